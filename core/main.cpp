@@ -1,0 +1,3 @@
+#include "core/game_main.h"
+
+int main() { return GameMain(); }

@@ -1,0 +1,33 @@
+#include "support/run_folder.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+std::string MakeScratchFolder(const std::string& name) {
+  fs::path dir = fs::path(FLIT_TEST_TMP) / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+std::string MakeRunFolderCopy(const std::string& name) {
+  std::string dir = MakeScratchFolder(name);
+  if (!fs::exists(FLIT_RUN_DIR)) {
+    throw std::runtime_error("run folder missing: " + std::string(FLIT_RUN_DIR));
+  }
+  fs::copy(FLIT_RUN_DIR, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  return dir;
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir)
+    : previous_(fs::current_path().string()) {
+  fs::current_path(dir);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// Makes a fresh copy of the default run folder under the test scratch area
+// and returns its path. Tests that run the game chdir into such a copy so
+// that what the game writes never touches the built run folder.
+std::string MakeRunFolderCopy(const std::string& name);
+
+// A fresh, empty scratch folder for a test.
+std::string MakeScratchFolder(const std::string& name);
+
+// Changes the working directory for the lifetime of the object.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::string& dir);
+  ~ScopedWorkingDirectory();
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
