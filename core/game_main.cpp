@@ -1,3 +1,58 @@
 #include "core/game_main.h"
 
-int GameMain() { return 0; }
+#include <cstdio>
+#include <filesystem>
+
+#include "core/game_flow.h"
+#include "core/game_state.h"
+#include "core/services.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The game reads its images, sounds and texts from "data/" (or its packed
+// form "data.dxa") under the folder it is started in.
+bool HasDataFolder() {
+  std::error_code ec;
+  return std::filesystem::is_directory("data", ec) || std::filesystem::is_regular_file("data.dxa", ec) ||
+         std::filesystem::is_regular_file("DATA.DXA", ec);
+}
+
+void ReadOptionsAndWindowMode() {
+  ReadOptions();
+  ChangeWindowMode(windowed != 0);
+  SetLogFileEnabled(false);
+}
+
+}  // namespace
+
+int GameMain() {
+  if (!HasDataFolder()) {
+    std::error_code ec;
+    std::fprintf(stderr, "brisoke_flit: the data folder \"data\" was not found in %s; start the game in its run folder\n",
+                 std::filesystem::current_path(ec).string().c_str());
+    return 1;
+  }
+  appRunning = 1;
+  screenModeRestart = 0;
+  displayMenuCursor = 0;
+  titleReturnToConfig = 0;
+  ReadOptionsAndWindowMode();
+  if (InitLibrary() == -1) {
+    std::fprintf(stderr, "brisoke_flit: cannot open the game window: %s\n", GetPlatformError());
+    return 1;
+  }
+  SetWindowTitle("BRISOKE_FLIT");
+  while (true) {
+    RunSetUpBlock();
+    if (appRunning == 1) RunTitleLoop();
+    RunShutdownWrites();
+    if (screenModeRestart != 1) break;
+    // A new screen mode: everything global is loaded again, the library stays up.
+    screenModeRestart = 2;
+    appRunning = 1;
+    ReadOptionsAndWindowMode();
+  }
+  ShutdownLibrary();
+  return 0;
+}

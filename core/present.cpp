@@ -1,0 +1,86 @@
+#include "core/present.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "platform/platform.h"
+
+int workScreen = 0;
+int screenshotScreen = 0;
+int16_t framePeriodMs = FRAME_PERIOD_MS;
+int lastFrameTime = 0;
+int framesThisSecond = 0;
+int fpsSecondStart = 0;
+int fpsValue = 0;
+uint8_t frameDrawn = 0;
+int screenshotCounter = 0;
+uint8_t screenshotsBlocked = 0;
+int16_t fastForwardPhase = 0;
+
+WindowLayout GetWindowLayout(int mode) {
+  switch (mode) {
+    case 0: return {640, 480, 0, 60, 640, 420};
+    case 1: return {1024, 768, 0, 96, 1024, 672};
+    case 2: return {1280, 800, 0, 40, 1280, 760};
+    default: return {1280, 720, 0, 0, 1280, 720};
+  }
+}
+
+void PresentWorkScreen() {
+  const WindowLayout layout = GetWindowLayout(resolutionMode);
+  DrawImageStretched(layout.x1, layout.y1, layout.x2, layout.y2, workScreen, true);
+}
+
+void SaveScreenshotIfRequested() {
+  if (screenshotsBlocked == 1 || GetButtonHold(buttonScreenshot) != 1 || screenshotCounter < 0) return;
+  char path[40];
+  std::snprintf(path, sizeof path, "ScreenShots/SS%04d.bmp", screenshotCounter);
+  screenshotCounter += 1;
+  SetDrawTarget(screenshotScreen);
+  DrawImage(0, 0, workScreen, true);
+  SaveDrawScreen(0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, path, SAVE_AS_BMP, 80, 1, -1);
+}
+
+void BeginWorkScreenFrame() {
+  SetDrawTarget(workScreen);
+  DrawRect(0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, COLOR_BLACK, true);
+  frameDrawn = 1;
+}
+
+int EndFrame() {
+  if (fastForwardPhase != 0) return 1;
+  if (screenModeRestart == 1) return 0;
+  if (frameDrawn == 1) {
+    SaveScreenshotIfRequested();
+    SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+    frameDrawn = 0;
+    SetDrawFilter(FILTER_BILINEAR);
+    PresentWorkScreen();
+    SetDrawFilter(FILTER_NEAREST);
+  }
+  framesThisSecond += 1;
+  const int now = GetMilliseconds();
+  if (std::abs(now - fpsSecondStart) > 1000) {
+    fpsSecondStart = now;
+    fpsValue = framesThisSecond;
+    framesThisSecond = 0;
+  }
+  int result = 1;
+  if (PumpMessages() == -1) {
+    deathTimer = 1;
+    result = 0;
+  }
+  PresentBackBuffer();
+  SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+  frameDrawn = 0;
+  ClearDrawTarget();
+  // Pace by busy-waiting from the end of the previous wait: a slow frame is
+  // not made up, the game slows down instead.
+  while (GetMilliseconds() - lastFrameTime < framePeriodMs) {
+  }
+  lastFrameTime = GetMilliseconds();
+  BeginWorkScreenFrame();
+  return result;
+}

@@ -1,0 +1,20 @@
+// Laser beams (kind 9), the glowing segments that run along them (kind 8) and
+// the muzzle glow of the "standard2" charge (kind 4). A beam belongs to the
+// part that fires it: it starts at the part's muzzle, points along its aim and
+// does its own tests against terrain, the shield-break burst and the ship.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+
+// A beam or glow of the given kind from the owner's muzzle offset (along and
+// across its aim); width 0 asks for an aim line. Taken from slots 0..127
+// first; nothing while the stage is cleared or the pool is full.
+EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double muzzleOffsetX,
+                           double muzzleOffsetY);
+
+void UpdateLaserBeam(EnemyBullet& bullet);      // kind 9, "standard1"
+void UpdateSlowLaserBeam(EnemyBullet& bullet);  // kind 9, "standard2"
+void UpdateLaserSegment(EnemyBullet& bullet);   // kind 8 (and stage 7's kind 18)
+void UpdateLaserGlow(EnemyBullet& bullet);      // kind 4, "standard2"

@@ -1,0 +1,103 @@
+#pragma once
+// Internal to platform/: the state shared by the layer's source files.
+// Nothing outside platform/ includes this header.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <ctime>
+#include <vector>
+
+#include "platform/clock.h"
+
+enum class ResourceKind : unsigned char { FREE, IMAGE, DRAW_TARGET, SOUND };
+
+// A texture shared by an image and the cells and sub-images cut from it;
+// freed when the last of them is freed.
+struct TextureRecord {
+  SDL_Texture* texture;
+  int width, height;
+  int users;
+  SDL_ScaleMode scaleMode;  // last filter set on it, to skip needless calls
+};
+
+// One handle. The vector index is the handle, so a draw is one array access.
+struct ResourceRecord {
+  ResourceKind kind;
+  bool opaque;       // a draw target made without alpha: drawn as it is
+  int texture;       // index into textures (images, draw targets)
+  SDL_Rect source;   // the image's rectangle of its texture
+  Mix_Chunk* chunk;  // sounds; nullptr without an audio device
+  int channel;       // mixer channel while playing, -1 otherwise
+  int volume;        // 0-255
+  bool playing;      // what play and stop did (used without an audio device)
+};
+
+struct HeadlessSettings {
+  bool selected;
+  int closeAfterFrames;  // 0 or less: never
+  int frameCount;
+  void (*frameHook)(int frame);
+  unsigned char keys[256];
+  int padBits;
+  int padPov;
+  int clockMs;
+};
+
+struct BackendState {
+  bool started;
+  bool windowClosed;
+  bool windowed;
+  bool audioOpen;
+  int screenWidth, screenHeight;
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  SDL_Surface* headlessSurface;  // the headless back buffer
+  SDL_GameController* pad;
+  Uint32 startTicks;
+  // Drawing state.
+  int drawTarget;
+  int blendMode, blendParam;
+  Uint8 tintR, tintG, tintB;
+  SDL_ScaleMode filter;
+  Uint8 colorKeyR, colorKeyG, colorKeyB;
+  SDL_Rect clip;  // the clip rectangle of the current target
+};
+
+extern BackendState backend;
+extern HeadlessSettings headless;
+extern std::vector<ResourceRecord> resources;
+extern std::vector<TextureRecord> textures;
+
+// The live resource of a handle with that kind, or nullptr.
+inline ResourceRecord* FindResource(int handle, ResourceKind kind) {
+  if (handle <= 0 || handle >= static_cast<int>(resources.size())) return nullptr;
+  ResourceRecord* r = &resources[handle];
+  return r->kind == kind ? r : nullptr;
+}
+// The live image or draw target of a handle, or nullptr.
+inline ResourceRecord* FindDrawable(int handle) {
+  if (handle <= 0 || handle >= static_cast<int>(resources.size())) return nullptr;
+  ResourceRecord* r = &resources[handle];
+  return (r->kind == ResourceKind::IMAGE || r->kind == ResourceKind::DRAW_TARGET) ? r : nullptr;
+}
+
+// Hands out the next handle (never one used before) for a new resource.
+int AddResource(const ResourceRecord& record);
+// Adds a texture with one user; returns its index.
+int AddTexture(SDL_Texture* texture);
+// Drops one user of a texture, destroying it with the last.
+void ReleaseTexture(int index);
+// Frees the sounds' mixer data and stops them (sound.cpp).
+void FreeSoundResource(ResourceRecord& record);
+// Frees the font and the text cache (draw.cpp).
+void FreeTextResources();
+// Opens and closes the first game controller (input.cpp).
+void OpenFirstPad();
+void ClosePad();
+// Reads a whole file through the stream table. Returns false when it cannot be opened.
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
+// Fills a date and time record with the local time of t (clock.cpp).
+void FillLocalDateTime(std::time_t t, DateTimeRecord* out);
+// Re-applies the clip rectangle to the renderer after a target switch (window.cpp).
+void RestoreClip();

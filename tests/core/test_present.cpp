@@ -1,0 +1,126 @@
+#include <filesystem>
+#include <string>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/present.h"
+#include "support/run_folder.h"
+#include "test_flow_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PresentTest : public HeadlessPlatformTest {
+ protected:
+  void SetUp() override {
+    HeadlessPlatformTest::SetUp();
+    workScreen = CreateDrawTarget(WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, false);
+    screenshotScreen = CreateDrawTarget(WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, false);
+    BeginWorkScreenFrame();
+    fastForwardPhase = 0;
+    screenModeRestart = 0;
+    framePeriodMs = FRAME_PERIOD_MS;
+    lastFrameTime = GetMilliseconds();
+    screenshotsBlocked = 0;
+    deathTimer = 0;
+  }
+  void TearDown() override {
+    workScreen = screenshotScreen = 0;
+    screenModeRestart = 0;
+    deathTimer = 0;
+    HeadlessPlatformTest::TearDown();
+  }
+};
+
+TEST_F(PresentTest, PacingHolds17MsWithoutCatchUp) {
+  int previous = lastFrameTime;
+  for (int frame = 0; frame < 20; ++frame) {
+    ASSERT_EQ(EndFrame(), 1);
+    EXPECT_GE(lastFrameTime - previous, 17);
+    EXPECT_LE(lastFrameTime - previous, 19);  // the wait ends as soon as 17 ms have passed
+    previous = lastFrameTime;
+  }
+  // A slow frame (100 ms of work) is not made up by shorter frames later.
+  SetHeadlessMilliseconds(previous + 100);
+  ASSERT_EQ(EndFrame(), 1);
+  EXPECT_LE(lastFrameTime - previous, 103);
+  previous = lastFrameTime;
+  ASSERT_EQ(EndFrame(), 1);
+  EXPECT_GE(lastFrameTime - previous, 17);
+}
+
+TEST_F(PresentTest, FastForwardPresentsOneFrameInEight) {
+  const int before = GetHeadlessFrameCount();
+  for (int frame = 0; frame < 64; ++frame) {
+    fastForwardPhase = static_cast<int16_t>(frame % FAST_FORWARD_PHASES);
+    ASSERT_EQ(EndFrame(), 1);
+  }
+  EXPECT_EQ(GetHeadlessFrameCount() - before, 8);
+}
+
+TEST_F(PresentTest, PendingScreenModeRestartEndsTheFrameLoop) {
+  screenModeRestart = 1;
+  EXPECT_EQ(EndFrame(), 0);
+}
+
+TEST_F(PresentTest, ClosedWindowEndsWithDeathTimerSet) {
+  SetHeadlessCloseAfterFrames(2);
+  EXPECT_EQ(EndFrame(), 1);
+  EXPECT_EQ(EndFrame(), 0);
+  EXPECT_EQ(deathTimer, 1);
+}
+
+TEST_F(PresentTest, ScreenshotOncePerPressAndNeverWhenDisabled) {
+  const std::string dir = MakeScratchFolder("present_screenshots");
+  fs::create_directories(fs::path(dir) / "ScreenShots");
+  ScopedWorkingDirectory cwd(dir);
+  screenshotCounter = 7;
+  for (int hold = 1; hold <= 5; ++hold) {  // held for five frames: one file
+    buttonHold[buttonScreenshot] = hold;
+    EndFrame();
+  }
+  EXPECT_TRUE(fs::exists("ScreenShots/SS0007.bmp"));
+  EXPECT_EQ(screenshotCounter, 8);
+
+  struct Case {
+    int counter;
+    uint8_t blocked;
+    int phase;
+  };
+  for (const Case c : {Case{-1, 0, 0}, Case{8, 1, 0}, Case{8, 0, 3}}) {
+    screenshotCounter = c.counter;
+    screenshotsBlocked = c.blocked;
+    fastForwardPhase = static_cast<int16_t>(c.phase);
+    buttonHold[buttonScreenshot] = 1;
+    EndFrame();
+    EXPECT_EQ(screenshotCounter, c.counter);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("ScreenShots"), fs::directory_iterator{}), 1);
+  buttonHold[buttonScreenshot] = 0;
+  screenshotsBlocked = 0;
+  fastForwardPhase = 0;
+}
+
+TEST(WindowLayout, LetterboxedSixteenByNine) {
+  struct Case {
+    int mode, width, height, x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {0, 640, 480, 0, 60, 640, 420},   {1, 1024, 768, 0, 96, 1024, 672},
+      {2, 1280, 800, 0, 40, 1280, 760}, {3, 1280, 720, 0, 0, 1280, 720},
+      {-4, 1280, 720, 0, 0, 1280, 720},
+  };
+  for (const Case& c : cases) {
+    const WindowLayout l = GetWindowLayout(c.mode);
+    EXPECT_EQ(l.width, c.width);
+    EXPECT_EQ(l.height, c.height);
+    EXPECT_EQ(l.x1, c.x1);
+    EXPECT_EQ(l.y1, c.y1);
+    EXPECT_EQ(l.x2, c.x2);
+    EXPECT_EQ(l.y2, c.y2);
+    EXPECT_EQ((l.x2 - l.x1) * 9, (l.y2 - l.y1) * 16);
+  }
+}
+
+}  // namespace

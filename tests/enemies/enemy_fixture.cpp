@@ -1,0 +1,127 @@
+#include "enemy_fixture.h"
+
+#include <cstring>
+
+#include "core/camera.h"
+#include "core/effects.h"
+#include "core/game_math.h"
+#include "core/game_state.h"
+#include "core/graphics.h"
+#include "core/map.h"
+#include "core/player.h"
+#include "core/sound.h"
+#include "core/terrain.h"
+#include "core/view.h"
+#include "core/weapons.h"
+
+void EnemyWorld::SetUp() {
+  BuildTrigTables();
+  ResetEnemyPool();
+  ResetEnemyPartPool();
+  ResetEnemyBulletPool();
+  ResetEnemyMissilePool();
+  ResetEnemyBandMarks();
+  ResetSolidObjects();
+  ResetAllPlayerShots();
+  ResetAllEffects();
+  GameSrand(1);
+  soundVolume = 0;
+  stageNumber = 1;
+  loadedEnemySet = 0;
+  difficulty = 1;
+  deathTimer = 0;
+  autoPilot = 0;
+  stageCleared = 0;
+  stageFrame = 1000;
+  bossFinished = 0;
+  bossGroupGone = 0;
+  bossGroupDestroyed = 0;
+  bossGroupSize = 0;
+  upgradePointsEarned = 0;
+  gravity = 0.24;
+  waterMode = 0;
+  waterLevel = 0;
+  screenLocked = 0;
+  // The camera at the map's top-left: view = map - (384, 192).
+  cameraX = 0;
+  cameraY = 0;
+  scrollDirection = 0;
+  scrollSpeed = 1.0;
+  shakeX = shakeY = 0;
+  mapColumns = 40;
+  mapRows = 20;
+  std::memset(collisionGrid, 0, sizeof collisionGrid);
+  player.mapX = 700;
+  player.mapY = 40;
+  player.viewX = player.mapX - 384;
+  player.viewY = player.mapY - 192;
+  player.hitRadius = 4;
+  player.decoyTimer = 0;
+  player.shieldGauge = 0;
+  player.lives = 3;
+  score = 0;
+}
+
+Enemy& EnemyWorld::AddEnemy(int16_t slot, double x, double y, int16_t state) {
+  Enemy& e = enemies[slot];
+  ResetEnemy(e);
+  e.slot = slot;
+  e.kind = INERT_ENEMY_KIND;
+  e.state = state;
+  e.mapX = x;
+  e.mapY = y;
+  e.viewX = ConvertX(CONVERT_MAP_TO_VIEW, x);
+  e.viewY = ConvertY(CONVERT_MAP_TO_VIEW, y);
+  e.hp = 100;
+  e.maxHp = 100;
+  e.score = 2000;
+  e.removeMargin = -1;
+  e.hitRadius[0] = 16;
+  for (int band = 0; band < ENEMY_BAND_COUNT; ++band)
+    if (slot >= ENEMY_BAND_START[band] && slot < ENEMY_BAND_START[band + 1] && EnemyBandEnd(band) <= slot)
+      EnemyBandEnd(band) = int16_t(slot + 1);
+  return e;
+}
+
+EnemyPart& EnemyWorld::AddPart(Enemy& owner, int16_t listSlot, bool back, int16_t state) {
+  int32_t index = back ? AttachBackPart(listSlot, INERT_PART_KIND, owner, 0, 0, 0, nullptr, 0)
+                       : AttachFrontPart(listSlot, INERT_PART_KIND, owner, 0, 0, 0, nullptr, 0);
+  EXPECT_GE(index, 0);
+  EnemyPart& p = enemyParts[index];
+  p.state = state;
+  p.mapX = owner.mapX;
+  p.mapY = owner.mapY;
+  p.viewX = owner.viewX;
+  p.viewY = owner.viewY;
+  p.placed = 1;
+  return p;
+}
+
+void EnemyWorld::AddMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit) {
+  playerShots.state[slot] = 2;
+  playerShots.kind[slot] = SHOT_KIND_MAIN;
+  playerShots.mapX[slot] = x;
+  playerShots.mapY[slot] = y;
+  playerShots.angle[slot] = 0;
+  playerShots.damage[slot] = damage;
+  playerShots.hitRadius[slot][0] = 4;
+  playerShots.hitRadius[slot][1] = 0;
+  playerShots.hitOffsetAlong[slot][0] = 0;
+  playerShots.hitOffsetAcross[slot][0] = 0;
+  playerShots.spentOnHit[slot] = spentOnHit;
+  playerShots.hitsNow[slot] = 1;
+}
+
+void EnemyWorld::AddSlash(int slot, double fromX, double fromY, double toX, double toY, int32_t damage) {
+  AddMainShot(slot, toX, toY, damage, 0);
+  playerShots.kind[slot] = SHOT_KIND_SLASH;
+  playerShots.level[slot] = 1;
+  playerShots.originX[slot] = fromX;
+  playerShots.originY[slot] = fromY;
+  playerShots.hitRadius[slot][0] = 8;
+}
+
+void EnemyWorld::FillCells(int c0, int c1, int r0, int r1, int16_t code) {
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) collisionGrid[r][c] = code;
+}

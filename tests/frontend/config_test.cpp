@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/present.h"
+#include "core/services.h"
+#include "core/sound.h"
+#include "frontend/config.h"
+#include "frontend/options.h"
+#include "support/run_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr int KEY_A = 30, KEY_D = 32, KEY_X = 45, KEY_RETURN_CODE = 28, KEY_Q = 16;
+
+TEST(KeyCapture, AssignsAndSwapsAsATable) {
+  const struct {
+    const char* name;
+    int row;
+    int key;
+    int expected[KEY_SETTING_COUNT];
+  } cases[] = {
+      // LEFT takes FLIT's key X: FLIT gets LEFT's old A.
+      {"swap_with_flit", 0, KEY_X, {KEY_X, 32, 17, 31, 44, KEY_A, 25, 19, 29}},
+      {"own_key_changes_nothing", 0, KEY_A, {30, 32, 17, 31, 44, 45, 25, 19, 29}},
+      {"unused_key_just_assigns", 4, KEY_Q, {30, 32, 17, 31, KEY_Q, 45, 25, 19, 29}},
+      {"return_is_assignable", 8, KEY_RETURN_CODE, {30, 32, 17, 31, 44, 45, 25, 19, KEY_RETURN_CODE}},
+      {"pause_takes_right", 8, KEY_D, {30, 29, 17, 31, 44, 45, 25, 19, KEY_D}},
+      {"row_out_of_range", 9, KEY_Q, {30, 32, 17, 31, 44, 45, 25, 19, 29}},
+  };
+  for (const auto& c : cases) {
+    ResetKeyConfig();
+    AssignKey(c.row, c.key);
+    for (int i = 0; i < KEY_SETTING_COUNT; ++i) {
+      EXPECT_EQ(*keySettings[i], c.expected[i]) << c.name << " row " << i;
+    }
+  }
+}
+
+TEST(PadCapture, AssignsAndSwapsAsATable) {
+  const struct {
+    const char* name;
+    int row;
+    int button;
+    int expected[PAD_SETTING_COUNT];
+  } cases[] = {
+      {"shot_takes_flit_button", 0, 5, {5, 4, 10, 8}},
+      {"unused_button", 1, 11, {4, 11, 10, 8}},
+      {"own_button", 3, 8, {4, 5, 10, 8}},
+      {"pause_takes_screenshot_button", 3, 10, {4, 5, 8, 10}},
+  };
+  for (const auto& c : cases) {
+    ResetPadConfig();
+    AssignPadButton(c.row, c.button);
+    for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
+      EXPECT_EQ(*padSettings[i], c.expected[i]) << c.name << " row " << i;
+    }
+  }
+}
+
+TEST(KeyCapture, PollListHoldsOnlyAssignableKeys) {
+  EXPECT_TRUE(IsAssignableKey(28));    // RETURN
+  EXPECT_TRUE(IsAssignableKey(157));   // RCONTROL
+  EXPECT_FALSE(IsAssignableKey(1));    // ESCAPE
+  EXPECT_FALSE(IsAssignableKey(200));  // UP arrow
+  EXPECT_FALSE(IsAssignableKey(59));   // F1
+  EXPECT_FALSE(IsAssignableKey(56));   // LALT
+  for (int key : DEFAULT_KEYS) EXPECT_TRUE(IsAssignableKey(key)) << key;
+}
+
+class DataResetTest : public ::testing::Test {
+ protected:
+  DataResetTest() : folder_(MakeScratchFolder("data_reset")), cwd_(folder_) {
+    for (const char* dir : {"Option/sav", "replay", "ScreenShots", "outside"}) {
+      fs::create_directories(dir);
+    }
+  }
+  std::string folder_;
+  ScopedWorkingDirectory cwd_;
+};
+
+TEST_F(DataResetTest, RestoresFactorySettingsAndClearsRecords) {
+  resolutionMode = 3;
+  windowed = 1;
+  japanese = 0;
+  soundVolume = 5;
+  musicVolume = 6;
+  screenshotCounter = 77;
+  AssignKey(0, KEY_Q);
+  AssignPadButton(0, 11);
+  difficulty = 2;
+  score = 4321;
+  for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
+    hiScores[d] = 1000 + d;
+    rankRecords[d] = 66;
+    startStageRecords[d] = 5;
+  }
+  screenModeRestart = 0;
+  titleReturnToConfig = 0;
+
+  ResetAllData();
+
+  EXPECT_EQ(resolutionMode, 1);
+  EXPECT_EQ(windowed, 0);
+  EXPECT_EQ(japanese, 1);
+  EXPECT_EQ(soundVolume, 50);
+  EXPECT_EQ(musicVolume, 50);
+  EXPECT_EQ(screenshotCounter, 1);
+  for (int i = 0; i < KEY_SETTING_COUNT; ++i) EXPECT_EQ(*keySettings[i], DEFAULT_KEYS[i]);
+  for (int i = 0; i < PAD_SETTING_COUNT; ++i) EXPECT_EQ(*padSettings[i], DEFAULT_PAD_BUTTONS[i]);
+  EXPECT_EQ(buttonScreenshot, 10);
+  for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
+    EXPECT_EQ(hiScores[d], 0);
+    EXPECT_EQ(rankRecords[d], 0);
+    EXPECT_EQ(startStageRecords[d], 1);  // raised after the zeros were written
+    for (const char* stem : {"score", "rank", "start"}) {
+      EXPECT_EQ(ReadText("Option/" + std::string(stem) + std::to_string(d) + ".dat"), "0\n");
+    }
+  }
+  EXPECT_EQ(difficulty, 2);
+  EXPECT_EQ(score, 4321);
+  EXPECT_EQ(screenModeRestart, 1);
+  EXPECT_EQ(titleReturnToConfig, 1);
+  // The option files are left to the shutdown writes that follow.
+  EXPECT_FALSE(fs::exists("Option/volumese.dat"));
+}
+
+TEST_F(DataResetTest, EmptiesTheThreeFoldersOfPlainFilesOnly) {
+  WriteText("Option/sav/save00.dat", "x");
+  WriteText("Option/sav/save12.dat", "x");
+  WriteText("replay/NORMAL-000005000pts.rpy", "x");
+  WriteText("ScreenShots/SS0001.bmp", "x");
+  WriteText("Option/keep.dat", "x");  // Option/ itself is not wiped
+  fs::create_directories("replay/sub");
+  WriteText("replay/sub/inner.rpy", "x");
+  WriteText("outside/precious.txt", "x");
+  fs::create_symlink(fs::absolute("outside/precious.txt"), "replay/link.rpy");
+  fs::create_directory_symlink(fs::absolute("outside"), "ScreenShots/linkdir");
+
+  ResetAllData();
+
+  EXPECT_FALSE(fs::exists("Option/sav/save00.dat"));
+  EXPECT_FALSE(fs::exists("Option/sav/save12.dat"));
+  EXPECT_FALSE(fs::exists("replay/NORMAL-000005000pts.rpy"));
+  EXPECT_FALSE(fs::exists("ScreenShots/SS0001.bmp"));
+  EXPECT_TRUE(fs::exists("Option/keep.dat"));
+  EXPECT_TRUE(fs::exists("replay/sub/inner.rpy"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("replay/link.rpy")));
+  EXPECT_TRUE(fs::exists("outside/precious.txt"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("ScreenShots/linkdir")));
+}
+
+TEST_F(DataResetTest, AFolderThatIsALinkIsNotEntered) {
+  WriteText("outside/precious.txt", "x");
+  fs::remove_all("replay");
+  fs::create_directory_symlink(fs::absolute("outside"), "replay");
+  DeleteFolderFiles("replay");
+  EXPECT_TRUE(fs::exists("outside/precious.txt"));
+  DeleteFolderFiles("no_such_folder");  // silently nothing
+}
+
+TEST(PauseTexts, ReadsFourLinesPerItemInTheChosenLanguage) {
+  const std::string folder = MakeScratchFolder("pause_texts");
+  ScopedWorkingDirectory cwd(folder);
+  fs::create_directories("data/txt");
+  WriteText("data/txt/PauseMenu1_en.txt", "one\r\ntwo\r\n\r\nfour\r\n");
+  WriteText("data/txt/PauseMenu2_en.txt", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+  WriteText("data/txt/PauseMenu1.txt", "japanese\r\n");
+  std::strcpy(pauseMenuText[2][0], "stale");
+  japanese = 0;
+  LoadPauseMenuTexts();
+  EXPECT_STREQ(pauseMenuText[0][0], "one");
+  EXPECT_STREQ(pauseMenuText[0][1], "two");
+  EXPECT_STREQ(pauseMenuText[0][2], "");  // reading stops at the empty line
+  EXPECT_STREQ(pauseMenuText[0][3], "");
+  EXPECT_STREQ(pauseMenuText[1][3], "d");
+  EXPECT_STREQ(pauseMenuText[2][0], "");  // a missing file leaves the item empty
+  japanese = 1;
+  LoadPauseMenuTexts();
+  EXPECT_STREQ(pauseMenuText[0][0], "japanese");
+  EXPECT_STREQ(pauseMenuText[1][0], "");
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The real game, headless on the default data set: the title is driven by
+// scripted keys into a practice game, the pause menu returns to the title,
+// and Escape there ends the program.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "core/game_main.h"
+#include "core/game_state.h"
+#include "platform/platform.h"
+#include "support/run_folder.h"
+
+namespace {
+
+constexpr int TITLE_READY_FRAME = 400;  // logo (160 frames) and title intro are over by then
+constexpr int FRAME_LIMIT = 6000;
+
+struct KeyTap {
+  int frame;  // frames after TITLE_READY_FRAME
+  int key;
+};
+// Down four times to PRACTICE, then Return on it, on NORMAL and on stage 1.
+// Each page ignores input for its first two frames.
+const KeyTap TITLE_TAPS[] = {{0, KEY_DOWN},    {2, KEY_DOWN},    {4, KEY_DOWN},  {6, KEY_DOWN},
+                             {10, KEY_RETURN}, {20, KEY_RETURN}, {30, KEY_RETURN}};
+
+struct RunLog {
+  bool sawPracticeStage;  // stage 1 running as a practice game
+  int16_t modeInStage;
+  int stageFrames;
+  int pauseFrame;         // frame on which the pause menu was asked for, 0 not yet
+  bool backOnTitle;
+} runLog;
+
+void Tap(int frame, int start, int key) {
+  SetHeadlessKeyState(key, frame == start);
+}
+
+void ScriptHook(int frame) {
+  ClearHeadlessKeyStates();
+  if (frame >= FRAME_LIMIT) SetHeadlessCloseAfterFrames(1);
+  if (runLog.backOnTitle) {
+    SetHeadlessKeyState(KEY_ESCAPE, true);  // cuts the logo short and ends the title
+    return;
+  }
+  const int t = frame - TITLE_READY_FRAME;
+  for (const KeyTap& tap : TITLE_TAPS) Tap(t, tap.frame, tap.key);
+  const bool inStage = stageNumber == 1 && stageSheetsLoaded == 1;
+  if (t > 40 && !inStage && runLog.pauseFrame == 0) {
+    SetHeadlessKeyState(KEY_Z, frame % 10 == 0);  // spends the skill points
+  }
+  if (inStage) {
+    runLog.stageFrames += 1;
+    runLog.sawPracticeStage = runLog.sawPracticeStage || practiceMode == 1;
+    runLog.modeInStage = gameMode;
+    if (runLog.stageFrames == 90) runLog.pauseFrame = frame;
+  }
+  if (runLog.pauseFrame > 0) {
+    Tap(frame, runLog.pauseFrame, KEY_LCONTROL);    // pause
+    Tap(frame, runLog.pauseFrame + 6, KEY_UP);      // RESUME wraps to RETURN
+    Tap(frame, runLog.pauseFrame + 12, KEY_RETURN);
+    if (frame > runLog.pauseFrame + 12 && stageNumber == 0) runLog.backOnTitle = true;
+  }
+}
+
+TEST(TitleRun, PracticeGameFromTheTitleAndBack) {
+  std::string dir;
+  try {
+    dir = MakeRunFolderCopy("title_run_practice");
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << e.what();
+  }
+  ScopedWorkingDirectory cwd(dir);
+  runLog = RunLog{};
+  UseHeadlessPlatform(0);
+  SetHeadlessFrameHook(ScriptHook);
+  const int result = GameMain();
+  const int frames = GetHeadlessFrameCount();
+  SetHeadlessFrameHook(nullptr);
+  ClearHeadlessKeyStates();
+
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(runLog.sawPracticeStage);
+  EXPECT_EQ(runLog.modeInStage, GAME_MODE_CONTINUED);
+  EXPECT_GE(runLog.stageFrames, 90);
+  EXPECT_TRUE(runLog.backOnTitle);
+  EXPECT_LT(frames, FRAME_LIMIT) << "the program did not end on Escape";
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The line reader, the stream table beneath every load, case-insensitive
+// paths and the file-system search.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform_fixture.h"
+
+namespace {
+
+struct Line {
+  int result;
+  std::string text;
+};
+
+std::vector<Line> ReadAllLines(const std::string& path, int size) {
+  std::vector<Line> lines;
+  int h = OpenDataFile(path.c_str());
+  EXPECT_NE(h, 0);
+  std::vector<char> buffer(size + 1, 'Z');
+  buffer[size] = 0;
+  for (int i = 0; i < 20; i++) {
+    int r = ReadDataLine(buffer.data(), size, h);
+    lines.push_back({r, buffer.data()});
+    if (r < 0) break;
+  }
+  EXPECT_EQ(CloseDataFile(h), 0);
+  return lines;
+}
+
+using PlatformFiles = HeadlessPlatformTest;
+
+TEST_F(PlatformFiles, LineReaderEdgeCases) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int size;
+    std::vector<Line> expected;  // the last entry is the end: -1 with the buffer as it was
+  } cases[] = {
+      {"crlf", "ab\r\ncd\r\n", 80, {{2, "ab"}, {2, "cd"}, {-1, "cd"}}},
+      {"lf only", "ab\ncd\n", 80, {{2, "ab"}, {2, "cd"}, {-1, "cd"}}},
+      {"no final newline", "ab\r\ncd", 80, {{2, "ab"}, {2, "cd"}, {-1, "cd"}}},
+      {"empty file", "", 80, {{-1, std::string(80, 'Z')}}},
+      {"empty lines", "\r\n\r\nx\r\n", 80, {{0, ""}, {0, ""}, {1, "x"}, {-1, "x"}}},
+      // Over-long: cut after size - 1 bytes, the rest is the next line.
+      {"long line", "abcdefgh\r\nij\r\n", 4, {{3, "abc"}, {3, "def"}, {2, "gh"}, {2, "ij"}, {-1, "ij"}}},
+      // Exactly size - 1 bytes: the line end then reads as an empty line.
+      {"exact fit", "abc\r\nde\r\n", 4, {{3, "abc"}, {0, ""}, {2, "de"}, {-1, "de"}}},
+      {"shift-jis kept", "\x93\xfa\x96\x7b\r\n", 80, {{4, "\x93\xfa\x96\x7b"}, {-1, "\x93\xfa\x96\x7b"}}},
+  };
+  for (const Case& c : cases) {
+    std::string path = WriteFile(scratch + "/lines.txt", c.content);
+    std::vector<Line> got = ReadAllLines(path, c.size);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < got.size(); i++) {
+      EXPECT_EQ(got[i].result, c.expected[i].result) << c.name << " line " << i;
+      EXPECT_EQ(got[i].text, c.expected[i].text) << c.name << " line " << i;
+    }
+  }
+}
+
+TEST_F(PlatformFiles, BadTextHandlesAreRefused) {
+  char buffer[8] = "keep";
+  EXPECT_EQ(OpenDataFile((scratch + "/missing.txt").c_str()), 0);
+  int h = OpenDataFile(WriteFile(scratch + "/a.txt", "x\r\n").c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(ReadDataLine(buffer, 0, h), -1);
+  EXPECT_EQ(ReadDataLine(nullptr, 8, h), -1);
+  EXPECT_EQ(CloseDataFile(h), 0);
+  for (int bad : {0, -1, h, h + 100}) {
+    EXPECT_EQ(ReadDataLine(buffer, 8, bad), -1);
+    EXPECT_EQ(CloseDataFile(bad), -1);
+  }
+  EXPECT_STREQ(buffer, "keep");
+  EXPECT_NE(OpenDataFile((scratch + "/a.txt").c_str()), h);
+}
+
+int opensSeen = 0;
+StreamHandle CountingOpen(const char* path, int cache, int blockRead, int background) {
+  opensSeen++;
+  return PLAIN_STREAM_FUNCTIONS.open(path, cache, blockRead, background);
+}
+
+TEST_F(PlatformFiles, EveryLoadGoesThroughTheStreamTable) {
+  std::string txt = WriteFile(scratch + "/t.txt", "x\r\n");
+  std::string wav = WriteWav(scratch + "/s.wav");
+  std::string bmp = WriteBmp(scratch + "/i.bmp", 4, 4, [](int, int) { return Rgb{1, 2, 3}; });
+  streamFunctions.open = CountingOpen;
+  int cells[2];
+  EXPECT_NE(OpenDataFile(txt.c_str()), 0);
+  EXPECT_GT(LoadSoundFile(wav.c_str()), 0);
+  EXPECT_GT(LoadImageFile(bmp.c_str()), 0);
+  EXPECT_EQ(LoadImageCells(bmp.c_str(), 2, 2, 1, 2, 2, cells), 0);
+  streamFunctions = PLAIN_STREAM_FUNCTIONS;
+  EXPECT_EQ(opensSeen, 4);
+}
+
+TEST_F(PlatformFiles, PathsFallBackToACaseInsensitiveMatch) {
+  std::filesystem::create_directories(scratch + "/Data/Txt");
+  WriteFile(scratch + "/Data/Txt/Help.TXT", "found\r\n");
+  char line[16] = "";
+  int h = OpenDataFile((scratch + "/data/txt/help.txt").c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(ReadDataLine(line, 16, h), 5);
+  EXPECT_STREQ(line, "found");
+  CloseDataFile(h);
+  EXPECT_NE(OpenDataFile((scratch + "\\DATA\\TXT\\HELP.txt").c_str()), 0);  // '\' works as '/'
+  EXPECT_EQ(OpenDataFile((scratch + "/data/txt/help.txt2").c_str()), 0);
+  EXPECT_EQ(OpenDataFile((scratch + "/data/txt").c_str()), 0);  // a directory is not a file
+}
+
+TEST_F(PlatformFiles, PlainStreamsSeekTellAndReportTheEnd) {
+  std::string path = WriteFile(scratch + "/bytes.bin", "0123456789");
+  const StreamFunctions& f = streamFunctions;
+  StreamHandle h = f.open(path.c_str(), 0, 1, 0);
+  ASSERT_NE(h, 0);
+  char b[16] = {};
+  EXPECT_EQ(f.seek(h, -3, 2), 0);
+  EXPECT_EQ(f.tell(h), 7);
+  EXPECT_EQ(f.read(b, 1, 3, h), 3);
+  EXPECT_EQ(f.isAtEnd(h), 0);  // a read that ends exactly at the end does not report it
+  EXPECT_EQ(f.read(b, 1, 1, h), 0);
+  EXPECT_EQ(f.isAtEnd(h), -1);
+  EXPECT_EQ(f.seek(h, 2, 0), 0);
+  EXPECT_EQ(f.isAtEnd(h), 0);
+  EXPECT_EQ(f.read(b, 4, 2, h), 2);
+  EXPECT_EQ(std::string(b, 8), "23456789");
+  EXPECT_EQ(f.isIdle(h), 1);
+  EXPECT_EQ(f.close(h), 0);
+  EXPECT_EQ(f.open((scratch + "/none").c_str(), 0, 1, 0), 0);
+  EXPECT_EQ(f.close(0), -1);
+  EXPECT_EQ(f.read(b, 1, 1, 0), -1);
+}
+
+TEST_F(PlatformFiles, FileSearchListsMatchingNamesInOrder) {
+  std::filesystem::create_directories(scratch + "/replay/sub");
+  WriteFile(scratch + "/replay/b.rpy", "12");
+  WriteFile(scratch + "/replay/A.RPY", "1");
+  WriteFile(scratch + "/replay/c.txt", "");
+  auto list = [](const std::string& pattern) {
+    std::vector<std::string> names;
+    FoundFileInfo info;
+    FileSearchHandle s = streamFunctions.beginFileSearch(pattern.c_str(), &info);
+    if (s == -1) return names;
+    do names.push_back(info.name);
+    while (streamFunctions.continueFileSearch(s, &info) == 0);
+    EXPECT_EQ(streamFunctions.endFileSearch(s), 0);
+    return names;
+  };
+  EXPECT_EQ(list(scratch + "/replay/*.*"), (std::vector<std::string>{".", "..", "A.RPY", "b.rpy", "c.txt", "sub"}));
+  EXPECT_EQ(list(scratch + "/Replay/*.rpy"), (std::vector<std::string>{"A.RPY", "b.rpy"}));
+  EXPECT_TRUE(list(scratch + "/replay/*.bmp").empty());
+  EXPECT_TRUE(list(scratch + "/nowhere/*.*").empty());
+  FoundFileInfo info;
+  FileSearchHandle s = FindFirstPlainFile((scratch + "/replay/b*").c_str(), &info);
+  ASSERT_NE(s, -1);
+  EXPECT_EQ(info.size, 2u);
+  EXPECT_EQ(info.isDirectory, 0);
+  EXPECT_EQ(FindNextPlainFile(s, &info), -1);
+  FindClosePlainFile(s);
+}
+
+}  // namespace

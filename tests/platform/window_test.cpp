@@ -1,0 +1,54 @@
+// The real window back end (run under a virtual display in CI).
+#include "platform_fixture.h"
+
+namespace {
+
+TEST(PlatformWindow, OpensDrawsAndReadsAFrameBack) {
+  UseWindowPlatform();
+  ChangeWindowMode(true);
+  SetScreenMode(640, 480, 32, 60);
+  if (InitLibrary() != 0) GTEST_SKIP() << "no display: " << GetPlatformError();
+  SetWindowTitle("BRISOKE_FLIT");
+  int work = CreateDrawTarget(768, 432, false);
+  ASSERT_GT(work, 0);
+  ASSERT_EQ(SetDrawTarget(work), 0);
+  DrawRect(0, 0, 384, 432, GetColor(255, 0, 0), true);
+  DrawRect(384, 0, 768, 432, GetColor(0, 0, 255), true);
+  // Presented letterboxed as the frame end does it: 640x360 in 640x480.
+  SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+  ClearDrawTarget();
+  SetDrawFilter(FILTER_BILINEAR);
+  ASSERT_EQ(DrawImageStretched(0, 60, 640, 420, work, true), 0);
+  SetDrawFilter(FILTER_NEAREST);
+  unsigned int px[4] = {};
+  ASSERT_EQ(ReadDrawTargetPixels(DRAW_TARGET_BACK_BUFFER, 100, 240, 1, 1, &px[0]), 0);
+  ASSERT_EQ(ReadDrawTargetPixels(DRAW_TARGET_BACK_BUFFER, 540, 240, 1, 1, &px[1]), 0);
+  ASSERT_EQ(ReadDrawTargetPixels(DRAW_TARGET_BACK_BUFFER, 320, 30, 1, 1, &px[2]), 0);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(px[1] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(px[2] & 0xFFFFFF, 0x000000u);  // the letterbox band
+  EXPECT_EQ(PresentBackBuffer(), 0);
+  EXPECT_EQ(PumpMessages(), 0);
+  // The window size changes at run time; handles survive it.
+  ASSERT_EQ(SetScreenMode(1024, 768, 32, 60), 0);
+  PumpMessages();
+  EXPECT_EQ(GetScreenWidth(), 1024);
+  EXPECT_EQ(IsHandleValid(work), 1);
+  SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+  EXPECT_EQ(DrawImageStretched(0, 96, 1024, 672, work, true), 0);
+  EXPECT_EQ(ReadDrawTargetPixels(DRAW_TARGET_BACK_BUFFER, 900, 400, 1, 1, &px[3]), 0);
+  EXPECT_EQ(px[3] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(PresentBackBuffer(), 0);
+  EXPECT_EQ(ShutdownLibrary(), 0);
+}
+
+TEST(PlatformWindow, CallsBeforeStartUpFailCleanly) {
+  EXPECT_EQ(CreateDrawTarget(8, 8, false), -1);
+  EXPECT_EQ(LoadImageFile("nothing.bmp"), -1);
+  EXPECT_EQ(LoadSoundFile("nothing.wav"), -1);
+  EXPECT_EQ(DrawRect(0, 0, 1, 1, COLOR_WHITE, true), -1);
+  EXPECT_EQ(PumpMessages(), -1);
+  EXPECT_EQ(ShutdownLibrary(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,537 @@
+#include "tools/art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "tools/chip_layout.h"
+#include "tools/text_render.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+struct Cell {
+  int x, y, w, h;  // rectangle in the canvas
+  int index;       // cell number, left to right then top to bottom
+  int count;       // cells in the sheet
+};
+
+std::string Lower(const char* s) {
+  std::string out = s ? s : "";
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// The phase of an animation cell, 0 at the first cell and near 1 at the last.
+double Phase(const Cell& c) { return c.count > 1 ? static_cast<double>(c.index) / c.count : 0.0; }
+
+// ---- ship ----------------------------------------------------------------
+
+void PaintShip(Canvas& cv, const Cell& c, Rgb body) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double s = std::min(c.w, c.h) / 64.0;
+  // Banking frames tilt the wings: the cell index stands for the bank.
+  double bank = (c.index % 9 - 4) / 4.0;
+  double wing = 16 * s * (1.0 - 0.35 * std::fabs(bank));
+  double xs[3] = {cx - 18 * s, cx + 4 * s, cx - 12 * s};
+  double upY[3] = {cy - 4 * s, cy - 3 * s, cy - 4 * s - wing * (1 + 0.3 * bank)};
+  double downY[3] = {cy + 4 * s, cy + 3 * s, cy + 4 * s + wing * (1 - 0.3 * bank)};
+  FillPolygon(cv, xs, upY, 3, Shade(body, 0.7));
+  FillPolygon(cv, xs, downY, 3, Shade(body, 0.55));
+  ShadedEllipse(cv, cx, cy, 22 * s, 7 * s, body);
+  ShadedEllipse(cv, cx + 6 * s, cy - 2 * s, 7 * s, 3.5 * s, Rgb{120, 220, 255});
+  FillCircle(cv, cx - 22 * s, cy, 4 * s, Rgb{255, 200, 80});
+  FillCircle(cv, cx - 23 * s, cy, 2 * s, Rgb{255, 255, 220});
+}
+
+// ---- enemies and parts ----------------------------------------------------
+
+void PaintEnemyBody(Canvas& cv, const Cell& c, Rgb color, uint32_t hash) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double rx = c.w * 0.42, ry = c.h * 0.38;
+  double pulse = 1.0 + 0.06 * std::sin(Phase(c) * 2 * PI);
+  switch (hash % 4) {
+    case 0:  // round pod
+      ShadedEllipse(cv, cx, cy, rx * pulse, ry * pulse, color);
+      break;
+    case 1: {  // arrowhead pointing left (enemies face left)
+      double xs[4] = {cx - rx, cx + rx, cx + rx * 0.5, cx + rx};
+      double ys[4] = {cy, cy - ry, cy, cy + ry};
+      FillPolygon(cv, xs, ys, 4, Shade(color, 0.8));
+      ShadedEllipse(cv, cx, cy, rx * 0.55, ry * 0.45, color);
+      break;
+    }
+    case 2: {  // hexagon hull
+      double xs[6], ys[6];
+      for (int k = 0; k < 6; ++k) {
+        xs[k] = cx + rx * std::cos(k * PI / 3);
+        ys[k] = cy + ry * std::sin(k * PI / 3);
+      }
+      FillPolygon(cv, xs, ys, 6, Shade(color, 0.75));
+      ShadedEllipse(cv, cx, cy, rx * 0.7, ry * 0.7, color);
+      break;
+    }
+    default:  // box body with a rounded dome
+      FillRect(cv, static_cast<int>(cx - rx), static_cast<int>(cy - ry * 0.5),
+               static_cast<int>(2 * rx), static_cast<int>(ry * 1.3), Shade(color, 0.65));
+      FrameRect(cv, static_cast<int>(cx - rx), static_cast<int>(cy - ry * 0.5),
+                static_cast<int>(2 * rx), static_cast<int>(ry * 1.3), Shade(color, 0.4), 1);
+      ShadedEllipse(cv, cx, cy - ry * 0.3, rx * 0.6, ry * 0.6, color);
+      break;
+  }
+  // An eye on the left (front) side; it blinks through the animation.
+  double eye = std::max(1.5, std::min(c.w, c.h) * 0.09);
+  Rgb eyeColor = (c.index % 4 == 3) ? Rgb{255, 255, 255} : Rgb{255, 60, 40};
+  FillCircle(cv, cx - rx * 0.45, cy - ry * 0.1, eye, eyeColor);
+}
+
+void PaintPart(Canvas& cv, const Cell& c, Rgb color) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double r = std::min(c.w, c.h) * 0.32;
+  // Parts are drawn rotated by their angle, so the barrel points along +x.
+  double len = c.w * 0.46;
+  double thick = std::max(2.0, c.h * 0.16);
+  double swing = (Phase(c) - 0.5) * 0.4;
+  DrawLine(cv, cx, cy, cx + len * std::cos(swing), cy + len * std::sin(swing), thick,
+           Shade(color, 0.6));
+  ShadedEllipse(cv, cx, cy, r, r, color);
+  FillCircle(cv, cx, cy, r * 0.35, Shade(color, 0.45));
+}
+
+// ---- bullets and effects ---------------------------------------------------
+
+void PaintBullet(Canvas& cv, const Cell& c, Rgb color) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double r = std::min(c.w, c.h) * 0.42;
+  int phase = c.count == 12 ? c.index / 4 : 1;  // 0 flash, 1 flight, 2 vanish
+  int step = c.count == 12 ? c.index % 4 : c.index % 4;
+  if (phase == 0) {
+    // Muzzle flash: a bright burst that shrinks.
+    double k = 1.0 - step * 0.2;
+    FillCircle(cv, cx, cy, r * k, Mix(color, Rgb{255, 255, 255}, 0.6), 200);
+    FillCircle(cv, cx, cy, r * k * 0.5, Rgb{255, 255, 255});
+  } else if (phase == 1) {
+    double wobble = 1.0 - 0.08 * step;
+    if (c.w > c.h * 1.5) {
+      // Long shots are drawn as a streak along +x.
+      ShadedEllipse(cv, cx, cy, c.w * 0.45 * wobble, c.h * 0.3, color);
+      ShadedEllipse(cv, cx + c.w * 0.15, cy, c.w * 0.15, c.h * 0.15, Rgb{255, 255, 255});
+    } else {
+      FillCircle(cv, cx, cy, r * wobble, Shade(color, 0.7));
+      FillCircle(cv, cx, cy, r * wobble * 0.7, color);
+      FillCircle(cv, cx - r * 0.2, cy - r * 0.2, r * 0.3, Rgb{255, 255, 255});
+    }
+  } else {
+    // Vanish: an expanding ring that thins out.
+    double k = 0.5 + step * 0.15;
+    RingCircle(cv, cx, cy, r * k, std::max(1.0, r * (0.4 - step * 0.08)), color, 220 - step * 40);
+  }
+}
+
+void PaintExplosion(Canvas& cv, const Cell& c, Rgb tint, uint32_t hash) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double maxR = std::min(c.w, c.h) * 0.48;
+  double t = c.count > 1 ? static_cast<double>(c.index) / (c.count - 1) : 0.5;
+  double r = maxR * (0.35 + 0.65 * std::sqrt(t));
+  Rgb hot = Mix(Rgb{255, 255, 210}, tint, 0.25);
+  Rgb warm = Mix(Rgb{255, 150, 40}, tint, 0.25);
+  Rgb smoke = Rgb{110, 90, 80};
+  int alpha = static_cast<int>(255 * (1.0 - 0.7 * t));
+  ArtRandom rnd(hash ^ static_cast<uint32_t>(c.index * 7919));
+  // A ring of puffs around a core that cools from white to smoke.
+  int puffs = 7;
+  for (int k = 0; k < puffs; ++k) {
+    double a = k * 2 * PI / puffs + rnd.Below(100) / 100.0;
+    double d = r * 0.55;
+    FillCircle(cv, cx + d * std::cos(a), cy + d * std::sin(a), r * 0.45, Mix(warm, smoke, t),
+               alpha);
+  }
+  FillCircle(cv, cx, cy, r * 0.6 * (1.0 - 0.5 * t), Mix(hot, warm, t), alpha);
+  if (t > 0.5) RingCircle(cv, cx, cy, r, std::max(1.0, r * 0.12), smoke, alpha / 2);
+}
+
+void PaintSpark(Canvas& cv, const Cell& c, Rgb color) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double t = c.count > 1 ? static_cast<double>(c.index) / (c.count - 1) : 0.5;
+  double len = std::min(c.w, c.h) * (0.2 + 0.28 * t);
+  int alpha = static_cast<int>(255 * (1.0 - 0.6 * t));
+  for (int k = 0; k < 8; ++k) {
+    double a = k * PI / 4 + t * 0.3;
+    DrawLine(cv, cx, cy, cx + len * std::cos(a), cy + len * std::sin(a),
+             std::max(1.0, c.w * 0.05), Mix(Rgb{255, 255, 255}, color, t), alpha);
+  }
+  FillCircle(cv, cx, cy, len * 0.3 * (1.0 - t) + 1, Rgb{255, 255, 255}, alpha);
+}
+
+// A beam or slash strip: bright core across the whole width.
+void PaintBeam(Canvas& cv, const Cell& c, Rgb color) {
+  double cy = c.y + c.h / 2.0;
+  double pulse = 1.0 - 0.15 * (c.index % 4);
+  for (int y = 0; y < c.h; ++y) {
+    double d = std::fabs(y + 0.5 - c.h / 2.0) / (c.h / 2.0);
+    if (d > pulse) continue;
+    Rgb col = Mix(Rgb{255, 255, 255}, color, d / pulse);
+    int alpha = static_cast<int>(255 * (1.0 - 0.6 * d));
+    FillRect(cv, c.x, c.y + y, c.w, 1, col, alpha);
+  }
+  (void)cy;
+}
+
+// ---- font sheets -------------------------------------------------------------
+
+void PaintFontSheet(Canvas& cv, int cellW, int cellH, int columns, int rows, bool highlight) {
+  int pixelSize = cellH >= 20 ? 17 : 13;
+  Rgb fill = highlight ? Rgb{150, 170, 200} : Rgb{255, 255, 255};
+  Rgb outline = highlight ? Rgb{30, 40, 70} : Rgb{40, 90, 200};
+  for (int code = 33; code < columns * rows && code <= 95; ++code) {
+    // Codes 91-96 all show glyph 91, the underscore the player types in names.
+    char ch = code == 91 ? '_' : static_cast<char>(code);
+    if (code > 91) continue;
+    int cx = (code % columns) * cellW, cy = (code / columns) * cellH;
+    DrawGlyphCell(cv, ch, cx, cy, cellW, cellH, pixelSize, fill, outline, 1);
+  }
+}
+
+// ---- map chips -------------------------------------------------------------------
+
+void PaintTerrainChip(Canvas& cv, const Cell& c, Rgb base, int chip) {
+  int code = chip % TERRAIN_CHIP_VARIANT;
+  bool variant = chip >= TERRAIN_CHIP_VARIANT && chip < 2 * TERRAIN_CHIP_VARIANT;
+  if (chip == TERRAIN_CHIP_INSIDE) {
+    FillRect(cv, c.x, c.y, c.w, c.h, Shade(base, 0.45));
+    for (int k = 4; k < c.w; k += 8) FillRect(cv, c.x + k, c.y + k % 16, 2, 2, Shade(base, 0.6));
+    return;
+  }
+  if (chip >= 2 * TERRAIN_CHIP_VARIANT || !IsTerrainCode(code)) return;  // empty chips
+  TileShape s = GetShapeOfCode(code);
+  Rgb fill = variant ? Shade(base, 0.8) : base;
+  for (int x = 0; x < c.w; ++x) {
+    double fx = (x + 0.5) / c.w;
+    double top = s.topLeft + (s.topRight - s.topLeft) * fx;
+    double bottom = s.bottomLeft + (s.bottomRight - s.bottomLeft) * fx;
+    for (int y = 0; y < c.h; ++y) {
+      double py = (y + 0.5) * 32.0 / c.h;
+      if (py < top || py > bottom) continue;
+      // The surface line is lit, the mass darkens with depth.
+      double depthTop = py - top, depthBottom = bottom - py;
+      Rgb col = Shade(fill, 0.55 + 0.45 * std::max(0.0, 1.0 - std::min(depthTop, depthBottom) / 12));
+      if (depthTop < 2.0 && code < 16) col = Shade(fill, 1.4);
+      if (depthBottom < 2.0 && code > 16) col = Shade(fill, 1.25);
+      if (variant && ((x / 4 + y / 4) % 2 == 0)) col = Shade(col, 0.9);
+      PutPixel(cv, c.x + x, c.y + y, col);
+    }
+  }
+}
+
+void PaintBackChip(Canvas& cv, const Cell& c, Rgb base, int chip) {
+  Rgb dark = Shade(base, 0.35);
+  switch (chip % 8) {
+    case BACK_CHIP_PANEL:
+      FillRect(cv, c.x, c.y, c.w, c.h, dark);
+      FrameRect(cv, c.x, c.y, c.w, c.h, Shade(base, 0.5), 1);
+      break;
+    case BACK_CHIP_WINDOW:
+      FillRect(cv, c.x, c.y, c.w, c.h, dark);
+      FrameRect(cv, c.x, c.y, c.w, c.h, Shade(base, 0.5), 1);
+      FillRect(cv, c.x + c.w / 4, c.y + c.h / 4, c.w / 2, c.h / 2, Rgb{230, 200, 90});
+      break;
+    case BACK_CHIP_GIRDER:
+      DrawLine(cv, c.x, c.y, c.x + c.w, c.y + c.h, 3, Shade(base, 0.55));
+      DrawLine(cv, c.x + c.w, c.y, c.x, c.y + c.h, 3, Shade(base, 0.55));
+      FrameRect(cv, c.x, c.y, c.w, c.h, Shade(base, 0.5), 2);
+      break;
+    case BACK_CHIP_PIPE_H:
+      FillGradient(cv, c.x, c.y + c.h / 3, c.w, c.h / 3, Shade(base, 0.7), Shade(base, 0.3));
+      break;
+    case BACK_CHIP_PIPE_V:
+      for (int x = 0; x < c.w / 3; ++x)
+        FillRect(cv, c.x + c.w / 3 + x, c.y, 1, c.h,
+                 Mix(Shade(base, 0.7), Shade(base, 0.3), x / (c.w / 3.0)));
+      break;
+    default:
+      break;  // empty chip
+  }
+}
+
+void PaintFarChip(Canvas& cv, const Cell& c, Rgb sky, int chip, uint32_t hash) {
+  int band = chip % FAR_CHIP_BANDS;
+  Rgb top = Mix(Shade(sky, 0.25), sky, band / 16.0);
+  Rgb bottom = Mix(Shade(sky, 0.25), sky, (band + 1) / 16.0);
+  FillGradient(cv, c.x, c.y, c.w, c.h, top, bottom);
+  ArtRandom rnd(hash + static_cast<uint32_t>(chip) * 31u);
+  int stars = band < 8 ? 5 : 2;
+  for (int k = 0; k < stars; ++k)
+    PutPixel(cv, c.x + rnd.Below(c.w), c.y + rnd.Below(c.h), Rgb{230, 230, 255});
+}
+
+void PaintNearChip(Canvas& cv, const Cell& c, Rgb ground, int chip) {
+  if (chip >= NEAR_CHIP_RIDGE && chip < NEAR_CHIP_RIDGE + NEAR_CHIP_RIDGE_COUNT) {
+    int k = chip - NEAR_CHIP_RIDGE;
+    for (int x = 0; x < c.w; ++x) {
+      double h = c.h * (0.45 + 0.25 * std::sin((x + k * 21) * 2 * PI / c.w));
+      for (int y = static_cast<int>(h); y < c.h; ++y)
+        PutPixel(cv, c.x + x, c.y + y, Shade(ground, 0.5 + 0.5 * (y - h) / c.h));
+    }
+  } else if (chip == NEAR_CHIP_BODY) {
+    FillGradient(cv, c.x, c.y, c.w, c.h, Shade(ground, 0.75), Shade(ground, 0.45));
+  }
+}
+
+// ---- HUD and screens ------------------------------------------------------------
+
+void PaintHudFrame(Canvas& cv) {
+  // The frame is drawn over the gauge bars, so the bar slots stay transparent.
+  Rgb frame{60, 70, 100};
+  FillGradient(cv, 0, 0, cv.width, cv.height, Rgb{40, 44, 64}, Rgb{20, 22, 36});
+  FillRect(cv, 0, 0, cv.width, 2, Rgb{120, 140, 190});
+  auto slot = [&](int x0, int x1, const char* label) {
+    FillRect(cv, x0 - 2, 30, x1 - x0 + 4, 10, frame);
+    FillRect(cv, x0, 32, x1 - x0, 6, COLOR_KEY);
+    DrawText(cv, label, x0, 12, 14, Rgb{200, 210, 240});
+  };
+  if (cv.width >= 600 && cv.height >= 40) {
+    slot(245, 379, "SHIELD");
+    slot(391, 593, "FLIT");
+    DrawText(cv, "/", 686, 14, 16, Rgb{200, 210, 240});
+  }
+}
+
+void PaintMedal(Canvas& cv, const Cell& c, int digit) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double r = std::min(c.w, c.h) * 0.46;
+  static const Rgb RANKS[7] = {{90, 90, 100},   {150, 100, 60}, {170, 170, 180}, {220, 180, 40},
+                               {90, 200, 230},  {230, 90, 200}, {255, 240, 140}};
+  Rgb col = RANKS[digit % 7];
+  FillCircle(cv, cx, cy, r, Shade(col, 0.55));
+  FillCircle(cv, cx, cy, r * 0.8, col);
+  char text[2] = {static_cast<char>('0' + digit % 10), 0};
+  DrawText(cv, text, static_cast<int>(cx), static_cast<int>(cy - r * 0.8), static_cast<int>(r * 1.4),
+           Rgb{20, 20, 30}, FontFace::MONO_BOLD, true);
+}
+
+void PaintPickup(Canvas& cv, const Cell& c, Rgb color) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double r = std::min(c.w, c.h) * 0.4;
+  double squeeze = std::fabs(std::cos(Phase(c) * PI));  // a spinning coin
+  ShadedEllipse(cv, cx, cy, std::max(2.0, r * squeeze), r, color);
+}
+
+void PaintRing(Canvas& cv, const Cell& c, Rgb color, bool ticks) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double r = std::min(c.w, c.h) / 2.0 - 1;
+  RingCircle(cv, cx, cy, r, std::max(2.0, r * 0.12), color, 230);
+  if (ticks)
+    for (int k = 0; k < 4; ++k) {
+      double a = k * PI / 2 + PI / 4;
+      DrawLine(cv, cx + r * 0.55 * std::cos(a), cy + r * 0.55 * std::sin(a),
+               cx + r * std::cos(a), cy + r * std::sin(a), std::max(2.0, r * 0.1), color);
+    }
+}
+
+void PaintCrosshair(Canvas& cv, const Cell& c, Rgb color) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double r = std::min(c.w, c.h) / 2.0 - 1;
+  DrawLine(cv, cx - r, cy, cx - r * 0.3, cy, 2, color);
+  DrawLine(cv, cx + r * 0.3, cy, cx + r, cy, 2, color);
+  DrawLine(cv, cx, cy - r, cx, cy - r * 0.3, 2, color);
+  DrawLine(cv, cx, cy + r * 0.3, cx, cy + r, 2, color);
+  FillCircle(cv, cx, cy, std::max(1.5, r * 0.12), color);
+}
+
+void PaintShield(Canvas& cv, const Cell& c) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  double k = 1.0 - 0.05 * c.index;
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      double nx = (x + 0.5 - c.w / 2.0) / (c.w * 0.48 * k), ny = (y + 0.5 - c.h / 2.0) / (c.h * 0.48 * k);
+      double d = nx * nx + ny * ny;
+      if (d > 1.0) continue;
+      int alpha = static_cast<int>(40 + 180 * d * d);
+      PutPixel(cv, c.x + x, c.y + y, Rgb{150, 120, 255}, alpha);
+    }
+  (void)cx, (void)cy;
+}
+
+void PaintNoise(Canvas& cv, const Cell& c, uint32_t hash) {
+  ArtRandom rnd(hash + static_cast<uint32_t>(c.index) * 7u);
+  for (int y = 0; y < c.h; y += 2)
+    for (int x = 0; x < c.w; x += 2) {
+      int v = 40 + rnd.Below(200);
+      FillRect(cv, c.x + x, c.y + y, 2, 2, Rgb{v, v, v + 10 > 255 ? 255 : v + 10});
+    }
+}
+
+// Full-screen pictures: a lit gradient with a faint grid and streaks.
+void PaintBackdrop(Canvas& cv, Rgb tint, uint32_t hash) {
+  FillGradient(cv, 0, 0, cv.width, cv.height, Shade(tint, 0.35), Shade(tint, 0.08));
+  ArtRandom rnd(hash);
+  for (int k = 0; k < 40; ++k) {
+    int x = rnd.Below(cv.width), y = rnd.Below(cv.height);
+    int w = 8 + rnd.Below(std::max(8, cv.width / 6)), h = 2 + rnd.Below(6);
+    FillRect(cv, x, y, w, h, Shade(tint, 0.5), 90);
+  }
+  for (int x = 0; x < cv.width; x += 48) FillRect(cv, x, 0, 1, cv.height, Shade(tint, 0.45), 70);
+  for (int y = 0; y < cv.height; y += 48) FillRect(cv, 0, y, cv.width, 1, Shade(tint, 0.45), 70);
+}
+
+void PaintLogo(Canvas& cv, const std::string& text, const std::string& subtitle, Rgb color) {
+  int size = std::max(10, std::min(cv.height * 2 / 5, cv.width / std::max<int>(6, text.size())));
+  int y = subtitle.empty() ? (cv.height - size) / 2 : cv.height / 2 - size;
+  DrawText(cv, text, cv.width / 2 + 3, y + 3, size, Shade(color, 0.3), FontFace::SANS_BOLD, true);
+  DrawText(cv, text, cv.width / 2, y, size, color, FontFace::SANS_BOLD, true);
+  if (!subtitle.empty())
+    DrawText(cv, subtitle, cv.width / 2, y + size + 6, std::max(10, size / 3), Rgb{200, 210, 230},
+             FontFace::SANS_BOLD, true);
+}
+
+void PaintPanel(Canvas& cv, const Cell& c, Rgb color, int alpha) {
+  FillRect(cv, c.x, c.y, c.w, c.h, Shade(color, 0.4), alpha);
+  FrameRect(cv, c.x, c.y, c.w, c.h, color, std::max(1, std::min(c.w, c.h) / 24));
+}
+
+void PaintArrow(Canvas& cv, const Cell& c, Rgb color, double angle) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0, r = std::min(c.w, c.h) * 0.38;
+  double xs[3], ys[3];
+  for (int k = 0; k < 3; ++k) {
+    double a = angle + k * 2 * PI / 3;
+    xs[k] = cx + r * std::cos(a);
+    ys[k] = cy + r * std::sin(a);
+  }
+  FillPolygon(cv, xs, ys, 3, c.index == 0 ? color : Shade(color, 0.5));
+}
+
+// ---- dispatch ---------------------------------------------------------------------
+
+void ForEachCell(const ImageAsset& a, Canvas& cv, auto&& paint) {
+  int cols = std::max(1, a.columns), rows = std::max(1, a.rows);
+  int w = cv.width / cols, h = cv.height / rows;
+  for (int r = 0; r < rows; ++r)
+    for (int k = 0; k < cols; ++k) paint(Cell{k * w, r * h, w, h, r * cols + k, cols * rows});
+}
+
+Rgb StageTint(const std::string& path) {
+  static const Rgb TINTS[9] = {{120, 140, 170}, {110, 160, 120}, {170, 130, 90}, {110, 130, 200},
+                               {170, 110, 150}, {90, 160, 180},  {180, 150, 90}, {150, 120, 200},
+                               {200, 110, 100}};
+  for (int s = 1; s <= 8; ++s) {
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "stage0%d", s);
+    if (Contains(path, tag)) return TINTS[s];
+  }
+  return TINTS[0];
+}
+
+}  // namespace
+
+bool IsKeyedImagePath(const char* path) {
+  std::string p = Lower(path);
+  return p.size() >= 4 && p.compare(p.size() - 4, 4, ".bmp") == 0;
+}
+
+Canvas PaintImageAsset(const ImageAsset& asset) {
+  int cols = std::max(1, asset.columns), rows = std::max(1, asset.rows);
+  Canvas cv = CreateCanvas(asset.cellWidth * cols, asset.cellHeight * rows,
+                           IsKeyedImagePath(asset.path));
+  if (!cv.surface) return cv;
+  std::string path = Lower(asset.path);
+  std::string name = BaseName(path);
+  std::string look = Lower(asset.look);
+  uint32_t hash = HashName(path);
+  Rgb kindColor = HashColor(hash);
+  auto each = [&](auto&& paint) { ForEachCell(asset, cv, paint); };
+  bool chipSheet = look == "chips" || cols * rows == 256;
+
+  if (look == "font") {
+    PaintFontSheet(cv, asset.cellWidth, asset.cellHeight, cols, rows,
+                   asset.cellHeight >= 20 && Contains(name, "2"));
+  } else if (chipSheet) {
+    Rgb tint = StageTint(path);
+    each([&](const Cell& c) {
+      if (asset.cellWidth >= 64) {
+        if (Contains(name, "2")) PaintNearChip(cv, c, Shade(tint, 0.7), c.index);
+        else PaintFarChip(cv, c, tint, c.index, hash);
+      } else if (Contains(name, "haikei")) {
+        PaintBackChip(cv, c, tint, c.index);
+      } else {
+        PaintTerrainChip(cv, c, Mix(tint, Rgb{160, 150, 140}, 0.4), c.index);
+      }
+    });
+  } else if (look == "ship" || Contains(name, "zanki")) {
+    each([&](const Cell& c) { PaintShip(cv, c, Rgb{190, 200, 220}); });
+  } else if (look == "enemy") {
+    each([&](const Cell& c) { PaintEnemyBody(cv, c, kindColor, hash >> 8); });
+  } else if (look == "part") {
+    each([&](const Cell& c) { PaintPart(cv, c, kindColor); });
+  } else if (look == "bullet" || look == "shot" || look == "beam") {
+    bool beam = look == "beam" || Contains(name, "laser") || Contains(name, "bri") ||
+                asset.cellWidth >= 4 * asset.cellHeight;
+    bool burst = Contains(name, "bomb") || Contains(name, "bak") || Contains(name, "reach");
+    each([&](const Cell& c) {
+      if (beam) PaintBeam(cv, c, kindColor);
+      else if (burst) PaintExplosion(cv, c, kindColor, hash);
+      else PaintBullet(cv, c, kindColor);
+    });
+  } else if (Contains(name, "shield")) {
+    each([&](const Cell& c) { PaintShield(cv, c); });
+  } else if (look == "effect") {
+    bool spark = Contains(name, "hit") || Contains(name, "parti") || Contains(name, "homing");
+    bool strip = asset.cellWidth >= 3 * asset.cellHeight;
+    each([&](const Cell& c) {
+      if (strip) PaintBeam(cv, c, kindColor);
+      else if (spark) PaintSpark(cv, c, kindColor);
+      else PaintExplosion(cv, c, kindColor, hash);
+    });
+  } else if (look == "cursor") {
+    each([&](const Cell& c) {
+      if (Contains(name, "flit"))
+        PaintRing(cv, c, Contains(name, "1") ? Rgb{91, 163, 165} : Rgb{160, 230, 230}, true);
+      else PaintCrosshair(cv, c, Contains(name, "target") ? Rgb{255, 120, 90} : Rgb{255, 230, 120});
+    });
+  } else if (look == "medal" || Contains(name, "medal")) {
+    each([&](const Cell& c) { PaintMedal(cv, c, c.index); });
+  } else if (look == "item") {
+    each([&](const Cell& c) {
+      PaintPickup(cv, c, Contains(name, "2") ? Rgb{120, 220, 255} : Rgb{240, 200, 60});
+    });
+  } else if (Contains(name, "waku")) {
+    PaintHudFrame(cv);
+  } else if (Contains(name, "geji")) {
+    if (Contains(name, "frame")) FrameRect(cv, 0, 0, cv.width, cv.height, Rgb{200, 200, 220}, 2);
+    else DrawText(cv, "BOSS", 2, std::max(0, (cv.height - 14) / 2), 14, Rgb{255, 120, 100});
+  } else if (Contains(look, "logo") || Contains(name, "logo")) {
+    bool title = Contains(name, "title");
+    Rgb color = Contains(look, "ghost") || Contains(name, "_b") ? Rgb{255, 80, 120} : Rgb{240, 245, 255};
+    if (!title) FillRect(cv, 0, 0, cv.width, cv.height, Rgb{8, 8, 16});
+    PaintLogo(cv, title ? "BRISOKE FLIT" : "FLIT WORKS", title ? "" : "presents", color);
+  } else if (Contains(look, "noise")) {
+    each([&](const Cell& c) { PaintNoise(cv, c, hash); });
+  } else if (Contains(look, "arrow")) {
+    double angle = Contains(look, "right") ? 0.0
+                   : Contains(look, "up")  ? -PI / 2
+                   : Contains(look, "down") ? PI / 2
+                                            : PI;
+    each([&](const Cell& c) { PaintArrow(cv, c, Rgb{240, 220, 120}, angle); });
+  } else if (cv.width >= 320 && cv.height >= 240) {
+    // Screens draw their own texts over these pictures.
+    PaintBackdrop(cv, kindColor, hash);
+  } else {
+    // Bars, dialogs, frames and anything else: a framed panel per cell.
+    bool selected = Contains(look, "selected");
+    int alpha = cv.keyed ? 255 : 200;
+    each([&](const Cell& c) {
+      PaintPanel(cv, c, selected ? Rgb{240, 200, 90} : Rgb{110, 130, 190}, alpha);
+    });
+  }
+  return cv;
+}

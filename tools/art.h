@@ -1,0 +1,12 @@
+#pragma once
+#include "core/asset_table.h"
+#include "tools/raster.h"
+
+// The builder's art: one original, simple picture for every image the game
+// loads. The picture is chosen by the asset's look hint (and, for sheets with
+// a fixed meaning such as the font or the terrain chips, by its layout); the
+// canvas is exactly as large as the asset's cell layout.
+Canvas PaintImageAsset(const ImageAsset& asset);
+
+// True when the image's file name says it is stored with the colour key.
+bool IsKeyedImagePath(const char* path);

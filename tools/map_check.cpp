@@ -1,0 +1,279 @@
+#include "tools/map_check.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/fmf.h"
+
+namespace {
+
+constexpr int LAYER_ENEMY = 2;
+constexpr int LAYER_MARKER = 4;
+constexpr int VIEW_COLUMNS = 24;
+constexpr int VIEW_ROWS = 12;
+constexpr int MAX_CHECKPOINTS = 9;
+constexpr int MAX_SIMULATED_FRAMES = 60 * 60 * 30;  // half an hour of scrolling
+
+std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
+
+std::string At(int col, int row) {
+  char text[48];
+  std::snprintf(text, sizeof text, " at column %d, row %d", col, row);
+  return text;
+}
+
+// The kind the allocator stores for a spawn code.
+int KindOfSpawnCode(int code) {
+  if (code < 32) return code + 24;
+  if (code < 64) return code - 8;
+  if (code < 112) return code - 64;
+  if (code < 160) return code - 112;
+  if (code < 208) return code - 160;
+  return code - 208;
+}
+
+// Kinds 18 and 19 have no handler and 20, 21 are spawned by the ship itself;
+// 4, 16, 17 exist only in the second enemy set and 13, 14 only in the first.
+bool KindExistsInSet(int kind, int enemySet) {
+  if (kind < 0 || kind > 34) return false;
+  if (kind >= 18 && kind <= 21) return false;
+  if (enemySet == 0) return kind != 4 && kind != 16 && kind != 17;
+  return kind != 13 && kind != 14;
+}
+
+struct Markers {
+  int checkpointCol[MAX_CHECKPOINTS], checkpointRow[MAX_CHECKPOINTS];
+  int checkpointCount[MAX_CHECKPOINTS] = {};
+  int bossGroup = 0;
+  int boundSet[4] = {};
+  int loopStartCol[2] = {-1, -1}, loopStartRow[2] = {-1, -1};
+  int loopEndCol[2] = {-1, -1}, loopEndRow[2] = {-1, -1};
+};
+
+// Sine and cosine of a scroll direction with the axis values exact and the
+// slanted directions at exact 1:2 slopes, as the game's tables hold them.
+void DirectionVector(int direction, double& c, double& s) {
+  direction &= 1023;
+  switch (direction) {
+    case 0: c = 1, s = 0; return;
+    case 256: c = 0, s = 1; return;
+    case 512: c = -1, s = 0; return;
+    case 768: c = 0, s = -1; return;
+    default: break;
+  }
+  double a = direction * 2 * 3.14159265358979323846 / 1024;
+  c = std::cos(a), s = std::sin(a);
+}
+
+int SnapDirection(int direction) {
+  static const int FROM[8] = {64, 192, 320, 448, 576, 704, 832, 960};
+  static const int TO[8] = {76, 180, 332, 436, 588, 692, 844, 948};
+  for (int k = 0; k < 8; ++k)
+    if (direction == FROM[k]) return TO[k];
+  return direction;
+}
+
+// Follows the camera from checkpoint 0 the way the game streams command cells,
+// taking each loop once.
+struct ScrollSimulation {
+  const MapImage& map;
+  const Markers& marks;
+  int checkpoints;
+  double cameraX = 0, cameraY = 0;
+  int distX = 0, distY = 0, distXPrev = 0, distYPrev = 0;
+  int direction = 0;
+  double speed = 0;
+  int activeLoop = -1;
+  bool loopTaken[2] = {false, false};
+
+  int Marker(int col, int row) const { return map.GetCode(LAYER_MARKER, col, row); }
+
+  void ReadCommands(int c1, int c2, int r1, int r2) {
+    int before = direction;
+    bool dirRead = false, speedRead = false;
+    int ax = 0, ay = 0;
+    for (int c = c1; c <= c2; ++c)
+      for (int r = r1; r <= r2; ++r) {
+        if (dirRead && speedRead && r != r1) continue;
+        int m = Marker(c, r);
+        if (m >= 16 && m <= 31) {
+          speed = (m - 16) * 0.5;
+          speedRead = true;
+        } else if (m >= 0 && m <= 15) {
+          direction = SnapDirection(m * 64);
+          dirRead = true;
+          double fx = distX / 32.0, fy = distY / 32.0;
+          ax = distX / 32 + (fx - std::floor(fx) > 0.5 ? 1 : 0);
+          ay = distY / 32 + (fy - std::floor(fy) > 0.5 ? 1 : 0);
+        }
+        if (dirRead && speedRead) continue;
+        for (int z = 0; z < 2; ++z) {
+          if (activeLoop == -1 && !loopTaken[z] && c == marks.loopStartCol[z] &&
+              r == marks.loopStartRow[z])
+            activeLoop = z;
+          if (activeLoop == z && !loopTaken[z] && c == marks.loopEndCol[z] &&
+              r == marks.loopEndRow[z]) {
+            int colJump = marks.loopEndCol[z] - marks.loopStartCol[z];
+            int rowJump = marks.loopEndRow[z] - marks.loopStartRow[z];
+            cameraX += 32.0 * colJump;
+            cameraY += 32.0 * rowJump;
+            loopTaken[z] = true;  // the stage code releases it; here it runs once
+            activeLoop = -1;
+          }
+        }
+      }
+    int diff = std::abs(direction - before);
+    if (direction != before && diff != 512) {
+      distX = ax * 32, distXPrev = ax * 32 + 768, cameraX = -ax * 32.0;
+      distY = ay * 32, distYPrev = ay * 32 + 384, cameraY = -ay * 32.0;
+    }
+  }
+
+  std::string Run() {
+    int col = marks.checkpointCol[0], row = marks.checkpointRow[0];
+    for (int c = col - 2; c <= col + 2; ++c)
+      for (int r = row - 2; r <= row + 2; ++r) {
+        int m = Marker(c, r);
+        if (m >= 16 && m <= 31) speed = (m - 16) * 0.5;
+        else if (m >= 0 && m <= 15) direction = SnapDirection(m * 64);
+      }
+    cameraX = -(col * 32.0), cameraY = -(row * 32.0);
+    double cs, sn;
+    DirectionVector(direction, cs, sn);
+    distX = static_cast<int>(-cameraX) + (cs * speed < 0 ? 1 : cs * speed > 0 ? -1 : 0);
+    distY = static_cast<int>(-cameraY) + (sn * speed < 0 ? 1 : sn * speed > 0 ? -1 : 0);
+    distXPrev = distX + 768, distYPrev = distY + 384;
+    int reached = 0;
+    for (int frame = 0; frame < MAX_SIMULATED_FRAMES; ++frame) {
+      if (speed <= 0.0) {
+        if (reached + 1 < checkpoints)
+          return Fail("scroll-path", "the scroll stops before checkpoint " +
+                                         std::to_string(reached + 1));
+        for (int z = 0; z < 2; ++z)
+          if (marks.loopEndCol[z] >= 0 && !loopTaken[z])
+            return Fail("scroll-path", "loop " + std::to_string(z) + " is never taken");
+        return {};
+      }
+      int cOld = distX / 32, rOld = distY / 32, rightOld = distXPrev / 32, bottomOld = distYPrev / 32;
+      DirectionVector(direction, cs, sn);
+      cameraX -= cs * speed, cameraY -= sn * speed;
+      distX = static_cast<int>(-cameraX), distY = static_cast<int>(-cameraY);
+      distXPrev = distX + 768, distYPrev = distY + 384;
+      int c0 = static_cast<int>(-cameraX / 32), r0 = static_cast<int>(-cameraY / 32);
+      if (c0 < 2 || r0 < 2 || c0 + VIEW_COLUMNS >= map.width || r0 + VIEW_ROWS >= map.height)
+        return Fail("scroll-path", "the view leaves the map (or comes within 2 cells of its "
+                                   "top or left edge)" + At(c0, r0));
+      int right = c0 + VIEW_COLUMNS - 1, bottom = r0 + VIEW_ROWS - 1;
+      if (reached + 1 < checkpoints && std::abs(c0 - marks.checkpointCol[reached + 1]) <= 1 &&
+          std::abs(r0 - marks.checkpointRow[reached + 1]) <= 1)
+        ++reached;
+      if (cs > 0 && distX / 32 >= c0 && c0 > cOld) ReadCommands(c0, c0, r0 - 1, bottom + 1);
+      if (cs < 0 && distXPrev / 32 <= c0 + 24 && c0 + 24 < rightOld)
+        ReadCommands(right + 1, right + 1, r0 - 1, bottom + 1);
+      if (sn > 0 && distY / 32 >= r0 && r0 > rOld) ReadCommands(c0 - 1, right + 1, r0, r0);
+      if (sn < 0 && distYPrev / 32 <= r0 + 12 && r0 + 12 < bottomOld)
+        ReadCommands(c0 - 1, right + 1, bottom + 1, bottom + 1);
+    }
+    return Fail("scroll-path", "the scroll never comes to a stop");
+  }
+};
+
+std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
+  if (map.layers != 5) return Fail("layer-count", "a stage map has 5 layers, this has " + std::to_string(map.layers));
+  if (map.width > 480 || map.height > 400)
+    return Fail("grid-size", "a stage map fits 480 x 400 cells");
+  Markers marks;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      int m = map.GetCode(LAYER_MARKER, col, row);
+      int e = map.GetCode(LAYER_ENEMY, col, row);
+      if (e >= 1) {
+        int kind = KindOfSpawnCode(e - 1);
+        if (!KindExistsInSet(kind, rules.enemySet))
+          return Fail("enemy-kind", "kind " + std::to_string(kind) +
+                                        " does not exist in this stage's enemy set" + At(col, row));
+      }
+      if (m >= 32 && m <= 47 && e < 1)
+        return Fail("enemy-param", "a spawn parameter without an enemy" + At(col, row));
+      if (m >= 80 && m <= 88) {
+        int k = m - 80;
+        if (marks.checkpointCount[k]++ > 0)
+          return Fail("checkpoint-order", "checkpoint " + std::to_string(k) + " appears twice");
+        marks.checkpointCol[k] = col, marks.checkpointRow[k] = row;
+      } else if (m == 89) {
+        ++marks.bossGroup;
+      } else if (m >= 90 && m <= 93) {
+        marks.boundSet[m - 90] = 1;
+      } else if (m >= 98 && m <= 101) {
+        int z = (m - 98) / 2;
+        if ((m - 98) % 2 == 0) marks.loopStartCol[z] = col, marks.loopStartRow[z] = row;
+        else marks.loopEndCol[z] = col, marks.loopEndRow[z] = row;
+      }
+    }
+  if (marks.checkpointCount[0] == 0) return Fail("checkpoint-0", "no checkpoint 0 marker (code 80)");
+  int checkpoints = 0;
+  while (checkpoints < MAX_CHECKPOINTS && marks.checkpointCount[checkpoints] > 0) ++checkpoints;
+  for (int k = checkpoints; k < MAX_CHECKPOINTS; ++k)
+    if (marks.checkpointCount[k] > 0)
+      return Fail("checkpoint-order", "checkpoint " + std::to_string(k) + " follows a gap");
+  for (int k = 0; k < checkpoints; ++k) {
+    int col = marks.checkpointCol[k], row = marks.checkpointRow[k];
+    if (col < 2 || row < 2 || col + VIEW_COLUMNS >= map.width || row + VIEW_ROWS >= map.height)
+      return Fail("checkpoint-edge", "checkpoint " + std::to_string(k) +
+                                         " is too near the grid edge" + At(col, row));
+    bool direction = false, speed = false;
+    for (int c = col - 2; c <= col + 2; ++c)
+      for (int r = row - 2; r <= row + 2; ++r) {
+        int m = map.GetCode(LAYER_MARKER, c, r);
+        direction |= m >= 0 && m <= 15;
+        speed |= m >= 16 && m <= 31;
+      }
+    if (!direction || !speed)
+      return Fail("checkpoint-commands", "checkpoint " + std::to_string(k) + " lacks a " +
+                                             (direction ? "speed" : "direction") +
+                                             " command within 2 cells");
+  }
+  if (marks.bossGroup != rules.bossGroupMarkers)
+    return Fail("boss-group", std::to_string(marks.bossGroup) + " boss-group markers, the stage needs " +
+                                  std::to_string(rules.bossGroupMarkers));
+  for (int z = 0; z < rules.loops; ++z)
+    if (marks.loopStartCol[z] < 0 || marks.loopEndCol[z] < 0)
+      return Fail("loops", "loop " + std::to_string(z) + " lacks its start or end marker");
+  for (int p = 0; p < rules.boundPoints; ++p)
+    if (!marks.boundSet[p]) return Fail("bound-points", "bound point " + std::to_string(p) + " is not set");
+  ScrollSimulation sim{map, marks, checkpoints};
+  return sim.Run();
+}
+
+std::string CheckMazeMap(const MapImage& map) {
+  if (map.layers < 4) return Fail("layer-count", "a maze map has 4 layers");
+  if (map.width > 32 || map.height > 32) return Fail("grid-size", "a maze fits 32 x 32 cells");
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      int v = map.GetCode(1, col, row);
+      if (v < 1) continue;
+      if (v > 256 || KindOfSpawnCode(v - 1) > 46)
+        return Fail("maze-riders", "a rider the maze cannot spawn" + At(col, row));
+    }
+  return {};
+}
+
+}  // namespace
+
+std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules) {
+  MapImage map;
+  std::string error = DecodeFmf(fmfBytes, map);
+  if (!error.empty()) return Fail("header", error);
+  switch (rules.kind) {
+    case MapKind::BACKGROUND:
+      if (map.layers != 2) return Fail("layer-count", "a background map has 2 layers");
+      if (map.width > 36 || map.height > 28) return Fail("grid-size", "a background map fits 36 x 28 cells");
+      return {};
+    case MapKind::MAZE:
+      return CheckMazeMap(map);
+    case MapKind::STAGE:
+      break;
+  }
+  return CheckStageMap(map, rules);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The rules every map of the data set must keep so that the loader, the
+// camera and the spawner can use it. `CheckMap` returns an empty string for a
+// good map, else "<rule>: <what is wrong>", the rule being one of the names
+// below.
+//
+//   header           FMF header and data size agree, 16-bit cells
+//   grid-size        stage map within 480 x 400, background within 36 x 28
+//   layer-count      5 layers (stage), 2 (background), 4 (maze)
+//   checkpoint-0     the stage map has checkpoint 0
+//   checkpoint-order checkpoints are numbered 0..n without gaps, once each
+//   checkpoint-edge  a checkpoint's view (24 x 12 cells) and its command
+//                    block (2 cells around it) lie inside the map
+//   checkpoint-commands  a direction and a speed command within 2 cells of
+//                    every checkpoint
+//   boss-group       the number of boss-group markers is the stage's group
+//   loops            each loop the stage needs has its start and end marker
+//   bound-points     each bound point the stage needs is set
+//   enemy-kind       every placed enemy is a kind the stage's enemy set has
+//                    (common kinds always land in the hittable bands 2 to 5)
+//   enemy-param      a spawn-parameter marker sits on an enemy's cell
+//   scroll-path      from checkpoint 0 the scroll keeps the view inside the
+//                    map, passes every checkpoint in order and comes to a stop
+//   maze-riders      a maze's riders are kinds the maze can spawn
+
+enum class MapKind { STAGE, BACKGROUND, MAZE };
+
+struct MapRules {
+  MapKind kind = MapKind::STAGE;
+  int bossGroupMarkers = 0;  // marker 89 count the stage's boss group needs
+  int loops = 0;             // loop pairs the stage needs (0, 1 or 2)
+  int boundPoints = 0;       // bound points 0..n-1 the stage needs
+  int enemySet = 0;          // 0 "standard1", 1 "standard2"
+};
+
+std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules);

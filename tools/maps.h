@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/fmf.h"
+#include "tools/map_check.h"
+
+// Stage maps are built from a short description: the path the view takes
+// (segments of scroll in one direction at one speed), where checkpoints and
+// loops lie, and the enemies placed along the way. The builder carves the
+// corridor the view sweeps out of solid rock, shapes floors and ceilings with
+// every slope the collision codes have, writes the scroll commands, markers
+// and enemy cells, and derives the background map.
+
+inline constexpr int SCROLL_RIGHT = 0;
+inline constexpr int SCROLL_DOWN = 256;
+inline constexpr int SCROLL_LEFT = 512;
+inline constexpr int SCROLL_UP = 768;
+
+struct PathSegment {
+  int direction;       // SCROLL_RIGHT, SCROLL_DOWN, SCROLL_UP (left is not used)
+  int cells;           // how far the view moves, in cells
+  int speedCode;       // scroll speed command 17..31: (code - 16) x 0.5 pixels a frame
+  bool checkpoint;     // a checkpoint where the segment starts
+  int loop = -1;       // 0 or 1: the segment is that looping section (flat, no enemies)
+};
+
+enum class Place { AIR, FLOOR, CEILING };
+
+struct EnemyPlacement {
+  int kind;        // enemy kind 0..34
+  int band;        // 2..5 for common kinds (hittable bands)
+  int at;          // cells along the path from the start where it comes into view
+  Place place;
+  int param;       // spawn parameter 0..15, -1 none
+  int offset;      // AIR: row in the view (right scroll) or column / 2 (down scroll)
+  bool hardOnly;   // only on the map of the hard difficulties
+};
+
+struct StageDescription {
+  int stage;
+  uint32_t seed;
+  std::vector<PathSegment> path;
+  std::vector<EnemyPlacement> enemies;
+  int bossGroup;        // boss-group markers at the final arena
+  int boundPoints;      // bound points placed along the path
+  bool rowBoundPoints;  // bound points mark rows (stages whose background switches by height)
+  int enemySet;         // 0 "standard1", 1 "standard2"
+  int backgroundWrap;   // columns of one background variant
+  int backgroundVariants;
+  int musicTrackAtArena;  // track for a music change at the final arena, -1 none
+};
+
+// One file of the data set's maps, with the rules the checker holds it to.
+struct BuiltMap {
+  std::string path;
+  std::vector<uint8_t> bytes;
+  MapRules rules;
+};
+
+MapImage BuildStageMap(const StageDescription& stage, bool hard);
+MapImage BuildBackgroundMap(const StageDescription& stage);
+MapRules RulesForStage(const StageDescription& stage);
+
+// The stage descriptions (maps_stage1.cpp, maps_stages.cpp).
+StageDescription DescribeStage1();
+StageDescription DescribeStage(int stage);  // 1..8
+
+// Every map file of the data set: per stage the background map and the stage
+// maps of its difficulties, and the maze maps.
+std::vector<BuiltMap> BuildAllMaps();

@@ -1,0 +1,155 @@
+#include <cstdio>
+
+#include "tools/maps.h"
+
+namespace {
+
+// Common kinds that walk and that fly, per enemy set, for the stages whose
+// own kinds are not placed yet.
+const int WALKERS[2][3] = {{1, 3, 15}, {1, 16, 3}};
+const int FLYERS[2][5] = {{0, 5, 10, 11, 23}, {0, 5, 8, 10, 23}};
+
+// A generic enemy rhythm along the whole path: one every 22 cells, walkers
+// and flyers in turn, extra ones on the hard map.
+std::vector<EnemyPlacement> SprinkleEnemies(int enemySet, int pathCells) {
+  std::vector<EnemyPlacement> list;
+  int n = 0;
+  for (int at = 14; at < pathCells - 30; at += 22, ++n) {
+    if (n % 3 == 2) {
+      list.push_back({WALKERS[enemySet][n % 3], 3, at, Place::FLOOR, -1, 0, false});
+    } else {
+      int kind = FLYERS[enemySet][n % 5];
+      int param = kind == 0 ? 4 : kind == 10 ? 2 : kind == 23 ? 1 : -1;
+      list.push_back({kind, 2, at, Place::AIR, param, 3 + n % 6, false});
+    }
+    if (n % 2 == 1) list.push_back({6, 3, at + 8, Place::FLOOR, -1, 0, true});
+  }
+  return list;
+}
+
+int PathCells(const StageDescription& d) {
+  int cells = 0;
+  for (const PathSegment& seg : d.path) cells += seg.cells;
+  return cells;
+}
+
+StageDescription Base(int stage, int enemySet, int variants) {
+  StageDescription d;
+  d.stage = stage;
+  d.seed = 100 + static_cast<uint32_t>(stage);
+  d.bossGroup = 1;
+  d.boundPoints = 0;
+  d.rowBoundPoints = false;
+  d.enemySet = enemySet;
+  d.backgroundWrap = 12;
+  d.backgroundVariants = variants;
+  d.musicTrackAtArena = -1;
+  return d;
+}
+
+// A ring of riders around an empty middle: the rotating maze's bricks.
+MapImage BuildMaze(int size, int riderCode, int subtype, int turretCode) {
+  MapImage maze;
+  maze.Reset(size, size, 4);
+  for (int row = 0; row < size; ++row)
+    for (int col = 0; col < size; ++col) {
+      bool ring = row == 0 || col == 0 || row == size - 1 || col == size - 1;
+      bool gap = (row == size / 2 && (col == 0 || col == size - 1));  // the way through
+      if (!ring || gap) continue;
+      bool turret = turretCode >= 0 && row == 0 && col == size / 2;
+      maze.SetCode(1, col, row, (turret ? turretCode : riderCode) + 1);
+      maze.SetCode(2, col, row, 224 + (turret ? 12 : 0));
+      if (subtype >= 0) maze.SetCode(3, col, row, 32 + subtype);
+    }
+  return maze;
+}
+
+}  // namespace
+
+StageDescription DescribeStage(int stage) {
+  if (stage == 1) return DescribeStage1();
+  StageDescription d;
+  switch (stage) {
+    case 2:  // a descent into a shaft: the background switches by height
+      d = Base(2, 0, 2);
+      d.path = {{SCROLL_RIGHT, 60, 18, true}, {SCROLL_DOWN, 40, 18, true},
+                {SCROLL_RIGHT, 60, 19, true}, {SCROLL_RIGHT, 36, 18, true}};
+      d.boundPoints = 1, d.rowBoundPoints = true;
+      break;
+    case 3:  // the rotating mazes' stage; its boss splits in two halves
+      d = Base(3, 0, 2);
+      d.path = {{SCROLL_RIGHT, 70, 18, true}, {SCROLL_UP, 24, 18, false},
+                {SCROLL_RIGHT, 60, 18, false}, {SCROLL_RIGHT, 40, 18, true}};
+      d.bossGroup = 2;
+      d.boundPoints = 1, d.rowBoundPoints = true;
+      break;
+    case 4:  // two looping sections: the mid-boss's and the boss's
+      d = Base(4, 1, 3);
+      d.path = {{SCROLL_RIGHT, 56, 18, true},       {SCROLL_RIGHT, 48, 18, false, 0},
+                {SCROLL_RIGHT, 40, 18, true},       {SCROLL_UP, 30, 18, true},
+                {SCROLL_RIGHT, 32, 18, false},      {SCROLL_RIGHT, 48, 18, false, 1},
+                {SCROLL_RIGHT, 30, 18, false}};
+      d.boundPoints = 2, d.rowBoundPoints = true;
+      break;
+    case 5:
+      d = Base(5, 1, 3);
+      d.path = {{SCROLL_RIGHT, 64, 18, true}, {SCROLL_DOWN, 30, 18, true},
+                {SCROLL_RIGHT, 64, 18, true}, {SCROLL_RIGHT, 40, 18, true}};
+      d.boundPoints = 2;
+      break;
+    case 6:
+      d = Base(6, 1, 3);
+      d.path = {{SCROLL_RIGHT, 70, 19, true}, {SCROLL_RIGHT, 70, 19, true},
+                {SCROLL_DOWN, 24, 18, true},  {SCROLL_RIGHT, 60, 18, true}};
+      d.boundPoints = 2;
+      break;
+    case 7:  // the boss rush: a short approach, then a standstill
+      d = Base(7, 0, 2);
+      d.path = {{SCROLL_RIGHT, 40, 18, true}, {SCROLL_RIGHT, 30, 18, true}};
+      break;
+    default:  // 8, the ending: the ship flies through a looping passage
+      d = Base(8, 0, 2);
+      d.path = {{SCROLL_RIGHT, 40, 20, true}, {SCROLL_RIGHT, 48, 20, false, 0},
+                {SCROLL_RIGHT, 40, 20, true}};
+      d.bossGroup = 0;
+      return d;  // the ending places no enemies of its own yet
+  }
+  d.enemies = SprinkleEnemies(d.enemySet, PathCells(d));
+  return d;
+}
+
+std::vector<BuiltMap> BuildAllMaps() {
+  std::vector<BuiltMap> maps;
+  char dir[64];
+  for (int stage = 1; stage <= 8; ++stage) {
+    StageDescription d = DescribeStage(stage);
+    std::snprintf(dir, sizeof dir, "data_noenc/map/stage%02d/", stage);
+    MapRules background;
+    background.kind = MapKind::BACKGROUND;
+    maps.push_back({std::string(dir) + "mapbg.fmf", EncodeFmf(BuildBackgroundMap(d)), background});
+    MapRules rules = RulesForStage(d);
+    if (stage <= 6) {
+      maps.push_back({std::string(dir) + "map_e.fmf", EncodeFmf(BuildStageMap(d, false)), rules});
+      maps.push_back({std::string(dir) + "map_h.fmf", EncodeFmf(BuildStageMap(d, true)), rules});
+    } else {
+      maps.push_back({std::string(dir) + "map.fmf", EncodeFmf(BuildStageMap(d, false)), rules});
+    }
+  }
+  // Mazes. Stage 3: a ring of bricks (kind 28) with a reviving turret
+  // (kind 27) on top; stage 5: a ring of falling-maze pieces (kind 25).
+  MapRules maze;
+  maze.kind = MapKind::MAZE;
+  const int BAND5 = 208;
+  for (const char* name : {"meiro01_01_e", "meiro01_01_n", "meiro01_01_h", "meiro02_01_e", "meiro02_01_h"}) {
+    bool second = name[6] == '2';
+    bool hard = name[11] == 'h';
+    MapImage m = BuildMaze(second ? 9 : 7 + (hard ? 2 : 0), BAND5 + 28, -1, second ? -1 : BAND5 + 27);
+    maps.push_back({std::string("data_noenc/map/stage03/meiro/") + name + ".fmf", EncodeFmf(m), maze});
+  }
+  for (const char* name : {"meiro01_01_e", "meiro01_01_n", "meiro01_01_h", "meiro01_01_i"}) {
+    int size = name[11] == 'e' ? 5 : name[11] == 'n' ? 6 : name[11] == 'h' ? 7 : 8;
+    MapImage m = BuildMaze(size, BAND5 + 25, 3, -1);
+    maps.push_back({std::string("data_noenc/map/stage05/meiro/") + name + ".fmf", EncodeFmf(m), maze});
+  }
+  return maps;
+}

@@ -1,0 +1,255 @@
+#include "tools/raster.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+int Clamp255(double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0)); }
+
+bool IsKey(Uint8 r, Uint8 g, Uint8 b) { return r == 255 && g == 0 && b == 255; }
+
+bool EndsWithBmp(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".bmp";
+}
+
+}  // namespace
+
+Canvas CreateCanvas(int width, int height, bool keyed) {
+  Canvas canvas;
+  canvas.width = std::max(1, width);
+  canvas.height = std::max(1, height);
+  canvas.keyed = keyed;
+  canvas.surface =
+      SDL_CreateRGBSurfaceWithFormat(0, canvas.width, canvas.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (canvas.surface) {
+    SDL_SetSurfaceBlendMode(canvas.surface, SDL_BLENDMODE_NONE);
+    Uint32 fill = keyed ? SDL_MapRGBA(canvas.surface->format, 255, 0, 255, 255)
+                        : SDL_MapRGBA(canvas.surface->format, 0, 0, 0, 0);
+    SDL_FillRect(canvas.surface, nullptr, fill);
+  }
+  return canvas;
+}
+
+void FreeCanvas(Canvas& canvas) {
+  if (canvas.surface) SDL_FreeSurface(canvas.surface);
+  canvas.surface = nullptr;
+}
+
+bool SaveCanvas(const Canvas& canvas, const std::string& path) {
+  if (!canvas.surface) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (EndsWithBmp(path)) {
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(canvas.surface, SDL_PIXELFORMAT_BGR24, 0);
+    if (!rgb) return false;
+    bool ok = SDL_SaveBMP(rgb, path.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    return ok;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(canvas.surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (!rgba) return false;
+  bool ok = IMG_SavePNG(rgba, path.c_str()) == 0;
+  SDL_FreeSurface(rgba);
+  return ok;
+}
+
+Rgb AvoidKey(Rgb c) {
+  if (c.r == 255 && c.g == 0 && c.b == 255) return Rgb{254, 0, 254};
+  return c;
+}
+
+Rgb Shade(Rgb c, double f) {
+  if (f <= 1.0) return Rgb{Clamp255(c.r * f), Clamp255(c.g * f), Clamp255(c.b * f)};
+  double t = std::min(1.0, f - 1.0);
+  return Mix(c, Rgb{255, 255, 255}, t);
+}
+
+Rgb Mix(Rgb a, Rgb b, double t) {
+  return Rgb{Clamp255(a.r + (b.r - a.r) * t), Clamp255(a.g + (b.g - a.g) * t),
+             Clamp255(a.b + (b.b - a.b) * t)};
+}
+
+void PutPixel(Canvas& canvas, int x, int y, Rgb color, int alpha) {
+  if (!canvas.surface || x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return;
+  if (alpha <= 0) return;
+  alpha = std::min(alpha, 255);
+  Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(canvas.surface->pixels) +
+                                          y * canvas.surface->pitch);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(row[x], canvas.surface->format, &r, &g, &b, &a);
+  color = AvoidKey(color);
+  int nr, ng, nb, na;
+  if (canvas.keyed) {
+    if (IsKey(r, g, b) || alpha == 255) {
+      // Over the key a translucent pixel is still drawn solid: a BMP has no alpha.
+      nr = color.r, ng = color.g, nb = color.b;
+    } else {
+      nr = r + (color.r - r) * alpha / 255;
+      ng = g + (color.g - g) * alpha / 255;
+      nb = b + (color.b - b) * alpha / 255;
+    }
+    na = 255;
+  } else {
+    // Source-over compositing with straight alpha.
+    int outA = alpha + a * (255 - alpha) / 255;
+    if (outA == 0) return;
+    nr = (color.r * alpha + r * a * (255 - alpha) / 255) / outA;
+    ng = (color.g * alpha + g * a * (255 - alpha) / 255) / outA;
+    nb = (color.b * alpha + b * a * (255 - alpha) / 255) / outA;
+    na = outA;
+  }
+  Rgb safe = AvoidKey(Rgb{nr, ng, nb});
+  row[x] = SDL_MapRGBA(canvas.surface->format, static_cast<Uint8>(safe.r),
+                       static_cast<Uint8>(safe.g), static_cast<Uint8>(safe.b),
+                       static_cast<Uint8>(na));
+}
+
+void FillRect(Canvas& canvas, int x, int y, int w, int h, Rgb color, int alpha) {
+  int x0 = std::max(0, x), y0 = std::max(0, y);
+  int x1 = std::min(canvas.width, x + w), y1 = std::min(canvas.height, y + h);
+  for (int yy = y0; yy < y1; ++yy)
+    for (int xx = x0; xx < x1; ++xx) PutPixel(canvas, xx, yy, color, alpha);
+}
+
+void FrameRect(Canvas& canvas, int x, int y, int w, int h, Rgb color, int t) {
+  FillRect(canvas, x, y, w, t, color);
+  FillRect(canvas, x, y + h - t, w, t, color);
+  FillRect(canvas, x, y, t, h, color);
+  FillRect(canvas, x + w - t, y, t, h, color);
+}
+
+void FillGradient(Canvas& canvas, int x, int y, int w, int h, Rgb top, Rgb bottom) {
+  for (int yy = 0; yy < h; ++yy) {
+    double t = h > 1 ? static_cast<double>(yy) / (h - 1) : 0.0;
+    FillRect(canvas, x, y + yy, w, 1, Mix(top, bottom, t));
+  }
+}
+
+void FillCircle(Canvas& canvas, double cx, double cy, double radius, Rgb color, int alpha) {
+  if (radius <= 0) return;
+  int y0 = static_cast<int>(std::floor(cy - radius)), y1 = static_cast<int>(std::ceil(cy + radius));
+  int x0 = static_cast<int>(std::floor(cx - radius)), x1 = static_cast<int>(std::ceil(cx + radius));
+  double r2 = radius * radius;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      if (dx * dx + dy * dy <= r2) PutPixel(canvas, x, y, color, alpha);
+    }
+}
+
+void RingCircle(Canvas& canvas, double cx, double cy, double radius, double width, Rgb color,
+                int alpha) {
+  double outer = radius, inner = std::max(0.0, radius - width);
+  int y0 = static_cast<int>(std::floor(cy - outer)), y1 = static_cast<int>(std::ceil(cy + outer));
+  int x0 = static_cast<int>(std::floor(cx - outer)), x1 = static_cast<int>(std::ceil(cx + outer));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      double d2 = dx * dx + dy * dy;
+      if (d2 <= outer * outer && d2 >= inner * inner) PutPixel(canvas, x, y, color, alpha);
+    }
+}
+
+void ShadedEllipse(Canvas& canvas, double cx, double cy, double rx, double ry, Rgb color) {
+  if (rx <= 0 || ry <= 0) return;
+  int y0 = static_cast<int>(std::floor(cy - ry)), y1 = static_cast<int>(std::ceil(cy + ry));
+  int x0 = static_cast<int>(std::floor(cx - rx)), x1 = static_cast<int>(std::ceil(cx + rx));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      double nx = (x + 0.5 - cx) / rx, ny = (y + 0.5 - cy) / ry;
+      double d = nx * nx + ny * ny;
+      if (d > 1.0) continue;
+      // Light from the upper left, a dark rim toward the edge.
+      double light = 0.75 - 0.35 * (nx + ny) - 0.3 * d;
+      Rgb c = light > 0.75 ? Shade(color, 1.0 + (light - 0.75)) : Shade(color, 0.45 + light * 0.73);
+      if (d > 0.85) c = Shade(color, 0.4);
+      PutPixel(canvas, x, y, c);
+    }
+}
+
+void FillPolygon(Canvas& canvas, const double* xs, const double* ys, int count, Rgb color,
+                 int alpha) {
+  if (count < 3) return;
+  double minY = ys[0], maxY = ys[0];
+  for (int i = 1; i < count; ++i) minY = std::min(minY, ys[i]), maxY = std::max(maxY, ys[i]);
+  int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+  int y1 = std::min(canvas.height - 1, static_cast<int>(std::ceil(maxY)));
+  std::vector<double> cross;
+  for (int y = y0; y <= y1; ++y) {
+    double py = y + 0.5;
+    cross.clear();
+    for (int i = 0; i < count; ++i) {
+      int j = (i + 1) % count;
+      double ya = ys[i], yb = ys[j];
+      if ((ya <= py && yb > py) || (yb <= py && ya > py)) {
+        cross.push_back(xs[i] + (py - ya) * (xs[j] - xs[i]) / (yb - ya));
+      }
+    }
+    std::sort(cross.begin(), cross.end());
+    for (size_t k = 0; k + 1 < cross.size(); k += 2) {
+      int xa = static_cast<int>(std::ceil(cross[k] - 0.5));
+      int xb = static_cast<int>(std::floor(cross[k + 1] - 0.5));
+      for (int x = xa; x <= xb; ++x) PutPixel(canvas, x, y, color, alpha);
+    }
+  }
+}
+
+void DrawLine(Canvas& canvas, double x0, double y0, double x1, double y1, double width, Rgb color,
+              int alpha) {
+  double dx = x1 - x0, dy = y1 - y0;
+  double len = std::sqrt(dx * dx + dy * dy);
+  if (len < 1e-9) {
+    FillCircle(canvas, x0, y0, width / 2, color, alpha);
+    return;
+  }
+  double nx = -dy / len * width / 2, ny = dx / len * width / 2;
+  double xs[4] = {x0 + nx, x1 + nx, x1 - nx, x0 - nx};
+  double ys[4] = {y0 + ny, y1 + ny, y1 - ny, y0 - ny};
+  FillPolygon(canvas, xs, ys, 4, color, alpha);
+}
+
+void Blit(const Canvas& source, Canvas& target, int x, int y) {
+  for (int sy = 0; sy < source.height; ++sy) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(
+        static_cast<const Uint8*>(source.surface->pixels) + sy * source.surface->pitch);
+    for (int sx = 0; sx < source.width; ++sx) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[sx], source.surface->format, &r, &g, &b, &a);
+      if (a == 0 || (source.keyed && IsKey(r, g, b))) continue;
+      PutPixel(target, x + sx, y + sy, Rgb{r, g, b}, a);
+    }
+  }
+}
+
+uint32_t HashName(const std::string& text) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+Rgb HashColor(uint32_t hash) {
+  // Hue from the hash, full saturation, bright enough to read on dark backgrounds.
+  double hue = (hash % 360) / 60.0;
+  double f = hue - std::floor(hue);
+  int sector = static_cast<int>(hue) % 6;
+  double hi = 230, lo = 60, up = lo + (hi - lo) * f, down = hi - (hi - lo) * f;
+  switch (sector) {
+    case 0: return Rgb{(int)hi, (int)up, (int)lo};
+    case 1: return Rgb{(int)down, (int)hi, (int)lo};
+    case 2: return Rgb{(int)lo, (int)hi, (int)up};
+    case 3: return Rgb{(int)lo, (int)down, (int)hi};
+    case 4: return Rgb{(int)up, (int)lo, (int)hi};
+    default: return Rgb{(int)hi, (int)lo, (int)down};
+  }
+}
