@@ -4,6 +4,7 @@
 
 #include "core/game_math.h"
 #include "core/game_state.h"
+#include "core/hud.h"
 #include "core/map.h"
 #include "core/sound.h"
 #include "core/spawn.h"
@@ -216,6 +217,8 @@ void UpdateCamera() {
     scrollDistY = TruncateToInt(-cameraY);
     scrollDistXPrev = scrollDistX + 768;
     scrollDistYPrev = scrollDistY + 384;
+    bossGaugeShown = 0;  // boss code shows it again every frame
+    bossGaugeValue = 0;
 
     // 3. Background layers.
     for (int k = 0; k < 2; ++k) {

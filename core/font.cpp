@@ -93,11 +93,12 @@ void DrawSmallNumber(int x, int y, int lastCell, int value) {
 }
 
 void DrawRankDigits(int x, int y, int value) {
+  // A record read from a file may hold any number: a negative one shows
+  // nothing, and only digits with a medal image are drawn.
+  if (value < 0) return;
   int divisor = 1;
   for (int k = 0; k < RANK_DIGIT_COUNT; ++k, divisor *= 10) {
     int digit = value / divisor % 10;
-    // A record read from a file may hold any number: only digits with a
-    // medal image are drawn.
     if (digit >= 0 && digit < MEDAL_GRAPH_COUNT) DrawImage(x + RANK_DIGIT_SPACING * k, y, medalGraphs[digit], true);
   }
 }

@@ -189,6 +189,7 @@ constexpr GraphicsLoad LW(int8_t stage, int entry, const char* path) {
 #define D_S7 "data/enemy/stage07/"
 #define D_S8 "data/enemy/stage08/"
 
+// Short names for the rows below: G global set, N enemy sets, T stage sheets.
 constexpr GraphicsSet G = SET_GLOBAL;
 constexpr GraphicsSet N = SET_ENEMY;
 constexpr GraphicsSet T = SET_STAGE;

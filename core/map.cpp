@@ -7,6 +7,7 @@
 #include "core/font.h"
 #include "core/game_state.h"
 #include "core/graphics.h"
+#include "core/hud.h"
 #include "core/player.h"
 #include "core/present.h"
 #include "core/records.h"
@@ -123,6 +124,9 @@ void DecodeMarker(int32_t m, int32_t i, int32_t j) {
 
 // The per-stage words the load sets before the grids are filled.
 void ResetStageWords() {
+    bossGaugeValue = 0;
+    bossGaugeShown = 0;
+    resultBonus = 0;
     ResetEnemyBandMarks();
     stageLinkValue = 0;
     stageLink = -1;

@@ -232,7 +232,7 @@ int FallWithTerrain(Enemy& e) {
   int16_t onObject = CollideBoxWithSolidObjects(newX, e.airborne, pushSide, squeezed, e.standingOn, carried,
                                                 e.boxTop, e.boxBottom, e.mapX, e.mapY, newY);
   int16_t onTiles =
-      MoveBoxOnTerrain(newX, newY, 1, e.speed, surfaceAngle, blockedSide, 0, e.boxTop, e.boxBottom, e.mapX, e.mapY);
+      MoveBoxOnTerrain(newX, newY, 0, e.speed, surfaceAngle, blockedSide, 0, e.boxTop, e.boxBottom, e.mapX, e.mapY);
   e.mapX = newX;
   e.mapY = newY;
   e.velY += gravity / 2.0;
@@ -319,8 +319,10 @@ void WalkOnTerrain(Enemy& e, int16_t turnStep, int16_t surface, double topSpeed)
 
   e.speed = e.velX != 0 ? 1.0 : (drive != 0 ? 1.0 : 0.0);
   e.groundAngle = 0;
+  // The plain box test: its lowest side probe stays 16 pixels above the feet,
+  // so the floor a walker stands on never counts as a wall.
   int16_t tileSide = 0;
-  int16_t tileContact = MoveBoxOnTerrain(newX, newY, 1, e.speed, e.groundAngle, tileSide, ceiling ? 1 : 0,
+  int16_t tileContact = MoveBoxOnTerrain(newX, newY, 0, e.speed, e.groundAngle, tileSide, ceiling ? 1 : 0,
                                          e.boxTop, e.boxBottom, e.mapX, e.mapY);
 
   bool crushed = squeezed != 0 || (tileContact > 0 && objectContact < 0) || (tileContact < 0 && objectContact > 0) ||

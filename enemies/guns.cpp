@@ -28,6 +28,13 @@ constexpr int16_t SINGLE_SHOT_PHASE = 1008;
 
 bool FacesLeft(const EnemyPart& part) { return part.facing < 2; }
 
+// The sub-type given at creation decides between leg and gun of a multi-part
+// kind. The legs animate their frame, so it is kept in counterC at set-up.
+int32_t CreationSubtype(EnemyPart& part) {
+  if (part.state == 1) part.counterC = part.frame;
+  return part.counterC;
+}
+
 double AlongX(const EnemyPart& p, double along, double across, double angle) {
   return RotateOffsetX(p.mapX, along, across, angle);
 }
@@ -314,22 +321,22 @@ void UpdateBipedLaserPart(EnemyPart& part) { RunLaserCannon(part, false); }
 void UpdateHeavyBipedCannonPart(EnemyPart& part) { RunLaserCannon(part, true); }
 
 void UpdateMediumWalkerPart(EnemyPart& part) {
-  if (part.frame >= MEDIUM_WALKER_CANNON) RunMediumWalkerCannon(part);
+  if (CreationSubtype(part) >= MEDIUM_WALKER_CANNON) RunMediumWalkerCannon(part);
   else UpdateMediumWalkerLeg(part);
 }
 
 void UpdateQuadWalkerPart(EnemyPart& part) {
-  if (part.frame == QUAD_WALKER_CANNON) RunQuadCannon(part, QUAD_CANNON);
+  if (CreationSubtype(part) == QUAD_WALKER_CANNON) RunQuadCannon(part, QUAD_CANNON);
   else UpdateQuadWalkerLeg(part, 0);
 }
 
 void UpdateCeilingQuadWalkerPart(EnemyPart& part) {
-  if (part.frame == QUAD_WALKER_CANNON) RunQuadCannon(part, CEILING_QUAD_CANNON);
+  if (CreationSubtype(part) == QUAD_WALKER_CANNON) RunQuadCannon(part, CEILING_QUAD_CANNON);
   else UpdateQuadWalkerLeg(part, 1);
 }
 
 void UpdateMortarWalkerPart(EnemyPart& part) {
-  if (part.frame != MORTAR) {
+  if (CreationSubtype(part) != MORTAR) {
     UpdateMortarWalkerLeg(part);
     return;
   }

@@ -78,8 +78,9 @@ void UpdateEnemyPart(EnemyPart& part) {
   if (part.state == 0) return;  // inert in its owner's list until the owner is freed
   Enemy* owner = part.owner;
   if (owner == nullptr) {
-    // Creation always sets the owner; a part without one cannot be placed or hit.
-    part.state = 0;
+    // Creation always sets the owner; a part without one has nothing to follow
+    // and no list that would free it, so it is freed here.
+    ResetEnemyPart(part);
     return;
   }
   if (owner->state == 1 && part.state == 2) return;  // the owner's set-up frame

@@ -297,13 +297,13 @@ void PaintHudFrame(Canvas& cv) {
   FillRect(cv, 0, 0, cv.width, 2, Rgb{120, 140, 190});
   auto slot = [&](int x0, int x1, const char* label) {
     FillRect(cv, x0 - 2, 30, x1 - x0 + 4, 10, frame);
-    FillRect(cv, x0, 32, x1 - x0, 6, COLOR_KEY);
+    ClearRect(cv, x0, 32, x1 - x0, 6);
     DrawText(cv, label, x0, 12, 14, Rgb{200, 210, 240});
   };
   if (cv.width >= 600 && cv.height >= 40) {
     slot(245, 379, "SHIELD");
     slot(391, 593, "FLIT");
-    DrawText(cv, "/", 686, 14, 16, Rgb{200, 210, 240});
+    DrawText(cv, "/", 697, 14, 16, Rgb{200, 210, 240});
   }
 }
 

@@ -222,16 +222,21 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
     if (col < 2 || row < 2 || col + VIEW_COLUMNS >= map.width || row + VIEW_ROWS >= map.height)
       return Fail("checkpoint-edge", "checkpoint " + std::to_string(k) +
                                          " is too near the grid edge" + At(col, row));
-    bool direction = false, speed = false;
+    // A restart applies every command of the block, so they must agree.
+    int direction = -1, speed = -1;
     for (int c = col - 2; c <= col + 2; ++c)
       for (int r = row - 2; r <= row + 2; ++r) {
         int m = map.GetCode(LAYER_MARKER, c, r);
-        direction |= m >= 0 && m <= 15;
-        speed |= m >= 16 && m <= 31;
+        int& seen = m >= 0 && m <= 15 ? direction : speed;
+        if (m < 0 || m > 31) continue;
+        if (seen >= 0 && seen != m)
+          return Fail("checkpoint-commands", "checkpoint " + std::to_string(k) +
+                                                 " has two different commands within 2 cells");
+        seen = m;
       }
-    if (!direction || !speed)
+    if (direction < 0 || speed < 0)
       return Fail("checkpoint-commands", "checkpoint " + std::to_string(k) + " lacks a " +
-                                             (direction ? "speed" : "direction") +
+                                             (direction >= 0 ? "speed" : "direction") +
                                              " command within 2 cells");
   }
   if (marks.bossGroup != rules.bossGroupMarkers)

@@ -16,7 +16,7 @@
 //   checkpoint-edge  a checkpoint's view (24 x 12 cells) and its command
 //                    block (2 cells around it) lie inside the map
 //   checkpoint-commands  a direction and a speed command within 2 cells of
-//                    every checkpoint
+//                    every checkpoint, and no other, different ones there
 //   boss-group       the number of boss-group markers is the stage's group
 //   loops            each loop the stage needs has its start and end marker
 //   bound-points     each bound point the stage needs is set

@@ -112,6 +112,14 @@ void PutPixel(Canvas& canvas, int x, int y, Rgb color, int alpha) {
                        static_cast<Uint8>(na));
 }
 
+void ClearRect(Canvas& canvas, int x, int y, int w, int h) {
+  if (!canvas.surface) return;
+  SDL_Rect r{x, y, w, h};
+  Uint32 clear = canvas.keyed ? SDL_MapRGBA(canvas.surface->format, 255, 0, 255, 255)
+                              : SDL_MapRGBA(canvas.surface->format, 0, 0, 0, 0);
+  SDL_FillRect(canvas.surface, &r, clear);
+}
+
 void FillRect(Canvas& canvas, int x, int y, int w, int h, Rgb color, int alpha) {
   int x0 = std::max(0, x), y0 = std::max(0, y);
   int x1 = std::min(canvas.width, x + w), y1 = std::min(canvas.height, y + h);

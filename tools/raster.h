@@ -40,6 +40,8 @@ Rgb AvoidKey(Rgb color);
 Rgb Shade(Rgb color, double factor);  // factor < 1 darker, > 1 lighter
 Rgb Mix(Rgb a, Rgb b, double t);      // t = 0 gives a, 1 gives b
 
+// Makes a rectangle transparent again (the colour key, or alpha 0).
+void ClearRect(Canvas& canvas, int x, int y, int w, int h);
 void FillRect(Canvas& canvas, int x, int y, int w, int h, Rgb color, int alpha = 255);
 void FrameRect(Canvas& canvas, int x, int y, int w, int h, Rgb color, int thickness = 1);
 // Vertical gradient from `top` to `bottom`.

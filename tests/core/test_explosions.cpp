@@ -46,13 +46,19 @@ class ExplosionTest : public ::testing::Test {
     ResetEnemyBulletPool();
     std::memset(soundRequests, 0, sizeof soundRequests);
     std::memset(soundCooldowns, 0, sizeof soundCooldowns);
+    // Requests are taken only for slots that hold a sound (a failed load counts).
+    soundVolume = 100;
+    for (int& h : soundHandles) h = -1;
     cameraX = cameraY = 0;
     gravity = 0.24;
     stageCleared = 0;
     loadedEnemySet = 0;
     GameSrand(4321);
   }
-  void TearDown() override { loadedEnemySet = -1; }
+  void TearDown() override {
+    loadedEnemySet = -1;
+    for (int& h : soundHandles) h = 0;
+  }
 
   // Kinds of the live effects in spawn order (slowing ones + 100).
   std::vector<int> EffectKinds() {

@@ -57,6 +57,7 @@ class PlayerWorld : public ::testing::Test {
     mapColumns = mapRows = 0;
     ResetSolidObjects();
     ResetEnemyPool();
+    ResetEnemyBandMarks();
     ResetEnemyPartPool();
     ResetEnemyBulletPool();
     ResetEnemyMissilePool();
@@ -66,7 +67,12 @@ class PlayerWorld : public ::testing::Test {
     player = PlayerShip{};
   }
 
+  // Leaves the globals other tests of this program may rely on as the program starts them.
   void TearDown() override {
+    fastForwardPhase = 0;
+    mapColumns = mapRows = 0;
+    deathTimer = 0;
+    stageFrame = 0;
     for (int slot = 0; slot < SOUND_SLOT_COUNT; ++slot) soundHandles[slot] = 0;
     ClearSoundRequests();
     soundVolume = 0;

@@ -103,7 +103,9 @@ TEST_F(Weapons, NothingFiresWhileDeadOnAutoPilotOrEarlyInTheStage) {
     Hold(buttonShot, true);
     UpdateMainWeapon();
     EXPECT_EQ(LiveMainShots(), 0) << c.what;
-    if (c.death || c.pilot) EXPECT_EQ(player.fireRequest, 0) << c.what;
+    if (c.death || c.pilot) {
+      EXPECT_EQ(player.fireRequest, 0) << c.what;
+    }
   }
 }
 
@@ -235,7 +237,9 @@ TEST_F(Weapons, SlashHitsOnceAndRoundAttackInItsSixthUpdate) {
       UpdatePlayerShots();
       if (playerShots.state[slot] == 0) freed = update;
       else if (playerShots.hitsNow[slot] == 1) hitUpdates.push_back(update);
-      if (playerShots.state[slot] != 0) EXPECT_LT(playerShots.frame[slot], 12);
+      if (playerShots.state[slot] != 0) {
+        EXPECT_LT(playerShots.frame[slot], 12);
+      }
     }
     EXPECT_EQ(hitUpdates, std::vector<int>{c.hitUpdate}) << "kind " << c.kind << " level " << c.level;
     EXPECT_EQ(freed, c.freedUpdate) << "kind " << c.kind << " level " << c.level;

@@ -89,7 +89,9 @@ TEST_F(UpdateOrder, FinishedParentIsFreedWithItsPartsAtItsNextUpdate) {
   EXPECT_LT(back->kind, 0);
   EXPECT_LT(front->kind, 0);
   EXPECT_LT(child->kind, 0);
-  EXPECT_LT(beam->kind, 0) << "a beam whose part is gone ends instead of following a freed record";
+  EXPECT_EQ(beam->state, 0) << "a beam whose part is gone ends instead of following a freed record";
+  Frame();
+  EXPECT_LT(beam->kind, 0);
 }
 
 // A child updated before its parent sees the parent's state 0 one frame later,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/balance.h"
 #include "core/camera.h"
 #include "core/effects.h"
 #include "core/game_math.h"
@@ -10,6 +11,7 @@
 #include "core/map.h"
 #include "core/player.h"
 #include "core/sound.h"
+#include "core/spawn.h"
 #include "core/terrain.h"
 #include "core/view.h"
 #include "core/weapons.h"
@@ -25,6 +27,8 @@ void EnemyWorld::SetUp() {
   ResetAllPlayerShots();
   ResetAllEffects();
   GameSrand(1);
+  for (int r = 0; r < BALANCE_ROWS; ++r)
+    for (int c = 0; c < BALANCE_COLUMNS; ++c) balanceTable[r][c] = BALANCE_DEFAULTS[r][c];
   soundVolume = 0;
   stageNumber = 1;
   loadedEnemySet = 0;

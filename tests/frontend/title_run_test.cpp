@@ -33,8 +33,9 @@ struct RunLog {
   bool backOnTitle;
 } runLog;
 
+// The hook clears every key first, so a tap only ever presses.
 void Tap(int frame, int start, int key) {
-  SetHeadlessKeyState(key, frame == start);
+  if (frame == start) SetHeadlessKeyState(key, true);
 }
 
 void ScriptHook(int frame) {
@@ -48,7 +49,7 @@ void ScriptHook(int frame) {
   for (const KeyTap& tap : TITLE_TAPS) Tap(t, tap.frame, tap.key);
   const bool inStage = stageNumber == 1 && stageSheetsLoaded == 1;
   if (t > 40 && !inStage && runLog.pauseFrame == 0) {
-    SetHeadlessKeyState(KEY_Z, frame % 10 == 0);  // spends the skill points
+    Tap(frame % 10, 0, KEY_Z);  // spends the skill points
   }
   if (inStage) {
     runLog.stageFrames += 1;

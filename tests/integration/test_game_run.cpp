@@ -21,6 +21,7 @@ constexpr int FRAME_LIMIT = 8000;  // a run that never reaches the stage fails i
 
 int framesInStage1 = 0;
 int lastStageFrame = -1;
+bool closing = false;
 
 // Taps the shot key (which also confirms menus) every 30 frames and closes
 // the window once stage 1 has run long enough.
@@ -28,7 +29,10 @@ void PlayHook(int frame) {
   SetHeadlessKeyState(KEY_Z, frame % 30 == 0);
   if (stageNumber == 1 && stageFrame != lastStageFrame && stageFrame > 0) framesInStage1 += 1;
   lastStageFrame = stageFrame;
-  if (framesInStage1 >= STAGE_FRAMES_TO_PLAY || frame >= FRAME_LIMIT) SetHeadlessCloseAfterFrames(1);
+  if (!closing && (framesInStage1 >= STAGE_FRAMES_TO_PLAY || frame >= FRAME_LIMIT)) {
+    closing = true;
+    SetHeadlessCloseAfterFrames(1);
+  }
 }
 
 const char* const OPTION_FILES[] = {"Option/volumese.dat", "Option/volumemusic.dat", "Option/screen.dat",
@@ -47,6 +51,7 @@ TEST(GameRun, LogoTitleStageOneAndCleanShutdown) {
 
   framesInStage1 = 0;
   lastStageFrame = -1;
+  closing = false;
   UseHeadlessPlatform(0);
   SetHeadlessFrameHook(PlayHook);
   const int result = GameMain();

@@ -4,7 +4,7 @@
 // Makes a fresh copy of the default run folder under the test scratch area
 // and returns its path. Tests that run the game chdir into such a copy so
 // that what the game writes never touches the built run folder.
-std::string MakeRunFolderCopy(const std::string& name);
+std::string MakeRunFolderCopy(const std::string& name);  // data/ and data_noenc/ are linked, not copied
 
 // A fresh, empty scratch folder for a test.
 std::string MakeScratchFolder(const std::string& name);

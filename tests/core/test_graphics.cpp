@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/asset_table.h"
+#include "core/graphics.h"
+#include "platform/platform.h"
+#include "support/run_folder.h"
+
+namespace {
+
+bool HasRunFolder() { return std::filesystem::exists(std::filesystem::path(FLIT_RUN_DIR) / "data"); }
+
+TEST(GraphicsAssets, EveryImageIsListedOnceWithACellLayout) {
+  std::set<std::string> paths;
+  for (const ImageAsset& a : GraphicsImageAssets()) {
+    EXPECT_TRUE(paths.insert(a.path).second) << "listed twice: " << a.path;
+    EXPECT_EQ(std::string(a.path).rfind("data/", 0), 0u) << a.path;
+    EXPECT_GE(a.cellWidth, 1) << a.path;
+    EXPECT_GE(a.cellHeight, 1) << a.path;
+    EXPECT_GE(a.columns, 1) << a.path;
+    EXPECT_GE(a.rows, 1) << a.path;
+    EXPECT_NE(a.look, nullptr) << a.path;
+  }
+  // Stage 8 borrows stage 7's tile sheets but has its own layer sheets.
+  EXPECT_TRUE(paths.count("data/map/stage07/chikei.bmp"));
+  EXPECT_FALSE(paths.count("data/map/stage08/chikei.bmp"));
+  EXPECT_TRUE(paths.count("data/map/stage08/mapb2.bmp"));
+  // A file loaded both whole and cut keeps the cut layout.
+  for (const ImageAsset& a : GraphicsImageAssets()) {
+    if (std::string(a.path) == "data/enemy/stage03/boss.bmp") {
+      EXPECT_EQ(a.columns, 2);
+      EXPECT_EQ(a.cellWidth, 80);
+    }
+  }
+}
+
+// Headless platform running in the built run folder (read only).
+class GraphicsSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasRunFolder()) GTEST_SKIP() << "no default data set at " << FLIT_RUN_DIR;
+    cwd_ = std::make_unique<ScopedWorkingDirectory>(FLIT_RUN_DIR);
+    UseHeadlessPlatform(0);
+    ASSERT_EQ(InitLibrary(), 0);
+  }
+  void TearDown() override {
+    if (!cwd_) return;
+    FreeStageSheets();
+    FreeMapSheets();
+    FreeGlobalGraphics();
+    ShutdownLibrary();
+  }
+  std::unique_ptr<ScopedWorkingDirectory> cwd_;
+};
+
+TEST_F(GraphicsSetTest, EveryListedImageHasTheSizeOfItsCells) {
+  for (const ImageAsset& a : GraphicsImageAssets()) {
+    int image = LoadImageFile(a.path);
+    ASSERT_GT(image, 0) << a.path;
+    int w = 0, h = 0;
+    GetImageSize(image, &w, &h);
+    EXPECT_EQ(w, a.cellWidth * a.columns) << a.path;
+    EXPECT_EQ(h, a.cellHeight * a.rows) << a.path;
+    DeleteHandle(image);
+  }
+}
+
+TEST_F(GraphicsSetTest, EnemySetSwitchesOnlyBetweenStagesThreeAndFourAndSixAndSeven) {
+  const int probe = 1 * ENEMY_GRAPH_FRAMES;  // enemy kind 1, frame 0: in both sets
+  int handle = 0;
+  int switches = 0;
+  for (int stage : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    LoadEnemySet(stage);
+    EXPECT_EQ(loadedEnemySet, stage >= 4 && stage <= 6 ? 1 : 0) << stage;
+    ASSERT_EQ(IsHandleValid(enemyGraphs[probe]), 1) << stage;
+    if (enemyGraphs[probe] != handle) {
+      if (handle != 0) {
+        ++switches;
+        EXPECT_EQ(IsHandleValid(handle), 0) << "the other set is freed first";
+      }
+      handle = enemyGraphs[probe];
+    }
+  }
+  EXPECT_EQ(switches, 2);
+}
+
+TEST_F(GraphicsSetTest, SetsLoadTheirTablesAndFreeingTwiceFreesNothing) {
+  LoadGlobalGraphics();
+  LoadMapSheets(8);
+  LoadEnemySet(1);
+  LoadStageSheets(1);
+  EXPECT_EQ(IsHandleValid(shipGraphs[16]), 1);
+  EXPECT_EQ(IsHandleValid(fontGraphs['A']), 1);
+  EXPECT_EQ(IsHandleValid(effectGraphs[29 * EFFECT_GRAPH_FRAMES + 5]), 1);
+  EXPECT_EQ(IsHandleValid(partGraphs[4 * PART_GRAPH_FRAMES + 15]), 1) << "leg sheet kept whole";
+  EXPECT_EQ(IsHandleValid(partGraphs[4 * PART_GRAPH_FRAMES + 5]), 1) << "leg sheet cut";
+  EXPECT_EQ(IsHandleValid(enemyGraphs[21 * ENEMY_GRAPH_FRAMES + 7]), 1) << "ship after-image";
+  EXPECT_EQ(IsHandleValid(enemyGraphs[32 * ENEMY_GRAPH_FRAMES + 5]), 1) << "stage 1 boulders";
+  EXPECT_EQ(IsHandleValid(terrainChipGraphs[255]), 1);
+  EXPECT_EQ(mapSheetsStage, 8);
+  EXPECT_EQ(stageKindSheetsLoaded, 1);
+
+  const int stageHandle = enemyGraphs[24 * ENEMY_GRAPH_FRAMES];
+  const int enemyHandle = enemyGraphs[1 * ENEMY_GRAPH_FRAMES];
+  FreeEnemySet();  // frees the stage kinds too
+  EXPECT_EQ(IsHandleValid(stageHandle), 0);
+  EXPECT_EQ(IsHandleValid(enemyHandle), 0);
+  for (int h : enemyGraphs) ASSERT_EQ(h, 0);
+
+  // Whatever is loaded now must survive the repeated frees.
+  const int other = LoadImageFile("data/font.png");
+  ASSERT_GT(other, 0);
+  FreeStageSheets();
+  FreeEnemySet();
+  FreeMapSheets();
+  FreeMapSheets();
+  FreeGlobalGraphics();
+  FreeGlobalGraphics();
+  EXPECT_EQ(IsHandleValid(other), 1);
+  EXPECT_EQ(stageKindSheetsLoaded, 0);
+  EXPECT_EQ(mapSheetsLoaded, 0);
+  EXPECT_EQ(mapSheetsStage, -1);
+  EXPECT_EQ(loadedEnemySet, -1);
+  for (int h : shipGraphs) EXPECT_EQ(h, 0);
+  for (int h : effectGraphs) EXPECT_EQ(h, 0);
+  for (int h : terrainChipGraphs) EXPECT_EQ(h, 0);
+  DeleteHandle(other);
+}
+
+TEST_F(GraphicsSetTest, NextStageSheetsReplaceTheLastAndMapSheetsStayUntilFreed) {
+  LoadStageSheets(1);
+  const int stage1 = enemyGraphs[24 * ENEMY_GRAPH_FRAMES];
+  LoadStageSheets(2);
+  EXPECT_EQ(IsHandleValid(stage1), 0);
+  EXPECT_EQ(IsHandleValid(effectGraphs[30 * EFFECT_GRAPH_FRAMES]), 1);
+  LoadStageSheets(3);
+  EXPECT_EQ(effectGraphs[30 * EFFECT_GRAPH_FRAMES], 0) << "stage 3 has no effect sheets";
+
+  LoadMapSheets(1);
+  const int chip = backChipGraphs[0];
+  LoadMapSheets(2);  // nothing while loaded
+  EXPECT_EQ(backChipGraphs[0], chip);
+  EXPECT_EQ(mapSheetsStage, 1);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Guns on an enemy in the fixture world: the walker cannon's difficulty gate
+// and the bullets it makes, the laser cannon's aim line and laser.
+#include <gtest/gtest.h>
+
+#include "core/game_state.h"
+#include "core/player.h"
+#include "core/spawn.h"
+#include "enemies/bullets.h"
+#include "enemies/enemy_dispatch.h"
+#include "enemy_fixture.h"
+
+namespace {
+
+constexpr int16_t WALKER_CANNON_KIND = 3;
+constexpr int16_t BIPED_LASER_KIND = 5;
+
+int CountBullets(int32_t kind) {
+  int n = 0;
+  for (const EnemyBullet& b : enemyBullets) n += b.kind == kind ? 1 : 0;
+  return n;
+}
+
+class Guns : public EnemyWorld {
+ protected:
+  Enemy* walker = nullptr;
+  void SetUp() override {
+    EnemyWorld::SetUp();
+    player.mapX = 100;
+    player.mapY = 200;
+    walker = &AddEnemy(200, 400, 200);
+    walker->facing = 0;  // facing left, toward the ship
+  }
+  EnemyPart& Mount(int16_t kind) {
+    int32_t index = AttachFrontPart(0, kind, *walker, 0, 0, 512, nullptr, 0);
+    EXPECT_GE(index, 0);
+    return enemyParts[index];
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      UpdateEnemy(*walker, 200);
+    }
+  }
+};
+
+TEST_F(Guns, WalkerCannonFiresFromNormalUpButNeverOnEasy) {
+  struct Case {
+    int16_t difficulty;
+    bool fires;
+  } cases[] = {{0, false}, {1, true}, {4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.difficulty);
+    SetUp();
+    difficulty = c.difficulty;
+    Mount(WALKER_CANNON_KIND);
+    Frames(700);
+    EXPECT_EQ(CountBullets(BULLET_KIND_MEDIUM_SHOT) > 0, c.fires);
+  }
+}
+
+TEST_F(Guns, MuzzleFarOffViewRecoilsWithoutABullet) {
+  walker->mapX = 768 + 100;  // the muzzle lies well beyond the right edge
+  walker->viewX = walker->mapX - 384;
+  EnemyPart& gun = Mount(WALKER_CANNON_KIND);
+  double maxRecoil = 0;
+  for (int i = 0; i < 700; ++i) {
+    Frames(1);
+    if (gun.recoil > maxRecoil) maxRecoil = gun.recoil;
+  }
+  EXPECT_EQ(CountBullets(BULLET_KIND_MEDIUM_SHOT), 0);
+  EXPECT_GT(maxRecoil, 0);
+}
+
+TEST_F(Guns, BipedLaserChargesWithAnAimLineThenBurns) {
+  EnemyPart& gun = Mount(BIPED_LASER_KIND);
+  walker->auxA = 512;  // the walker aims its gun to the left
+  bool aimLine = false, laser = false;
+  for (int i = 0; i < 1200 && !laser; ++i) {
+    Frames(1);
+    UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
+    for (const EnemyBullet& b : enemyBullets) {
+      if (b.kind != BULLET_KIND_LASER || b.state != 2) continue;
+      if (b.beamHalfWidth == 8) aimLine = true;
+      if (b.beamHalfWidth == 24) laser = true;
+    }
+  }
+  EXPECT_TRUE(aimLine);
+  EXPECT_TRUE(laser);
+  EXPECT_GT(gun.counterB, 0) << "the walker is held still while the laser runs";
+}
+
+}  // namespace

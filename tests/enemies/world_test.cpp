@@ -1,0 +1,192 @@
+// The framework against terrain and the player's weapons on small maps: a
+// walker over a slope and at a ledge, a fall, a laser cut by a wall and by the
+// shield-break burst, a homing missile shot down.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/camera.h"
+#include "core/game_state.h"
+#include "core/map.h"
+#include "core/player.h"
+#include "core/spawn.h"
+#include "core/terrain.h"
+#include "core/weapons.h"
+#include "enemies/beams.h"
+#include "enemies/bullets.h"
+#include "enemies/enemy_routines.h"
+#include "enemies/missiles.h"
+#include "enemy_fixture.h"
+
+namespace {
+
+constexpr double FLOOR_Y = 320;  // top of row 10
+
+class Walker : public EnemyWorld {
+ protected:
+  Enemy* walker = nullptr;
+  void SetUp() override {
+    EnemyWorld::SetUp();
+    FillCells(0, 39, 10, 19);
+    walker = &AddEnemy(200, 5 * 32, FLOOR_Y - 16);
+    walker->boxTop = 16;
+    walker->boxBottom = 16;
+    walker->probeHalfWidth = 8;
+    walker->speed = 1;
+    walker->walkDir = 1;
+    walker->facing = 3;
+  }
+  void Walk(int frames) {
+    for (int i = 0; i < frames; ++i) WalkOnTerrain(*walker, 0, 0, 2.0);
+  }
+};
+
+TEST_F(Walker, WalksAlongTheFloor) {
+  Walk(30);
+  EXPECT_GT(walker->mapX, 5 * 32 + 40);
+  EXPECT_DOUBLE_EQ(walker->mapY, FLOOR_Y - 16);
+  EXPECT_EQ(walker->airborne, 0);
+}
+
+TEST_F(Walker, ClimbsARampOntoAPlateau) {
+  collisionGrid[9][12] = 2;   // rises 32 pixels to the right
+  FillCells(13, 39, 9, 9);    // the plateau, one cell up
+  Walk(250);
+  EXPECT_GT(walker->mapX, 14 * 32);
+  EXPECT_NEAR(walker->mapY, FLOOR_Y - 32 - 16, 1.0);
+  EXPECT_EQ(walker->airborne, 0);
+  EXPECT_EQ(walker->walkDir, 1);
+}
+
+TEST_F(Walker, TurnsAroundAtALedgeInsteadOfFalling) {
+  FillCells(12, 39, 10, 10, 0);  // beyond column 11 the floor lies one cell lower
+  Walk(250);
+  EXPECT_EQ(walker->walkDir, -1);
+  EXPECT_LT(walker->mapX, 12 * 32);
+  EXPECT_DOUBLE_EQ(walker->mapY, FLOOR_Y - 16);
+}
+
+TEST_F(Walker, FallsOntoTheFloor) {
+  walker->mapY = FLOOR_Y - 100;
+  walker->airborne = 1;
+  int frames = 0;
+  while (walker->airborne != 0 && frames < 200) {
+    FallWithTerrain(*walker);
+    ++frames;
+  }
+  EXPECT_LT(frames, 200);
+  EXPECT_NEAR(walker->mapY, FLOOR_Y - 16, 1.0);
+  EXPECT_DOUBLE_EQ(walker->velY, 0.0);
+}
+
+class Laser : public EnemyWorld {
+ protected:
+  EnemyPart* gun = nullptr;
+  EnemyBullet* beam = nullptr;
+  void SetUp() override {
+    EnemyWorld::SetUp();
+    Enemy& owner = AddEnemy(200, 100, 200);
+    gun = &AddPart(owner, 0, false);
+    gun->aimAngle = 0;  // to the right
+    gun->phase = 100;
+    beam = SpawnPartBeam(*gun, BULLET_KIND_LASER, 24, 0, 0);
+    ASSERT_NE(beam, nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
+  }
+};
+
+TEST_F(Laser, GrowsUntilAWallCutsIt) {
+  FillCells(10, 10, 0, 19);  // a wall at x 320..352
+  Frames(20);
+  ASSERT_EQ(beam->state, 2);
+  EXPECT_LE(beam->beamEndX, 320 + 16);
+  EXPECT_GE(beam->beamEndX, 320 - 16);
+  EXPECT_LT(beam->beamLength, 240);
+  // No segment runs past the wall.
+  for (const EnemyBullet& b : enemyBullets)
+    if (b.kind == BULLET_KIND_LASER_SEGMENT && b.state == 2) EXPECT_LT(b.mapX, 320);
+}
+
+TEST_F(Laser, ShieldBreakBurstEatsItBack) {
+  Frames(10);
+  ASSERT_GT(beam->beamEndX, 300);
+  playerShots.state[SHIELD_BREAK_SLOT] = 2;
+  playerShots.hitsNow[SHIELD_BREAK_SLOT] = 1;
+  playerShots.mapX[SHIELD_BREAK_SLOT] = 250;
+  playerShots.mapY[SHIELD_BREAK_SLOT] = 200;
+  playerShots.hitRadius[SHIELD_BREAK_SLOT][0] = 24;
+  Frames(1);
+  EXPECT_LE(beam->beamEndX, 250 - 24);
+  EXPECT_GT(beam->beamEndX, 250 - 24 - 16);
+  // Over the muzzle the beam shrinks to nothing.
+  playerShots.mapX[SHIELD_BREAK_SLOT] = 100;
+  Frames(1);
+  EXPECT_EQ(beam->beamLength, 0);
+}
+
+TEST_F(Laser, EndsWithItsPartAndDimsWithItsPhase) {
+  Frames(2);
+  gun->phase = 2;  // 8 x 2 = 16: the laser has burnt down
+  Frames(1);
+  EXPECT_EQ(beam->state, 3);
+  EXPECT_EQ(beam->harmful, 1);
+  for (int i = 0; i < 20 && beam->state != 0; ++i) Frames(1);
+  EXPECT_EQ(beam->state, 0);
+}
+
+class Missile : public EnemyWorld {
+ protected:
+  EnemyMissile& Launch(double x, double y) {
+    SpawnEnemyMissile(MISSILE_KIND_HOMING, x, y, 512);
+    for (EnemyMissile& m : enemyMissiles)
+      if (m.kind >= 0 && m.state == 1) return m;
+    ADD_FAILURE() << "no missile";
+    return enemyMissiles[0];
+  }
+};
+
+TEST_F(Missile, HomingMissileIsShotDown) {
+  EnemyMissile& m = Launch(300, 200);
+  UpdateEnemyMissiles();
+  ASSERT_EQ(m.state, 2);
+  EXPECT_EQ(m.hp, 10);
+  AddMainShot(4, m.mapX, m.mapY, 12);
+  UpdateEnemyMissiles();
+  EXPECT_EQ(m.state, 3);
+  EXPECT_EQ(m.hp, 0);
+  EXPECT_EQ(playerShots.state[4], 3) << "the shot is spent on the missile";
+  UpdateEnemyMissiles();  // explodes
+  EXPECT_EQ(m.state, 0);
+  UpdateEnemyMissiles();
+  EXPECT_LT(m.kind, 0);
+  EXPECT_EQ(score, 0) << "missiles score nothing";
+}
+
+TEST_F(Missile, DroppedWhenLaunchedFarOffView) {
+  EnemyMissile& m = Launch(768 + 200, 200);
+  UpdateEnemyMissiles();
+  EXPECT_EQ(m.state, 0);
+}
+
+TEST_F(Missile, TurnsTowardTheShipAndStopsTurningLater) {
+  player.mapX = 300;
+  player.mapY = 380;  // straight below
+  EnemyMissile& m = Launch(300, 100);
+  UpdateEnemyMissiles();
+  for (int i = 0; i < 20; ++i) UpdateEnemyMissiles();
+  EXPECT_GT(m.velY, 0) << "it turned down toward the ship";
+  for (int i = 0; i < 240 && m.state == 2; ++i) UpdateEnemyMissiles();
+  EXPECT_EQ(m.turnRate, 0.0);
+}
+
+TEST_F(Missile, StageClearExplodesFlyingMissiles) {
+  EnemyMissile& m = Launch(300, 200);
+  UpdateEnemyMissiles();
+  stageCleared = 1;
+  UpdateEnemyMissiles();
+  EXPECT_EQ(m.state, 3);
+}
+
+}  // namespace

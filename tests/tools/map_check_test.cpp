@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tools/maps.h"
+
+namespace {
+
+constexpr int MARKER = 4;
+
+// A small good stage: right, down, right, with two checkpoints and a loop.
+StageDescription SmallStage() {
+  StageDescription d;
+  d.stage = 9;
+  d.seed = 5;
+  d.path = {{SCROLL_RIGHT, 40, 18, true}, {SCROLL_DOWN, 20, 18, true},
+            {SCROLL_RIGHT, 48, 18, false, 0}, {SCROLL_RIGHT, 30, 18, false}};
+  d.enemies = {{5, 2, 10, Place::AIR, -1, 5, false}, {1, 3, 20, Place::FLOOR, 3, 0, false}};
+  d.bossGroup = 1;
+  d.boundPoints = 1;
+  d.rowBoundPoints = false;
+  d.enemySet = 0;
+  d.backgroundWrap = 12;
+  d.backgroundVariants = 2;
+  d.musicTrackAtArena = -1;
+  return d;
+}
+
+bool FindMarker(const MapImage& map, int code, int& col, int& row) {
+  for (row = 0; row < map.height; ++row)
+    for (col = 0; col < map.width; ++col)
+      if (map.GetCode(MARKER, col, row) == code) return true;
+  return false;
+}
+
+void MoveMarker(MapImage& map, int code, int dCol, int dRow) {
+  int col, row;
+  ASSERT_TRUE(FindMarker(map, code, col, row));
+  map.Set(MARKER, col, row, FMF_EMPTY);
+  map.SetCode(MARKER, col + dCol, row + dRow, code);
+}
+
+void RemoveMarker(MapImage& map, int code) {
+  int col, row;
+  while (FindMarker(map, code, col, row)) map.Set(MARKER, col, row, FMF_EMPTY);
+}
+
+// Empties every speed command near checkpoint 1.
+void RemoveSpeedNearCheckpoint1(MapImage& map) {
+  int col, row;
+  ASSERT_TRUE(FindMarker(map, 81, col, row));
+  for (int c = col - 2; c <= col + 2; ++c)
+    for (int r = row - 2; r <= row + 2; ++r) {
+      int m = map.GetCode(MARKER, c, r);
+      if (m >= 16 && m <= 31) map.Set(MARKER, c, r, FMF_EMPTY);
+    }
+}
+
+// Moves checkpoint 1 with its commands sideways, where the view never goes.
+void MoveCheckpoint1Block(MapImage& map, int dCol) {
+  int col, row;
+  ASSERT_TRUE(FindMarker(map, 81, col, row));
+  MapImage moved = map;
+  for (int c = col - 2; c <= col + 2; ++c)
+    for (int r = row - 2; r <= row + 2; ++r) moved.Set(MARKER, c, r, FMF_EMPTY);
+  for (int c = col - 2; c <= col + 2; ++c)
+    for (int r = row - 2; r <= row + 2; ++r) moved.Set(MARKER, c + dCol, r, map.Get(MARKER, c, r));
+  map = moved;
+}
+
+struct BrokenCase {
+  const char* rule;
+  std::function<void(MapImage&, MapRules&)> breakIt;
+};
+
+}  // namespace
+
+TEST(MapCheck, AcceptsTheSmallStage) {
+  StageDescription d = SmallStage();
+  EXPECT_EQ(CheckMap(EncodeFmf(BuildStageMap(d, false)), RulesForStage(d)), "");
+  EXPECT_EQ(CheckMap(EncodeFmf(BuildStageMap(d, true)), RulesForStage(d)), "");
+}
+
+TEST(MapCheck, RefusesBrokenMapsNamingTheRule) {
+  const BrokenCase cases[] = {
+      {"checkpoint-0", [](MapImage& m, MapRules&) { RemoveMarker(m, 80); }},
+      {"checkpoint-order", [](MapImage& m, MapRules&) { m.SetCode(MARKER, 20, 8, 83); }},
+      {"checkpoint-order", [](MapImage& m, MapRules&) { m.SetCode(MARKER, 20, 8, 81); }},
+      {"checkpoint-edge", [](MapImage& m, MapRules&) { MoveMarker(m, 80, 0, -2); }},
+      {"checkpoint-commands", [](MapImage& m, MapRules&) { RemoveSpeedNearCheckpoint1(m); }},
+      {"checkpoint-commands", [](MapImage& m, MapRules&) {
+         int col, row;
+         FindMarker(m, 81, col, row);
+         m.SetCode(MARKER, col + 2, row + 2, 0);  // a second, different direction
+       }},
+      {"boss-group", [](MapImage&, MapRules& r) { r.bossGroupMarkers = 2; }},
+      {"boss-group", [](MapImage& m, MapRules&) { RemoveMarker(m, 89); }},
+      {"loops", [](MapImage& m, MapRules&) { RemoveMarker(m, 99); }},
+      {"loops", [](MapImage&, MapRules& r) { r.loops = 2; }},
+      {"bound-points", [](MapImage&, MapRules& r) { r.boundPoints = 2; }},
+      {"enemy-kind", [](MapImage& m, MapRules&) { m.SetCode(2, 10, 8, 64 + 4 + 1); }},  // hexapod, set 2 only
+      {"enemy-kind", [](MapImage& m, MapRules&) { m.SetCode(2, 10, 8, 64 + 18 + 1); }},  // no kind
+      {"enemy-param", [](MapImage& m, MapRules&) { m.SetCode(MARKER, 11, 8, 33); }},
+      {"scroll-path", [](MapImage& m, MapRules&) { RemoveMarker(m, 16); }},     // never stops
+      {"scroll-path", [](MapImage& m, MapRules&) { MoveCheckpoint1Block(m, 6); }},  // off the path
+      {"grid-size", [](MapImage& m, MapRules&) {
+         MapImage wide;
+         wide.Reset(481, m.height, 5);
+         m = wide;
+       }},
+      {"layer-count", [](MapImage& m, MapRules&) {
+         MapImage four;
+         four.Reset(m.width, m.height, 4);
+         m = four;
+       }},
+  };
+  StageDescription d = SmallStage();
+  for (const BrokenCase& c : cases) {
+    MapImage map = BuildStageMap(d, false);
+    MapRules rules = RulesForStage(d);
+    c.breakIt(map, rules);
+    std::string message = CheckMap(EncodeFmf(map), rules);
+    EXPECT_EQ(message.substr(0, message.find(':')), c.rule) << message;
+  }
+}
+
+TEST(MapCheck, RefusesBadHeaders) {
+  StageDescription d = SmallStage();
+  std::vector<uint8_t> good = EncodeFmf(BuildStageMap(d, false));
+  std::vector<uint8_t> eightBit = good;
+  eightBit[19] = 8;
+  std::vector<uint8_t> shortened(good.begin(), good.end() - 2);
+  std::vector<uint8_t> badMagic = good;
+  badMagic[0] = 'X';
+  for (const auto& bytes : {eightBit, shortened, badMagic, std::vector<uint8_t>(10, 0)}) {
+    std::string message = CheckMap(bytes, RulesForStage(d));
+    EXPECT_EQ(message.rfind("header:", 0), 0u) << message;
+  }
+}
+
+TEST(MapCheck, BackgroundAndMazeLimits) {
+  MapRules background;
+  background.kind = MapKind::BACKGROUND;
+  MapImage bg;
+  bg.Reset(36, 28, 2);
+  EXPECT_EQ(CheckMap(EncodeFmf(bg), background), "");
+  bg.Reset(37, 8, 2);
+  EXPECT_EQ(CheckMap(EncodeFmf(bg), background).rfind("grid-size", 0), 0u);
+  MapRules maze;
+  maze.kind = MapKind::MAZE;
+  MapImage m;
+  m.Reset(5, 5, 4);
+  m.SetCode(1, 0, 0, 208 + 28 + 1);
+  EXPECT_EQ(CheckMap(EncodeFmf(m), maze), "");
+  m.SetCode(1, 0, 0, 208 + 47 + 1);  // beyond the kinds a maze spawns
+  EXPECT_EQ(CheckMap(EncodeFmf(m), maze).rfind("maze-riders", 0), 0u);
+}
