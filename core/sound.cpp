@@ -279,39 +279,40 @@ void ResetMusicFade() {
 }
 
 std::span<const AudioAsset> SoundAssets() {
+  // Built once: every file of every slot and music set, each path once.
   static std::vector<std::string> paths;
+  static std::vector<const char*> looks;
   static std::vector<AudioAsset> assets;
-  if (assets.empty()) {
-    std::vector<std::pair<std::string, const char*>> list;
-    auto add = [&list](const std::string& path, const char* look) {
-      for (const auto& entry : list) {
-        if (entry.first == path) return;
-      }
-      list.emplace_back(path, look);
-    };
-    const char* const commonLooks[FIRST_ENEMY_SET_SOUND_SLOT] = {
-        "menu", "menu", "menu", "flit", "item", "shield", "hit", "explosion", "shot",
-        "slash", "round", "explosion", "jingle", "slash", "explosion", "explosion", "explosion"};
-    for (int slot = 0; slot < FIRST_ENEMY_SET_SOUND_SLOT; ++slot) add(COMMON_SOUND_PATHS[slot], commonLooks[slot]);
-    for (int set = 0; set < 2; ++set) {
-      for (int n = 0; n < ENEMY_SET_SOUND_COUNT; ++n) add(EnemySetSoundPath(set, n), n == 0 ? "hit" : n <= 4 ? "explosion" : "shot");
+  if (!assets.empty()) return assets;
+  auto add = [](const std::string& path, const char* look) {
+    for (const std::string& known : paths) {
+      if (known == path) return;
     }
-    for (const auto& stage : STAGE_SOUND_PATHS) {
-      for (const char* path : stage) {
-        if (path != nullptr) add(path, "effect");
-      }
+    paths.push_back(path);
+    looks.push_back(look);
+  };
+  const char* const commonLooks[FIRST_ENEMY_SET_SOUND_SLOT] = {
+      "menu", "menu", "menu", "flit", "item", "shield", "hit", "explosion", "shot",
+      "slash", "round", "explosion", "jingle", "slash", "explosion", "explosion", "explosion"};
+  for (int slot = 0; slot < FIRST_ENEMY_SET_SOUND_SLOT; ++slot) add(COMMON_SOUND_PATHS[slot], commonLooks[slot]);
+  for (int set = 0; set < 2; ++set) {
+    for (int n = 0; n < ENEMY_SET_SOUND_COUNT; ++n) {
+      add(EnemySetSoundPath(set, n), n == 0 ? "hit" : n <= 4 ? "explosion" : "shot");
     }
-    for (int set = 0; set < MUSIC_SET_COUNT; ++set) {
-      for (int track = 0; track < MUSIC_TRACK_COUNT; ++track) {
-        const MusicTrackDef def = MusicTrackOf(set, track);
-        if (def.file == nullptr) continue;
-        const bool intro = track == 4 && set >= 1 && set <= 7;
-        add(MusicPath(def.file), intro ? "intro" : def.playType == PLAY_LOOP ? "music" : "jingle");
-      }
-    }
-    paths.reserve(list.size());
-    for (const auto& entry : list) paths.push_back(entry.first);
-    for (std::size_t i = 0; i < list.size(); ++i) assets.push_back({paths[i].c_str(), list[i].second});
   }
+  for (const auto& stage : STAGE_SOUND_PATHS) {
+    for (const char* path : stage) {
+      if (path != nullptr) add(path, "effect");
+    }
+  }
+  for (int set = 0; set < MUSIC_SET_COUNT; ++set) {
+    for (int track = 0; track < MUSIC_TRACK_COUNT; ++track) {
+      const MusicTrackDef def = MusicTrackOf(set, track);
+      if (def.file == nullptr) continue;
+      const bool intro = def.playType == PLAY_BACKGROUND && track == 4;
+      add(MusicPath(def.file), intro ? "intro" : def.playType == PLAY_LOOP ? "music" : "jingle");
+    }
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) assets.push_back({paths[i].c_str(), looks[i]});
   return assets;
 }

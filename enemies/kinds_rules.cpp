@@ -5,8 +5,10 @@
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/graphics.h"
+#include "core/map.h"
 #include "core/sound.h"
 #include "core/spawn.h"
+#include "core/terrain.h"
 #include "core/view.h"
 #include "enemies/enemy_routines.h"
 
@@ -76,4 +78,42 @@ void MapFromView(Enemy& e) {
 void ViewFromMap(Enemy& e) {
   e.viewX = ConvertX(CONVERT_MAP_TO_VIEW, e.mapX);
   e.viewY = ConvertY(CONVERT_MAP_TO_VIEW, e.mapY);
+}
+
+namespace {
+
+EnemyPart* PartIn(const int16_t* list, int16_t count, int listSlot) {
+  if (listSlot < 0 || listSlot >= count || listSlot >= ENEMY_PART_LIST_SIZE) return nullptr;
+  int16_t index = list[listSlot];
+  if (index < 0 || index >= ENEMY_PART_POOL_SIZE) return nullptr;
+  return &enemyParts[index];
+}
+
+}  // namespace
+
+EnemyPart* FrontPartAt(const Enemy& e, int listSlot) { return PartIn(e.frontParts, e.frontPartCount, listSlot); }
+EnemyPart* BackPartAt(const Enemy& e, int listSlot) { return PartIn(e.backParts, e.backPartCount, listSlot); }
+int16_t PartPhase(const EnemyPart* part) { return part != nullptr ? part->phase : 0; }
+
+int16_t DirectionTileUnder(const Enemy& e) {
+  // Truncation alone would fold the first 31 pixels beyond the left and top
+  // edges into column and row 0 (and a far-off point overflows to 0).
+  if (!(e.mapX >= 0.0 && e.mapY >= 0.0 && e.mapX < double(mapColumns) * CELL_SIZE &&
+        e.mapY < double(mapRows) * CELL_SIZE))
+    return -1;
+  int16_t d = GetTileDirection(TruncateToInt(e.mapY) / CELL_SIZE, TruncateToInt(e.mapX) / CELL_SIZE);
+  return d >= 0 && d < 1024 ? d : int16_t(-1);
+}
+
+double SlotSpread(int16_t slot) { return 32.0 * ((slot / 3) % 3 - 1) + 64.0 * (slot % 4) - 64.0; }
+
+void StandUpWalker(Enemy& e, int16_t dy) {
+  e.mapY += dy;
+  e.viewY = ConvertY(CONVERT_MAP_TO_VIEW, e.mapY);
+  e.state = 2;
+  e.angle = 0;
+  e.heading = 0.0;
+  e.speed = 0;
+  e.subtype = 0;
+  FaceAimTarget(e);
 }

@@ -52,3 +52,20 @@ void FlyWithVelocity(Enemy& enemy, int mapSpace);
 // screen, or one fixed on the map.
 void MapFromView(Enemy& enemy);
 void ViewFromMap(Enemy& enemy);
+
+// The part in the owner's front or back list at listSlot, or none.
+EnemyPart* FrontPartAt(const Enemy& owner, int listSlot);
+EnemyPart* BackPartAt(const Enemy& owner, int listSlot);
+// The phase of a weapon part (0 idle); 0 when the part is missing.
+int16_t PartPhase(const EnemyPart* part);
+
+// The direction tile (0..1023) under the record's map position, or -1. A
+// point left of or above the map is outside it like one beyond its far edges.
+int16_t DirectionTileUnder(const Enemy& enemy);
+
+// Walkers spread their preferred distance from the target by pool slot:
+// -96..160 pixels, so that a group does not bunch up.
+double SlotSpread(int16_t slot);
+// After the wait at the view edge: the body raised or lowered by dy on the
+// map (the view follows), walking state cleared and turned to the target.
+void StandUpWalker(Enemy& enemy, int16_t dy);

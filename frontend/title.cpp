@@ -264,7 +264,6 @@ bool RunTitleFrame(TitleMenu& menu) {
   PollInput(false, menu.page != TITLE_PAGE_KEY_CONFIG);
   menu.heldKey = GetFirstHeldKey();
   menu.padButton = PressedPadButton();
-  if (keyHold[KEY_ESCAPE] == 0) menu.escapeLatched = false;
 
   DrawIntroAndPicture(menu);
   if (menu.page >= TITLE_PAGE_CONFIG) DrawImage(0, 0, menu.images.pageBackground, false);
@@ -283,8 +282,7 @@ bool RunTitleFrame(TitleMenu& menu) {
 
   PlayRequestedSounds();
   const bool windowOpen = EndFrame() != 0;
-  const bool escape = keyHold[KEY_ESCAPE] != 0 && !menu.escapeLatched;
-  if (!windowOpen || escape || screenModeRestart == 1) menu.exit = true;
+  if (!windowOpen || IsTitleEscapeHeld(menu) || screenModeRestart == 1) menu.exit = true;
   stageFrame = (stageFrame + 1) % STAGE_COUNTER_WRAP;
   if (menu.page != menu.pageAtFrameStart) {
     menu.pageFrames = 0;
@@ -299,6 +297,13 @@ bool RunTitleFrame(TitleMenu& menu) {
 void SetTitlePage(TitleMenu& menu, int16_t page, int16_t cursor) {
   menu.page = page;
   menu.cursor = cursor;
+}
+
+void NoteScreenCancelled(TitleMenu& menu) { menu.escapeLatched = keyHold[KEY_ESCAPE] != 0; }
+
+bool IsTitleEscapeHeld(TitleMenu& menu) {
+  if (keyHold[KEY_ESCAPE] == 0) menu.escapeLatched = false;
+  return keyHold[KEY_ESCAPE] != 0 && !menu.escapeLatched;
 }
 
 int TitleMenuX(const TitleMenu& menu) { return menu.page >= TITLE_PAGE_CONFIG ? 32 : 96; }
@@ -322,7 +327,7 @@ void ChooseMainItem(TitleMenu& menu, int16_t item) {
       } else if (cancelled == 0) {
         StartLoadedGame(menu);
       } else {
-        menu.escapeLatched = keyHold[KEY_ESCAPE] != 0;
+        NoteScreenCancelled(menu);
       }
       break;
     case TITLE_ITEM_REPLAY:
@@ -334,7 +339,7 @@ void ChooseMainItem(TitleMenu& menu, int16_t item) {
         stageNumber = 1;
         menu.start = true;
       } else {
-        menu.escapeLatched = keyHold[KEY_ESCAPE] != 0;
+        NoteScreenCancelled(menu);
       }
       break;
     case TITLE_ITEM_CONFIG:

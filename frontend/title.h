@@ -68,6 +68,13 @@ struct TitleMenu {
 
 // Switches page and cursor; the page runs again from its third frame.
 void SetTitlePage(TitleMenu& menu, int16_t page, int16_t cursor);
+// A LOAD or REPLAY screen was left without a choice. Escape cancels those
+// screens and is still held when the title looks at it again: that press must
+// not end the program.
+void NoteScreenCancelled(TitleMenu& menu);
+// Escape held ends the title, except the press that cancelled a screen, until
+// it has been let go.
+bool IsTitleEscapeHeld(TitleMenu& menu);
 // x of the menu texts: 96 on the main, difficulty and practice pages, else 32.
 int TitleMenuX(const TitleMenu& menu);
 

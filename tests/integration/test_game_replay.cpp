@@ -33,12 +33,15 @@ struct FrameState {
 };
 
 std::vector<FrameState> trace;
-int lastTracedFrame = -1;
+int lastCursor = -1;
 bool closing = false;
 
+// A stage frame writes (recording) or reads (playback) exactly one replay
+// element; menus and the skill screen leave the cursor alone or move it by seven.
 void TraceStageFrame() {
-  if (stageNumber != 1 || stageFrame == lastTracedFrame || stageFrame == 0) return;
-  lastTracedFrame = stageFrame;
+  const bool stageFrameRan = stageNumber == 1 && replayCursor == lastCursor + 1;
+  lastCursor = replayCursor;
+  if (!stageFrameRan) return;
   int live = 0;
   for (const Enemy& e : enemies) live += e.kind >= 0 ? 1 : 0;
   trace.push_back({stageFrame, player.mapX, player.mapY, score, randomState, player.flitGauge, live});
@@ -48,7 +51,7 @@ void TraceStageFrame() {
 // by a fixed pattern of directions, shots and flits.
 void RecordHook(int frame) {
   TraceStageFrame();
-  const bool inStage = stageNumber == 1 && stageFrame > 0;
+  const bool inStage = stageNumber == 1 && !trace.empty();
   const int pattern = (frame / 20) % 8;
   SetHeadlessKeyState(KEY_Z, inStage ? pattern != 3 : frame % 30 == 0);
   SetHeadlessKeyState(KEY_X, inStage && frame % 97 < 12);
@@ -74,7 +77,7 @@ TEST(GameReplay, PlaybackRepeatsTheRecordedStage) {
   ScopedWorkingDirectory cwd(dir);
 
   trace.clear();
-  lastTracedFrame = -1;
+  lastCursor = -1;
   closing = false;
   UseHeadlessPlatform(0);
   SetHeadlessFrameHook(RecordHook);
@@ -87,7 +90,7 @@ TEST(GameReplay, PlaybackRepeatsTheRecordedStage) {
 
   // Playback through the real stage loop, as the title menu's REPLAY starts it.
   trace.clear();
-  lastTracedFrame = -1;
+  lastCursor = -1;
   SetHeadlessFrameHook(PlaybackHook);
   ASSERT_EQ(InitLibrary(), 0);
   RunSetUpBlock();

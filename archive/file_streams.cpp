@@ -1,0 +1,393 @@
+// Path resolution, the stream table and streams on archive entries.
+#include "archive/file_streams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "archive/archive_lookup.h"
+#include "archive/decompress.h"
+#include "platform/window.h"
+
+std::unique_ptr<FileStreamSlot> openFileStreams[MAX_OPEN_FILE_STREAMS];
+int openFileStreamCount = 0;
+std::vector<FileSearchSlot> fileSearches;
+
+std::string lastArchivePath;
+std::size_t lastArchivePrefixLength = 0;
+int lastArchiveIndex = -1;
+
+namespace {
+
+// The longest match (8195 bytes) takes three stream bytes, which bounds what
+// a packed block of a given size can unpack to.
+constexpr std::uint64_t LONGEST_MATCH = 8195;
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  if (ec) return "";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+// The path relative to the run folder `runFolder`, with '/' separators and
+// no empty, "." or ".." components -> false for an empty path or one that
+// leaves the run folder.
+bool MakeRunFolderPath(const char* path, const std::string& runFolder, std::string* relative) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (!p.empty() && p[0] == '/') {
+    const std::string base = runFolder == "/" ? "/" : runFolder + "/";
+    if (runFolder.empty() || p.compare(0, base.size(), base) != 0) return false;
+    p.erase(0, base.size());
+  }
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= p.size()) {
+    size_t next = p.find('/', pos);
+    if (next == std::string::npos) next = p.size();
+    const std::string part = p.substr(pos, next - pos);
+    pos = next + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else {
+      parts.push_back(part);
+    }
+  }
+  if (parts.empty()) return false;
+  relative->clear();
+  for (size_t i = 0; i < parts.size(); i++) *relative += (i ? "/" : "") + parts[i];
+  return true;
+}
+
+// a-z upper-cased; Shift-JIS characters (the game's own strings) kept whole.
+std::string UpperPath(const std::string& path) {
+  std::string out = path;
+  for (size_t i = 0; i < out.size(); i++) {
+    if (IsShiftJisLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+      i++;
+    } else if (out[i] >= 'a' && out[i] <= 'z') {
+      out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    }
+  }
+  return out;
+}
+
+FileStreamSlot* SlotOf(StreamHandle handle) {
+  if ((handle & ~FILE_STREAM_SLOT_MASK) != FILE_STREAM_HANDLE_TAG) return nullptr;
+  const StreamHandle index = handle & FILE_STREAM_SLOT_MASK;
+  return index < MAX_OPEN_FILE_STREAMS ? openFileStreams[index].get() : nullptr;
+}
+
+FileSearchSlot* SearchOf(FileSearchHandle handle) {
+  if (handle < 0 || handle >= static_cast<FileSearchHandle>(fileSearches.size())) return nullptr;
+  return fileSearches[handle].used ? &fileSearches[handle] : nullptr;
+}
+
+// File offset of an entry's stored bytes.
+std::uint64_t StoredBytesOffset(const ArchiveStream& stream) {
+  return stream.archive->header.dataStart + stream.entry.dataOffset;
+}
+
+// The entry's stored bytes lie inside the archive file.
+bool StoredBytesFit(const Archive& archive, const ArchiveFileEntry& entry, std::uint64_t storedSize) {
+  const std::uint64_t start = archive.header.dataStart;
+  return entry.dataOffset <= archive.fileSize - start && storedSize <= archive.fileSize - start - entry.dataOffset;
+}
+
+void CloseArchiveStream(ArchiveStream* stream) {
+  if (stream->file) ClosePlainFile(stream->file);
+  *stream = ArchiveStream{};
+}
+
+// Reads, unscrambles and unpacks a packed entry whole -> true.
+bool UnpackEntry(ArchiveStream* stream) {
+  const Archive& archive = *stream->archive;
+  const ArchiveFileEntry& entry = stream->entry;
+  const std::uint64_t packedSize = entry.packedSize;
+  if (packedSize < PACKED_HEADER_SIZE || !StoredBytesFit(archive, entry, packedSize)) return false;
+  const std::uint64_t streamBytes = packedSize - PACKED_HEADER_SIZE;
+  if (entry.dataSize > (streamBytes + 2) / 3 * LONGEST_MATCH) return false;
+
+  std::unique_ptr<unsigned char[]> packed(new (std::nothrow) unsigned char[packedSize]);
+  stream->unpacked.reset(new (std::nothrow) unsigned char[entry.dataSize]);
+  if (!packed || !stream->unpacked) return false;
+  const std::uint64_t offset = StoredBytesOffset(*stream);
+  if (SeekPlainFile(stream->file, static_cast<std::int64_t>(offset), 0) != 0 ||
+      ReadWithKey(stream->file, packed.get(), packedSize, archive.key,
+                  StoredBytesKeyPosition(archive, offset, entry.dataSize)) != packedSize) {
+    return false;
+  }
+  // The block's own header must agree with the entry.
+  if (ReadLe32(packed.get()) != entry.dataSize || ReadLe32(packed.get() + 4) != packedSize) return false;
+  return DecompressArchiveData(packed.get(), packedSize, stream->unpacked.get(), entry.dataSize) ==
+         static_cast<std::int64_t>(entry.dataSize);
+}
+
+int OpenArchiveStream(ArchiveStream* stream, const Archive& archive, const char* innerPath) {
+  *stream = ArchiveStream{};
+  stream->archive = &archive;
+  stream->filePosition = ALL_ONES;
+  if (FindFileEntry(archive, innerPath, &stream->entry) != 0) return -1;
+  const bool stored = stream->entry.packedSize == NOT_PACKED;
+  if (stored && !StoredBytesFit(archive, stream->entry, stream->entry.dataSize)) return -1;
+  stream->file = OpenPlainFile(archive.path.c_str(), 0, 1, 0);
+  if (!stream->file) return -1;
+  if (!stored) {
+    const bool unpacked = UnpackEntry(stream);
+    ClosePlainFile(stream->file);  // the whole file is in memory now
+    stream->file = nullptr;
+    if (!unpacked) {
+      CloseArchiveStream(stream);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+std::uint64_t ReadArchiveStream(ArchiveStream* stream, unsigned char* buffer, std::uint64_t n) {
+  if (stream->atEnd) return 0;
+  const std::uint64_t size = stream->entry.dataSize;
+  if (stream->position >= size) {
+    stream->atEnd = 1;
+    return 0;
+  }
+  const std::uint64_t length = std::min(n, size - stream->position);
+  std::uint64_t got = length;
+  if (stream->unpacked) {
+    std::memcpy(buffer, stream->unpacked.get() + stream->position, length);
+  } else {
+    const Archive& archive = *stream->archive;
+    const std::uint64_t base = StoredBytesOffset(*stream);
+    const std::uint64_t offset = base + stream->position;
+    if (stream->filePosition != offset && SeekPlainFile(stream->file, static_cast<std::int64_t>(offset), 0) != 0) {
+      got = 0;
+    } else {
+      got = ReadWithKey(stream->file, buffer, length, archive.key,
+                        StoredBytesKeyPosition(archive, base, size) + stream->position);
+    }
+    stream->filePosition = got == length ? offset + got : ALL_ONES;
+  }
+  stream->position += got;
+  // A short read means the archive file was cut after it was opened: report
+  // what was read and stop there.
+  stream->atEnd = got < length ? 1 : 0;
+  return got;
+}
+
+int SeekArchiveStream(ArchiveStream* stream, std::int64_t offset, int origin) {
+  const std::int64_t size = static_cast<std::int64_t>(stream->entry.dataSize);
+  const std::int64_t base = origin == 1 ? static_cast<std::int64_t>(stream->position) : origin == 2 ? size : 0;
+  std::int64_t target = 0;
+  if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : size;
+  stream->position = static_cast<std::uint64_t>(std::clamp<std::int64_t>(target, 0, size));
+  stream->atEnd = 0;
+  return 0;
+}
+
+// Frees a stream slot whose open failed or which is closed.
+void FreeStreamSlot(int index) { openFileStreams[index].reset(); }
+
+// The current directory is the file system's, archives or not.
+int SetCurrentDir(const char* path) { return PLAIN_STREAM_FUNCTIONS.setCurrentDir(path); }
+int GetCurrentDir(char* buffer) { return PLAIN_STREAM_FUNCTIONS.getCurrentDir(buffer); }
+
+}  // namespace
+
+int ResolveArchivePath(const char* path, ResolvedPath* out) {
+  const std::string runFolder = CurrentDirectory();
+  std::string relative;
+  if (!path || runFolder.empty() || !MakeRunFolderPath(path, runFolder, &relative)) return -1;
+  const std::string base = runFolder == "/" ? "/" : runFolder + "/";
+  const std::string full = base + relative;
+  const std::string fullUpper = base + UpperPath(relative);
+
+  // Beneath the last archive found (and that archive still inside the run folder).
+  const std::size_t known = lastArchivePrefixLength;
+  if (known > base.size() && fullUpper.size() > known && fullUpper[known] == '/' &&
+      lastArchivePath.compare(0, known, fullUpper, 0, known) == 0) {
+    out->archiveSlot = AcquireArchive(lastArchiveIndex, lastArchivePath, full.substr(0, known) + ARCHIVE_EXTENSION);
+    if (out->archiveSlot < 0) return -1;
+    out->innerPath = full.substr(known + 1);
+    return 0;
+  }
+  // Each directory level from the run folder down; the file name is never a candidate.
+  for (std::size_t slash = full.find('/', base.size()); slash != std::string::npos;
+       slash = full.find('/', slash + 1)) {
+    const std::string name = fullUpper.substr(0, slash) + ARCHIVE_EXTENSION;
+    const int slot = AcquireArchive(-1, name, full.substr(0, slash) + ARCHIVE_EXTENSION);
+    if (slot < 0) continue;
+    lastArchivePath = name;
+    lastArchivePrefixLength = slash;
+    lastArchiveIndex = slot;
+    out->archiveSlot = slot;
+    out->innerPath = full.substr(slash + 1);
+    return 0;
+  }
+  return -1;
+}
+
+StreamHandle OpenFileStream(const char* path, int cache, int blockRead, int background) {
+  if (!path || !*path) return 0;
+  if (!archiveLayerReady) InitArchiveLayer();
+  std::lock_guard<std::mutex> hold(archiveLock);
+  if (openFileStreamCount >= MAX_OPEN_FILE_STREAMS) {
+    AddLogText("同時に開けるファイルの数が限界を超えました\n");
+    return 0;
+  }
+  int index = 0;
+  while (openFileStreams[index]) index++;
+  openFileStreams[index].reset(new (std::nothrow) FileStreamSlot{});
+  FileStreamSlot* slot = openFileStreams[index].get();
+  if (!slot) {
+    AddLogText("ファイルの情報を格納するメモリの確保に失敗しました\n");
+    return 0;
+  }
+  ResolvedPath resolved;
+  if (ResolveArchivePath(path, &resolved) == 0) {
+    slot->inArchive = 1;
+    slot->archiveSlot = resolved.archiveSlot;
+    const Archive& archive = openArchives[resolved.archiveSlot]->archive;
+    if (OpenArchiveStream(&slot->stream, archive, resolved.innerPath.c_str()) != 0) {
+      ReleaseArchiveUse(resolved.archiveSlot);
+      FreeStreamSlot(index);
+      return 0;
+    }
+  } else {
+    slot->inArchive = 0;
+    slot->plainFile = OpenPlainFile(path, cache, 1, background);
+    if (!slot->plainFile) {
+      FreeStreamSlot(index);
+      return 0;
+    }
+  }
+  openFileStreamCount++;
+  return static_cast<StreamHandle>(index) | FILE_STREAM_HANDLE_TAG;
+}
+
+int CloseFileStream(StreamHandle handle) {
+  std::lock_guard<std::mutex> hold(archiveLock);
+  FileStreamSlot* slot = SlotOf(handle);
+  if (!slot) return -1;
+  if (slot->inArchive) {
+    ReleaseArchiveUse(slot->archiveSlot);
+    CloseArchiveStream(&slot->stream);
+  } else {
+    ClosePlainFile(slot->plainFile);
+  }
+  FreeStreamSlot(static_cast<int>(handle & FILE_STREAM_SLOT_MASK));
+  openFileStreamCount--;
+  return 0;
+}
+
+std::int64_t TellFileStream(StreamHandle handle) {
+  FileStreamSlot* slot = SlotOf(handle);
+  if (!slot) return -1;
+  return slot->inArchive ? static_cast<std::int64_t>(slot->stream.position) : TellPlainFile(slot->plainFile);
+}
+
+int SeekFileStream(StreamHandle handle, std::int64_t offset, int origin) {
+  FileStreamSlot* slot = SlotOf(handle);
+  if (!slot) return -1;
+  return slot->inArchive ? SeekArchiveStream(&slot->stream, offset, origin)
+                         : SeekPlainFile(slot->plainFile, offset, origin);
+}
+
+std::int64_t ReadFileStream(void* buffer, std::size_t elementSize, std::size_t count, StreamHandle handle) {
+  FileStreamSlot* slot = SlotOf(handle);
+  if (!slot || !buffer || elementSize == 0) return -1;
+  if (!slot->inArchive) return ReadPlainFile(buffer, elementSize, count, slot->plainFile);
+  const std::uint64_t bytes = std::min<std::uint64_t>(count, ALL_ONES / elementSize) * elementSize;
+  return static_cast<std::int64_t>(
+      ReadArchiveStream(&slot->stream, static_cast<unsigned char*>(buffer), bytes) / elementSize);
+}
+
+int IsFileStreamAtEnd(StreamHandle handle) {
+  FileStreamSlot* slot = SlotOf(handle);
+  if (!slot) return -1;
+  if (!slot->inArchive) return IsPlainFileAtEnd(slot->plainFile);
+  return slot->stream.atEnd ? -1 : 0;
+}
+
+int IsFileStreamIdle(StreamHandle handle) {
+  FileStreamSlot* slot = SlotOf(handle);
+  if (!slot) return -1;
+  // Reads complete before they return, in archives as in plain files.
+  return slot->inArchive ? 1 : IsPlainFileIdle(slot->plainFile);
+}
+
+FileSearchHandle BeginFileSearch(const char* pattern, FoundFileInfo* result) {
+  if (!pattern) return -1;
+  if (!archiveLayerReady) InitArchiveLayer();
+  std::lock_guard<std::mutex> hold(archiveLock);
+  FileSearchSlot search{};
+  ResolvedPath resolved;
+  if (ResolveArchivePath(pattern, &resolved) == 0) {
+    search.inArchive = 1;
+    search.archiveSlot = resolved.archiveSlot;
+    const Archive& archive = openArchives[resolved.archiveSlot]->archive;
+    if (StartArchiveSearch(archive, resolved.innerPath.c_str(), result, &search.search) != 0) {
+      ReleaseArchiveUse(resolved.archiveSlot);
+      return -1;
+    }
+  } else {
+    search.plainSearch = FindFirstPlainFile(pattern, result);
+    if (search.plainSearch < 0) return -1;
+  }
+  search.used = true;
+  for (size_t i = 0; i < fileSearches.size(); i++) {
+    if (!fileSearches[i].used) {
+      fileSearches[i] = search;
+      return static_cast<FileSearchHandle>(i);
+    }
+  }
+  fileSearches.push_back(search);
+  return static_cast<FileSearchHandle>(fileSearches.size() - 1);
+}
+
+int ContinueFileSearch(FileSearchHandle handle, FoundFileInfo* result) {
+  std::lock_guard<std::mutex> hold(archiveLock);
+  FileSearchSlot* search = SearchOf(handle);
+  if (!search) return -1;
+  if (!search->inArchive) return FindNextPlainFile(search->plainSearch, result);
+  if (StepArchiveSearch(&search->search, result) != 0) return -1;
+  search->search.next++;
+  return 0;
+}
+
+int EndFileSearch(FileSearchHandle handle) {
+  std::lock_guard<std::mutex> hold(archiveLock);
+  FileSearchSlot* search = SearchOf(handle);
+  if (!search) return -1;
+  if (search->inArchive) {
+    ReleaseArchiveUse(search->archiveSlot);
+  } else {
+    FindClosePlainFile(search->plainSearch);
+  }
+  *search = FileSearchSlot{};
+  return 0;
+}
+
+const StreamFunctions ARCHIVE_STREAM_FUNCTIONS = {
+    OpenFileStream,
+    CloseFileStream,
+    TellFileStream,
+    SeekFileStream,
+    ReadFileStream,
+    IsFileStreamAtEnd,
+    IsFileStreamIdle,
+    SetCurrentDir,
+    GetCurrentDir,
+    BeginFileSearch,
+    ContinueFileSearch,
+    EndFileSearch,
+};
+
+void InstallArchiveReader() {
+  InitArchiveLayer();
+  streamFunctions = ARCHIVE_STREAM_FUNCTIONS;
+}

@@ -1,0 +1,87 @@
+// Save slots: Option/sav/save%02d.dat, one line of 28 decimal fields; slot 0
+// is the automatic save at a stage start (the live values), slots 1..60 the
+// manual saves (the stage-start snapshot). The save and load screens show
+// them through a list cache rebuilt whenever a screen opens and after a save.
+// WriteSaveSlot is declared with the game flow's entry points in core/services.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/game_state.h"  // SKILL_COUNT, PLAYING_STAGE_COUNT
+
+constexpr int SAVE_SLOT_COUNT = 61;         // slot 0 automatic, 1..60 manual
+constexpr int MANUAL_SAVE_SLOT_COUNT = 60;
+constexpr int SAVE_LIST_VISIBLE_ROWS = 8;
+constexpr int SAVE_ROW_TEXT_SIZE = 20;      // 19 characters and the terminator
+
+// Field numbers of a slot line (0-based here; the file's field 1 is SLOT_YEAR).
+enum SaveField : int {
+  SLOT_YEAR = 0,
+  SLOT_MONTH,
+  SLOT_DAY,
+  SLOT_HOUR,
+  SLOT_MINUTE,
+  SLOT_DIFFICULTY,
+  SLOT_STAGE,
+  SLOT_SCORE,
+  SLOT_EXTEND_PROGRESS,
+  SLOT_GOOD_ENDING,
+  SLOT_LIVES,
+  SLOT_SHIELD,
+  SLOT_POINTS_EARNED,
+  SLOT_POINTS,
+  SLOT_FIRST_SKILL_LEVEL,                                       // skill 0 first
+  SLOT_FIRST_STAGE_RANK = SLOT_FIRST_SKILL_LEVEL + SKILL_COUNT,  // stage 1 first
+};
+
+constexpr int SAVE_FIELD_COUNT = SLOT_FIRST_STAGE_RANK + PLAYING_STAGE_COUNT;  // 28
+
+// The 28 values of one slot line, in file order.
+struct SaveSlotRecord {
+  int32_t field[SAVE_FIELD_COUNT];
+};
+
+// One row of the save or load list.
+struct SaveSlotRow {
+  char dateText[SAVE_ROW_TEXT_SIZE];   // "%04d/%02d/%02d %02d:%02d", or empty
+  char stageText[SAVE_ROW_TEXT_SIZE];  // "%6s %d": difficulty label and stage, or empty
+  int32_t score;                       // -1 for an empty slot
+  int16_t lives;                       // 0 for an empty slot
+  uint8_t exists;                      // the slot holds a readable save
+};
+
+// The list cache: 61 rows when loading (row r = slot r), 60 when saving (row r = slot r + 1).
+extern SaveSlotRow saveSlotRows[SAVE_SLOT_COUNT];
+extern int saveSlotRowCount;
+
+// "Option/sav/save%02d.dat" of a slot 0..60.
+std::string SaveSlotPath(int slot);
+
+// The record of slot 0 (snapshot false: live values) or of a manual slot
+// (snapshot true: the stage-start snapshot), dated now.
+SaveSlotRecord CaptureSaveSlot(bool snapshot);
+// The 28 fields as one line of "%d" fields separated by blanks, newline-ended.
+std::string FormatSaveSlotLine(const SaveSlotRecord& record);
+// Reads a whole slot file's text: exactly 28 decimal integers separated by
+// blanks (a trailing line end allowed), each within its field's range. false
+// for an empty, short, overlong or damaged line; record is then unspecified.
+bool ParseSaveSlotText(const std::string& text, SaveSlotRecord& record);
+// The live values from a checked record: difficulty, stage, score, progress,
+// ending flag, lives, shield, points, skill levels and stage ranks.
+void ApplySaveSlot(const SaveSlotRecord& record);
+
+// Reads and checks a slot's file; false when it is missing or refused.
+bool ReadSaveSlotFile(int slot, SaveSlotRecord& record);
+// Loads a slot into the live values; 1 on success, else 0 with nothing changed.
+int LoadSaveSlot(int slot);
+// Fills a list row from a slot; 1 when the slot holds a readable save, else 0
+// (the row is then the empty row).
+int ReadSaveSummary(int slot, SaveSlotRow& row);
+// Rebuilds the list cache for saving (true) or loading (false).
+void BuildSaveSlotList(bool saving);
+
+// Writes bytes to a temporary file beside path and renames it over path, so
+// an interrupted write never loses the file that was there. false when
+// nothing could be written (the folder is missing, for one).
+bool ReplaceFileContents(const std::string& path, const std::string& bytes);

@@ -1,0 +1,140 @@
+// The REPLAY screen: scrolling and wrapping over sixteen files, choosing a
+// good replay, a refused one (the message stays up, the screen too), a file
+// gone since the listing, and an empty folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "frontend/replay_screen.h"
+#include "frontend/save_load_screens.h"
+#include "test_save_slots_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string GOOD_REPLAY("\x02\x01\x01\x01\x00\x00\x00\x00\x10\x10\x12", 11);
+
+void WriteReplay(const std::string& name, const std::string& bytes) {
+  std::ofstream("replay/" + name, std::ios::binary) << bytes;
+}
+
+class ReplayScreenTest : public ListScreenTest {
+ protected:
+  void SetUp() override {
+    ListScreenTest::SetUp();
+    difficulty = 0;
+    replayBuffer.clear();
+    LoadListScreenImages(images_, false);
+  }
+  void TearDown() override {
+    FreeListScreenImages(images_);
+    ListScreenTest::TearDown();
+  }
+  std::string FolderName() const override { return "replay_screen"; }
+
+  // One frame of the screen with the given buttons and keys down this frame.
+  void Step(ReplayScreen& screen, int button = -1, int key = -1) {
+    std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+    std::fill(std::begin(keyHold), std::end(keyHold), 0);
+    if (button >= 0) buttonHold[button] = 1;
+    if (key >= 0) keyHold[key] = 1;
+    StepReplayScreen(screen, images_);
+  }
+  ReplayScreen OpenedScreen() {
+    ReplayScreen screen{};
+    screen.count = ListReplayFiles();
+    Step(screen);
+    Step(screen);
+    return screen;
+  }
+  ListScreenImages images_{};
+};
+
+TEST_F(ReplayScreenTest, SixteenFilesScrollByOneRowAndWrapBothWays) {
+  for (int i = 0; i < 16; ++i) WriteReplay("r" + std::to_string(10 + i) + ".rpy", GOOD_REPLAY);
+  ReplayScreen screen = OpenedScreen();
+  ASSERT_EQ(screen.count, 16);
+  for (int i = 0; i < 14; ++i) Step(screen, buttonDown);
+  EXPECT_EQ(screen.cursor, 14);
+  EXPECT_EQ(screen.firstRow, 0);  // rows 1..15 shown
+  Step(screen, buttonDown);
+  EXPECT_EQ(screen.cursor, 15);
+  EXPECT_EQ(screen.firstRow, 1);
+  Step(screen, buttonDown);
+  EXPECT_EQ(screen.cursor, 0);
+  EXPECT_EQ(screen.firstRow, 0);
+  Step(screen, buttonUp);
+  EXPECT_EQ(screen.cursor, 15);
+  EXPECT_EQ(screen.firstRow, 1);
+  EXPECT_FALSE(screen.done);
+}
+
+TEST_F(ReplayScreenTest, ARefusedReplayShowsWhyAndTheListStays) {
+  WriteReplay("a-bad-difficulty.rpy", std::string("\x07\x01\x01\x01\x00\x00\x00\x00", 8));
+  WriteReplay("b-bad-levels.rpy", std::string("\x01\x01\x01\x09\x00\x00\x00\x00", 8));
+  WriteReplay("c-good.rpy", GOOD_REPLAY);
+  ReplayScreen screen = OpenedScreen();
+  Step(screen, -1, KEY_RETURN);
+  EXPECT_FALSE(screen.done);
+  EXPECT_EQ(screen.refusal, REPLAY_BAD_DIFFICULTY);
+  EXPECT_EQ(screen.messageFrames, REPLAY_MESSAGE_FRAMES);
+  EXPECT_TRUE(replayBuffer.empty());
+  EXPECT_EQ(difficulty, 0);
+  Step(screen, buttonDown);
+  Step(screen, -1, KEY_RETURN);
+  EXPECT_FALSE(screen.done);
+  EXPECT_EQ(screen.refusal, REPLAY_BAD_LEVELS);
+  Step(screen, buttonDown);
+  Step(screen, -1, KEY_RETURN);
+  EXPECT_TRUE(screen.done);
+  EXPECT_EQ(screen.cancelled, 0);
+  EXPECT_EQ(difficulty, 2);
+  EXPECT_EQ(replayBuffer.size(), GOOD_REPLAY.size());
+  EXPECT_EQ(replayCursor, 1);
+}
+
+TEST_F(ReplayScreenTest, AFileGoneSinceTheListingEndsTheScreenAsCancelled) {
+  WriteReplay("gone.rpy", GOOD_REPLAY);
+  ReplayScreen screen = OpenedScreen();
+  fs::remove("replay/gone.rpy");
+  Step(screen, -1, KEY_RETURN);
+  EXPECT_TRUE(screen.done);
+  EXPECT_EQ(screen.cancelled, 1);
+}
+
+TEST_F(ReplayScreenTest, RealScreenLoadsTheChosenFileOrLeavesOnEscapeResetOrFlit) {
+  WriteReplay("one.rpy", GOOD_REPLAY);
+  Script({{2, KEY_RETURN}});
+  uint8_t cancelled = 9;
+  EXPECT_EQ(RunReplaySelectScreen(cancelled), 1);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(difficulty, 2);
+  EXPECT_EQ(FramesRun(), 3);
+  for (int key : {KEY_ESCAPE, KEY_R, KEY_X}) {
+    Script({{4, key}});
+    EXPECT_EQ(RunReplaySelectScreen(cancelled), 1);
+    EXPECT_EQ(cancelled, 1) << key;
+    EXPECT_EQ(FramesRun(), 5) << key;
+  }
+}
+
+TEST_F(ReplayScreenTest, WithoutFilesConfirmCancelsAndAClosedWindowEndsTheGame) {
+  fs::remove_all("replay");
+  Script({{2, KEY_DOWN}, {3, KEY_RETURN}});
+  uint8_t cancelled = 0;
+  EXPECT_EQ(RunReplaySelectScreen(cancelled), 1);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(FramesRun(), 4);
+  Script({}, 3);
+  EXPECT_EQ(RunReplaySelectScreen(cancelled), 0);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(stageNumber, 0);
+  EXPECT_EQ(leaveStageLoop, 1);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The SAVE and LOAD screens run for real (headless) with scripted keys: the
+// saved phase, the overwrite dialog, cancelling, wrapping, loading, a slot
+// lost after the listing, and the closed window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/game_state.h"
+#include "core/player.h"
+#include "core/services.h"
+#include "frontend/save_load_screens.h"
+#include "frontend/save_slots.h"
+#include "test_save_slots_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const STAGE_FOUR_LINE = "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int StoredStage(int slot) {
+  SaveSlotRecord record{};
+  return ReadSaveSlotFile(slot, record) ? record.field[SLOT_STAGE] : -1;
+}
+
+class SaveLoadScreenTest : public ListScreenTest {
+ protected:
+  void SetUp() override {
+    ListScreenTest::SetUp();
+    InitPlayerForNewGame();
+    difficulty = 1;
+    stageNumber = 3;
+  }
+  std::string FolderName() const override { return "save_load_screens"; }
+};
+
+TEST_F(SaveLoadScreenTest, SavingIntoAnEmptySlotWritesAtOnceAndShowsItFor64Frames) {
+  Script({{2, KEY_RETURN}});
+  EXPECT_EQ(RunSaveScreen(), 1);
+  EXPECT_EQ(StoredStage(1), 3);
+  // The confirm frame, then the saved phase for 64 frames.
+  EXPECT_EQ(FramesRun(), 2 + 1 + SAVE_SCREEN_CLOSE_FRAMES);
+  EXPECT_EQ(stageNumber, 3);
+}
+
+TEST_F(SaveLoadScreenTest, AnExistingSlotAsksBeforeItIsOverwritten) {
+  std::ofstream(SaveSlotPath(2)) << STAGE_FOUR_LINE;
+  // Row 2 (slot 2); the dialog ignores confirm for two frames after each change.
+  Script({{2, KEY_DOWN},     // cursor on slot 2
+          {4, KEY_RETURN},   // dialog
+          {5, KEY_DOWN},     // NO
+          {7, KEY_RETURN},   // back to the list, nothing written
+          {10, KEY_RETURN},  // dialog again, YES preselected
+          {13, KEY_RETURN}});
+  EXPECT_EQ(RunSaveScreen(), 1);
+  EXPECT_EQ(StoredStage(2), 3);
+  EXPECT_EQ(FramesRun(), 13 + 1 + SAVE_SCREEN_CLOSE_FRAMES);
+}
+
+TEST_F(SaveLoadScreenTest, NoInTheDialogKeepsTheSlot) {
+  std::ofstream(SaveSlotPath(1)) << STAGE_FOUR_LINE;
+  Script({{2, KEY_RETURN}, {5, KEY_DOWN}, {7, KEY_RETURN}, {10, KEY_ESCAPE}});
+  EXPECT_EQ(RunSaveScreen(), 1);
+  EXPECT_EQ(ReadText(SaveSlotPath(1)), STAGE_FOUR_LINE);
+  EXPECT_EQ(FramesRun(), 11);
+}
+
+TEST_F(SaveLoadScreenTest, SaveScreenLeavesOnEscapeOrFlitButNotOnTheResetKey) {
+  for (int key : {KEY_ESCAPE, KEY_X}) {
+    Script({{3, KEY_R}, {5, key}});
+    EXPECT_EQ(RunSaveScreen(), 1);
+    EXPECT_EQ(FramesRun(), 6) << key;
+  }
+  EXPECT_FALSE(fs::exists(SaveSlotPath(1)));
+}
+
+TEST_F(SaveLoadScreenTest, LoadWrapsFromTheFirstRowToTheLastSlotAndLoadsIt) {
+  std::ofstream(SaveSlotPath(60)) << STAGE_FOUR_LINE;
+  Script({{2, KEY_UP}, {3, KEY_RETURN}});
+  uint8_t cancelled = 9;
+  EXPECT_EQ(RunLoadScreen(cancelled), 1);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(stageNumber, 4);
+  EXPECT_EQ(difficulty, 2);
+  EXPECT_EQ(score, 123456);
+  EXPECT_EQ(player.lives, 5);
+  EXPECT_EQ(FramesRun(), 4);
+}
+
+TEST_F(SaveLoadScreenTest, LoadIgnoresEmptySlotsAndLeavesOnTheResetKey) {
+  Script({{2, KEY_RETURN}, {4, KEY_R}});
+  uint8_t cancelled = 0;
+  EXPECT_EQ(RunLoadScreen(cancelled), 1);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(stageNumber, 3);
+  EXPECT_EQ(FramesRun(), 5);
+}
+
+TEST_F(SaveLoadScreenTest, ASlotDamagedAfterTheListingIsNotLoaded) {
+  std::ofstream(SaveSlotPath(0)) << STAGE_FOUR_LINE;
+  BuildSaveSlotList(false);  // what the screen will see when it opens
+  // Confirm on frame 3; the file is cut short on the frame before.
+  screenScript = {};
+  Script({{3, KEY_RETURN}});
+  static bool cut;
+  cut = false;
+  SetHeadlessFrameHook([](int frame) {
+    ScreenScriptHook(frame);
+    if (!cut && screenScript.framesRun == 3) {
+      std::ofstream(SaveSlotPath(0)) << "2024 3 9";
+      cut = true;
+    }
+  });
+  uint8_t cancelled = 0;
+  EXPECT_EQ(RunLoadScreen(cancelled), 1);
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(stageNumber, 3);
+  EXPECT_EQ(difficulty, 1);
+  EXPECT_EQ(FramesRun(), 4);
+}
+
+TEST_F(SaveLoadScreenTest, AClosedWindowEndsBothScreensAndTheStageLoop) {
+  Script({}, 5);
+  uint8_t cancelled = 0;
+  EXPECT_EQ(RunLoadScreen(cancelled), 0);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(leaveStageLoop, 1);
+  EXPECT_EQ(stageNumber, 0);
+  stageNumber = 2;
+  leaveStageLoop = 0;
+  EXPECT_EQ(RunSaveScreen(), 0);
+  EXPECT_EQ(leaveStageLoop, 1);
+  EXPECT_EQ(stageNumber, 0);
+}
+
+TEST(SaveListScroll, WindowFollowsTheCursorAndItsWraps) {
+  const struct {
+    int first, cursor, rows, expected;
+  } cases[] = {
+      {0, 0, 8, 0},   {0, 7, 8, 0},   {0, 8, 8, 1},    {5, 13, 8, 6},  {6, 5, 8, 5},
+      {0, 60, 8, 53},  // LOAD: up from row 0 wraps to row 60, the bottom row
+      {0, 59, 8, 52},  // SAVE: its last row
+      {53, 0, 8, 0},   // down from the last row wraps to the top
+      {0, 15, 15, 1},  // the replay list: the 16th file scrolls by one row
+      {0, 14, 15, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScrollListWindow(c.first, c.cursor, c.rows), c.expected) << c.first << " " << c.cursor;
+  }
+}
+
+}  // namespace
