@@ -10,8 +10,6 @@
 #include "core/terrain.h"
 #include "core/view.h"
 
-// TEMPORARY: the enemy framework defines DamagePart; remove once core/services.h declares it.
-void DamagePart(std::int32_t amount, EnemyPart& part);
 
 namespace {
 

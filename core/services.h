@@ -27,6 +27,8 @@ void UpdateEnemyPart(EnemyPart& part);
 void UpdateEnemyMissiles();
 // Updates and draws the enemy bullets of slots first..end-1.
 void UpdateEnemyBullets(int16_t first, int16_t end);
+// Hit damage on a part: its own HP, or its owner's when the part takes none.
+void DamagePart(int32_t amount, EnemyPart& part);
 
 // ---- Stage enemy handlers (enemy kinds 24-34), run by UpdateEnemy ----
 // Stage 1.

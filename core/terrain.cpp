@@ -8,11 +8,9 @@
 #include "core/hit_test.h"
 #include "core/map.h"
 #include "core/records.h"
+#include "core/services.h"
 #include "core/weapons.h"
 
-// TEMPORARY: the part damage lives in the enemy framework; its declaration
-// belongs in core/services.h with the other entry points the core calls there.
-void DamagePart(int32_t amount, EnemyPart& part);
 
 int16_t solidObjects[SOLID_OBJECT_CAPACITY];
 int16_t solidObjectCount = 0;

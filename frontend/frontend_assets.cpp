@@ -20,7 +20,8 @@ constexpr ImageAsset FRONTEND_IMAGES[] = {
     {"data/noise.bmp", 160, 80, 2, 2, "noise"},               // static noise tiles
     {"data/menu_bg.png", 256, 24, 1, 1, "menu bar"},          // item bar
     {"data/menu_bg_.png", 256, 24, 1, 1, "menu bar selected"},
-    {"data/demo/demoback1.bmp", 768, 432, 1, 1, "background"},  // pages under CONFIG, save/load/replay lists
+    // Behind the pages under CONFIG and the save, load and replay lists.
+    {"data/demo/demoback1.bmp", 768, 432, 1, 1, "background"},
     {"data/dialog_sav.png", 320, 112, 1, 1, "dialog"},        // yes/no dialog window
     {"data/select.png", 32, 32, 2, 1, "arrow left"},          // cell 0 drawn
     {"data/selectR.png", 32, 32, 2, 1, "arrow right"},        // cell 0 drawn

@@ -181,10 +181,7 @@ int LoadSaveSlot(int slot) {
   return 1;
 }
 
-int ReadSaveSummary(int slot, SaveSlotRow& row) {
-  ClearRow(row);
-  SaveSlotRecord record{};
-  if (!ReadSaveSlotFile(slot, record)) return 0;
+void FillSaveSlotRow(const SaveSlotRecord& record, SaveSlotRow& row) {
   const int32_t* f = record.field;
   std::snprintf(row.dateText, sizeof row.dateText, "%04d/%02d/%02d %02d:%02d", f[SLOT_YEAR],
                 f[SLOT_MONTH], f[SLOT_DAY], f[SLOT_HOUR], f[SLOT_MINUTE]);
@@ -193,6 +190,13 @@ int ReadSaveSummary(int slot, SaveSlotRow& row) {
   row.score = f[SLOT_SCORE];
   row.lives = static_cast<int16_t>(f[SLOT_LIVES]);
   row.exists = 1;
+}
+
+int ReadSaveSummary(int slot, SaveSlotRow& row) {
+  ClearRow(row);
+  SaveSlotRecord record{};
+  if (!ReadSaveSlotFile(slot, record)) return 0;
+  FillSaveSlotRow(record, row);
   return 1;
 }
 

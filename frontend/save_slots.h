@@ -75,6 +75,8 @@ void ApplySaveSlot(const SaveSlotRecord& record);
 bool ReadSaveSlotFile(int slot, SaveSlotRecord& record);
 // Loads a slot into the live values; 1 on success, else 0 with nothing changed.
 int LoadSaveSlot(int slot);
+// A list row from a checked record.
+void FillSaveSlotRow(const SaveSlotRecord& record, SaveSlotRow& row);
 // Fills a list row from a slot; 1 when the slot holds a readable save, else 0
 // (the row is then the empty row).
 int ReadSaveSummary(int slot, SaveSlotRow& row);

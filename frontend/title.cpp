@@ -172,8 +172,7 @@ void DrawDifficultyPage(const TitleMenu& menu) {
 
 void UpdatePracticePage(TitleMenu& menu) {
   const int count = PracticeStageCount();
-  if (practiceStage >= count) practiceStage = static_cast<int16_t>(count - 1);
-  if (practiceStage < 0) practiceStage = 0;
+  practiceStage = static_cast<int16_t>(std::clamp<int>(practiceStage, 0, count - 1));
   menu.cursor = MoveMenuCursor(menu.cursor, 2, 0);
   if (menu.cursor == TITLE_PRACTICE_STAGE_ROW) {
     if (IsMenuLeft()) {
@@ -309,7 +308,8 @@ bool IsTitleEscapeHeld(TitleMenu& menu) {
 int TitleMenuX(const TitleMenu& menu) { return menu.page >= TITLE_PAGE_CONFIG ? 32 : 96; }
 
 int PracticeStageCount() {
-  const int reached = difficulty >= 0 && difficulty < DIFFICULTY_COUNT ? startStageRecords[difficulty] : 1;
+  const int reached =
+      difficulty >= 0 && difficulty < DIFFICULTY_COUNT ? startStageRecords[difficulty] : 1;
   return std::clamp(reached, 1, PLAYING_STAGE_COUNT);
 }
 

@@ -42,6 +42,21 @@ bool KindExistsInSet(int kind, int enemySet) {
   return kind != 13 && kind != 14;
 }
 
+// Spawn parameters a common kind can take. A weaving formation (kind 10, and
+// kind 12 of the first set) counts its members in the parameter: placed with
+// 0 (or none) the record would fly as a lone member whose swing is the cell's
+// row number. The six-legged walker (kind 4 of the second set) has frames
+// 0..7 only.
+std::string CheckSpawnParam(int kind, int param, int enemySet) {
+  bool formation = kind == 10 || (kind == 12 && enemySet == 0);
+  if (formation && param < 1)
+    return "formation kind " + std::to_string(kind) + " needs a member count of 1 or more, has " +
+           std::to_string(param);
+  if (kind == 4 && enemySet != 0 && param > 7)
+    return "kind 4 takes 0..3 (floor) or 4..7 (ceiling), has " + std::to_string(param);
+  return {};
+}
+
 struct Markers {
   int checkpointCol[MAX_CHECKPOINTS], checkpointRow[MAX_CHECKPOINTS];
   int checkpointCount[MAX_CHECKPOINTS] = {};
@@ -196,6 +211,10 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
       }
       if (m >= 32 && m <= 47 && e < 1)
         return Fail("enemy-param", "a spawn parameter without an enemy" + At(col, row));
+      if (e >= 1) {
+        std::string bad = CheckSpawnParam(KindOfSpawnCode(e - 1), m >= 32 && m <= 47 ? m - 32 : 0, rules.enemySet);
+        if (!bad.empty()) return Fail("enemy-param", bad + At(col, row));
+      }
       if (m >= 80 && m <= 88) {
         int k = m - 80;
         if (marks.checkpointCount[k]++ > 0)

@@ -22,7 +22,9 @@
 //   bound-points     each bound point the stage needs is set
 //   enemy-kind       every placed enemy is a kind the stage's enemy set has
 //                    (common kinds always land in the hittable bands 2 to 5)
-//   enemy-param      a spawn-parameter marker sits on an enemy's cell
+//   enemy-param      a spawn-parameter marker sits on an enemy's cell, and
+//                    every enemy's parameter is one its kind can take
+//                    (formations of kind 10, and 12 in the first set, 1..15)
 //   scroll-path      from checkpoint 0 the scroll keeps the view inside the
 //                    map, passes every checkpoint in order and comes to a stop
 //   maze-riders      a maze's riders are kinds the maze can spawn

@@ -1,9 +1,11 @@
 #include "test_kinds_fixture.h"
 
+#include "core/balance.h"
 #include "core/effects.h"
 #include "core/game_state.h"
 #include "core/graphics.h"
 #include "core/hit_test.h"
+#include "core/map.h"
 #include "core/medals.h"
 #include "core/player.h"
 #include "core/spawn.h"
@@ -13,6 +15,11 @@
 void KindWorld::SetUp() {
   EnemyWorld::SetUp();
   ResetAllMedals();
+  for (auto& row : attributeGrid)
+    for (int16_t& code : row) code = -1;
+  // Fire periods as written, on every difficulty.
+  for (int r = 0; r < BALANCE_ROWS; ++r)
+    for (int c = 0; c < 3; ++c) balanceTable[r][c] = 1000;
   skillLevelTotal = 12;
   bossPresent = 0;
 }

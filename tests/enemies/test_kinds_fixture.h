@@ -1,6 +1,7 @@
 // The common kinds in the fixture world: records spawned as the map spawner
 // and the leaders spawn them, whole frames of the enemy bands and bullets,
-// and counts of what a kind leaves behind.
+// and counts of what a kind leaves behind. Fire periods are not scaled by
+// the difficulty here (balance factor 1000 in the count columns).
 #pragma once
 
 #include <gtest/gtest.h>

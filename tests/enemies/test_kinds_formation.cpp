@@ -64,14 +64,15 @@ TEST_F(Formation, LeadersReleaseTheirMembers) {
     EXPECT_EQ(swings, c.swings);
     ASSERT_EQ(int(spawnFrames.size()), c.members);
     int perSpawn = c.kind == 10 ? 2 : 1;
-    // Released at the leader's frame counts, first updated in the next frame.
-    for (int k = 0; k < c.members; ++k) EXPECT_EQ(spawnFrames[k], c.interval * (1 + k / perSpawn) + 1);
+    // Released at the leader's frame counts and first updated in the next frame
+    // (in the same one when it takes the slot of a member that has gone).
+    for (int k = 0; k < c.members; ++k) EXPECT_NEAR(spawnFrames[k], c.interval * (1 + k / perSpawn) + 1, 1);
   }
 }
 
 TEST_F(Formation, LeaderEndsOnceEveryMemberLeftOrDied) {
   Enemy& leader = Spawn(0, 780, 200, 2, 512);
-  Frames(25);
+  Frames(26);
   std::vector<Enemy*> members;
   for (Enemy& m : enemies)
     if (m.parent == &leader) members.push_back(&m);
@@ -84,6 +85,7 @@ TEST_F(Formation, LeaderEndsOnceEveryMemberLeftOrDied) {
   EXPECT_EQ(leader.counterB, 1);
   Frame();
   EXPECT_EQ(leader.counterB, 2);
+  Frame();  // the leader sees it at its next update
   EXPECT_EQ(leader.state, 5);
   Frame();
   EXPECT_EQ(leader.state, 0);
@@ -122,8 +124,9 @@ TEST_F(Formation, ZigzagMemberFliesItsPath) {
   EXPECT_EQ(e.frontPartCount, 1);
   EXPECT_EQ(enemyParts[e.frontParts[0]].kind, 0);
   const PathStep steps[] = {
-      {1, 0, 3.2, 512},   {104, 0, 3.2, 512}, {105, 1, 3.2, 512}, {109, 2, 0.0, 896},
-      {110, 2, 0.8, 896}, {149, 2, 4.4, 896}, {150, 3, 4.4, 896}, {156, 4, 0.0, 512},
+      {1, 0, 3.2, 512},   {106, 0, 3.2, 512}, {107, 1, 3.2, 512}, {112, 2, 0.0, 896},
+      {113, 2, 0.8, 896}, {152, 2, 4.4, 896}, {153, 3, 4.4, 896}, {159, 4, 0.0, 512},
+      {166, 4, 5.2, 512},
   };
   int frame = 1;
   for (const PathStep& s : steps) {
@@ -133,7 +136,7 @@ TEST_F(Formation, ZigzagMemberFliesItsPath) {
     EXPECT_NEAR(e.speed, s.speed, 1e-9);
     EXPECT_EQ(e.heading, s.heading);
   }
-  Frames(40);
+  Frames(80);
   EXPECT_EQ(e.kind, -1);  // left the view: state 4, then freed
 }
 

@@ -92,6 +92,11 @@ class DataResetTest : public ::testing::Test {
       fs::create_directories(dir);
     }
   }
+  // The reset asks for a screen restart; no other test runs with one pending.
+  ~DataResetTest() override {
+    screenModeRestart = 0;
+    titleReturnToConfig = 0;
+  }
   std::string folder_;
   ScopedWorkingDirectory cwd_;
 };

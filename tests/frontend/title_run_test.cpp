@@ -1,8 +1,9 @@
-// The real game, headless on the default data set: the title is driven by
-// scripted keys into a practice game, the pause menu returns to the title,
-// and Escape there ends the program.
+// The real game, headless on the default data set, driven by scripted keys:
+// from the title into a practice game and back by the pause menu; a display
+// change that restarts the screen and reopens its page; Escape ends the program.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -87,6 +88,65 @@ TEST(TitleRun, PracticeGameFromTheTitleAndBack) {
   EXPECT_GE(runLog.stageFrames, 90);
   EXPECT_TRUE(runLog.backOnTitle);
   EXPECT_LT(frames, FRAME_LIMIT) << "the program did not end on Escape";
+}
+
+}  // namespace
+
+namespace {
+
+// Main page: down three times to CONFIG; CONFIG: down three times to DISPLAY;
+// DISPLAY: down to RESOLUTION, then right.
+const KeyTap DISPLAY_TAPS[] = {{0, KEY_DOWN},    {2, KEY_DOWN},   {4, KEY_DOWN},  {10, KEY_RETURN},
+                               {20, KEY_DOWN},   {22, KEY_DOWN},  {24, KEY_DOWN}, {30, KEY_RETURN},
+                               {40, KEY_DOWN},   {44, KEY_RIGHT}};
+
+struct DisplayLog {
+  int firstRestartFrame;   // resolution 2 seen after the first restart
+  int secondRestartFrame;  // back to 1 after a left on the reopened page
+} displayLog;
+
+void DisplayHook(int frame) {
+  ClearHeadlessKeyStates();
+  if (frame >= FRAME_LIMIT) SetHeadlessCloseAfterFrames(1);
+  for (const KeyTap& tap : DISPLAY_TAPS) Tap(frame - TITLE_READY_FRAME, tap.frame, tap.key);
+  if (displayLog.firstRestartFrame == 0 && resolutionMode == 2) displayLog.firstRestartFrame = frame;
+  if (displayLog.firstRestartFrame > 0 && displayLog.secondRestartFrame == 0) {
+    // The page reopens with its cursor still on RESOLUTION: left goes back.
+    Tap(frame, displayLog.firstRestartFrame + 30, KEY_LEFT);
+    if (resolutionMode == 1) displayLog.secondRestartFrame = frame;
+  }
+  if (displayLog.secondRestartFrame > 0 && frame > displayLog.secondRestartFrame + 30) {
+    SetHeadlessKeyState(KEY_ESCAPE, true);
+  }
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(TitleRun, DisplayChangeRestartsTheScreenAndReopensItsPage) {
+  std::string dir;
+  try {
+    dir = MakeRunFolderCopy("title_run_display");
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << e.what();
+  }
+  ScopedWorkingDirectory cwd(dir);
+  { std::ofstream("Option/screen.dat") << "11\n"; }  // 1024 x 768 in a window
+  displayLog = DisplayLog{};
+  UseHeadlessPlatform(0);
+  SetHeadlessFrameHook(DisplayHook);
+  const int result = GameMain();
+  const int frames = GetHeadlessFrameCount();
+  SetHeadlessFrameHook(nullptr);
+  ClearHeadlessKeyStates();
+
+  EXPECT_EQ(result, 0);
+  EXPECT_GT(displayLog.firstRestartFrame, 0) << "RIGHT on RESOLUTION did not restart the screen";
+  EXPECT_GT(displayLog.secondRestartFrame, 0) << "the reopened page was not on RESOLUTION";
+  EXPECT_LT(frames, FRAME_LIMIT);
+  EXPECT_EQ(ReadText("Option/screen.dat"), "11\n");  // written back at every restart and at the end
 }
 
 }  // namespace

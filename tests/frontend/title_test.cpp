@@ -130,6 +130,27 @@ TEST_F(TitleStartTest, ALoadedSlotKeepsItsEarnedPoints) {
   EXPECT_EQ(upgradePoints, 0);
 }
 
+// Escape that cancelled LOAD or REPLAY is still held on the next title frames.
+TEST_F(TitleStartTest, EscapeThatCancelledAScreenDoesNotEndTheTitle) {
+  const struct {
+    int escapeHold;
+    bool ends;
+  } frames[] = {{5, false}, {6, false}, {0, false}, {1, true}};
+  keyHold[KEY_ESCAPE] = 4;  // the screen was left on this press
+  NoteScreenCancelled(menu_);
+  for (const auto& f : frames) {
+    keyHold[KEY_ESCAPE] = f.escapeHold;
+    EXPECT_EQ(IsTitleEscapeHeld(menu_), f.ends) << f.escapeHold;
+  }
+  // Left without Escape (the flit button, say): Escape ends the title at once.
+  menu_ = TitleMenu{};
+  keyHold[KEY_ESCAPE] = 0;
+  NoteScreenCancelled(menu_);
+  keyHold[KEY_ESCAPE] = 1;
+  EXPECT_TRUE(IsTitleEscapeHeld(menu_));
+  keyHold[KEY_ESCAPE] = 0;
+}
+
 TEST_F(TitleStartTest, QuitAndConfigLeaveNoGame) {
   ChooseMainItem(menu_, TITLE_ITEM_CONFIG);
   EXPECT_EQ(menu_.page, TITLE_PAGE_CONFIG);

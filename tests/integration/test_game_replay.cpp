@@ -86,7 +86,13 @@ TEST(GameReplay, PlaybackRepeatsTheRecordedStage) {
   const std::vector<FrameState> recorded = trace;
   const std::vector<int> replay = replayBuffer;
   ASSERT_GE(recorded.size(), static_cast<size_t>(RECORDED_STAGE_FRAMES));
-  ASSERT_GT(replay.size(), 8u);
+  ASSERT_GT(replay.size(), static_cast<size_t>(RECORDED_STAGE_FRAMES));
+  // The script really flies the ship about (a still ship would prove little).
+  int moves = 0;
+  for (size_t i = 1; i < recorded.size(); ++i) {
+    moves += recorded[i].mapY != recorded[i - 1].mapY ? 1 : 0;
+  }
+  EXPECT_GT(moves, RECORDED_STAGE_FRAMES / 4);
 
   // Playback through the real stage loop, as the title menu's REPLAY starts it.
   trace.clear();

@@ -1,0 +1,247 @@
+// Archives of every version read back, names found through their keys, and
+// damaged archives and entries refused without reading outside them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive/archive_fixture.h"
+#include "archive/archive_lookup.h"
+#include "archive/archive_table.h"
+#include "archive/archive_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<unsigned char> Pattern(size_t n, int seed) {
+  std::vector<unsigned char> out(n);
+  for (size_t i = 0; i < n; i++) out[i] = static_cast<unsigned char>((i * seed) ^ (i >> 4));
+  return out;
+}
+
+std::string Text(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+using ArchiveFormatTest = ArchiveFolderTest;
+
+TEST_F(ArchiveFormatTest, EveryVersionReadsBackStoredAndPackedFiles) {
+  // 1200 bytes is a multiple of the key length: in versions 5 and 6 that
+  // file's bytes start at key position 0.
+  const std::vector<WriterFile> files = {
+      {"END/STAFF.TXT", Bytes("staff roll\r\nline two\r\n"), false},
+      {"img/Boss3.bmp", Pattern(3000, 7), true},
+      {"img/sub/deep.dat", Pattern(1200, 3), true},
+      {"img/sub/plain.dat", Pattern(13, 5), false},
+      {"balance.txt", Bytes("1 2 3\r\n"), true},
+  };
+  const struct {
+    int version;
+    bool alternativeKey;
+  } cases[] = {{1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false}, {3, true}, {6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("version " + std::to_string(c.version) + (c.alternativeKey ? " alternative key" : ""));
+    const std::string dir = "v" + std::to_string(c.version) + (c.alternativeKey ? "alt" : "");
+    fs::create_directories(dir);
+    WriteArchive(dir + "/data.DXA", files, {c.version, 932, c.alternativeKey});
+    EXPECT_EQ(ReadThrough(dir + "/data/end/staff.txt"), Text(files[0].data));
+    EXPECT_EQ(ReadThrough(dir + "/DATA/IMG/boss3.BMP"), Text(files[1].data));
+    EXPECT_EQ(ReadThrough(dir + "/data/Img/Sub/deep.dat"), Text(files[2].data));
+    EXPECT_EQ(ReadThrough(dir + "/data/img/sub/PLAIN.DAT"), Text(files[3].data));
+    EXPECT_EQ(ReadThrough(dir + "/data/balance.txt"), Text(files[4].data));
+  }
+}
+
+TEST_F(ArchiveFormatTest, CodePageDecidesWhichBytesStartACharacter) {
+  // Under code pages 936, 949 and 950 every byte from 0x80 leads a pair, so the
+  // letter after 0x80 keeps its case; under 932 only the Shift-JIS lead bytes do.
+  const struct {
+    std::uint32_t codePage;
+    std::string stored;
+    std::string lookedUp;
+    bool found;
+  } cases[] = {
+      {932, "\x80" "a.txt", "\x80" "A.TXT", true},
+      {936, "\x80" "a.txt", "\x80" "a.TXT", true},
+      {936, "\x80" "a.txt", "\x80" "A.TXT", false},
+      {949, "\x80" "a.txt", "\x80" "A.TXT", false},
+      {950, "\x80" "a.txt", "\x80" "A.TXT", false},
+      {932, "\x83" "a.txt", "\x83" "a.TXT", true},   // 0x83 0x61 is one Shift-JIS character
+      {932, "\x83" "a.txt", "\x83" "A.TXT", false},
+      {1252, "\x83" "a.txt", "\x83" "A.TXT", false}, // other code pages: the Shift-JIS ranges
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("code page " + std::to_string(c.codePage) + " looking up " + c.lookedUp);
+    const std::string dir = "cp" + std::to_string(n++);
+    fs::create_directories(dir);
+    WriteArchive(dir + "/data.DXA", {{c.stored, Bytes("found"), false}}, {5, c.codePage, false});
+    EXPECT_EQ(ReadThrough(dir + "/data/" + c.lookedUp).has_value(), c.found);
+  }
+}
+
+TEST_F(ArchiveFormatTest, NamesDifferingInOneWordOrInLengthStayApart) {
+  // Same length, same checksum, different third word; and a name that is a prefix of another.
+  WriteArchive("data.DXA", {{"abcdefgh12.txt", Bytes("first"), false},
+                            {"abcdefgh21.txt", Bytes("second"), true},
+                            {"abc", Bytes("short"), false},
+                            {"abcd", Bytes("long"), false}});
+  EXPECT_EQ(ReadThrough("data/ABCDEFGH12.TXT"), "first");
+  EXPECT_EQ(ReadThrough("data/abcdefgh21.txt"), "second");
+  EXPECT_EQ(ReadThrough("data/abc"), "short");
+  EXPECT_EQ(ReadThrough("data/ABCD"), "long");
+  EXPECT_FALSE(ReadThrough("data/abcdefgh1.txt").has_value());
+}
+
+TEST_F(ArchiveFormatTest, PathsThatNameNoFileFindNothing) {
+  WriteArchive("data.DXA", {{"enemy/stage08/boss3.bmp", Bytes("boss"), false}, {"empty/", {}, false}});
+  ASSERT_EQ(ReadThrough("data/enemy/stage08/boss3.bmp"), "boss");
+  for (const char* path : {"data/enemy", "data/enemy/stage08", "data/enemy/stage08/", "data/empty",
+                           "data/nothing/boss3.bmp", "data/enemy/boss3.bmp", "data/enemy/stage08/boss3.bmp/x"}) {
+    EXPECT_FALSE(ReadThrough(path).has_value()) << path;
+  }
+}
+
+// Writes a v-numbered field of 4 (narrow) or 8 (wide) bytes.
+void SetField(ArchiveImage& image, std::uint64_t at, std::uint64_t value) {
+  if (image.options.version >= 6) {
+    PutLe64(image.bytes, at, value);
+  } else {
+    PutLe32(image.bytes, at, static_cast<std::uint32_t>(value));
+  }
+}
+int FieldWidth(const ArchiveImage& image) { return image.options.version >= 6 ? 8 : 4; }
+
+TEST_F(ArchiveFormatTest, DamagedArchivesAreRefused) {
+  using Damage = std::function<void(ArchiveImage&)>;
+  const struct {
+    const char* name;
+    Damage damage;
+  } cases[] = {
+      {"magic", [](ArchiveImage& a) { a.bytes[1] = 'Y'; }},
+      {"version 0", [](ArchiveImage& a) { a.bytes[2] = 0; }},
+      {"version 7", [](ArchiveImage& a) { a.bytes[2] = 7; }},
+      {"index size past the file", [](ArchiveImage& a) { PutLe32(a.bytes, 4, static_cast<std::uint32_t>(a.indexSize + 1)); }},
+      {"index size 0", [](ArchiveImage& a) { PutLe32(a.bytes, 4, 0); }},
+      {"data start past the file", [](ArchiveImage& a) { SetField(a, 8, a.bytes.size() + 1); }},
+      {"index start past the file", [](ArchiveImage& a) { SetField(a, 8 + FieldWidth(a), a.bytes.size() + 1); }},
+      {"file table past the index", [](ArchiveImage& a) { SetField(a, 8 + 2 * FieldWidth(a), a.indexSize); }},
+      {"directory table past the index", [](ArchiveImage& a) { SetField(a, 8 + 3 * FieldWidth(a), a.indexSize); }},
+      {"root entries past the index",
+       [](ArchiveImage& a) { SetField(a, a.indexStart + a.directoryTableOffset + 2 * FieldWidth(a), 1000000); }},
+      {"root entries start past the index",
+       [](ArchiveImage& a) { SetField(a, a.indexStart + a.directoryTableOffset + 3 * FieldWidth(a), a.indexSize); }},
+      {"cut inside the header", [](ArchiveImage& a) { a.bytes.resize(10); }},
+      {"cut inside the index", [](ArchiveImage& a) { a.bytes.resize(a.bytes.size() - 1); }},
+  };
+  for (int version : {1, 5, 6}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version));
+      ArchiveImage image = BuildArchiveImage({{"a.txt", Bytes("text"), false}}, {version, 932, false});
+      c.damage(image);
+      WriteBytes("damaged.DXA", ScrambleArchive(image));
+      Archive archive{};
+      EXPECT_EQ(OpenArchiveFile(&archive, "damaged.DXA"), -1);
+      EXPECT_EQ(archive.index, nullptr);
+    }
+  }
+  // The undamaged one opens.
+  WriteArchive("good.DXA", {{"a.txt", Bytes("text"), false}});
+  Archive archive{};
+  EXPECT_EQ(OpenArchiveFile(&archive, "good.DXA"), 0);
+  CloseArchive(&archive);
+}
+
+TEST_F(ArchiveFormatTest, DamagedEntriesFailToOpenWhileTheRestReads) {
+  const std::vector<WriterFile> files = {
+      {"good.txt", Bytes("good"), false},
+      {"stored.txt", Bytes("stored bytes"), false},
+      {"packed.txt", Pattern(500, 3), true},
+      {"sub/inner.txt", Bytes("inner"), false},
+  };
+  enum Which { STORED = 1, PACKED = 2 };
+  // Entry fields after the name offset: narrow 4-byte or wide 8-byte words,
+  // with the three file times between attributes and data offset.
+  auto dataOffsetField = [](const ArchiveImage& a) { return a.options.version >= 6 ? 40 : 32; };
+  auto entryAt = [](const ArchiveImage& a, int file) { return a.indexStart + a.files[file].entryOffset; };
+  using Damage = std::function<void(ArchiveImage&, std::uint64_t entry, std::uint64_t dataField)>;
+  const struct {
+    const char* name;
+    int file;
+    const char* path;
+    Damage damage;
+  } cases[] = {
+      {"name offset past the index", STORED, "data/stored.txt",
+       [](ArchiveImage& a, std::uint64_t e, std::uint64_t) { SetField(a, e, a.indexSize - 2); }},
+      {"name record longer than the index", STORED, "data/stored.txt",
+       [](ArchiveImage& a, std::uint64_t e, std::uint64_t) {
+         const std::uint64_t record = a.indexStart + (a.bytes[e] | a.bytes[e + 1] << 8);
+         a.bytes[record] = 0xFF;
+         a.bytes[record + 1] = 0xFF;
+       }},
+      {"stored bytes start past the file", STORED, "data/stored.txt",
+       [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) { SetField(a, e + d, a.bytes.size()); }},
+      {"stored bytes run past the file", STORED, "data/stored.txt",
+       [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) {
+         SetField(a, e + d + FieldWidth(a), a.bytes.size());
+       }},
+      {"packed block shorter than its header", PACKED, "data/packed.txt",
+       [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) { SetField(a, e + d + 2 * FieldWidth(a), 5); }},
+      {"packed block runs past the file", PACKED, "data/packed.txt",
+       [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) {
+         SetField(a, e + d + 2 * FieldWidth(a), a.bytes.size());
+       }},
+      {"original size more than the block can hold", PACKED, "data/packed.txt",
+       [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) { SetField(a, e + d + FieldWidth(a), 0x7FFFFFFF); }},
+      {"block header disagrees with the entry", PACKED, "data/packed.txt",
+       [](ArchiveImage& a, std::uint64_t, std::uint64_t) {
+         PutLe32(a.bytes, a.files[PACKED].storedOffset, 499);
+       }},
+      {"packed stream refers before its start", PACKED, "data/packed.txt",
+       [](ArchiveImage& a, std::uint64_t, std::uint64_t) {
+         const std::uint64_t block = a.files[PACKED].storedOffset;
+         const unsigned char escape = a.bytes[block + 8];
+         a.bytes[block + 9] = escape;       // a back-reference as the very first element
+         a.bytes[block + 10] = escape == 0 ? 1 : 0;
+       }},
+      {"subdirectory outside the directory table", 3, "data/sub/inner.txt",
+       [](ArchiveImage& a, std::uint64_t, std::uint64_t d) {
+         // The root's fourth entry is the directory "sub".
+         const std::uint64_t sub = a.indexStart + a.fileTableOffset + 3 * (a.options.version >= 6 ? 64 : 44);
+         SetField(a, sub + d, a.indexSize);
+       }},
+  };
+  for (int version : {2, 5, 6}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version));
+      const std::string dir = "v" + std::to_string(version) + "_" + std::to_string(&c - cases);
+      fs::create_directories(dir);
+      ArchiveImage image = BuildArchiveImage(files, {version, 932, false});
+      c.damage(image, entryAt(image, c.file), dataOffsetField(image));
+      WriteBytes(dir + "/data.DXA", ScrambleArchive(image));
+      EXPECT_FALSE(ReadThrough(dir + "/" + c.path).has_value());
+      EXPECT_EQ(ReadThrough(dir + "/data/good.txt"), "good");
+    }
+  }
+}
+
+TEST_F(ArchiveFormatTest, LookupsLeaveNoStateBehind) {
+  WriteArchive("data.DXA", {{"enemy/stage08/boss3.bmp", Bytes("boss"), false}, {"top.txt", Bytes("top"), false}});
+  Archive archive{};
+  ASSERT_EQ(OpenArchiveFile(&archive, "data.DXA"), 0);
+  ArchiveFileEntry entry;
+  EXPECT_EQ(FindFileEntry(archive, "ENEMY\\Stage08\\BOSS3.BMP", &entry), 0);
+  EXPECT_EQ(entry.dataSize, 4u);
+  EXPECT_EQ(FindFileEntry(archive, "enemy/stage08/none.bmp", &entry), -1);
+  EXPECT_EQ(FindFileEntry(archive, "top.txt", &entry), 0);  // still from the root
+  std::uint64_t directory = ROOT_DIRECTORY;
+  EXPECT_EQ(ChangeArchiveDirectory(archive, &directory, "..", nullptr, nullptr), -1);
+  EXPECT_EQ(ChangeArchiveDirectory(archive, &directory, "enemy/stage08/", nullptr, nullptr), 0);
+  EXPECT_EQ(ChangeArchiveDirectory(archive, &directory, "..", nullptr, nullptr), 0);
+  EXPECT_EQ(ChangeArchiveDirectory(archive, &directory, "/", nullptr, nullptr), 0);
+  EXPECT_EQ(directory, ROOT_DIRECTORY);
+  CloseArchive(&archive);
+}
+
+}  // namespace

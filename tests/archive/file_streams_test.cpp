@@ -1,0 +1,185 @@
+// Which file a path opens (archive or plain, which archive), and how the
+// streams on archive entries read, seek and end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/archive_fixture.h"
+#include "archive/archive_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using FileStreamTest = ArchiveFolderTest;
+
+TEST_F(FileStreamTest, CoveringArchiveWinsAndHasNoFallBack) {
+  WriteText("data/end/staff.txt", "plain");
+  WriteText("data/balance.txt", "plain balance");
+  WriteArchive("data.DXA", {{"END/STAFF.TXT", Bytes("archive"), false}});
+  EXPECT_EQ(ReadThrough("data/end/staff.txt"), "archive");
+  EXPECT_FALSE(ReadThrough("data/balance.txt").has_value());
+  // Paths outside every archive's directory are plain files.
+  WriteText("other/file.txt", "other");
+  EXPECT_EQ(ReadThrough("other/file.txt"), "other");
+}
+
+TEST_F(FileStreamTest, WithoutArchivesPlainFilesAreFoundIgnoringCase) {
+  WriteText("data/end/staff.txt", "plain");
+  EXPECT_EQ(ReadThrough("DATA/End/STAFF.txt"), "plain");
+  EXPECT_EQ(ReadThrough("data\\end\\staff.txt"), "plain");
+  EXPECT_FALSE(ReadThrough("data/end/missing.txt").has_value());
+  EXPECT_FALSE(ReadThrough("data/end").has_value());
+}
+
+TEST_F(FileStreamTest, OutermostArchiveWinsAndArchiveNamesIgnoreCase) {
+  fs::create_directories("outer/data");
+  WriteArchive("outer/Data.dxa", {{"END/STAFF.TXT", Bytes("outer"), false}});
+  WriteArchive("outer/data/end.DXA", {{"STAFF.TXT", Bytes("inner"), false}});
+  EXPECT_EQ(ReadThrough("outer/data/end/staff.txt"), "outer");
+  // The archive found last is used for the paths beneath it, its level not probed again.
+  EXPECT_EQ(ReadThrough("outer/DATA/END/Staff.txt"), "outer");
+
+  fs::create_directories("inner/data");
+  WriteArchive("inner/data/end.DXA", {{"STAFF.TXT", Bytes("inner"), true}});
+  EXPECT_EQ(ReadThrough("inner/data/end/staff.txt"), "inner");
+}
+
+TEST_F(FileStreamTest, NothingAboveTheRunFolderIsProbed) {
+  // An archive named after the run folder, beside it, would cover every path.
+  fs::create_directories("run/data/end");
+  WriteArchive("run.DXA", {{"DATA/END/STAFF.TXT", Bytes("outside"), false}});
+  WriteText("run/data/end/staff.txt", "plain");
+  ScopedWorkingDirectory inRun("run");
+  EXPECT_EQ(ReadThrough("data/end/staff.txt"), "plain");
+
+  // Absolute paths inside the run folder are covered; paths that leave it are plain.
+  WriteArchive("data.DXA", {{"END/STAFF.TXT", Bytes("archive"), false}});
+  const std::string absolute = fs::current_path().string() + "/data/end/staff.txt";
+  EXPECT_EQ(ReadThrough(absolute), "archive");
+  EXPECT_EQ(ReadThrough("./data/./end//staff.txt"), "archive");
+  EXPECT_EQ(ReadThrough("../run/data/end/staff.txt"), "plain");
+}
+
+TEST_F(FileStreamTest, AtEndOnlyAfterAReadPastTheEndAndSeeksClamp) {
+  WriteArchive("data.DXA", {{"stored.txt", Bytes("0123456789"), false}, {"packed.txt", Bytes("0123456789"), true}});
+  for (const char* path : {"data/stored.txt", "data/packed.txt"}) {
+    SCOPED_TRACE(path);
+    const StreamHandle h = OpenFileStream(path, 0, 1, 0);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(h & ~FILE_STREAM_SLOT_MASK, FILE_STREAM_HANDLE_TAG);
+    char buffer[16] = {};
+    EXPECT_EQ(ReadFileStream(buffer, 1, 10, h), 10);  // ends exactly at the end
+    EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    EXPECT_EQ(IsFileStreamAtEnd(h), 0);
+    EXPECT_EQ(ReadFileStream(buffer, 1, 1, h), 0);
+    EXPECT_EQ(IsFileStreamAtEnd(h), -1);
+    EXPECT_EQ(ReadFileStream(buffer, 1, 1, h), 0);
+
+    const struct {
+      std::int64_t offset;
+      int origin;
+      std::int64_t position;
+    } seeks[] = {{-5, 0, 0}, {100, 0, 10}, {-3, 2, 7}, {5, 2, 10}, {-20, 2, 0}, {4, 1, 4}, {-9, 1, 0}, {3, 9, 3},
+                 {INT64_MAX, 1, 10}, {INT64_MIN, 1, 0}};
+    for (const auto& s : seeks) {
+      EXPECT_EQ(SeekFileStream(h, s.offset, s.origin), 0);
+      EXPECT_EQ(TellFileStream(h), s.position) << s.offset << " from " << s.origin;
+      EXPECT_EQ(IsFileStreamAtEnd(h), 0);
+    }
+    // Whole elements only; the part of an element at the end is consumed.
+    SeekFileStream(h, 0, 0);
+    EXPECT_EQ(ReadFileStream(buffer, 4, 3, h), 2);
+    EXPECT_EQ(TellFileStream(h), 10);
+    SeekFileStream(h, 6, 0);
+    EXPECT_EQ(ReadFileStream(buffer, 2, 1, h), 1);
+    EXPECT_EQ(std::string(buffer, 2), "67");
+    EXPECT_EQ(IsFileStreamIdle(h), 1);
+    EXPECT_EQ(ReadFileStream(buffer, 0, 1, h), -1);
+    EXPECT_EQ(CloseFileStream(h), 0);
+  }
+}
+
+TEST_F(FileStreamTest, BadHandlesFailEveryOperation) {
+  WriteArchive("data.DXA", {{"a.txt", Bytes("a"), false}});
+  WriteText("plain.txt", "p");
+  const StreamHandle archived = OpenFileStream("data/a.txt", 0, 1, 0);
+  const StreamHandle plain = OpenFileStream("plain.txt", 0, 1, 0);
+  ASSERT_NE(archived, 0);
+  ASSERT_NE(plain, 0);
+  ASSERT_EQ(CloseFileStream(archived), 0);
+  ASSERT_EQ(CloseFileStream(plain), 0);
+  char buffer[4];
+  for (StreamHandle h : {archived, plain, StreamHandle{0}, StreamHandle{-1}, StreamHandle{0x12345},
+                         FILE_STREAM_HANDLE_TAG | FILE_STREAM_SLOT_MASK}) {
+    EXPECT_EQ(CloseFileStream(h), -1) << h;
+    EXPECT_EQ(TellFileStream(h), -1) << h;
+    EXPECT_EQ(SeekFileStream(h, 0, 0), -1) << h;
+    EXPECT_EQ(ReadFileStream(buffer, 1, 1, h), -1) << h;
+    EXPECT_EQ(IsFileStreamAtEnd(h), -1) << h;
+    EXPECT_EQ(IsFileStreamIdle(h), -1) << h;
+  }
+}
+
+TEST_F(FileStreamTest, ShortReadOfACutArchiveIsReported) {
+  // The stored bytes follow the header; cut the file inside them after the open.
+  const ArchiveImage image = BuildArchiveImage({{"a.txt", Bytes("0123456789"), false}}, {5, 932, false});
+  WriteBytes("data.DXA", ScrambleArchive(image));
+  const StreamHandle h = OpenFileStream("data/a.txt", 0, 1, 0);
+  ASSERT_NE(h, 0);
+  fs::resize_file("data.DXA", image.files[0].storedOffset + 4);
+  char buffer[16] = {};
+  EXPECT_EQ(ReadFileStream(buffer, 1, 10, h), 4);
+  EXPECT_EQ(std::string(buffer, 4), "0123");
+  EXPECT_EQ(IsFileStreamAtEnd(h), -1);
+  EXPECT_EQ(TellFileStream(h), 4);
+  EXPECT_EQ(CloseFileStream(h), 0);
+}
+
+TEST_F(FileStreamTest, OneSlotPerArchiveWithUseCounts) {
+  WriteArchive("data.DXA", {{"a.txt", Bytes("a"), false}, {"b.txt", Bytes("b"), true}});
+  const int before = openArchiveCount;
+  const StreamHandle a = OpenFileStream("data/a.txt", 0, 1, 0);
+  const StreamHandle b = OpenFileStream("./Data//B.TXT", 0, 1, 0);
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  EXPECT_EQ(openArchiveCount, before + 1);
+  const int slot = lastArchiveIndex;
+  EXPECT_EQ(openArchives[slot]->useCount, 2);
+  EXPECT_FALSE(ReadThrough("data/none.txt").has_value());  // a failed open gives its use back
+  EXPECT_EQ(openArchives[slot]->useCount, 2);
+  CloseFileStream(a);
+  CloseFileStream(b);
+  EXPECT_EQ(openArchives[slot]->useCount, 0);
+  {
+    std::lock_guard<std::mutex> hold(archiveLock);
+    ReleaseUnusedArchives();
+  }
+  EXPECT_EQ(openArchiveCount, before);
+}
+
+TEST_F(FileStreamTest, FullArchiveTableMakesRoomFromUnusedArchives) {
+  WriteArchive("one.DXA", {{"a.txt", Bytes("a"), false}});
+  std::lock_guard<std::mutex> hold(archiveLock);
+  ReleaseUnusedArchives();
+  ASSERT_EQ(openArchiveCount, 0);
+  const std::string file = folder + "/one.DXA";
+  for (int i = 0; i < MAX_OPEN_ARCHIVES; i++) {
+    ASSERT_EQ(AcquireArchive(-1, "NAME" + std::to_string(i), file), MAX_OPEN_ARCHIVES - 1 - i);
+  }
+  EXPECT_EQ(AcquireArchive(-1, "ONE MORE", file), -1);  // all in use: treated as absent
+  EXPECT_EQ(AcquireArchive(-1, "NAME7", file), MAX_OPEN_ARCHIVES - 1 - 7);  // known names still found
+  ReleaseArchiveUse(100);
+  const int slot = AcquireArchive(-1, "ONE MORE", file);
+  EXPECT_EQ(slot, 100);
+  EXPECT_EQ(openArchiveCount, MAX_OPEN_ARCHIVES);
+  for (int i = 0; i < MAX_OPEN_ARCHIVES; i++) {
+    while (openArchives[i]->useCount > 0) ReleaseArchiveUse(i);
+  }
+  ReleaseUnusedArchives();
+  EXPECT_EQ(openArchiveCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Directory searches inside archives and the wildcard rule they use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/archive_fixture.h"
+#include "archive/archive_search.h"
+#include "archive/archive_writer.h"
+#include "platform/clock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(MatchWildcard, LeftToRightWithoutBacktracking) {
+  const struct {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"ANYTHING", "*", true},     {".", "*", true},          {"..", "*", true},
+      {"A.B", "*.*", true},        {"..", "*.*", true},       {"AB", "*.*", false},
+      {"A.", "*.*", false},        {".", "*.*", false},       {"ABC", "ABC*", false},
+      {"ABCD", "ABC*", true},      {"AXBYB", "A*B", false},   {"AXB", "A*B", true},
+      {"A.PNG", "*.PNG", true},    {"A.BMP", "*.PNG", false}, {"ABC", "A?C", true},
+      {"AC", "A?C", false},        {"ABC", "ABC", true},      {"ABCD", "ABC", false},
+      {"AB", "ABC", false},        {"A", "", false},          {"", "", true},
+      {"\x83\x61" "B", "\x83\x61?", true},  // a double-byte character compared as a pair
+      {"\x83\x62" "B", "\x83\x61?", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchWildcard(c.name, c.pattern, 1) == 0, c.matches) << c.name << " against " << c.pattern;
+  }
+}
+
+std::vector<std::string> Names(const char* pattern, std::vector<FoundFileInfo>* infos = nullptr) {
+  std::vector<std::string> names;
+  FoundFileInfo info;
+  const FileSearchHandle search = BeginFileSearch(pattern, &info);
+  if (search < 0) return names;
+  do {
+    names.push_back(info.name);
+    if (infos) infos->push_back(info);
+  } while (ContinueFileSearch(search, &info) == 0);
+  EXPECT_EQ(EndFileSearch(search), 0);
+  return names;
+}
+
+using ArchiveSearchTest = ArchiveFolderTest;
+
+TEST_F(ArchiveSearchTest, ListsOneDirectoryInTableOrder) {
+  const std::uint64_t created = 133000000000000000ull;
+  const std::uint64_t written = 133100000000000000ull;
+  WriteArchive("data.DXA", {{"Title.png", Bytes("title"), false, created, written},
+                            {"img/b.bmp", Bytes("bb"), true},
+                            {"img/A.png", Bytes("aaa"), false},
+                            {"img/sub/", {}, false},
+                            {"readme.TXT", Bytes("r"), false}});
+  EXPECT_EQ(Names("data/*"), (std::vector<std::string>{".", "Title.png", "img", "readme.TXT"}));
+  EXPECT_EQ(Names("data/img/*.*"), (std::vector<std::string>{"..", "b.bmp", "A.png"}));
+  EXPECT_EQ(Names("data/IMG/*.PNG"), (std::vector<std::string>{"A.png"}));
+  EXPECT_EQ(Names("data/img/sub/*"), (std::vector<std::string>{".", ".."}));
+
+  std::vector<FoundFileInfo> infos;
+  Names("data/*", &infos);
+  ASSERT_EQ(infos.size(), 4u);
+  EXPECT_EQ(infos[0].isDirectory, 1);
+  EXPECT_EQ(infos[0].size, 0u);
+  EXPECT_EQ(infos[0].creationTime.year, 0);
+  EXPECT_EQ(infos[1].isDirectory, 0);
+  EXPECT_EQ(infos[1].size, 5u);
+  DateTimeRecord expected;
+  FileTimeToDateTime(created, &expected);
+  EXPECT_EQ(infos[1].creationTime.year, expected.year);
+  EXPECT_EQ(infos[1].creationTime.second, expected.second);
+  FileTimeToDateTime(written, &expected);
+  EXPECT_EQ(infos[1].lastWriteTime.day, expected.day);
+  EXPECT_EQ(infos[2].isDirectory, 1);
+}
+
+TEST_F(ArchiveSearchTest, MissingDirectoryInsideAnArchiveFailsWithoutTheFileSystem) {
+  WriteArchive("data.DXA", {{"a.txt", Bytes("a"), false}});
+  WriteText("data/plain/b.txt", "b");
+  FoundFileInfo info;
+  EXPECT_EQ(BeginFileSearch("data/plain/*", &info), -1);
+  EXPECT_EQ(BeginFileSearch("data/*.none", &info), -1);
+  // Without a covering archive the file system is searched.
+  WriteText("other/c.txt", "c");
+  EXPECT_EQ(Names("other/*.txt"), (std::vector<std::string>{"c.txt"}));
+}
+
+TEST_F(ArchiveSearchTest, SearchHoldsAUseOfItsArchiveUntilItEnds) {
+  WriteArchive("data.DXA", {{"a.txt", Bytes("a"), false}, {"b.txt", Bytes("b"), false}});
+  FoundFileInfo info;
+  const FileSearchHandle search = BeginFileSearch("data/*.txt", &info);
+  ASSERT_GE(search, 0);
+  EXPECT_STREQ(info.name, "a.txt");
+  const int slot = lastArchiveIndex;
+  EXPECT_EQ(openArchives[slot]->useCount, 1);
+  {
+    std::lock_guard<std::mutex> hold(archiveLock);
+    ReleaseUnusedArchives();  // an archive in use stays open
+  }
+  ASSERT_NE(openArchives[slot], nullptr);
+  EXPECT_EQ(ContinueFileSearch(search, &info), 0);
+  EXPECT_STREQ(info.name, "b.txt");
+  EXPECT_EQ(ContinueFileSearch(search, &info), -1);
+  EXPECT_EQ(EndFileSearch(search), 0);
+  EXPECT_EQ(openArchives[slot]->useCount, 0);
+  EXPECT_EQ(EndFileSearch(search), -1);
+  EXPECT_EQ(ContinueFileSearch(search, &info), -1);
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+// Replays hold only input bytes, so a playback must compute exactly what the
+// recording did. Scripted games are played through the real game loop
+// (headless, default data set), saved as replay files from the GAME OVER
+// menu, chosen on the title's REPLAY screen and played back, and a hash of
+// the game state is compared on every stage frame. A committed replay with
+// its recorded end state guards against an accidental change of game logic.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/camera.h"
+#include "core/effects.h"
+#include "core/game_main.h"
+#include "core/game_math.h"
+#include "core/game_state.h"
+#include "core/hud.h"
+#include "core/input.h"
+#include "core/map.h"
+#include "core/medals.h"
+#include "core/player.h"
+#include "core/records.h"
+#include "core/terrain.h"
+#include "core/weapons.h"
+#include "platform/platform.h"
+#include "support/run_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int TITLE_READY_FRAME = 400;  // logo and title intro are over
+constexpr int FRAME_LIMIT = 40000;      // a run that never ends fails instead of hanging
+
+// ---- The game state, as named parts ----
+
+struct StatePart {
+  const char* name;
+  const void* data;
+  std::size_t size;
+};
+
+template <typename T>
+StatePart Part(const char* name, const T& value) {
+  return {name, &value, sizeof value};
+}
+
+// Everything a stage frame computes: the pools, the ship and its shots, score,
+// random state, camera and scroll, shake, the stage words and the terrain.
+std::vector<StatePart> StateParts() {
+  return {
+      Part("enemies", enemies),
+      Part("enemyParts", enemyParts),
+      Part("enemyBullets", enemyBullets),
+      Part("enemyMissiles", enemyMissiles),
+      Part("effects", effects),
+      Part("medals", medals),
+      Part("banners", banners),
+      Part("playerShots", playerShots),
+      Part("player", player),
+      Part("score", score),
+      Part("extendProgress", extendProgress),
+      Part("randomState", randomState),
+      Part("cameraX", cameraX),
+      Part("cameraY", cameraY),
+      Part("scrollDistX", scrollDistX),
+      Part("scrollDistY", scrollDistY),
+      Part("scrollDirection", scrollDirection),
+      Part("scrollSpeed", scrollSpeed),
+      Part("checkpointIndex", checkpointIndex),
+      Part("shakeX", shakeX),
+      Part("shakeY", shakeY),
+      Part("shakeCounter", shakeCounter),
+      Part("deathTimer", deathTimer),
+      Part("stageCleared", stageCleared),
+      Part("clearCounter", clearCounter),
+      Part("bossFinished", bossFinished),
+      Part("stageFrame", stageFrame),
+      Part("skillLevels", skillLevels),
+      Part("upgradePoints", upgradePoints),
+      Part("stageRanks", stageRanks),
+      Part("terrainTileGrid", terrainTileGrid),
+      Part("collisionGrid", collisionGrid),
+      Part("solidObjects", solidObjects),
+  };
+}
+
+uint64_t HashBytes(const void* data, std::size_t size) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+std::vector<uint64_t> HashState() {
+  std::vector<uint64_t> hashes;
+  for (const StatePart& part : StateParts()) hashes.push_back(HashBytes(part.data, part.size));
+  return hashes;
+}
+
+// ---- One run of the game, recording or playing back ----
+
+struct EndState {
+  int score;
+  int stage;
+  int lives;
+  int frames;  // stage frames played (one input byte each)
+};
+
+struct GameRun {
+  bool recording = true;
+  uint32_t seed = 1;
+  // State hashes by replayCursor after each stage frame's input.
+  std::map<int, std::vector<uint64_t>> hashes;
+  const std::map<int, std::vector<uint64_t>>* expected = nullptr;  // playback: the recording's
+  std::string mismatch;  // the first difference found in playback
+  int comparedFrames = 0;
+  int lastCursor = -1;
+  int stageFrames = 0;                        // all stages
+  std::map<int, int> framesByStage;           // recorded input bytes per stage
+  int deaths = 0;
+  int16_t lastDeathTimer = 0;
+  int highestStage = 0;
+  int lastStageSeen = 0;
+  bool clearSeen = false;
+  bool closing = false;
+  int gameOverFrames = 0;
+  EndState end{};
+  int cursorAtClose = 0;
+  bool playbackRanOut = false;
+  // Scripted input: the test's own generator, never the game's.
+  uint32_t inputState = 0;
+  int segmentLeft = 0;
+  int segmentKeys = 0;
+} run;
+
+uint32_t NextInput(uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
+
+void CloseWindow() {
+  if (run.closing) return;
+  run.closing = true;
+  run.cursorAtClose = replayCursor;
+  run.playbackRanOut = replayEnded == 1;
+  SetHeadlessCloseAfterFrames(1);
+}
+
+bool InStageFrames() { return stageNumber > 0 && stageSheetsLoaded == 1 && paused == 0; }
+
+bool InGameOverMenu() {
+  return stageEndAction == END_ACTION_GAME_OVER && leaveStageLoop == 1 && stageSheetsLoaded == 1;
+}
+
+constexpr int DIRECTION_COUNT = 9;
+const int DIRECTIONS[DIRECTION_COUNT][2] = {
+    {0, 0},          {KEY_UP, 0},       {KEY_DOWN, 0},       {KEY_LEFT, 0},      {KEY_RIGHT, 0},
+    {KEY_UP, KEY_RIGHT}, {KEY_DOWN, KEY_RIGHT}, {KEY_UP, KEY_LEFT}, {KEY_DOWN, KEY_LEFT}};
+constexpr int SEGMENT_SHOT = 0x100;
+constexpr int SEGMENT_FLIT = 0x200;
+
+// Segments of ten to forty frames: a direction (or none), the shot held most
+// of the time, and now and then a flit aimed with the direction.
+void PressStageKeys() {
+  if (run.segmentLeft <= 0) {
+    const uint32_t r = NextInput(run.inputState);
+    run.segmentLeft = 10 + static_cast<int>(r % 31);
+    run.segmentKeys = static_cast<int>((r >> 5) % DIRECTION_COUNT);
+    if ((r >> 9) % 10 < 8) run.segmentKeys |= SEGMENT_SHOT;
+    if ((r >> 13) % 8 == 0) run.segmentKeys |= SEGMENT_FLIT;
+  }
+  const int d = run.segmentKeys & 0xFF;
+  for (int key : DIRECTIONS[d]) {
+    if (key != 0) SetHeadlessKeyState(key, true);
+  }
+  if ((run.segmentKeys & SEGMENT_SHOT) != 0) SetHeadlessKeyState(keyShot, true);
+  // A flit: held for the first twelve frames of the segment, then let go.
+  if ((run.segmentKeys & SEGMENT_FLIT) != 0 && run.segmentLeft > 12) SetHeadlessKeyState(keyFlit, true);
+  run.segmentLeft -= 1;
+}
+
+void CountStageFrame() {
+  if (replayCursor == run.lastCursor) return;
+  run.lastCursor = replayCursor;
+  run.stageFrames += 1;
+  run.framesByStage[stageNumber] += 1;
+  run.highestStage = std::max<int>(run.highestStage, stageNumber);
+  run.clearSeen = run.clearSeen || stageCleared == 1;
+  if (deathTimer != 0 && run.lastDeathTimer == 0) run.deaths += 1;
+  run.lastDeathTimer = deathTimer;
+  run.end = {score, stageNumber, player.lives, run.stageFrames};
+
+  std::vector<uint64_t> now = HashState();
+  if (run.expected == nullptr) {
+    run.hashes[replayCursor] = std::move(now);
+    return;
+  }
+  if (!run.mismatch.empty()) return;
+  const auto found = run.expected->find(replayCursor);
+  if (found == run.expected->end()) {
+    run.mismatch = "stage frame with replay element " + std::to_string(replayCursor) + " was not recorded";
+    return;
+  }
+  run.comparedFrames += 1;
+  const std::vector<StatePart> parts = StateParts();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (found->second[i] != now[i]) {
+      run.mismatch = std::string(parts[i].name) + " differs at replay element " + std::to_string(replayCursor) +
+                     " (stage " + std::to_string(stageNumber) + ", stage frame " + std::to_string(stageFrame) +
+                     ")";
+      return;
+    }
+  }
+}
+
+void Tap(int frame, int at, int key) {
+  if (frame == at) SetHeadlessKeyState(key, true);
+}
+
+void RecordingHook(int frame) {
+  ClearHeadlessKeyStates();
+  if (frame >= FRAME_LIMIT) CloseWindow();
+  if (run.closing) return;
+  if (InStageFrames()) CountStageFrame();
+  if (InGameOverMenu()) {
+    // SAVE REPLAY is the first item; once the file is there the window closes.
+    if (!fs::is_empty("replay")) {
+      CloseWindow();
+    } else if (++run.gameOverFrames % 8 == 0) {
+      SetHeadlessKeyState(KEY_RETURN, true);
+    }
+    return;
+  }
+  if (InStageFrames()) {
+    PressStageKeys();
+    return;
+  }
+  // The title (NEW GAME, then the preselected difficulty) and the skill
+  // screens: the shot key confirms and buys levels.
+  if (frame >= TITLE_READY_FRAME && frame % 10 == 0) SetHeadlessKeyState(keyShot, true);
+}
+
+void PlaybackHook(int frame) {
+  ClearHeadlessKeyStates();
+  if (frame >= FRAME_LIMIT) CloseWindow();
+  if (run.closing) return;
+  if (InStageFrames() && IsReplayPlayback()) CountStageFrame();
+  if (InGameOverMenu() || (run.stageFrames > 0 && stageNumber == 0)) {
+    CloseWindow();
+    return;
+  }
+  if (InStageFrames()) return;
+  // Down twice to REPLAY, then the first (only) file.
+  const int t = frame - TITLE_READY_FRAME;
+  Tap(t, 0, KEY_DOWN);
+  Tap(t, 4, KEY_DOWN);
+  Tap(t, 8, KEY_RETURN);
+  Tap(t, 16, KEY_RETURN);
+}
+
+void RunGame(void (*hook)(int)) {
+  UseHeadlessPlatform(0);
+  SetHeadlessFrameHook(hook);
+  const int result = GameMain();
+  SetHeadlessFrameHook(nullptr);
+  ClearHeadlessKeyStates();
+  EXPECT_EQ(result, 0);
+}
+
+std::string OnlyReplayFile() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("replay")) names.push_back(entry.path().string());
+  return names.size() == 1 ? names[0] : "";
+}
+
+std::string EndStateText(const EndState& e) {
+  return "score " + std::to_string(e.score) + ", stage " + std::to_string(e.stage) + ", lives " +
+         std::to_string(e.lives) + ", frames " + std::to_string(e.frames);
+}
+
+class ReplayDeterminismTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      dir_ = MakeRunFolderCopy(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    } catch (const std::runtime_error& e) {
+      GTEST_SKIP() << e.what();
+    }
+    cwd_ = std::make_unique<ScopedWorkingDirectory>(dir_);
+    fs::remove_all("replay");
+    fs::create_directories("replay");
+  }
+  std::string dir_;
+  std::unique_ptr<ScopedWorkingDirectory> cwd_;
+};
+
+// Several scripted games, each recorded and played back frame by frame.
+TEST_F(ReplayDeterminismTest, RecordedGamesPlayBackFrameForFrame) {
+  bool anyStageTwo = false;
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    fs::remove_all("replay");
+    fs::create_directories("replay");
+    run = GameRun{};
+    run.seed = seed;
+    run.inputState = seed;
+    RunGame(RecordingHook);
+    const GameRun recorded = run;
+    ASSERT_GT(recorded.deaths, 0) << "the scripted game did not lose a life";
+    ASSERT_GT(recorded.gameOverFrames, 0) << "the scripted game did not reach GAME OVER";
+    const std::string file = OnlyReplayFile();
+    ASSERT_FALSE(file.empty()) << "no replay was saved";
+    anyStageTwo = anyStageTwo || recorded.highestStage >= 2;
+
+    // Difficulty, then per stage seven levels and one byte per stage frame.
+    std::size_t expectedSize = 1;
+    for (const auto& [stage, frames] : recorded.framesByStage) expectedSize += 7 + frames;
+    EXPECT_EQ(fs::file_size(file), expectedSize);
+
+    run = GameRun{};
+    run.expected = &recorded.hashes;
+    RunGame(PlaybackHook);
+    EXPECT_EQ(run.mismatch, "");
+    EXPECT_EQ(run.comparedFrames, recorded.stageFrames);
+    EXPECT_EQ(EndStateText(run.end), EndStateText(recorded.end));
+    // The playback used every byte and never asked for more.
+    EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), expectedSize);
+    EXPECT_FALSE(run.playbackRanOut);
+    if (seed == 1) fs::copy_file(file, fs::path(FLIT_TEST_TMP) / "recorded_seed1.rpy",
+                                 fs::copy_options::overwrite_existing);
+    std::printf("seed %u: %s, highest stage %d, %d deaths, clear %s\n", seed, EndStateText(recorded.end).c_str(),
+                recorded.highestStage, recorded.deaths, recorded.clearSeen ? "seen" : "not seen");
+  }
+  if (!anyStageTwo) std::printf("no scripted game reached stage 2: the stage clear was not covered\n");
+}
+
+// The committed replay: a NORMAL game lost on stage 1 (seed 1 of the test
+// above). When game logic or the default data set changes on purpose, the
+// test above leaves the new recording in test_tmp/recorded_seed1.rpy: copy
+// it over tests/data/replay_stage1_game_over.rpy and take its end state here.
+constexpr EndState COMMITTED_END_STATE = {0, 0, 0, 0};
+
+TEST_F(ReplayDeterminismTest, CommittedReplayReachesItsRecordedEndState) {
+  const fs::path fixture = fs::path(FLIT_SOURCE_DIR) / "tests/data/replay_stage1_game_over.rpy";
+  ASSERT_TRUE(fs::exists(fixture)) << fixture;
+  fs::copy_file(fixture, "replay/NORMAL-000000000pts.rpy");
+  run = GameRun{};
+  RunGame(PlaybackHook);
+  const EndState& e = run.end;
+  const EndState& x = COMMITTED_END_STATE;
+  EXPECT_EQ(e.score, x.score) << "the score differs";
+  EXPECT_EQ(e.stage, x.stage) << "the stage differs";
+  EXPECT_EQ(e.lives, x.lives) << "the lives differ";
+  EXPECT_EQ(e.frames, x.frames) << "the number of frames played differs";
+  EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), fs::file_size(fixture))
+      << "the playback ended before its last byte";
+  EXPECT_FALSE(run.playbackRanOut) << "the playback needed more bytes than the replay holds";
+  std::printf("committed replay: %s\n", EndStateText(e).c_str());
+}
+
+}  // namespace
