@@ -108,6 +108,13 @@ int GetFirstHeldKey() {
   return 0;
 }
 
+int PressedPadButton(int padBits) {
+  for (int button = FIRST_ASSIGNABLE_PAD_BUTTON; button <= LAST_ASSIGNABLE_PAD_BUTTON; ++button) {
+    if ((padBits & (1 << button)) != 0 && GetButtonHold(button) == 1) return button;
+  }
+  return 0;
+}
+
 void AssignKey(int row, int key) { AssignSwapping(keySettings, KEY_SETTING_COUNT, row, key); }
 
 void AssignPadButton(int row, int button) {

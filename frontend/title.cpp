@@ -219,16 +219,6 @@ const PageHandlers PAGE_HANDLERS[] = {
     {UpdateDataResetPage, DrawDataResetPage},
 };
 
-// The pad button that went down this frame: the pressed one, not merely the
-// lowest held, so a capture takes the button the player just pressed.
-int PressedPadButton() {
-  const int bits = GetPadInputBits(FIRST_PAD);
-  for (int button = 4; button <= 11; ++button) {
-    if ((bits & (1 << button)) != 0 && GetButtonHold(button) == 1) return button;
-  }
-  return 0;
-}
-
 void EnterTitle(TitleMenu& menu) {
   menu = TitleMenu{};
   menu.page = TITLE_PAGE_MAIN;
@@ -262,7 +252,7 @@ bool RunTitleFrame(TitleMenu& menu) {
   screenshotsBlocked = 0;
   PollInput(false, menu.page != TITLE_PAGE_KEY_CONFIG);
   menu.heldKey = GetFirstHeldKey();
-  menu.padButton = PressedPadButton();
+  menu.padButton = PressedPadButton(GetPadInputBits(FIRST_PAD));
 
   DrawIntroAndPicture(menu);
   if (menu.page >= TITLE_PAGE_CONFIG) DrawImage(0, 0, menu.images.pageBackground, false);

@@ -75,6 +75,31 @@ TEST(PadCapture, AssignsAndSwapsAsATable) {
   }
 }
 
+TEST(PadCapture, TakesThePressedButtonNotTheLowestHeld) {
+  std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+  const struct {
+    const char* name;
+    int bits;
+    int hold4, hold6, hold11;
+    int expected;
+  } cases[] = {
+      {"lowest_held_long_other_pressed", (1 << 4) | (1 << 6), 40, 1, 0, 6},
+      {"both_pressed_lowest_wins", (1 << 4) | (1 << 6), 1, 1, 0, 4},
+      {"pressed_by_a_key_not_the_pad", 0, 1, 0, 0, 0},
+      {"held_only", 1 << 11, 0, 0, 9, 0},
+      {"last_button", 1 << 11, 0, 0, 1, 11},
+      {"directions_are_not_buttons", 0xF, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    buttonHold[4] = c.hold4;
+    buttonHold[6] = c.hold6;
+    buttonHold[11] = c.hold11;
+    std::fill(buttonHold, buttonHold + 4, 1);
+    EXPECT_EQ(PressedPadButton(c.bits), c.expected) << c.name;
+  }
+  std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+}
+
 TEST(KeyCapture, PollListHoldsOnlyAssignableKeys) {
   EXPECT_TRUE(IsAssignableKey(28));    // RETURN
   EXPECT_TRUE(IsAssignableKey(157));   // RCONTROL

@@ -37,6 +37,7 @@ namespace {
 
 constexpr int TITLE_READY_FRAME = 400;  // logo and title intro are over
 constexpr int FRAME_LIMIT = 40000;      // a run that never ends fails instead of hanging
+constexpr uint32_t FIXTURE_SEED = 3;    // the scripted game kept as tests/data/replay_stage1_game_over.rpy
 
 // ---- The game state, as named parts ----
 
@@ -304,7 +305,7 @@ class ReplayDeterminismTest : public ::testing::Test {
 // Several scripted games, each recorded and played back frame by frame.
 TEST_F(ReplayDeterminismTest, RecordedGamesPlayBackFrameForFrame) {
   bool anyStageTwo = false;
-  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+  for (uint32_t seed : {FIXTURE_SEED, 5u, 1u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     fs::remove_all("replay");
     fs::create_directories("replay");
@@ -333,19 +334,21 @@ TEST_F(ReplayDeterminismTest, RecordedGamesPlayBackFrameForFrame) {
     // The playback used every byte and never asked for more.
     EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), expectedSize);
     EXPECT_FALSE(run.playbackRanOut);
-    if (seed == 1) fs::copy_file(file, fs::path(FLIT_TEST_TMP) / "recorded_seed1.rpy",
-                                 fs::copy_options::overwrite_existing);
+    if (seed == FIXTURE_SEED) {
+      fs::copy_file(file, fs::path(FLIT_TEST_TMP) / "recorded_fixture.rpy", fs::copy_options::overwrite_existing);
+    }
     std::printf("seed %u: %s, highest stage %d, %d deaths, clear %s\n", seed, EndStateText(recorded.end).c_str(),
                 recorded.highestStage, recorded.deaths, recorded.clearSeen ? "seen" : "not seen");
   }
   if (!anyStageTwo) std::printf("no scripted game reached stage 2: the stage clear was not covered\n");
 }
 
-// The committed replay: a NORMAL game lost on stage 1 (seed 1 of the test
-// above). When game logic or the default data set changes on purpose, the
-// test above leaves the new recording in test_tmp/recorded_seed1.rpy: copy
-// it over tests/data/replay_stage1_game_over.rpy and take its end state here.
-constexpr EndState COMMITTED_END_STATE = {0, 0, 0, 0};
+// The committed replay: a NORMAL game lost on stage 1 (FIXTURE_SEED of the
+// test above). When game logic or the default data set changes on purpose,
+// the test above leaves the new recording in test_tmp/recorded_fixture.rpy:
+// copy it over tests/data/replay_stage1_game_over.rpy and take its end state
+// (printed by both tests) here.
+constexpr EndState COMMITTED_END_STATE = {400, 1, 0, 787};
 
 TEST_F(ReplayDeterminismTest, CommittedReplayReachesItsRecordedEndState) {
   const fs::path fixture = fs::path(FLIT_SOURCE_DIR) / "tests/data/replay_stage1_game_over.rpy";

@@ -1,0 +1,110 @@
+// The whole game headless on the default stage-1 map: a scripted pilot sweeps
+// up and down with the shot held while the stage scrolls by, and every common
+// kind of the first enemy set is met, shot at and destroyed at least once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "core/camera.h"
+#include "core/game_main.h"
+#include "core/game_state.h"
+#include "core/player.h"
+#include "core/records.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "support/run_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int FRAME_LIMIT = 20000;  // the whole stage at one pixel a frame, and the way in
+constexpr int SWEEP_FRAMES = 96;    // up for half of it, down for the other half
+constexpr int COMMON_KINDS = 24;
+
+int stageFrames = 0;
+int lastStageFrame = -1;
+int stoppedFrames = 0;
+bool closing = false;
+bool met[COMMON_KINDS];
+int destroyed[COMMON_KINDS];
+
+void CountEnemies() {
+  for (const Enemy& e : enemies) {
+    if (e.kind < 0 || e.kind >= COMMON_KINDS) continue;
+    if (e.state == 2) met[e.kind] = true;
+    // A kill by the player's weapons leaves hp 0 in state 3 for exactly one frame;
+    // crashes and the stage-clear wipe leave the hit points alone.
+    if (e.state == 3 && e.hp == 0) ++destroyed[e.kind];
+  }
+}
+
+void PilotHook(int frame) {
+  bool inStage = stageNumber == 1 && stageSheetsLoaded == 1 && stageFrame != lastStageFrame;
+  lastStageFrame = stageFrame;
+  if (inStage) {
+    ++stageFrames;
+    // Keep the pilot flying: lives topped up so that a hit only restarts
+    // at the checkpoint and the run reaches the end of the map.
+    player.lives = 3;
+    bool up = stageFrames % SWEEP_FRAMES < SWEEP_FRAMES / 2;
+    SetHeadlessKeyState(KEY_UP, up);
+    SetHeadlessKeyState(KEY_DOWN, !up);
+    SetHeadlessKeyState(KEY_LEFT, player.viewX > -240);
+    SetHeadlessKeyState(KEY_RIGHT, player.viewX < -300);
+    SetHeadlessKeyState(KEY_Z, true);
+    CountEnemies();
+    stoppedFrames = scrollSpeed == 0 ? stoppedFrames + 1 : 0;
+    if (getenv("KINDS_DEBUG") && stageFrames % 200 == 0) {
+      int live = 0;
+      for (const Enemy& e : enemies) live += e.kind >= 0;
+      std::printf("sf%d speed%.2f cam%.0f,%.0f live%d lives%d deathTimer%d px%.0f py%.0f\n", stageFrame, scrollSpeed, cameraX, cameraY, live, player.lives, deathTimer, player.viewX, player.viewY);
+    }
+  } else {
+    ClearHeadlessKeyStates();
+    SetHeadlessKeyState(KEY_Z, frame % 30 == 0);  // through the logo, title and skill screen
+  }
+  if (!closing && (stoppedFrames > 600 || frame >= FRAME_LIMIT)) {
+    closing = true;
+    SetHeadlessCloseAfterFrames(1);
+  }
+}
+
+TEST(StageOneRun, EveryFirstSetKindIsMetShotAndDestroyed) {
+  std::string dir;
+  try {
+    dir = MakeRunFolderCopy("kinds_stage1_run");
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << e.what();
+  }
+  ScopedWorkingDirectory cwd(dir);
+  fs::create_directories("Option");
+  stageFrames = 0;
+  lastStageFrame = -1;
+  stoppedFrames = 0;
+  closing = false;
+  for (int k = 0; k < COMMON_KINDS; ++k) met[k] = false, destroyed[k] = 0;
+
+  UseHeadlessPlatform(0);
+  SetHeadlessFrameHook(PilotHook);
+  int result = GameMain();
+  SetHeadlessFrameHook(nullptr);
+  ClearHeadlessKeyStates();
+
+  EXPECT_EQ(result, 0);
+  EXPECT_GT(stoppedFrames, 600) << "the scroll never reached the arena";
+  // Every "standard1" kind placed in the map (22, the music switch, cannot be hit).
+  for (int kind : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 23}) {
+    EXPECT_TRUE(met[kind]) << "kind " << kind << " never came into play";
+    EXPECT_GT(destroyed[kind], 0) << "kind " << kind << " was never destroyed";
+  }
+  std::string tally;
+  for (int k = 0; k < COMMON_KINDS; ++k)
+    if (destroyed[k] > 0) tally += " " + std::to_string(k) + ":" + std::to_string(destroyed[k]);
+  std::printf("destroyed by kind:%s (%d stage frames)\n", tally.c_str(), stageFrames);
+}
+
+}  // namespace
