@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 
+#include "archive/archive.h"
 #include "archive/archive_lookup.h"
 #include "archive/decompress.h"
 #include "platform/window.h"

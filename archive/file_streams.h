@@ -87,8 +87,5 @@ FileSearchHandle BeginFileSearch(const char* pattern, FoundFileInfo* result);
 int ContinueFileSearch(FileSearchHandle search, FoundFileInfo* result);
 int EndFileSearch(FileSearchHandle search);
 
+// The table that InstallArchiveReader (archive.h) puts in place.
 extern const StreamFunctions ARCHIVE_STREAM_FUNCTIONS;
-
-// Starts the archive layer and puts its operations into the platform's
-// stream table. Call once at start-up, before the first file is loaded.
-void InstallArchiveReader();

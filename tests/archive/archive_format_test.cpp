@@ -94,6 +94,14 @@ TEST_F(ArchiveFormatTest, NamesDifferingInOneWordOrInLengthStayApart) {
   EXPECT_FALSE(ReadThrough("data/abcdefgh1.txt").has_value());
 }
 
+TEST_F(ArchiveFormatTest, ComponentsTooLongForAKeyFindNothing) {
+  const std::string fits(1023, 'k');  // the longest component a key holds
+  WriteArchive("data.DXA", {{fits, Bytes("longest"), false}, {std::string(1500, 'k'), Bytes("too long"), false}});
+  EXPECT_EQ(ReadThrough("data/" + fits), "longest");
+  EXPECT_FALSE(ReadThrough("data/" + std::string(1500, 'k')).has_value());
+  EXPECT_FALSE(ReadThrough("data/" + std::string(5000, 'k') + "/x").has_value());
+}
+
 TEST_F(ArchiveFormatTest, PathsThatNameNoFileFindNothing) {
   WriteArchive("data.DXA", {{"enemy/stage08/boss3.bmp", Bytes("boss"), false}, {"empty/", {}, false}});
   ASSERT_EQ(ReadThrough("data/enemy/stage08/boss3.bmp"), "boss");

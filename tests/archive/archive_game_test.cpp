@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+#include "archive/archive_table.h"
 #include "archive/archive_writer.h"
-#include "archive/file_streams.h"
 #include "core/game_main.h"
 #include "core/game_state.h"
 #include "core/present.h"
@@ -85,12 +86,14 @@ TEST(ArchiveGame, FirstStageFrameFromDataArchiveMatchesPlainFiles) {
     GTEST_SKIP() << e.what();
   }
   fs::remove(fs::path(packedDir) / "data");  // the link to the plain folder
-  WriteArchive(packedDir + "/data.DXA", PackedFolder(fs::path(FLIT_RUN_DIR) / "data"));
+  // Upper case: the archive name is matched ignoring case like every other.
+  WriteArchive(packedDir + "/DATA.DXA", PackedFolder(fs::path(FLIT_RUN_DIR) / "data"));
 
   streamFunctions = PLAIN_STREAM_FUNCTIONS;
   const std::vector<unsigned int> plain = RunGameAndCapture(plainDir);
   InstallArchiveReader();
   const std::vector<unsigned int> packed = RunGameAndCapture(packedDir);
+  EXPECT_EQ(TerminateArchiveLayer(), 0);
   streamFunctions = PLAIN_STREAM_FUNCTIONS;
 
   ASSERT_EQ(plain.size(), static_cast<size_t>(WIDTH * HEIGHT)) << "stage 1 was not reached with plain files";

@@ -91,6 +91,16 @@ TEST_F(ArchiveSearchTest, MissingDirectoryInsideAnArchiveFailsWithoutTheFileSyst
   EXPECT_EQ(Names("other/*.txt"), (std::vector<std::string>{"c.txt"}));
 }
 
+TEST_F(ArchiveSearchTest, LongNamesAreCutToTheResultBuffer) {
+  const std::string longName = std::string(300, 'n') + ".txt";
+  WriteArchive("data.DXA", {{longName, Bytes("long"), false}});
+  FoundFileInfo info;
+  const FileSearchHandle search = BeginFileSearch("data/*.TXT", &info);
+  ASSERT_GE(search, 0);
+  EXPECT_EQ(std::string(info.name), longName.substr(0, FOUND_FILE_NAME_SIZE - 1));
+  EndFileSearch(search);
+}
+
 TEST_F(ArchiveSearchTest, SearchHoldsAUseOfItsArchiveUntilItEnds) {
   WriteArchive("data.DXA", {{"a.txt", Bytes("a"), false}, {"b.txt", Bytes("b"), false}});
   FoundFileInfo info;

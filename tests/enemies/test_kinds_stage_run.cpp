@@ -47,9 +47,9 @@ void PilotHook(int frame) {
   lastStageFrame = stageFrame;
   if (inStage) {
     ++stageFrames;
-    // Keep the pilot flying: lives topped up so that a hit only restarts
-    // at the checkpoint and the run reaches the end of the map.
-    player.lives = 3;
+    // The run is about the enemies: the ship is kept from dying (enemy fire
+    // and the cave walls alike), so that it flies the whole map once.
+    player.invulnerableFrames = 2;
     bool up = stageFrames % SWEEP_FRAMES < SWEEP_FRAMES / 2;
     SetHeadlessKeyState(KEY_UP, up);
     SetHeadlessKeyState(KEY_DOWN, !up);

@@ -11,6 +11,7 @@
 
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/present.h"
 #include "platform/platform.h"
 #include "support/run_folder.h"
 
@@ -54,6 +55,9 @@ class ListScreenTest : public ::testing::Test {
     keyReset = KEY_R;
     stageNumber = 1;
     leaveStageLoop = 0;
+    // Left over from other tests, either would end every frame at once.
+    screenModeRestart = 0;
+    fastForwardPhase = 0;
   }
   void TearDown() override {
     SetHeadlessFrameHook(nullptr);
