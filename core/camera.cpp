@@ -235,7 +235,7 @@ void UpdateCamera() {
     if (c0 < 0) c0 = 0;
     screenLocked = 0;
 
-    // 5.
+    // 5. The checkpoint reached.
     AdvanceCheckpoint(c0, r0);
 
     // 6. Horizontal streaming: commands at the entering edge, enemies just beyond it.
@@ -272,7 +272,7 @@ void UpdateCamera() {
     if (stageFrame == 2 && musicTrack == -1 && stageNumber >= 1 && stageNumber <= PLAYING_STAGE_COUNT)
         PlayMusicTrack(0);
 
-    // 10.
+    // 10. A new background variant shows its own cells of the layers.
     if (backgroundVariant != variantBefore) UpdateParallaxLayers();
 
     // 11. A track's intro hands over to the track.
@@ -362,12 +362,8 @@ void SpawnFromEnemyGrid(int32_t firstColumn, int32_t lastColumn, int32_t firstRo
 }
 
 void UpdateParallaxLayers() {
-    for (int k = 0; k < 2; ++k) {
-        bgLayerScrollX[k] = cameraX / parallaxDivisor[k];
-        bgLayerScrollY[k] = cameraY / parallaxDivisor[k];
-        WrapLayerScroll(k);
-        bgLayerColumnBase[k] = bgLayerColumns[k] * backgroundVariant;
-    }
+    ResyncLayersToCamera();
+    for (int k = 0; k < 2; ++k) bgLayerColumnBase[k] = bgLayerColumns[k] * backgroundVariant;
 }
 
 void WrapLayerScroll(int layer) {

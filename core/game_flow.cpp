@@ -48,15 +48,16 @@ void FreeStageAssets() {
 // of normal frames): leave the stage to the title, or end the program when
 // the window was closed.
 void QuitTest(int ok, bool quitToTitle) {
-  if (quitToTitle) {
-    leaveStageLoop = 1;
-    stageNumber = 0;
-    if (ok == 0) appRunning = 0;
-  } else if (ok == 0) {
-    appRunning = 0;
-    leaveStageLoop = 1;
-    stageNumber = 0;
-  }
+  if (!quitToTitle && ok != 0) return;
+  leaveStageLoop = 1;
+  stageNumber = 0;
+  if (ok == 0) appRunning = 0;
+}
+
+// A screen of the pause menu reported the window closed: the program ends.
+void LeaveForShutdown() {
+  leaveStageLoop = 1;
+  stageNumber = 0;
 }
 
 // A playback is left with the flit button, or when its data has run out.
@@ -181,7 +182,6 @@ void RunTitleLoop() {
     FreeMapSheets();
     FreeStageAssets();
     InitPlayerForNewGame();
-    StopMusic();
 
     if (screenModeRestart == 0) {
       appRunning = static_cast<uint8_t>(RunLogoSplash());
@@ -197,10 +197,7 @@ void RunTitleLoop() {
     bossBeatenInTime = 3;
     upgradePointsEarned = 3;
     replayEnded = 0;
-    if (gameMode != GAME_MODE_REPLAY && gameMode != GAME_MODE_DEMO) {
-      ResetReplayBuffer();
-      GameSrand(1);
-    }
+    if (gameMode != GAME_MODE_REPLAY && gameMode != GAME_MODE_DEMO) ResetReplayBuffer();
     RunStageLoop();
 
     leaveStageLoop = 0;
@@ -222,11 +219,7 @@ void RunStageLoop() {
     if (IsPlayingStage(stageNumber)) {
       appRunning = static_cast<uint8_t>(RunSkillUpgradeScreen());
     }
-    if (appRunning == 0) {
-      stageNumber = 0;
-      return;
-    }
-    if (leaveStageLoop > 0) {
+    if (appRunning == 0 || leaveStageLoop > 0) {
       stageNumber = 0;
       return;
     }
@@ -258,15 +251,12 @@ void RunStageLoop() {
     framePeriodMs = FRAME_PERIOD_MS;
     SetFullClip();
 
-    bool skipToCleanUp = false;
-    if (stageEndAction == END_ACTION_GAME_OVER || stageEndAction == END_ACTION_GAME_END) {
-      if (appRunning == 1) {
-        appRunning = static_cast<uint8_t>(RunGameEndMenu(stageEndAction == END_ACTION_GAME_END));
-      } else {
-        skipToCleanUp = true;
-      }
+    // The GAME OVER / GAME END menu may turn the end into a restart (CONTINUE).
+    const bool gameEnded = stageEndAction == END_ACTION_GAME_OVER || stageEndAction == END_ACTION_GAME_END;
+    if (gameEnded && appRunning == 1) {
+      appRunning = static_cast<uint8_t>(RunGameEndMenu(stageEndAction == END_ACTION_GAME_END));
     }
-    if (!skipToCleanUp && stageEndAction == END_ACTION_RESTART) HandleRestart(playedStage);
+    if (stageEndAction == END_ACTION_RESTART) HandleRestart(playedStage);
 
     if (sameStageRetry == 0) {
       StopMusic();
@@ -381,8 +371,7 @@ void RunPauseFrame() {
         if (practiceMode == 0) {
           appRunning = static_cast<uint8_t>(RunSaveScreen());
           if (appRunning == 0) {
-            leaveStageLoop = 1;
-            stageNumber = 0;
+            LeaveForShutdown();
             return;
           }
         }
@@ -391,8 +380,7 @@ void RunPauseFrame() {
         uint8_t cancelled = 1;
         appRunning = static_cast<uint8_t>(RunLoadScreen(cancelled));
         if (appRunning == 0) {
-          leaveStageLoop = 1;
-          stageNumber = 0;
+          LeaveForShutdown();
           return;
         }
         if (cancelled == 0) {

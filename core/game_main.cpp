@@ -1,7 +1,9 @@
 #include "core/game_main.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "core/game_flow.h"
 #include "core/game_state.h"
@@ -12,10 +14,17 @@ namespace {
 
 // The game reads its images, sounds and texts from "data/" (or its packed
 // form "data.dxa") under the folder it is started in.
+// The data folder, plain or packed, matched ignoring case as the file reads are.
 bool HasDataFolder() {
   std::error_code ec;
-  return std::filesystem::is_directory("data", ec) || std::filesystem::is_regular_file("data.dxa", ec) ||
-         std::filesystem::is_regular_file("DATA.DXA", ec);
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((name == "data" && entry.is_directory(ec)) || (name == "data.dxa" && entry.is_regular_file(ec))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void ReadOptionsAndWindowMode() {

@@ -110,7 +110,6 @@ char staffRollText[64][64] = {};
 int16_t staffRollLines = 0;
 int16_t staffRollScroll = 0;
 
-
 namespace {
 
 constexpr int16_t NEW_GAME_LIVES = 3;
@@ -119,6 +118,12 @@ constexpr int16_t DEFAULT_DIFFICULTY = 1;  // NORMAL
 template <typename T, int N>
 void CopyArray(T (&to)[N], const T (&from)[N]) {
   for (int i = 0; i < N; ++i) to[i] = from[i];
+}
+
+int16_t SumSkillLevels() {
+  int16_t total = 0;
+  for (int16_t level : skillLevels) total = static_cast<int16_t>(total + level);
+  return total;
 }
 
 // Camera, ship and scroll distances for a start at the checkpoint cell whose
@@ -244,7 +249,6 @@ void InitPlayerForNewGame() {
   player.lives = NEW_GAME_LIVES;
   livesShown = NEW_GAME_LIVES;
   goodEnding = 0;
-  stageStartGoodEnding = 0;
   upgradePointsEarned = 0;
   upgradePoints = 0;
 
@@ -255,20 +259,12 @@ void InitPlayerForNewGame() {
   CopyArray(skillMaxLevels, maxLevels);
   CopyArray(skillAvailable, available);
   CopyArray(skillLevels, skillStartLevels);
-  skillLevelTotal = 0;
-  for (int16_t level : skillLevels) skillLevelTotal = static_cast<int16_t>(skillLevelTotal + level);
+  skillLevelTotal = SumSkillLevels();
 
   score = 0;
   extendProgress = 0;
-  stageStartScore = 0;
-  stageStartExtendProgress = 0;
-
   for (int16_t& rank : stageRanks) rank = 0;
-  stageStartLives = player.lives;
-  stageStartShield = player.shieldGauge;
-  stageStartPointsEarned = upgradePointsEarned;
-  stageStartPoints = upgradePoints;
-  CopyArray(stageStartSkillLevels, skillLevels);
+  TakeStageStartSnapshot();
   mainShotLevel = flitRefill = slashLevel = roundLevel = 0;
   decoyDuration = shieldRefill = megaCrashType = 0;
   continueChosen = 0;
@@ -316,8 +312,7 @@ void DeriveSkillParameters() {
   decoyDuration = static_cast<int16_t>(skillLevels[4] * 60);
   shieldRefill = skillLevels[5];
   megaCrashType = skillLevels[6];
-  skillLevelTotal = 0;
-  for (int16_t level : skillLevels) skillLevelTotal = static_cast<int16_t>(skillLevelTotal + level);
+  skillLevelTotal = SumSkillLevels();
 }
 
 void StartAtCheckpoint() {
@@ -362,11 +357,6 @@ void ResetStage() {
   bossFinished = 0;
   bossPresent = 0;
 
-  for (int layer = 0; layer < 2; ++layer) {
-    if (parallaxDivisor[layer] == 0) continue;  // a layer without parallax keeps its offsets
-    bgLayerScrollX[layer] = cameraX / parallaxDivisor[layer];
-    bgLayerScrollY[layer] = cameraY / parallaxDivisor[layer];
-  }
   UpdateParallaxLayers();
 
   stageLinkValue = 0.0;

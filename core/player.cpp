@@ -30,11 +30,19 @@ constexpr int SOUND_FLIT = 3;
 constexpr int SOUND_SHIELD_BREAK = 6;
 constexpr std::int16_t HIT_SHAKE_FRAMES = 16;
 
-bool IsHeld(int button) { return button >= 0 && button < LOGICAL_BUTTON_COUNT && buttonHold[button] > 0; }
+bool IsHeld(int button) { return GetButtonHold(button) > 0; }
 
 void DeriveMapPosition() {
   player.mapX = player.viewX + 384 - cameraX;
   player.mapY = player.viewY + 192 - cameraY;
+}
+
+// The position this frame's move starts from.
+void RememberPosition() {
+  player.prevViewX = player.viewX;
+  player.prevViewY = player.viewY;
+  player.prevMapX = player.mapX;
+  player.prevMapY = player.mapY;
 }
 
 // Direction buttons as a step of the given speed: left before right, up
@@ -202,10 +210,7 @@ void SpawnInFirstFreeSlot(int first, int last, std::int16_t kind, std::int16_t l
 
 void UpdateShipMovement() {
   PlayerShip& ship = player;
-  ship.prevViewX = ship.viewX;
-  ship.prevViewY = ship.viewY;
-  ship.prevMapX = ship.mapX;
-  ship.prevMapY = ship.mapY;
+  RememberPosition();
 
   if (deathTimer == 0 && stageFrame >= 8) {
     if (autoPilot == 0) MoveUnderControl();
@@ -219,18 +224,13 @@ void UpdateShipMovement() {
   ship.cursorY = ship.viewY;
 
   if (deathTimer == 0) {
-    if (stageFrame > 1 && autoPilot == 0 && buttonFlit >= 0 && buttonFlit < LOGICAL_BUTTON_COUNT &&
-        buttonHold[buttonFlit] == 1 && ship.flitGauge > FLIT_AIM_MIN)
+    if (stageFrame > 1 && autoPilot == 0 && IsButtonPressed(buttonFlit) && ship.flitGauge > FLIT_AIM_MIN)
       ship.aiming = 1;
     UpdateMainWeapon();
   }
 
   UpdateBanking();
-
-  ship.prevViewX = ship.viewX;
-  ship.prevViewY = ship.viewY;
-  ship.prevMapX = ship.mapX;
-  ship.prevMapY = ship.mapY;
+  RememberPosition();
 }
 
 void UpdateFlitCursor() {
@@ -248,7 +248,7 @@ void UpdateFlitAim() {
   const int drain = ship.aimDrainStep + FLIT_AIM_DRAIN;
   ship.flitGauge = static_cast<std::int16_t>(ship.flitGauge > drain ? ship.flitGauge - drain : 0);
   ship.aimDrainStep = 0;
-  const bool released = buttonFlit >= 0 && buttonFlit < LOGICAL_BUTTON_COUNT && buttonHold[buttonFlit] == 0;
+  const bool released = GetButtonHold(buttonFlit) == 0;  // a button number out of range is never released
   if (ship.flitGauge == 0 || released || deathTimer > 0) ReleaseFlit();
 }
 

@@ -27,7 +27,9 @@ void UpdateEnemyPart(EnemyPart& part);
 void UpdateEnemyMissiles();
 // Updates and draws the enemy bullets of slots first..end-1.
 void UpdateEnemyBullets(int16_t first, int16_t end);
-// Hit damage on a part: its own HP, or its owner's when the part takes none.
+// Lowers a part's own HP and sounds the hit (amounts of 0 or less do nothing);
+// a kill sets state 3 and scores the part. Hits on a part that takes no damage
+// of its own are given to its owner by the callers.
 void DamagePart(int32_t amount, EnemyPart& part);
 
 // ---- Stage enemy handlers (enemy kinds 24-34), run by UpdateEnemy ----

@@ -3,6 +3,7 @@
 #include "core/camera.h"
 #include "core/draw_world.h"
 #include "core/effects.h"
+#include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/hud.h"
 #include "core/map.h"
@@ -123,11 +124,7 @@ void RefillGauges() {
   if (player.fireRequest == 0 && player.volley == 0) refill *= 2;
   const int flit = player.flitGauge + refill;
   player.flitGauge = static_cast<int16_t>(flit > FLIT_GAUGE_FULL ? FLIT_GAUGE_FULL : flit);
-  if (player.recoil > 0) {
-    player.recoil = player.recoil > 0.5 ? player.recoil - 0.5 : 0;
-  } else if (player.recoil < 0) {
-    player.recoil = player.recoil < -0.5 ? player.recoil + 0.5 : 0;
-  }
+  player.recoil = StepToward(player.recoil, 0.5, 0.0);
 }
 
 void GlideDecoy() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/effects.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/hit_test.h"
@@ -10,7 +9,6 @@
 #include "core/records.h"
 #include "core/services.h"
 #include "core/weapons.h"
-
 
 int16_t solidObjects[SOLID_OBJECT_CAPACITY];
 int16_t solidObjectCount = 0;
@@ -89,16 +87,6 @@ int16_t CollideWithCircles(int16_t radius, double x, double y, double prevX, dou
     return -1;
 }
 
-// The slash-hit spark a shot leaves on a solid object (none for other shots).
-void SpawnSolidHitSpark(int16_t shotSlot, double x, double y) {
-    if (shotSlot < 0) return;
-    const int kind = GetSlashHitEffectKind(shotSlot);
-    if (kind < 0) return;
-    const int rotation = GetSlashHitEffectAngle(shotSlot);
-    const int speed = GetSlashHitEffectSpeed(shotSlot);
-    SpawnEffect(static_cast<int16_t>(kind), static_cast<int16_t>(rotation), 0, 1, x, y, speed, 1.0);
-}
-
 int16_t CollideWithPartList(const int16_t* list, int16_t count, Enemy& e, int16_t radius, int32_t damage,
                             int16_t shotSlot, int16_t& outSlot, double x, double y, double prevX, double prevY) {
     if (count > ENEMY_PART_LIST_SIZE) count = ENEMY_PART_LIST_SIZE;
@@ -109,10 +97,10 @@ int16_t CollideWithPartList(const int16_t* list, int16_t count, Enemy& e, int16_
         const int16_t angle = CollideWithSolidPart(radius, x, y, prevX, prevY, p);
         if (angle < 0) continue;
         if (p.takesDamage == 0) {
-            if (damage >= 0 && e.hp >= 0) SpawnSolidHitSpark(shotSlot, p.mapX, p.mapY + p.yOffset);
+            if (damage >= 0 && e.hp >= 0) SpawnSlashHitSpark(shotSlot, p.mapX, p.mapY + p.yOffset);
             if (damage > 0) DamageEnemy(damage, e);
         } else if (p.hp >= 0) {
-            if (damage >= 0) SpawnSolidHitSpark(shotSlot, p.mapX, p.mapY + p.yOffset);
+            if (damage >= 0) SpawnSlashHitSpark(shotSlot, p.mapX, p.mapY + p.yOffset);
             if (damage > 0) DamagePart(damage, p);
         }
         outSlot = index;
@@ -127,7 +115,7 @@ int16_t CollideWithSolidObject(int16_t entry, int16_t flag, int16_t radius, int3
     if (!e) return -1;
     int16_t angle = CollideWithSolidEnemy(radius, x, y, prevX, prevY, *e, flag == 1);
     if (angle >= 0) {
-        if (damage >= 0 && e->hp >= 0) SpawnSolidHitSpark(shotSlot, e->mapX, e->mapY + e->yOffset);
+        if (damage >= 0 && e->hp >= 0) SpawnSlashHitSpark(shotSlot, e->mapX, e->mapY + e->yOffset);
         if (damage > 0) DamageEnemy(damage, *e);
         outSlot = e->slot;
         return angle;

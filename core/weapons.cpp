@@ -2,6 +2,7 @@
 
 #include "core/camera.h"
 #include "core/draw_world.h"
+#include "core/effects.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/input.h"
@@ -173,30 +174,38 @@ void PutOnShip(int slot) {
   MapFromView(slot);
 }
 
+// The set-up slashes and round attacks share: drawn additively at full
+// strength from the first cell of their level, damaging only when their own
+// update says so.
+void StartFlitAttack(int slot, std::int16_t level) {
+  PlayerShots& s = playerShots;
+  s.state[slot] = 2;
+  s.spentOnHit[slot] = 0;
+  s.hitsNow[slot] = 0;
+  s.blendMode[slot] = 1;
+  s.blendParam[slot] = 255;
+  s.frame[slot] = 4 * level - 4;
+  s.flashFrame[slot] = NO_FLASH;
+}
+
 // ---- Slashes (kinds 7 and 14) ----
 
 void UpdateSlashOfKind(int slot, bool heavy) {
   PlayerShots& s = playerShots;
   const std::int16_t level = s.level[slot];
   if (s.state[slot] == 1) {
-    s.state[slot] = 2;
-    s.spentOnHit[slot] = 0;
-    s.hitsNow[slot] = 0;
-    s.blendMode[slot] = 1;
-    s.blendParam[slot] = 255;
+    StartFlitAttack(slot, level);
     if (heavy) {
       s.damage[slot] = level == 1 ? 770 : (level == 2 ? 960 : s.damage[slot]);
     } else {
       s.damage[slot] = level == 1 ? 320 : (level == 2 ? 450 : 600);
     }
-    s.frame[slot] = 4 * level - 4;
     s.width[slot] = static_cast<std::int16_t>(9 * level + (heavy ? 34 : 7));
     s.hitDelay[slot] = 0;
     s.hitRadius[slot][0] = static_cast<std::int16_t>(s.width[slot] / 2);
     s.auxA[slot] = s.originX[slot] - 384 + cameraX;
     s.auxB[slot] = s.originY[slot] - 192 + cameraY;
     s.scale[slot] = 100.0;
-    s.flashFrame[slot] = NO_FLASH;
     s.angle[slot] = ComputeAngle(s.originX[slot], s.originY[slot], s.mapX[slot], s.mapY[slot]);
     RequestSound(0, SOUND_SLASH);
   } else if (s.state[slot] == 2) {
@@ -231,11 +240,7 @@ void UpdateRoundOfKind(int slot, bool heavy) {
   PlayerShots& s = playerShots;
   const std::int16_t level = s.level[slot];
   if (s.state[slot] == 1) {
-    s.state[slot] = 2;
-    s.spentOnHit[slot] = 0;
-    s.hitsNow[slot] = 0;
-    s.blendMode[slot] = 1;
-    s.blendParam[slot] = 255;
+    StartFlitAttack(slot, level);
     s.hitOffsetAlong[slot][0] = 0;
     s.hitOffsetAcross[slot][0] = 0;
     // A heavy round attack above its two levels keeps the reset values: no circle, no damage.
@@ -247,8 +252,6 @@ void UpdateRoundOfKind(int slot, bool heavy) {
       s.scale[slot] = shape->scale;
       s.damage[slot] = shape->damage;
     }
-    s.frame[slot] = 4 * level - 4;
-    s.flashFrame[slot] = NO_FLASH;
     RequestSound(0, SOUND_ROUND);
   } else if (s.state[slot] == 2) {
     const std::int32_t before = s.frame[slot];
@@ -301,7 +304,13 @@ bool IsGroupFree(int group) {
   return true;
 }
 
-bool IsSlashSlot(int slot) { return slot >= FIRST_SLASH_SLOT && slot <= LAST_SLASH_SLOT; }
+// A pair of side shots fanned out to either side of the ship's axis.
+void SpawnSidePair(double x, double y, int heading, int kind, int firstSlot) {
+  SpawnWeaponShot(x, y, 0, static_cast<std::int16_t>(heading), static_cast<std::int16_t>(kind),
+                  static_cast<std::int16_t>(firstSlot));
+  SpawnWeaponShot(x, y, 0, static_cast<std::int16_t>(-heading), static_cast<std::int16_t>(kind),
+                  static_cast<std::int16_t>(firstSlot + 1));
+}
 
 bool IsLiveSlash(int slot) {
   if (!IsValidSlot(slot)) return false;
@@ -364,8 +373,6 @@ void SpawnWeaponShot(double x, double y, double extra, std::int16_t heading, std
   s.heading[slot] = s.angle[slot] = static_cast<std::int16_t>(heading & 1023);
   s.frame[slot] = 4;
   s.flashFrame[slot] = NO_FLASH;
-  s.vanishStarted[slot] = 0;
-  s.level[slot] = 0;
   s.originX[slot] = extra;
 }
 
@@ -389,7 +396,6 @@ void SpawnPlayerShotInSlot(std::int16_t slot, std::int16_t kind, std::int16_t le
   s.state[slot] = 1;
   s.kind[slot] = kind;
   PlaceAtMapPoint(slot, x, y);
-  s.heading[slot] = s.angle[slot] = 0;
   s.level[slot] = IsLevelledKind(kind) ? ClampWeaponLevel(level) : level;
   s.originX[slot] = originX;
   s.originY[slot] = originY;
@@ -444,18 +450,8 @@ void UpdateMainWeapon() {
   const double y = ship.mapY + ship.muzzleY;
   const int first = 5 * group;
   // Side headings are absolute: the pairs fan out further with each volley of the burst.
-  if (kinds.pairA != NO_SHOT) {
-    SpawnWeaponShot(x, y, 0, static_cast<std::int16_t>(30 * v), static_cast<std::int16_t>(kinds.pairA),
-                    static_cast<std::int16_t>(first));
-    SpawnWeaponShot(x, y, 0, static_cast<std::int16_t>(-30 * v), static_cast<std::int16_t>(kinds.pairA),
-                    static_cast<std::int16_t>(first + 1));
-  }
-  if (kinds.pairB != NO_SHOT) {
-    SpawnWeaponShot(x, y, 0, static_cast<std::int16_t>(15 * v), static_cast<std::int16_t>(kinds.pairB),
-                    static_cast<std::int16_t>(first + 2));
-    SpawnWeaponShot(x, y, 0, static_cast<std::int16_t>(-15 * v), static_cast<std::int16_t>(kinds.pairB),
-                    static_cast<std::int16_t>(first + 3));
-  }
+  if (kinds.pairA != NO_SHOT) SpawnSidePair(x, y, 30 * v, kinds.pairA, first);
+  if (kinds.pairB != NO_SHOT) SpawnSidePair(x, y, 15 * v, kinds.pairB, first + 2);
   SpawnMainShot(static_cast<std::int16_t>(kinds.main), static_cast<std::int16_t>(first + 4), ship.muzzleX,
                 ship.muzzleY);
   ship.recoil = 3.0;
@@ -544,4 +540,12 @@ int GetSlashHitEffectSpeed(std::int16_t slot) {
   const int kind = playerShots.kind[slot];
   const int level = playerShots.level[slot];
   return (kind == SHOT_KIND_SLASH && level == 3) || (kind == SHOT_KIND_HEAVY_SLASH && level == 2) ? 6 : 0;
+}
+
+void SpawnSlashHitSpark(std::int16_t slot, double x, double y) {
+  const int kind = GetSlashHitEffectKind(slot);
+  if (kind < 0) return;
+  const int rotation = GetSlashHitEffectAngle(slot);
+  const int speed = GetSlashHitEffectSpeed(slot);
+  SpawnEffect(static_cast<std::int16_t>(kind), static_cast<std::int16_t>(rotation), 0, 1, x, y, speed, 1.0);
 }

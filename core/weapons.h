@@ -81,10 +81,15 @@ void SpawnPlayerShotInSlot(std::int16_t slot, std::int16_t kind, std::int16_t le
 // The per-frame pass over all slots: kind routine, drawing, solid objects and terrain.
 void UpdatePlayerShots();
 
+// Slots 61-80 hold the slashes, which hit along the segment from tail to head.
+inline bool IsSlashSlot(int slot) { return slot >= FIRST_SLASH_SLOT && slot <= LAST_SLASH_SLOT; }
+
 // The spark a slash hit leaves: -1 for a slot that is not a live slash.
 int GetSlashHitEffectKind(std::int16_t slot);
 int GetSlashHitEffectAngle(std::int16_t slot);
 int GetSlashHitEffectSpeed(std::int16_t slot);
+// That spark at (x, y); nothing for a slot that is not a live slash.
+void SpawnSlashHitSpark(std::int16_t slot, double x, double y);
 
 // Kind routines: one update of a slot of that kind.
 void UpdateMainShot(std::int16_t slot);

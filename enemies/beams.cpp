@@ -10,6 +10,7 @@
 #include "core/view.h"
 #include "core/weapons.h"
 #include "enemies/bullets.h"
+#include "enemies/weapon_hits.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void GrowAndCast(EnemyBullet& b, double growth, double viewLimit) {
 // The shield-break burst eats the beam back from its far end.
 void CutByShieldBurst(EnemyBullet& b, double step) {
   const int s = SHIELD_BREAK_SLOT;
-  if (playerShots.state[s] != 2 || playerShots.hitsNow[s] != 1) return;
+  if (!IsShotHittingNow(s)) return;
   while (b.beamLength > 0 && TestSegmentCircle(b.beamEndX, b.beamEndY, b.mapX, b.mapY, playerShots.mapX[s],
                                                playerShots.mapY[s], playerShots.hitRadius[s][0])) {
     b.beamLength = std::fmax(0.0, b.beamLength - step);

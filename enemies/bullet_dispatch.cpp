@@ -9,13 +9,14 @@
 #include "enemies/bullets.h"
 #include "enemies/enemy_dispatch.h"
 #include "enemies/kind_tables.h"
+#include "enemies/weapon_hits.h"
 
 namespace {
 
 // The shield-break burst is active and hurting this frame.
 bool ShieldBurstHits(EnemyBullet& b) {
   const int s = SHIELD_BREAK_SLOT;
-  return playerShots.state[s] == 2 && playerShots.hitsNow[s] == 1 &&
+  return IsShotHittingNow(s) &&
          TestCircleHitsBullet(playerShots.hitRadius[s][0], playerShots.mapX[s], playerShots.mapY[s], b) == 1;
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/camera.h"
 #include "core/draw_world.h"
-#include "core/effects.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/hit_test.h"
@@ -13,6 +12,7 @@
 #include "core/weapons.h"
 #include "enemies/kind_tables.h"
 #include "enemies/solid_objects.h"
+#include "enemies/weapon_hits.h"
 
 namespace {
 
@@ -21,10 +21,6 @@ constexpr int32_t KIND_GRAVITY_SWITCH = 26;
 constexpr int16_t SUBTYPE_GRAVITY_SWITCH = 2;
 // The single-precision -0.24 widened to double, as the gravity generator leaves it.
 constexpr double REVERSED_GRAVITY = static_cast<double>(-0.24f);
-constexpr int16_t SPARK_KIND_HIT = 29;
-constexpr int16_t SPARK_KIND_INVULNERABLE = 28;
-
-bool IsSlashSlot(int slot) { return slot >= FIRST_SLASH_SLOT && slot <= LAST_SLASH_SLOT; }
 
 int16_t ClampListCount(int16_t count) {
   if (count < 0) return 0;
@@ -54,42 +50,26 @@ void TestPlayerWeaponHits(Enemy& enemy) {
   if (enemy.state != 2 || (enemy.solid && enemy.specialHitCircles != 1) || enemy.scale != 100.0) return;
   for (int slot = 0; slot < PLAYER_SHOT_COUNT; ++slot) {
     if (enemy.state != 2) return;  // a kill by an earlier slot ends the testing
-    if (playerShots.state[slot] != 2 || playerShots.hitsNow[slot] != 1) continue;
+    if (!IsShotHittingNow(slot)) continue;
     if (IsSlashSlot(slot)) {
       double x = playerShots.originX[slot];
       double y = playerShots.originY[slot];
       if (TestSegmentHitsEnemy(x, y, playerShots.hitRadius[slot][0], enemy, playerShots.mapX[slot],
                                playerShots.mapY[slot]) < -1)
         continue;
-      if (enemy.hp >= 0)
-        SpawnEffect(int16_t(GetSlashHitEffectKind(int16_t(slot))), int16_t(GetSlashHitEffectAngle(int16_t(slot))),
-                    0, 1, x, y, GetSlashHitEffectSpeed(int16_t(slot)), 1.0);
+      if (enemy.hp >= 0) SpawnSlashHitSpark(int16_t(slot), x, y);
       DamageEnemy(playerShots.damage[slot], enemy);
       continue;
     }
     if (slot < SHIELD_BREAK_SLOT && enemy.specialHitCircles == 1) continue;
-    bool hit = false;
-    for (int c = 0; c < PLAYER_SHOT_HIT_CIRCLES; ++c) {
-      int16_t radius = playerShots.hitRadius[slot][c];
-      if (radius <= 0) break;
-      double x = RotateOffsetX(playerShots.mapX[slot], playerShots.hitOffsetAlong[slot][c],
-                               playerShots.hitOffsetAcross[slot][c], playerShots.angle[slot]);
-      double y = RotateOffsetY(playerShots.mapY[slot], playerShots.hitOffsetAlong[slot][c],
-                               playerShots.hitOffsetAcross[slot][c], playerShots.angle[slot]);
+    const bool hit = ShotCirclesHit(slot, [&enemy](double x, double y, int16_t radius) {
       int part = -1;
       double hitX = 0, hitY = 0;
       int16_t hitRadius = 0;
-      if (TestCircleHitsEnemy(0, radius, part, 1, hitX, hitY, hitRadius, x, y, enemy) >= -1) {
-        hit = true;
-        if (playerShots.spentOnHit[slot] == 1) break;
-      }
-    }
+      return TestCircleHitsEnemy(0, radius, part, 1, hitX, hitY, hitRadius, x, y, enemy) >= -1;
+    });
     if (!hit) continue;
-    if (playerShots.spentOnHit[slot] == 1) {
-      playerShots.state[slot] = 3;
-      SpawnEffect(enemy.hp >= 0 ? SPARK_KIND_HIT : SPARK_KIND_INVULNERABLE, playerShots.angle[slot], 0, 0,
-                  playerShots.mapX[slot], playerShots.mapY[slot], 0.0, 1.0);
-    }
+    SpendShotOnHit(slot, enemy.hp >= 0);
     DamageEnemy(playerShots.damage[slot], enemy);
   }
 }

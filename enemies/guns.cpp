@@ -78,21 +78,28 @@ void SetCannonSpriteAngle(EnemyPart& part, bool mirroredFacingLeft) {
   part.angle = mirrored ? WrapAngle(part.aimAngle + 512) : part.aimAngle;
 }
 
+// A part is created in state 1, runs in state 2 and is taken down with its
+// owner in state 3. Moves a part on from 1 (to 2) and from 3 (to 0); true only
+// on a running pass, so that a part's set-up frame and removal frame do nothing else.
+bool StepPartLife(EnemyPart& part) {
+  if (part.state == 1) {
+    part.state = 2;
+    return false;
+  }
+  if (part.state == 3) {
+    part.state = 0;
+    return false;
+  }
+  return part.state == 2;
+}
+
 bool AimHolds(double u, const EnemyPart& part) { return std::fabs(SubtractAngles(u, part.aimAngle)) < 64; }
 
 // The walker cannon and the quad walkers' cannons: a request, then a
 // sequence that fires once at shotStep and ends at endStep.
 void RunStepCannon(EnemyPart& part, const CannonStyle& style, int32_t period, int32_t phase, int16_t shotStep,
                    int16_t endStep, double recoil) {
-  if (part.state == 1) {
-    part.state = 2;
-    return;
-  }
-  if (part.state == 3) {
-    part.state = 0;
-    return;
-  }
-  if (part.state != 2) return;
+  if (!StepPartLife(part)) return;
   double muzzleX, muzzleY;
   double u = AimCannon(part, style, muzzleX, muzzleY);
   if (AimHolds(u, part) && CheckPartFireTiming(period, 0, part, phase, 0) && difficulty > 0 && part.phase == 0)
@@ -118,16 +125,10 @@ const CannonStyle CEILING_QUAD_CANNON = {0.0, 0, 21, {256, 576}, {960, 256}, fal
 
 void RunMediumWalkerCannon(EnemyPart& part) {
   if (part.state == 1) {
-    part.state = 2;
     part.drawMargin = 48;
     part.counterA = 0;
-    return;
   }
-  if (part.state == 3) {
-    part.state = 0;
-    return;
-  }
-  if (part.state != 2) return;
+  if (!StepPartLife(part)) return;
   double muzzleX, muzzleY;
   double u = AimCannon(part, MEDIUM_CANNON, muzzleX, muzzleY);
   if (AimHolds(u, part) && CheckPartFireTiming(64, 0, part, 32, 0) && part.phase == 0) part.phase = 1;
@@ -256,16 +257,8 @@ EnemyBullet* FirePartShot(int32_t kind, double speed, double x, double y, double
 }
 
 void UpdateAimingGunPart(EnemyPart& part) {
-  if (part.state == 1) {
-    part.state = 2;
-    part.drawMargin = 24;
-    return;
-  }
-  if (part.state == 3) {
-    part.state = 0;
-    return;
-  }
-  if (part.state != 2) return;
+  if (part.state == 1) part.drawMargin = 24;
+  if (!StepPartLife(part)) return;
   AttachPartToOwner(part);
   double muzzleX = AlongX(part, 13, 0, part.aimAngle), muzzleY = AlongY(part, 13, 0, part.aimAngle);
   double t = ComputeAngle(muzzleX, muzzleY, GetTargetMapX(), GetTargetMapY());
@@ -284,16 +277,10 @@ void UpdateAimingGunPart(EnemyPart& part) {
 
 void UpdateDroneCannonPart(EnemyPart& part) {
   if (part.state == 1) {
-    part.state = 2;
     part.drawMargin = 32;
     part.frame = 0;
-    return;
   }
-  if (part.state == 3) {
-    part.state = 0;
-    return;
-  }
-  if (part.state != 2) return;
+  if (!StepPartLife(part)) return;
   double muzzleX, muzzleY;
   double u = AimCannon(part, DRONE_CANNON, muzzleX, muzzleY);
   part.aimAngle = TurnAngleToward(u, part.aimAngle, 4.8);
@@ -341,17 +328,11 @@ void UpdateMortarWalkerPart(EnemyPart& part) {
     return;
   }
   if (part.state == 1) {
-    part.state = 2;
     part.drawMargin = 64;
     part.counterA = 0;
     part.counterB = 0;
-    return;
   }
-  if (part.state == 3) {
-    part.state = 0;
-    return;
-  }
-  if (part.state != 2) return;
+  if (!StepPartLife(part)) return;
   part.facing = part.owner->facing;
   AttachPartToOwner(part);
   ApplyPartDisplayOffset(0, 2.0, part);

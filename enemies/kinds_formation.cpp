@@ -19,7 +19,7 @@ constexpr int16_t HIDDEN = -1;
 constexpr int32_t GUNSHIP_FORMATION_SIZE = 6;
 
 struct LeaderRule {
-  double waitDistanceFromSubtype;  // 1: the wait distance is the leader's parameter
+  bool waitsByParameter;           // the wait distance is the leader's parameter (else 0)
   double waitMargin;
   double shiftInAfterWait;         // view x moved in after the wait
   int32_t interval;
@@ -29,11 +29,11 @@ struct LeaderRule {
   int swing;                       // 0 none, 1 alternate -1/+1 per pair, 2 +1 but -1 for the last
 };
 
-const LeaderRule ZIGZAG_LEADER = {0, 24, 0, 12, 1, 0, 0, 0};
-const LeaderRule LOOPING_LEADER = {0, 16, 0, 12, 1, 0, 0, 0};
-const LeaderRule WEAVE_LEADER = {0, 16, 0, 12, 2, 10, 0, 1};
-const LeaderRule BIG_WEAVE_LEADER = {0, 0, 48, 56, 1, 12, 0, 2};
-const LeaderRule GUNSHIP_LEADER = {1, 24, 0, 20, 1, 12, HIDDEN, 0};
+const LeaderRule ZIGZAG_LEADER = {false, 24, 0, 12, 1, 0, 0, 0};
+const LeaderRule LOOPING_LEADER = {false, 16, 0, 12, 1, 0, 0, 0};
+const LeaderRule WEAVE_LEADER = {false, 16, 0, 12, 2, 10, 0, 1};
+const LeaderRule BIG_WEAVE_LEADER = {false, 0, 48, 56, 1, 12, 0, 2};
+const LeaderRule GUNSHIP_LEADER = {true, 24, 0, 20, 1, 12, HIDDEN, 0};
 
 void SpawnMembers(Enemy& leader, const LeaderRule& rule) {
   for (int k = 0; k < rule.perSpawn && leader.counterD > 0; ++k) {
@@ -53,7 +53,7 @@ bool RunFormationLeader(Enemy& e, const LeaderRule& rule, int32_t memberCount, b
     if (!leaderAtSetUp) return false;
     e.counterA = memberCount;
     e.drawMargin = 0;
-    double distance = rule.waitDistanceFromSubtype != 0 ? e.subtype : 0.0;
+    double distance = rule.waitsByParameter ? e.subtype : 0.0;
     if (WaitAtViewEdge(distance, rule.waitMargin, e, rule.waitMargin) == 0) return true;
     if (rule.shiftInAfterWait != 0) {
       e.viewX += rule.shiftInAfterWait;
@@ -171,13 +171,15 @@ void UpdateLoopingFlyer(Enemy& e) {
   if (e.state != 2) return;
   FlyAlongHeading(e, 0);
   if (e.phase == 0) {
-    bool starts = false;
-    double s = -1;
-    if (e.heading == 0) starts = e.viewX >= 0, s = e.viewY < 0 ? 1 : -1;
-    else if (e.heading == 256) starts = e.viewY >= 0, s = e.viewX > 0 ? 1 : -1;
-    else if (e.heading == 512) starts = e.viewX <= 0, s = e.viewY >= 0 ? 1 : -1;
-    else if (e.heading == 768) starts = e.viewY <= 0, s = e.viewX <= 0 ? 1 : -1;
+    // A loop starts on crossing the view's centre line, only when flying along
+    // an axis, and bends first toward the centre (turn sign s).
+    bool starts = false, bendsPositive = false;
+    if (e.heading == 0) starts = e.viewX >= 0, bendsPositive = e.viewY < 0;
+    else if (e.heading == 256) starts = e.viewY >= 0, bendsPositive = e.viewX > 0;
+    else if (e.heading == 512) starts = e.viewX <= 0, bendsPositive = e.viewY >= 0;
+    else if (e.heading == 768) starts = e.viewY <= 0, bendsPositive = e.viewX <= 0;
     if (starts) {
+      double s = bendsPositive ? 1 : -1;
       e.phase = 1;
       e.auxA *= s;
       e.auxC = WrapAngle(e.auxA > 0 ? e.heading - 256 : e.heading + 256);
@@ -222,8 +224,7 @@ void SetUpWeaveMember(Enemy& e, const WeaveRule& rule) {
 
 void UpdateWeaveMember(Enemy& e, const WeaveRule& rule) {
   if (rule.braking) UseSetOneHitSound(e);  // the leader too
-  const LeaderRule& leader = WEAVE_LEADER;
-  if (RunFormationLeader(e, leader, 2 * e.subtype, e.subtype > 0) || EndMember(e)) return;
+  if (RunFormationLeader(e, WEAVE_LEADER, 2 * e.subtype, e.subtype > 0) || EndMember(e)) return;
   if (e.state == 1) {
     SetUpWeaveMember(e, rule);
     return;

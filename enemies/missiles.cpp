@@ -16,6 +16,7 @@
 #include "enemies/enemy_dispatch.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kind_tables.h"
+#include "enemies/weapon_hits.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ constexpr int SOUND_MISSILE_LAUNCH = 25;
 constexpr int SOUND_MINE_LAUNCH = 26;
 constexpr int32_t MINE_RING_BULLET_KIND = 11;
 constexpr int MINE_RING_BULLETS = 32;
-
-bool IsSlashSlot(int slot) { return slot >= FIRST_SLASH_SLOT && slot <= LAST_SLASH_SLOT; }
 
 void MapFromView(EnemyMissile& m) {
   m.mapX = ConvertX(CONVERT_VIEW_TO_MAP, m.viewX);
@@ -76,7 +75,7 @@ void FadeHoming(EnemyMissile& m) {
 void TestPlayerWeaponHits(EnemyMissile& m) {
   for (int slot = 0; slot < PLAYER_SHOT_COUNT; ++slot) {
     if (m.state != 2 || m.hitMode < 2) return;
-    if (playerShots.state[slot] != 2 || playerShots.hitsNow[slot] != 1) continue;
+    if (!IsShotHittingNow(slot)) continue;
     if (IsSlashSlot(slot)) {
       double x = playerShots.originX[slot];
       double y = playerShots.originY[slot];
@@ -84,30 +83,14 @@ void TestPlayerWeaponHits(EnemyMissile& m) {
                                  playerShots.mapY[slot], m) < -1 ||
           m.hp < 0)
         continue;
-      SpawnEffect(int16_t(GetSlashHitEffectKind(int16_t(slot))), int16_t(GetSlashHitEffectAngle(int16_t(slot))), 0,
-                  1, x, y, GetSlashHitEffectSpeed(int16_t(slot)), 1.0);
+      SpawnSlashHitSpark(int16_t(slot), x, y);
       DamageEnemyMissile(playerShots.damage[slot], m);
       continue;
     }
-    bool hit = false;
-    for (int c = 0; c < PLAYER_SHOT_HIT_CIRCLES; ++c) {
-      int16_t radius = playerShots.hitRadius[slot][c];
-      if (radius <= 0) break;
-      double x = RotateOffsetX(playerShots.mapX[slot], playerShots.hitOffsetAlong[slot][c],
-                               playerShots.hitOffsetAcross[slot][c], playerShots.angle[slot]);
-      double y = RotateOffsetY(playerShots.mapY[slot], playerShots.hitOffsetAlong[slot][c],
-                               playerShots.hitOffsetAcross[slot][c], playerShots.angle[slot]);
-      if (TestCircleHitsMissile(radius, x, y, m) >= -1) {
-        hit = true;
-        if (playerShots.spentOnHit[slot] == 1) break;
-      }
-    }
+    const bool hit = ShotCirclesHit(
+        slot, [&m](double x, double y, int16_t radius) { return TestCircleHitsMissile(radius, x, y, m) >= -1; });
     if (!hit) continue;
-    if (playerShots.spentOnHit[slot] == 1) {
-      playerShots.state[slot] = 3;
-      SpawnEffect(m.hp >= 0 ? 29 : 28, playerShots.angle[slot], 0, 0, playerShots.mapX[slot],
-                  playerShots.mapY[slot], 0.0, 1.0);
-    }
+    SpendShotOnHit(slot, m.hp >= 0);
     if (m.hp >= 0) DamageEnemyMissile(playerShots.damage[slot], m);
   }
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/camera.h"
-#include "core/effects.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/hit_test.h"
@@ -12,12 +11,11 @@
 #include "core/weapons.h"
 #include "enemies/enemy_dispatch.h"
 #include "enemies/kind_tables.h"
+#include "enemies/weapon_hits.h"
 
 namespace {
 
 constexpr int16_t PART_HIT_SOUND_SLOT = 17;
-
-bool IsSlashSlot(int slot) { return slot >= FIRST_SLASH_SLOT && slot <= LAST_SLASH_SLOT; }
 
 // Hits by the player's weapons on a part with its own hit points. Parts whose
 // hits count for the owner are tested by the owner's update.
@@ -27,7 +25,7 @@ void TestPlayerWeaponHits(EnemyPart& part, const Enemy& owner) {
     return;
   for (int slot = 0; slot < PLAYER_SHOT_COUNT; ++slot) {
     if (part.state != 2) return;  // destroyed by an earlier slot: no further hits, sparks or score
-    if (playerShots.state[slot] != 2 || playerShots.hitsNow[slot] != 1) continue;
+    if (!IsShotHittingNow(slot)) continue;
     if (IsSlashSlot(slot)) {
       double x = playerShots.originX[slot];
       double y = playerShots.originY[slot];
@@ -35,33 +33,18 @@ void TestPlayerWeaponHits(EnemyPart& part, const Enemy& owner) {
                               playerShots.mapY[slot], part) < -1 ||
           part.hp < 0)
         continue;
-      SpawnEffect(int16_t(GetSlashHitEffectKind(int16_t(slot))), int16_t(GetSlashHitEffectAngle(int16_t(slot))), 0,
-                  1, x, y, GetSlashHitEffectSpeed(int16_t(slot)), 1.0);
+      SpawnSlashHitSpark(int16_t(slot), x, y);
       DamagePart(playerShots.damage[slot], part);
       continue;
     }
     if (slot < SHIELD_BREAK_SLOT && owner.specialHitCircles == 1) continue;
-    bool hit = false;
-    for (int c = 0; c < PLAYER_SHOT_HIT_CIRCLES; ++c) {
-      int16_t radius = playerShots.hitRadius[slot][c];
-      if (radius <= 0) break;
-      double x = RotateOffsetX(playerShots.mapX[slot], playerShots.hitOffsetAlong[slot][c],
-                               playerShots.hitOffsetAcross[slot][c], playerShots.angle[slot]);
-      double y = RotateOffsetY(playerShots.mapY[slot], playerShots.hitOffsetAlong[slot][c],
-                               playerShots.hitOffsetAcross[slot][c], playerShots.angle[slot]);
+    const bool hit = ShotCirclesHit(slot, [&part](double x, double y, int16_t radius) {
       double hitX = 0, hitY = 0;
       int16_t hitRadius = 0;
-      if (TestCircleHitsPart(radius, hitX, hitY, hitRadius, x, y, part) >= -1) {
-        hit = true;
-        if (playerShots.spentOnHit[slot] == 1) break;
-      }
-    }
+      return TestCircleHitsPart(radius, hitX, hitY, hitRadius, x, y, part) >= -1;
+    });
     if (!hit) continue;
-    if (playerShots.spentOnHit[slot] == 1) {
-      playerShots.state[slot] = 3;
-      SpawnEffect(part.hp >= 0 ? 29 : 28, playerShots.angle[slot], 0, 0, playerShots.mapX[slot],
-                  playerShots.mapY[slot], 0.0, 1.0);
-    }
+    SpendShotOnHit(slot, part.hp >= 0);
     if (part.hp >= 0) DamagePart(playerShots.damage[slot], part);
   }
 }

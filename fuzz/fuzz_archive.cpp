@@ -26,13 +26,19 @@ constexpr int MAX_ENTRIES = 64;  // per input, so that each run stays short
 // relative to it).
 int scratchFolder = -1;
 int fuzzerFolder = -1;
+char scratchPath[] = "/tmp/fuzz_archive_XXXXXX";
+
+void RemoveScratchFolder() {
+  unlinkat(scratchFolder, "data.DXA", 0);
+  rmdir(scratchPath);
+}
 
 bool EnterScratchFolder() {
   if (scratchFolder < 0) {
-    char dir[] = "/tmp/fuzz_archive_XXXXXX";
-    if (!mkdtemp(dir)) return false;
-    scratchFolder = open(dir, O_RDONLY | O_DIRECTORY);
+    if (!mkdtemp(scratchPath)) return false;
+    scratchFolder = open(scratchPath, O_RDONLY | O_DIRECTORY);
     fuzzerFolder = open(".", O_RDONLY | O_DIRECTORY);
+    std::atexit(RemoveScratchFolder);
   }
   return scratchFolder >= 0 && fuzzerFolder >= 0 && fchdir(scratchFolder) == 0;
 }

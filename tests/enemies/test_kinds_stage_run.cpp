@@ -3,6 +3,8 @@
 // kind of the first enemy set is met, shot at and destroyed at least once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -50,19 +52,28 @@ void PilotHook(int frame) {
     // The run is about the enemies: the ship is kept from dying (enemy fire
     // and the cave walls alike), so that it flies the whole map once.
     player.invulnerableFrames = 2;
+    // Line up with the nearest enemy ahead; sweep up and down while none is.
+    const Enemy* ahead = nullptr;
+    for (const Enemy& e : enemies)
+      if (e.kind >= 0 && e.kind < COMMON_KINDS && e.state == 2 && e.hitMode != 0 && e.viewX > player.viewX + 32 &&
+          e.viewX < 384 && (ahead == nullptr || e.viewX < ahead->viewX))
+        ahead = &e;
     bool up = stageFrames % SWEEP_FRAMES < SWEEP_FRAMES / 2;
+    bool down = !up;
+    if (ahead != nullptr) {
+      double dy = ahead->viewY + ahead->yOffset - player.viewY;
+      up = dy < -4;
+      down = dy > 4;
+    }
     SetHeadlessKeyState(KEY_UP, up);
-    SetHeadlessKeyState(KEY_DOWN, !up);
-    SetHeadlessKeyState(KEY_LEFT, player.viewX > -240);
-    SetHeadlessKeyState(KEY_RIGHT, player.viewX < -300);
+    SetHeadlessKeyState(KEY_DOWN, down);
+    // Close in on it, so that no bump of the cave floor takes the shots.
+    double goalX = ahead != nullptr ? std::max(-300.0, std::min(200.0, ahead->viewX - 140)) : -240.0;
+    SetHeadlessKeyState(KEY_LEFT, player.viewX > goalX + 8);
+    SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 8);
     SetHeadlessKeyState(KEY_Z, true);
     CountEnemies();
     stoppedFrames = scrollSpeed == 0 ? stoppedFrames + 1 : 0;
-    if (getenv("KINDS_DEBUG") && stageFrames % 200 == 0) {
-      int live = 0;
-      for (const Enemy& e : enemies) live += e.kind >= 0;
-      std::printf("sf%d speed%.2f cam%.0f,%.0f live%d lives%d deathTimer%d px%.0f py%.0f\n", stageFrame, scrollSpeed, cameraX, cameraY, live, player.lives, deathTimer, player.viewX, player.viewY);
-    }
   } else {
     ClearHeadlessKeyStates();
     SetHeadlessKeyState(KEY_Z, frame % 30 == 0);  // through the logo, title and skill screen

@@ -105,8 +105,11 @@ TEST_F(Laser, GrowsUntilAWallCutsIt) {
   EXPECT_GE(beam->beamEndX, 320 - 16);
   EXPECT_LT(beam->beamLength, 240);
   // No segment runs past the wall.
-  for (const EnemyBullet& b : enemyBullets)
-    if (b.kind == BULLET_KIND_LASER_SEGMENT && b.state == 2) EXPECT_LT(b.mapX, 320);
+  for (const EnemyBullet& b : enemyBullets) {
+    if (b.kind == BULLET_KIND_LASER_SEGMENT && b.state == 2) {
+      EXPECT_LT(b.mapX, 320);
+    }
+  }
 }
 
 TEST_F(Laser, ShieldBreakBurstEatsItBack) {

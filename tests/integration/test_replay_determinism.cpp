@@ -6,11 +6,12 @@
 // its recorded end state guards against an accidental change of game logic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -115,8 +116,6 @@ struct EndState {
 };
 
 struct GameRun {
-  bool recording = true;
-  uint32_t seed = 1;
   // State hashes by replayCursor after each stage frame's input.
   std::map<int, std::vector<uint64_t>> hashes;
   const std::map<int, std::vector<uint64_t>>* expected = nullptr;  // playback: the recording's
@@ -213,9 +212,9 @@ void CountStageFrame() {
   const std::vector<StatePart> parts = StateParts();
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (found->second[i] != now[i]) {
-      run.mismatch = std::string(parts[i].name) + " differs at replay element " + std::to_string(replayCursor) +
-                     " (stage " + std::to_string(stageNumber) + ", stage frame " + std::to_string(stageFrame) +
-                     ")";
+      run.mismatch = std::string(parts[i].name) + " differs at replay element " +
+                     std::to_string(replayCursor) + " (stage " + std::to_string(stageNumber) +
+                     ", stage frame " + std::to_string(stageFrame) + ")";
       return;
     }
   }
@@ -310,7 +309,6 @@ TEST_F(ReplayDeterminismTest, RecordedGamesPlayBackFrameForFrame) {
     fs::remove_all("replay");
     fs::create_directories("replay");
     run = GameRun{};
-    run.seed = seed;
     run.inputState = seed;
     RunGame(RecordingHook);
     const GameRun recorded = run;
@@ -335,10 +333,12 @@ TEST_F(ReplayDeterminismTest, RecordedGamesPlayBackFrameForFrame) {
     EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), expectedSize);
     EXPECT_FALSE(run.playbackRanOut);
     if (seed == FIXTURE_SEED) {
-      fs::copy_file(file, fs::path(FLIT_TEST_TMP) / "recorded_fixture.rpy", fs::copy_options::overwrite_existing);
+      fs::copy_file(file, fs::path(FLIT_TEST_TMP) / "recorded_fixture.rpy",
+                    fs::copy_options::overwrite_existing);
     }
-    std::printf("seed %u: %s, highest stage %d, %d deaths, clear %s\n", seed, EndStateText(recorded.end).c_str(),
-                recorded.highestStage, recorded.deaths, recorded.clearSeen ? "seen" : "not seen");
+    std::printf("seed %u: %s, highest stage %d, %d deaths, clear %s\n", seed,
+                EndStateText(recorded.end).c_str(), recorded.highestStage, recorded.deaths,
+                recorded.clearSeen ? "seen" : "not seen");
   }
   if (!anyStageTwo) std::printf("no scripted game reached stage 2: the stage clear was not covered\n");
 }
