@@ -79,7 +79,8 @@ void SplitBalanceText(const char* data, size_t size, BalanceLines& lines) {
         }
         out[n] = '\0';
     }
-    for (; line > 0 && line < BALANCE_FILE_LINES; ++line) std::memcpy(lines.text[line], lines.text[line - 1], BALANCE_LINE_SIZE);
+    for (; line > 0 && line < BALANCE_FILE_LINES; ++line)
+        std::memcpy(lines.text[line], lines.text[line - 1], BALANCE_LINE_SIZE);
 }
 
 void ReadBalanceTable() {

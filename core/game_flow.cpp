@@ -31,6 +31,9 @@ uint8_t resultSheetLoaded = 0;  // the result sheet was loaded in this frame loo
 
 bool IsPlayingStage(int stage) { return stage >= 1 && stage <= PLAYING_STAGE_COUNT; }
 
+// The difficulty comes from the option file or a replay: only a known one has records.
+bool IsKnownDifficulty() { return difficulty >= 0 && difficulty < DIFFICULTY_COUNT; }
+
 bool IsConfirmPressed() { return IsButtonPressed(buttonShot) || IsKeyPressed(KEY_RETURN); }
 
 void FadeTowardClear() { fadeAlpha = static_cast<int16_t>(fadeAlpha > 8 ? fadeAlpha - 8 : 0); }
@@ -117,7 +120,7 @@ void DrawGameEndMenu(bool isGameEnd, int cursor, int i, bool replayDone, int32_t
       DrawBigText(45, 262, "QUIT", cursor == 2 ? 1 : 0);
     }
   }
-  const bool knownDifficulty = difficulty >= 0 && difficulty < DIFFICULTY_COUNT;
+  const bool knownDifficulty = IsKnownDifficulty();
   DrawSmallText(5, 5, "SCORE+");
   DrawSmallNumber(5, 5, 14, score);
   DrawRankDigits(45, 20, packedRanks);
@@ -127,7 +130,7 @@ void DrawGameEndMenu(bool isGameEnd, int cursor, int i, bool replayDone, int32_t
 }
 
 void KeepRecords(int32_t packedRanks) {
-  if (gameMode != GAME_MODE_NORMAL || difficulty < 0 || difficulty >= DIFFICULTY_COUNT) return;
+  if (gameMode != GAME_MODE_NORMAL || !IsKnownDifficulty()) return;
   if (score > hiScores[difficulty]) WriteHiScore();
   const int32_t merged = MergeRankRecord(rankRecords[difficulty], packedRanks);
   if (merged > rankRecords[difficulty]) {

@@ -38,7 +38,8 @@ void ReadOptionsAndWindowMode() {
 int GameMain() {
   if (!HasDataFolder()) {
     std::error_code ec;
-    std::fprintf(stderr, "brisoke_flit: the data folder \"data\" was not found in %s; start the game in its run folder\n",
+    std::fprintf(stderr,
+                 "brisoke_flit: the data folder \"data\" was not found in %s; start the game in its run folder\n",
                  std::filesystem::current_path(ec).string().c_str());
     return 1;
   }

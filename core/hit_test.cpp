@@ -10,7 +10,6 @@
 #include "core/terrain.h"
 #include "core/view.h"
 
-
 namespace {
 
 constexpr std::int32_t CONTACT_DAMAGE = 128;
@@ -87,14 +86,11 @@ int FindSegmentHit(const CircleList& list, double& startX, double& startY, std::
   });
 }
 
-void LockToView(Enemy& enemy) {
-  enemy.mapX = enemy.viewX + 384 - cameraX;
-  enemy.mapY = enemy.viewY + 192 - cameraY;
-}
-
-void LockToView(EnemyPart& part) {
-  part.mapX = part.viewX + 384 - cameraX;
-  part.mapY = part.viewY + 192 - cameraY;
+// After a loop jump an enemy or part keeps its place on the screen.
+template <typename Record>
+void LockToView(Record& record) {
+  record.mapX = ConvertX(CONVERT_VIEW_TO_MAP, record.viewX);
+  record.mapY = ConvertY(CONVERT_VIEW_TO_MAP, record.viewY);
 }
 
 bool IsPartHittable(const EnemyPart& part) {

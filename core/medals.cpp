@@ -26,9 +26,9 @@ void SpawnMedal(std::int16_t kind, double x, double y) {
     medal.state = 1;
     medal.age = 0;
     medal.mapX = x;
-    medal.viewX = x - 384 + cameraX;
+    medal.viewX = ConvertX(CONVERT_MAP_TO_VIEW, x);
     medal.mapY = y;
-    medal.viewY = y - 192 + cameraY;
+    medal.viewY = ConvertY(CONVERT_MAP_TO_VIEW, y);
     return;
   }
 }

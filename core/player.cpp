@@ -12,6 +12,7 @@
 #include "core/records.h"
 #include "core/sound.h"
 #include "core/terrain.h"
+#include "core/view.h"
 #include "core/weapons.h"
 
 PlayerShip player;
@@ -33,8 +34,8 @@ constexpr std::int16_t HIT_SHAKE_FRAMES = 16;
 bool IsHeld(int button) { return GetButtonHold(button) > 0; }
 
 void DeriveMapPosition() {
-  player.mapX = player.viewX + 384 - cameraX;
-  player.mapY = player.viewY + 192 - cameraY;
+  player.mapX = ConvertX(CONVERT_VIEW_TO_MAP, player.viewX);
+  player.mapY = ConvertY(CONVERT_VIEW_TO_MAP, player.viewY);
 }
 
 // The position this frame's move starts from.
@@ -58,6 +59,17 @@ void ReadDirection(double speed, double& dx, double& dy) {
 
 double ClampTo(double value, double low, double high) { return value < low ? low : (value > high ? high : value); }
 
+// A coordinate held within [low, high]; the speed along it stops at an edge.
+void KeepWithin(double& value, double& speed, double low, double high) {
+  if (value <= low) {
+    value = low;
+    speed = 0;
+  } else if (value >= high) {
+    value = high;
+    speed = 0;
+  }
+}
+
 bool IsInWater() {
   return (waterMode > 0 && player.viewY > waterLevel) || (waterMode < 0 && player.viewY < waterLevel);
 }
@@ -73,22 +85,8 @@ void MoveUnderControl() {
   ship.verticalPush = 0;
   DeriveMapPosition();
 
-  const double left = -384 + ship.marginX, right = 384 - ship.marginX;
-  if (ship.viewX <= left) {
-    ship.viewX = left;
-    ship.velX = 0;
-  } else if (ship.viewX >= right) {
-    ship.viewX = right;
-    ship.velX = 0;
-  }
-  const double top = -192 + ship.marginTop, bottom = 192 - ship.marginBottom;
-  if (ship.viewY <= top) {
-    ship.viewY = top;
-    ship.velY = 0;
-  } else if (ship.viewY >= bottom) {
-    ship.viewY = bottom;
-    ship.velY = 0;
-  }
+  KeepWithin(ship.viewX, ship.velX, -384 + ship.marginX, 384 - ship.marginX);
+  KeepWithin(ship.viewY, ship.velY, -192 + ship.marginTop, 192 - ship.marginBottom);
   DeriveMapPosition();
 
   const std::int16_t r = static_cast<std::int16_t>(ship.hitRadius / 4);

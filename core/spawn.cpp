@@ -1,15 +1,11 @@
 #include "core/spawn.h"
 
 #include "core/balance.h"
-#include "core/camera.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/view.h"
 
 namespace {
-
-double ViewXOf(double mapX) { return mapX - 384 + cameraX; }
-double ViewYOf(double mapY) { return mapY - 192 + cameraY; }
 
 // An aim when direction < 0, then the truncating remainder of a turn.
 int32_t SpawnDirection(int32_t direction, double x, double y) {
@@ -42,8 +38,8 @@ Enemy* SpawnEnemy(int16_t startOffset, int32_t spawnCode, int32_t direction, Ene
     if (!e) return nullptr;
     e->mapX = mapX;
     e->mapY = mapY;
-    e->viewX = ViewXOf(mapX);
-    e->viewY = ViewYOf(mapY);
+    e->viewX = ConvertX(CONVERT_MAP_TO_VIEW, mapX);
+    e->viewY = ConvertY(CONVERT_MAP_TO_VIEW, mapY);
     const int32_t dir = SpawnDirection(direction, mapX, mapY);
     e->heading = dir;
     e->angle = static_cast<int16_t>(dir);
@@ -76,8 +72,8 @@ void SpawnEnemyMissile(int32_t kind, double mapX, double mapY, double direction)
         m.kind = kind;
         m.mapX = mapX;
         m.mapY = mapY;
-        m.viewX = ViewXOf(mapX);
-        m.viewY = ViewYOf(mapY);
+        m.viewX = ConvertX(CONVERT_MAP_TO_VIEW, mapX);
+        m.viewY = ConvertY(CONVERT_MAP_TO_VIEW, mapY);
         m.direction = SpawnDirection(dir, mapX, mapY);
         m.offViewMargin = -1.0;
         m.drawMargin = 32.0;
@@ -148,8 +144,8 @@ EnemyBullet* SpawnEnemyBullet(int32_t kind, int16_t highRangeFirst, uint8_t unsc
     b->state = 1;
     b->mapX = mapX;
     b->mapY = mapY;
-    b->viewX = ViewXOf(mapX);
-    b->viewY = ViewYOf(mapY);
+    b->viewX = ConvertX(CONVERT_MAP_TO_VIEW, mapX);
+    b->viewY = ConvertY(CONVERT_MAP_TO_VIEW, mapY);
     b->velX = cosTable[dir] * speed;
     b->velY = sinTable[dir] * speed;
     b->hitRadius[0] = 2;

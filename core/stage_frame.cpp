@@ -13,6 +13,7 @@
 #include "core/records.h"
 #include "core/services.h"
 #include "core/sound.h"
+#include "core/view.h"
 #include "core/weapons.h"
 #include "platform/platform.h"
 
@@ -131,9 +132,9 @@ void GlideDecoy() {
   if (player.decoyTimer > 0) player.decoyTimer -= 1;
   if (player.decoyTimer < 0) player.decoyTimer += 1;
   player.decoyViewX += (player.decoyTargetX - player.decoyViewX) * DECOY_GLIDE;
-  player.decoyMapX = player.decoyViewX + 384 - cameraX;
+  player.decoyMapX = ConvertX(CONVERT_VIEW_TO_MAP, player.decoyViewX);
   player.decoyViewY += (player.decoyTargetY - player.decoyViewY) * DECOY_GLIDE;
-  player.decoyMapY = player.decoyViewY + 192 - cameraY;
+  player.decoyMapY = ConvertY(CONVERT_VIEW_TO_MAP, player.decoyViewY);
 }
 
 }  // namespace
@@ -141,8 +142,8 @@ void GlideDecoy() {
 void UpdateStageFrame() {
   UpdateCamera();
   if (screenLocked == 1) {
-    player.mapX = player.viewX + 384 - cameraX;
-    player.mapY = player.viewY + 192 - cameraY;
+    player.mapX = ConvertX(CONVERT_VIEW_TO_MAP, player.viewX);
+    player.mapY = ConvertY(CONVERT_VIEW_TO_MAP, player.viewY);
   }
   UpdateDeathTimer();
   DrawBackgroundLayer(0);

@@ -45,6 +45,19 @@ bool WithinBox(double ax, double ay, double bx, double by, double px, double py)
     return std::fmin(ax, bx) <= px && px <= std::fmax(ax, bx) && std::fmin(ay, by) <= py && py <= std::fmax(ay, by);
 }
 
+// A full block: the mover inside it, or touching the side that faces its position.
+int16_t CollideWithFullBlock(int16_t radius, double x, double y, double prevX, double prevY, double left,
+                             double top) {
+    const double right = left + CELL_SIZE, bottom = top + CELL_SIZE;
+    const int16_t inside = TestPointInQuad(left, top, right, top, right, bottom, left, bottom, x, y, 0);
+    if (inside >= 0) return inside;
+    const int16_t a = ComputeAngle(left + 16, top + 16, x, y);
+    if (a >= 128 && a <= 383) return LineHit(x, y, prevX, prevY, radius, left, bottom, right, bottom) ? 0 : -1;
+    if (a >= 384 && a <= 639) return LineHit(x, y, prevX, prevY, radius, left, top, left, bottom) ? 768 : -1;
+    if (a >= 640 && a <= 895) return LineHit(x, y, prevX, prevY, radius, left, top, right, top) ? 0 : -1;
+    return LineHit(x, y, prevX, prevY, radius, right, top, right, bottom) ? 768 : -1;
+}
+
 // Enemy slot of a table entry that is a live solid object, else nullptr.
 Enemy* SolidEntry(int16_t slot) {
     if (slot < 0 || slot >= ENEMY_POOL_SIZE) return nullptr;
@@ -77,7 +90,8 @@ int16_t CollideWithBox(int16_t radius, double x, double y, double prevX, double 
 
 template <int N>
 int16_t CollideWithCircles(int16_t radius, double x, double y, double prevX, double prevY, double posX, double posY,
-                           double angle, const int16_t (&radii)[N], const int16_t (&offX)[N], const int16_t (&offY)[N]) {
+                           double angle, const int16_t (&radii)[N], const int16_t (&offX)[N],
+                           const int16_t (&offY)[N]) {
     for (int k = 0; k < N && radii[k] > 0; ++k) {
         const double cx = RotateOffsetX(posX, offX[k], offY[k], angle);
         const double cy = RotateOffsetY(posY, offX[k], offY[k], angle);
@@ -133,9 +147,11 @@ int16_t CollideWithSolidTable(int16_t flag, int16_t radius, int32_t damage, int1
     for (int k = 0; k < count; ++k) {
         const int16_t entry = solidObjects[k];
         if (entry < 0) continue;
-        if (shotSlot >= SHOT_SLOT_SPECIAL_HITS_ONLY && entry < ENEMY_POOL_SIZE && enemies[entry].specialHitCircles == 1)
+        if (shotSlot >= SHOT_SLOT_SPECIAL_HITS_ONLY && entry < ENEMY_POOL_SIZE &&
+            enemies[entry].specialHitCircles == 1)
             continue;
-        const int16_t angle = CollideWithSolidObject(entry, flag, radius, damage, shotSlot, outSlot, x, y, prevX, prevY);
+        const int16_t angle =
+            CollideWithSolidObject(entry, flag, radius, damage, shotSlot, outSlot, x, y, prevX, prevY);
         if (angle >= 0) return angle;
     }
     return -1;
@@ -312,20 +328,10 @@ int16_t CollideWithTiles(int16_t radius, double x, double y, double prevX, doubl
             const int16_t code = GetTerrainTile(r, c);
             if (!IsTerrainCode(code)) continue;
             const double left = c * CELL_SIZE, top = r * CELL_SIZE;
-            const double right = left + CELL_SIZE, bottom = top + CELL_SIZE;
+            const double right = left + CELL_SIZE;
             if (code == 1) {
-                const int16_t inside = TestPointInQuad(left, top, right, top, right, bottom, left, bottom, x, y, 0);
-                if (inside >= 0) return inside;
-                const int16_t a = ComputeAngle(left + 16, top + 16, x, y);
-                if (a >= 128 && a <= 383) {
-                    if (LineHit(x, y, prevX, prevY, radius, left, bottom, right, bottom)) return 0;
-                } else if (a >= 384 && a <= 639) {
-                    if (LineHit(x, y, prevX, prevY, radius, left, top, left, bottom)) return 768;
-                } else if (a >= 640 && a <= 895) {
-                    if (LineHit(x, y, prevX, prevY, radius, left, top, right, top)) return 0;
-                } else if (LineHit(x, y, prevX, prevY, radius, right, top, right, bottom)) {
-                    return 768;
-                }
+                const int16_t hit = CollideWithFullBlock(radius, x, y, prevX, prevY, left, top);
+                if (hit >= 0) return hit;
                 continue;
             }
             const TileShape s = GetTileShape(code);
@@ -388,7 +394,8 @@ void CastTerrainRay(double& length, double angle, double& x, double& y) {
     const double minEdge = -256;
     const double maxX = (mapColumns + 8) * double(CELL_SIZE), maxY = (mapRows + 8) * double(CELL_SIZE);
     for (;;) {
-        if (CollideWithSolidObjects(curX, curY, prevX, prevY, 0) >= 0 || CollideWithTiles(0, curX, curY, prevX, prevY) >= 0) {
+        if (CollideWithSolidObjects(curX, curY, prevX, prevY, 0) >= 0 ||
+            CollideWithTiles(0, curX, curY, prevX, prevY) >= 0) {
             length = distance;
             break;
         }

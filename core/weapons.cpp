@@ -1,6 +1,5 @@
 #include "core/weapons.h"
 
-#include "core/camera.h"
 #include "core/draw_world.h"
 #include "core/effects.h"
 #include "core/game_math.h"
@@ -25,21 +24,18 @@ constexpr int NO_SHOT = -1;  // a volley slot that stays free
 
 bool IsValidSlot(int slot) { return slot >= 0 && slot < PLAYER_SHOT_COUNT; }
 
-// Weapons keep their place on the screen: the map position follows the view one.
-double MapXFromView(double viewX) { return viewX + 384 - cameraX; }
-double MapYFromView(double viewY) { return viewY + 192 - cameraY; }
-
 void PlaceAtMapPoint(int slot, double x, double y) {
   PlayerShots& s = playerShots;
   s.mapX[slot] = x;
-  s.viewX[slot] = x - 384 + cameraX;
+  s.viewX[slot] = ConvertX(CONVERT_MAP_TO_VIEW, x);
   s.mapY[slot] = y;
-  s.viewY[slot] = y - 192 + cameraY;
+  s.viewY[slot] = ConvertY(CONVERT_MAP_TO_VIEW, y);
 }
 
+// Weapons keep their place on the screen: the map position follows the view one.
 void MapFromView(int slot) {
-  playerShots.mapX[slot] = MapXFromView(playerShots.viewX[slot]);
-  playerShots.mapY[slot] = MapYFromView(playerShots.viewY[slot]);
+  playerShots.mapX[slot] = ConvertX(CONVERT_VIEW_TO_MAP, playerShots.viewX[slot]);
+  playerShots.mapY[slot] = ConvertY(CONVERT_VIEW_TO_MAP, playerShots.viewY[slot]);
 }
 
 // Slash and round attack levels run 1-3 within a kind (the heavy kinds take
@@ -203,8 +199,8 @@ void UpdateSlashOfKind(int slot, bool heavy) {
     s.width[slot] = static_cast<std::int16_t>(9 * level + (heavy ? 34 : 7));
     s.hitDelay[slot] = 0;
     s.hitRadius[slot][0] = static_cast<std::int16_t>(s.width[slot] / 2);
-    s.auxA[slot] = s.originX[slot] - 384 + cameraX;
-    s.auxB[slot] = s.originY[slot] - 192 + cameraY;
+    s.auxA[slot] = ConvertX(CONVERT_MAP_TO_VIEW, s.originX[slot]);
+    s.auxB[slot] = ConvertY(CONVERT_MAP_TO_VIEW, s.originY[slot]);
     s.scale[slot] = 100.0;
     s.angle[slot] = ComputeAngle(s.originX[slot], s.originY[slot], s.mapX[slot], s.mapY[slot]);
     RequestSound(0, SOUND_SLASH);
@@ -221,8 +217,8 @@ void UpdateSlashOfKind(int slot, bool heavy) {
       s.hitDelay[slot] = 1;
     }
     MapFromView(slot);
-    s.originX[slot] = MapXFromView(s.auxA[slot]);
-    s.originY[slot] = MapYFromView(s.auxB[slot]);
+    s.originX[slot] = ConvertX(CONVERT_VIEW_TO_MAP, s.auxA[slot]);
+    s.originY[slot] = ConvertY(CONVERT_VIEW_TO_MAP, s.auxB[slot]);
   }
 }
 

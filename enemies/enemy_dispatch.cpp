@@ -7,6 +7,7 @@
 #include "core/hit_test.h"
 #include "core/map.h"
 #include "core/player.h"
+#include "core/spawn.h"
 #include "core/terrain.h"
 #include "core/view.h"
 #include "core/weapons.h"
@@ -91,19 +92,7 @@ void FollowParentFate(Enemy& enemy) {
 }
 
 void SpawnMusicStop() {
-  Enemy* music = AllocEnemy(0, MUSIC_CHANGE_SPAWN_CODE);
-  if (music == nullptr) return;
-  music->mapX = 0.0;
-  music->mapY = 0.0;
-  music->viewX = cameraX - 384.0;
-  music->viewY = cameraY - 192.0;
-  music->heading = 0.0;
-  music->angle = 0;
-  music->drawMargin = 32.0;
-  music->spawnParamA = 0;
-  music->spawnParamB = 0;
-  music->subtype = MUSIC_CHANGE_STOP;
-  music->parent = nullptr;
+  SpawnEnemy(0, MUSIC_CHANGE_SPAWN_CODE, 0, nullptr, 0, 0, MUSIC_CHANGE_STOP, 0.0, 0.0);
 }
 
 // Counts a boss-group member once, when it is destroyed (state 5 or more) or gone (0).

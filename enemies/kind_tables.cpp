@@ -138,14 +138,16 @@ bool IsPlayedStage() { return stageNumber >= 1 && stageNumber <= STAGE_TABLE_COU
 EnemyHandler GetEnemyHandler(int32_t kind) {
   if (kind < 0) return nullptr;
   if (kind < COMMON_KIND_COUNT) return COMMON_ENEMY_HANDLERS[EnemySetIndex()][kind];
-  if (kind <= LAST_STAGE_KIND && IsPlayedStage()) return STAGE_ENEMY_HANDLERS[stageNumber - 1][kind - FIRST_STAGE_ENEMY_KIND];
+  if (kind <= LAST_STAGE_KIND && IsPlayedStage())
+    return STAGE_ENEMY_HANDLERS[stageNumber - 1][kind - FIRST_STAGE_ENEMY_KIND];
   return nullptr;
 }
 
 PartHandler GetPartHandler(int32_t kind) {
   if (kind < 0) return nullptr;
   if (kind < COMMON_KIND_COUNT) return COMMON_PART_HANDLERS[EnemySetIndex()][kind];
-  if (kind <= LAST_STAGE_KIND && IsPlayedStage()) return STAGE_PART_HANDLERS[stageNumber - 1][kind - FIRST_STAGE_ENEMY_KIND];
+  if (kind <= LAST_STAGE_KIND && IsPlayedStage())
+    return STAGE_PART_HANDLERS[stageNumber - 1][kind - FIRST_STAGE_ENEMY_KIND];
   return nullptr;
 }
 

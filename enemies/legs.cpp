@@ -134,6 +134,15 @@ void RunBipedLeg(EnemyPart& part, bool heavy) {
   ViewFromMap(part);
 }
 
+// The set-up of a jointed leg: shown while its walker turns, its pose
+// starting from the angle it was created with.
+void StartJointedLeg(EnemyPart& part, double drawMargin) {
+  part.state = 2;
+  part.showWhileTurning = 1;
+  part.workAngle = int16_t(part.angle);
+  part.drawMargin = drawMargin;
+}
+
 // Mirrors a target angle for legs of upside-down walkers.
 double Flip(bool upsideDown, double a) { return upsideDown ? WrapAngle(1024 - a) : a; }
 
@@ -395,10 +404,7 @@ void UpdateHexapodLegPart(EnemyPart& part) {
   const bool flipped = part.frame >= 6;
   const int32_t segment = flipped ? part.frame - 6 : part.frame;
   if (part.state == 1) {
-    part.state = 2;
-    part.showWhileTurning = 1;
-    part.workAngle = int16_t(part.angle);
-    part.drawMargin = 32;
+    StartJointedLeg(part, 32);
     if (segment >= 4) {
       part.auxD = 48;
       part.hitMode = 2;
@@ -430,10 +436,7 @@ void UpdateHexapodMidLegPart(EnemyPart& part) {
   const bool flipped = part.frame >= 3;
   const int32_t segment = flipped ? part.frame - 3 : part.frame;
   if (part.state == 1) {
-    part.state = 2;
-    part.showWhileTurning = 1;
-    part.workAngle = int16_t(part.angle);
-    part.drawMargin = flipped ? 48 : 64;
+    StartJointedLeg(part, flipped ? 48 : 64);
     part.hitMode = 0;
     if (IsFrontListPart(part)) part.takesDamage = 0;
     if (segment == 2) part.auxD = 48;
@@ -452,10 +455,7 @@ void UpdateQuadWalkerLeg(EnemyPart& part, int upsideDown) {
   Enemy& owner = *part.owner;
   const int32_t segment = part.frame;
   if (part.state == 1) {
-    part.state = 2;
-    part.showWhileTurning = 1;
-    part.workAngle = int16_t(part.angle);
-    part.drawMargin = 32;
+    StartJointedLeg(part, 32);
     if (segment >= 4) {
       part.auxD = 28;
       part.hitMode = 2;

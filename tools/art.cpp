@@ -139,6 +139,28 @@ void PaintBullet(Canvas& cv, const Cell& c, Rgb color) {
   }
 }
 
+// The ship's own shots: sheets of 8 cells, 0-3 the muzzle flash and 4-7 the
+// flight. The cells are roomy (the sprite turns with the shot's heading), but
+// the shot itself is a short bolt along +x about as long as its hit circles
+// reach; `main` shots are the larger kind, `level` 1-3 grows them a little.
+void PaintPlayerShot(Canvas& cv, const Cell& c, Rgb color, bool main, int level) {
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  int step = c.index % 4;
+  if (c.index < 4) {
+    double r = (main ? 9.0 : 6.0) + level - 1.5 * step;
+    FillCircle(cv, cx, cy, r, Mix(color, Rgb{255, 255, 255}, 0.5), 200 - 30 * step);
+    FillCircle(cv, cx, cy, r * 0.5, Rgb{255, 255, 255});
+    return;
+  }
+  // The hit circles sit a little behind the shot's position: so does the bolt.
+  double length = main ? 10.0 + 2.0 * level : 6.0 + level;
+  double half = main ? 3.0 + 0.5 * level : 2.0 + 0.5 * level;
+  double back = main ? 3.0 : 1.0;
+  double wobble = 1.0 - 0.06 * step;
+  ShadedEllipse(cv, cx - back, cy, length * wobble, half, color);
+  ShadedEllipse(cv, cx - back + length * 0.3, cy, length * 0.4, half * 0.5, Rgb{255, 255, 255});
+}
+
 void PaintExplosion(Canvas& cv, const Cell& c, Rgb tint, uint32_t hash) {
   double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
   double maxR = std::min(c.w, c.h) * 0.48;
@@ -191,7 +213,9 @@ void PaintBeam(Canvas& cv, const Cell& c, Rgb color) {
 // ---- font sheets -------------------------------------------------------------
 
 void PaintFontSheet(Canvas& cv, int cellW, int cellH, int columns, int rows, bool highlight) {
-  int pixelSize = cellH >= 20 ? 17 : 13;
+  // The menus stack big-font rows 12 pixels apart (the key and pad pages): the
+  // outlined capitals must stay within 11 rows to leave a gap between lines.
+  int pixelSize = cellH >= 20 ? 12 : 13;
   Rgb fill = highlight ? Rgb{150, 170, 200} : Rgb{255, 255, 255};
   Rgb outline = highlight ? Rgb{30, 40, 70} : Rgb{40, 90, 200};
   for (int code = 33; code < columns * rows && code <= 95; ++code) {
@@ -477,9 +501,15 @@ Canvas PaintImageAsset(const ImageAsset& asset) {
     bool beam = look == "beam" || Contains(name, "laser") || Contains(name, "bri") ||
                 asset.cellWidth >= 4 * asset.cellHeight;
     bool burst = Contains(name, "bomb") || Contains(name, "bak") || Contains(name, "reach");
+    bool mainShot = Contains(name, "mainshot"), sideShot = Contains(name, "subshot");
+    // The shots' vanish cells: sparks, not another ball.
+    bool spark = Contains(name, "parti");
+    int level = std::clamp(name.empty() ? 1 : name.back() - '0', 1, 3);
     each([&](const Cell& c) {
       if (beam) PaintBeam(cv, c, kindColor);
       else if (burst) PaintExplosion(cv, c, kindColor, hash);
+      else if (mainShot || sideShot) PaintPlayerShot(cv, c, kindColor, mainShot, level);
+      else if (spark) PaintSpark(cv, c, kindColor);
       else PaintBullet(cv, c, kindColor);
     });
   } else if (Contains(name, "shield")) {

@@ -288,7 +288,12 @@ struct Builder {
   }
 
   void PutEnemy(const EnemyPlacement& e, int col, int row) {
-    int code = e.band == 5 ? 208 + e.kind : e.band * 48 - 32 + e.kind;  // bands 2..4: 64, 112, 160
+    // Bands 0 and 1 hold stage kinds 24..34 only (codes 0..10 and 32..42);
+    // bands 2..4 start at codes 64, 112 and 160, band 5 at 208.
+    int code = e.band == 0   ? e.kind - 24
+               : e.band == 1 ? e.kind + 8
+               : e.band == 5 ? 208 + e.kind
+                             : e.band * 48 - 32 + e.kind;
     map.SetCode(LAYER_ENEMY, col, row, code + 1);
     if (e.param >= 0) map.SetCode(LAYER_MARKER, col, row, 32 + e.param);
     if (e.place == Place::FLOOR) map.SetCode(LAYER_COLLISION, col, row, LAYER3_DIRECTION + SCROLL_UP / 64);

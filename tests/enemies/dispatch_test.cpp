@@ -195,6 +195,39 @@ TEST_F(EnemyWorld, SecondSlashNeitherDamagesNorScoresAKilledEnemy) {
   EXPECT_EQ(score, 2000);
 }
 
+TEST_F(EnemyWorld, PartWithItsOwnHitPointsTakesTheShotsThatTouchIt) {
+  struct PartHitCase {
+    const char* what;
+    bool slash;
+    int32_t hp;
+    int32_t hpAfter;
+    int16_t shotStateAfter;
+  } cases[] = {
+      {"main shot: dealt and spent", false, 100, 70, 3},
+      {"main shot on an invulnerable part: spent, nothing dealt", false, -1, -1, 3},
+      {"slash: dealt, not spent", true, 100, 70, 2},
+      {"slash on an invulnerable part: passes through", true, -1, -1, 2},
+  };
+  for (const PartHitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Enemy& owner = AddEnemy(200, 100, 100);
+    EnemyPart& part = AddPart(owner, 0, false);
+    part.mapX = 300;
+    part.mapY = 200;
+    part.hitMode = 2;
+    part.hitRadius[0] = 12;
+    part.hp = c.hp;
+    const int slot = c.slash ? FIRST_SLASH_SLOT : 4;
+    if (c.slash) AddSlash(slot, 100, 200, 500, 200, 30);
+    else AddMainShot(slot, 300, 200, 30);
+    UpdateEnemyPart(part);
+    EXPECT_EQ(part.hp, c.hpAfter);
+    EXPECT_EQ(owner.hp, 100) << "the part's own hit points take the hit";
+    EXPECT_EQ(playerShots.state[slot], c.shotStateAfter);
+  }
+}
+
 TEST_F(EnemyWorld, NewRecordIsNotHit) {
   Enemy& e = AddEnemy(200, 300, 200, 1);
   AddMainShot(4, 300, 200, 30);

@@ -101,7 +101,7 @@ TEST_F(Mounted, HatchExplodesOnlyOnView) {
     Enemy& hatch = Spawn(7, 400, 300, 0, 768, 0, 112);
     Frame();
     hatch.removeMargin = -1;
-    if (!onView) hatch.mapX = hatch.viewX = 1000;  // 200 pixels right of the view
+    if (!onView) hatch.mapX = 1000;  // 200 pixels right of the view
     Kill(hatch);
     Frame();
     EXPECT_EQ(hatch.state, 0);

@@ -28,6 +28,7 @@ constexpr int SWEEP_FRAMES = 96;    // up for half of it, down for the other hal
 constexpr int COMMON_KINDS = 24;
 
 int stageFrames = 0;
+int firstStageFrame = 0;
 int lastStageFrame = -1;
 int stoppedFrames = 0;
 bool closing = false;
@@ -48,7 +49,7 @@ void PilotHook(int frame) {
   bool inStage = stageNumber == 1 && stageSheetsLoaded == 1 && stageFrame != lastStageFrame;
   lastStageFrame = stageFrame;
   if (inStage) {
-    ++stageFrames;
+    if (++stageFrames == 1) firstStageFrame = frame;
     // The run is about the enemies: the ship is kept from dying (enemy fire
     // and the cave walls alike), so that it flies the whole map once.
     player.invulnerableFrames = 2;
@@ -115,7 +116,8 @@ TEST(StageOneRun, EveryFirstSetKindIsMetShotAndDestroyed) {
   std::string tally;
   for (int k = 0; k < COMMON_KINDS; ++k)
     if (destroyed[k] > 0) tally += " " + std::to_string(k) + ":" + std::to_string(destroyed[k]);
-  std::printf("destroyed by kind:%s (%d stage frames)\n", tally.c_str(), stageFrames);
+  std::printf("destroyed by kind:%s (%d stage frames from frame %d)\n", tally.c_str(), stageFrames,
+              firstStageFrame);
 }
 
 }  // namespace
