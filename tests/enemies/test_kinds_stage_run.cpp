@@ -29,6 +29,7 @@ constexpr int COMMON_KINDS = 24;
 
 int stageFrames = 0;
 int firstStageFrame = 0;
+bool cleared = false;
 int lastStageFrame = -1;
 int stoppedFrames = 0;
 bool closing = false;
@@ -75,11 +76,14 @@ void PilotHook(int frame) {
     SetHeadlessKeyState(KEY_Z, true);
     CountEnemies();
     stoppedFrames = scrollSpeed == 0 ? stoppedFrames + 1 : 0;
+    cleared |= stageCleared == 1;
   } else {
     ClearHeadlessKeyStates();
     SetHeadlessKeyState(KEY_Z, frame % 30 == 0);  // through the logo, title and skill screen
   }
-  if (!closing && (stoppedFrames > 600 || frame >= FRAME_LIMIT)) {
+  // Done at the arena (the scroll stopped) or once the stage is cleared and left.
+  bool done = stoppedFrames > 600 || (cleared && !inStage && stageNumber != 1);
+  if (!closing && (done || frame >= FRAME_LIMIT)) {
     closing = true;
     SetHeadlessCloseAfterFrames(1);
   }
@@ -97,6 +101,7 @@ TEST(StageOneRun, EveryFirstSetKindIsMetShotAndDestroyed) {
   stageFrames = 0;
   lastStageFrame = -1;
   stoppedFrames = 0;
+  cleared = false;
   closing = false;
   for (int k = 0; k < COMMON_KINDS; ++k) met[k] = false, destroyed[k] = 0;
 
@@ -107,7 +112,7 @@ TEST(StageOneRun, EveryFirstSetKindIsMetShotAndDestroyed) {
   ClearHeadlessKeyStates();
 
   EXPECT_EQ(result, 0);
-  EXPECT_GT(stoppedFrames, 600) << "the scroll never reached the arena";
+  EXPECT_TRUE(stoppedFrames > 600 || cleared) << "the run never reached the arena";
   // Every "standard1" kind placed in the map (22, the music switch, cannot be hit).
   for (int kind : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 23}) {
     EXPECT_TRUE(met[kind]) << "kind " << kind << " never came into play";
