@@ -64,7 +64,8 @@ MapImage BuildBackgroundMap(const StageDescription& stage);
 MapRules RulesForStage(const StageDescription& stage);
 
 // The stage descriptions (maps_stage1.cpp, maps_stages.cpp).
-StageDescription DescribeStage1();
+StageDescription DescribeStage1();  // maps_stage1.cpp
+StageDescription DescribeStage4();  // maps_stage4.cpp
 StageDescription DescribeStage(int stage);  // 1..8
 
 // Every map file of the data set: per stage the background map and the stage

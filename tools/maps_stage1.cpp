@@ -67,8 +67,6 @@ StageDescription DescribeStage1() {
       floor(6, 312, -1),
       air(23, 320, 0, 6),
       floor(15, 332, -1, true),
-      // The boss waits in the arena at the end.
-      EnemyPlacement{24, 0, 362, Place::AIR, -1, 6, false},
   };
   d.bossGroup = 1;
   d.boundPoints = 1;

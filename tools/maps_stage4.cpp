@@ -1,4 +1,4 @@
-#include "tools/maps_stage4.h"
+#include "tools/maps.h"
 
 // Stage 4: a cave to the right with the mid-boss's looping section, a climb,
 // and the boss's looping section before the arena. Every common kind of the

@@ -64,10 +64,22 @@ MapImage BuildMaze(int size, int riderCode, int subtype, int turretCode) {
   return maze;
 }
 
-}  // namespace
+// The stage's bosses wait in the arena at the end of the path, one placement
+// per boss-group member; the ending starts its staff roll at once.
+void PlaceStageBosses(StageDescription& d) {
+  const int arena = PathCells(d) - 8;
+  if (d.stage == 8) {
+    d.enemies.push_back({24, 0, 6, Place::AIR, -1, 6, false});
+    return;
+  }
+  static constexpr int STAGE3_SECOND_HALF = 29;
+  const int kinds[] = {24, STAGE3_SECOND_HALF};
+  for (int i = 0; i < d.bossGroup && i < 2; ++i) d.enemies.push_back({kinds[i], 0, arena, Place::AIR, -1, 6 + 2 * i, false});
+}
 
-StageDescription DescribeStage(int stage) {
+StageDescription DescribeStageLayout(int stage) {
   if (stage == 1) return DescribeStage1();
+  if (stage == 4) return DescribeStage4();
   StageDescription d;
   switch (stage) {
     case 2:  // a descent into a shaft: the background switches by height
@@ -82,14 +94,6 @@ StageDescription DescribeStage(int stage) {
                 {SCROLL_RIGHT, 60, 18, false}, {SCROLL_RIGHT, 40, 18, true}};
       d.bossGroup = 2;
       d.boundPoints = 1, d.rowBoundPoints = true;
-      break;
-    case 4:  // two looping sections: the mid-boss's and the boss's
-      d = Base(4, 1, 3);
-      d.path = {{SCROLL_RIGHT, 56, 18, true},       {SCROLL_RIGHT, 48, 18, false, 0},
-                {SCROLL_RIGHT, 40, 18, true},       {SCROLL_UP, 30, 18, true},
-                {SCROLL_RIGHT, 32, 18, false},      {SCROLL_RIGHT, 48, 18, false, 1},
-                {SCROLL_RIGHT, 30, 18, false}};
-      d.boundPoints = 2, d.rowBoundPoints = true;
       break;
     case 5:
       d = Base(5, 1, 3);
@@ -115,6 +119,14 @@ StageDescription DescribeStage(int stage) {
       return d;  // the ending places no enemies of its own yet
   }
   d.enemies = SprinkleEnemies(d.enemySet, PathCells(d));
+  return d;
+}
+
+}  // namespace
+
+StageDescription DescribeStage(int stage) {
+  StageDescription d = DescribeStageLayout(stage);
+  PlaceStageBosses(d);
   return d;
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "tools/maps.h"
-#include "tools/maps_stage4.h"
 
 namespace {
 
