@@ -1,8 +1,18 @@
 // Stage 7: stand-ins until the stage's own kinds are built (see stand_in.h).
 #include "core/services.h"
+#include "core/spawn.h"
 #include "stages/stand_in.h"
 
-void UpdateStage7Boss1(Enemy& enemy) { FinishStandInEnemy(enemy); }
+namespace {
+constexpr int32_t BOSS3_SPAWN_CODE = 90;  // kind 26 in band 2
+}
+
+// Boss 1 is also the rush's sequencer: the rush skips at once to boss 3,
+// the boss-group member whose end clears the stage.
+void UpdateStage7Boss1(Enemy& enemy) {
+  SpawnEnemy(0, BOSS3_SPAWN_CODE, 512, nullptr, 0, 0, 0, enemy.mapX, enemy.mapY);
+  FinishStandInEnemy(enemy);
+}
 void UpdateStage7Boss4(Enemy& enemy) { FinishStandInBoss(enemy); }
 void UpdateStage7Boss3(Enemy& enemy) { FinishStandInBoss(enemy); }
 void UpdateStage7DrillCar(Enemy& enemy) { FinishStandInEnemy(enemy); }

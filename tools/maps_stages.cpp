@@ -64,17 +64,15 @@ MapImage BuildMaze(int size, int riderCode, int subtype, int turretCode) {
   return maze;
 }
 
-// The stage's bosses wait in the arena at the end of the path, one placement
-// per boss-group member; the ending starts its staff roll at once.
+// The stage's boss (kind 24) waits in the arena at the end of the path; on
+// stage 3 it is the wheel that splits into the two halves of its boss group.
+// The ending starts its staff roll at once.
 void PlaceStageBosses(StageDescription& d) {
-  const int arena = PathCells(d) - 8;
   if (d.stage == 8) {
     d.enemies.push_back({24, 0, 6, Place::AIR, -1, 6, false});
     return;
   }
-  static constexpr int STAGE3_SECOND_HALF = 29;
-  const int kinds[] = {24, STAGE3_SECOND_HALF};
-  for (int i = 0; i < d.bossGroup && i < 2; ++i) d.enemies.push_back({kinds[i], 0, arena, Place::AIR, -1, 6 + 2 * i, false});
+  d.enemies.push_back({24, 0, PathCells(d) - 8, Place::AIR, -1, 6, false});
 }
 
 StageDescription DescribeStageLayout(int stage) {

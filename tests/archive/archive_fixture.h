@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "archive/file_streams.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 
 // Each test runs in a fresh folder of its own name; archives cached by a
@@ -33,11 +33,11 @@ class ArchiveFolderTest : public ::testing::Test {
   std::unique_ptr<ScopedWorkingDirectory> cwd;
 };
 
+// A plain file beside the archives, its folders made as needed.
 inline void WriteText(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
-                                          ? std::filesystem::path(".")
-                                          : std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder);
+  WriteFileBytes(path, text);
 }
 
 // The whole file read through the stream operations, or nothing when the open fails.

@@ -6,13 +6,14 @@
 
 #include "core/balance.h"
 #include "core/game_state.h"
+#include "support/world_reset.h"
 
 namespace {
 
 class BalanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memcpy(balanceTable, BALANCE_DEFAULTS, sizeof balanceTable);
+        ResetBalanceTable();
         difficulty = 1;
         autoPilot = 0;
     }

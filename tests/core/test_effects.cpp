@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <vector>
 
@@ -11,16 +10,10 @@
 #include "core/present.h"
 #include "core/sound.h"
 #include "test_draw_fixture.h"
+#include "support/generator_steps.h"
+#include "support/world_reset.h"
 
 namespace {
-
-int DrawsBetween(uint32_t from, uint32_t to) {
-  for (int n = 0; n < 100000; ++n) {
-    if (from == to) return n;
-    from = from * 214013u + 2531011u;
-  }
-  return -1;
-}
 
 class EffectTest : public DrawingTest {
  protected:
@@ -28,11 +21,8 @@ class EffectTest : public DrawingTest {
     DrawingTest::SetUp();
     BuildTrigTables();
     ResetAllEffects();
-    std::memset(soundRequests, 0, sizeof soundRequests);
-    std::memset(soundCooldowns, 0, sizeof soundCooldowns);
     // Requests are taken only for slots that hold a sound (a failed load counts).
-    soundVolume = 100;
-    for (int& h : soundHandles) h = -1;
+    FillSoundSlots(-1);
     cameraX = cameraY = 0;
     scrollSpeed = 0;
     scrollDirection = 0;
@@ -46,7 +36,7 @@ class EffectTest : public DrawingTest {
   }
 
   void TearDown() override {
-    for (int& h : soundHandles) h = 0;
+    ClearSoundSlots();
     DrawingTest::TearDown();
   }
 
@@ -147,7 +137,7 @@ TEST_F(EffectTest, StageKindsDoNothingOnOtherStages) {
 TEST_F(EffectTest, RandomDrawsOfSpawnsAndSparks) {
   uint32_t before = randomState;
   SpawnShipExplosion(400, 200);
-  EXPECT_EQ(DrawsBetween(before, randomState), 1);
+  EXPECT_EQ(GeneratorDrawsBetween(before, randomState), 1);
   EXPECT_EQ(effects[0].kind, 8);
   EXPECT_EQ(soundRequests[7], 1);
 
@@ -155,7 +145,7 @@ TEST_F(EffectTest, RandomDrawsOfSpawnsAndSparks) {
   int16_t spark = SpawnEffect(18, 0, 0, 0, 400, 200, 0, 1.0);
   before = randomState;
   UpdateEffects(0);
-  EXPECT_EQ(DrawsBetween(before, randomState), 3);
+  EXPECT_EQ(GeneratorDrawsBetween(before, randomState), 3);
   EXPECT_EQ(effects[spark].visibleRadius, static_cast<int16_t>(effects[spark].scale * 480));
 
   // A puff throws one spark (one draw) on every fourth update while bright,
@@ -164,7 +154,7 @@ TEST_F(EffectTest, RandomDrawsOfSpawnsAndSparks) {
   SpawnEffect(4, 0, 0, 0, 400, 200, 1.0, 1.0);
   before = randomState;
   for (int n = 0; n < 4; ++n) UpdateEffects(0);
-  EXPECT_EQ(DrawsBetween(before, randomState), 1 + 3);
+  EXPECT_EQ(GeneratorDrawsBetween(before, randomState), 1 + 3);
   EXPECT_EQ(effects[0].tintG, 0) << "speed above 0 tints the puff red";
   EXPECT_EQ(effects[1].kind, 18);
   EXPECT_EQ(effects[1].tintB, 0);
@@ -185,14 +175,14 @@ TEST_F(EffectTest, ScreenShakeRisesHoldsEndsAndDecays) {
   EXPECT_EQ(amplitudes, (std::vector<int>{2, 4, 6, 8, 8, 8, 8, 8, 8, 8}));
   uint32_t before = randomState;
   UpdateScreenShake();  // the 11th update ends it
-  EXPECT_EQ(DrawsBetween(before, randomState), 2);
+  EXPECT_EQ(GeneratorDrawsBetween(before, randomState), 2);
   EXPECT_EQ(shakeActive, 0);
   EXPECT_EQ(shakeX, 0);
   EXPECT_EQ(shakeY, 0);
   before = randomState;
   for (int n = 0; n < 8; ++n) UpdateScreenShake();
   EXPECT_EQ(shakeAmplitude, 0);
-  EXPECT_EQ(DrawsBetween(before, randomState), 0);
+  EXPECT_EQ(GeneratorDrawsBetween(before, randomState), 0);
 }
 
 TEST_F(EffectTest, ShakeOffsetsCoverTheirRange) {

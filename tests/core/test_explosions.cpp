@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -12,17 +11,10 @@
 #include "core/graphics.h"
 #include "core/records.h"
 #include "core/sound.h"
+#include "support/generator_steps.h"
+#include "support/world_reset.h"
 
 namespace {
-
-// How many draws of the generator lead from one state to another.
-int DrawsBetween(uint32_t from, uint32_t to) {
-  for (int n = 0; n < 100000; ++n) {
-    if (from == to) return n;
-    from = from * 214013u + 2531011u;
-  }
-  return -1;
-}
 
 int LiveEffects() {
   int n = 0;
@@ -44,11 +36,8 @@ class ExplosionTest : public ::testing::Test {
     BuildTrigTables();
     ResetAllEffects();
     ResetEnemyBulletPool();
-    std::memset(soundRequests, 0, sizeof soundRequests);
-    std::memset(soundCooldowns, 0, sizeof soundCooldowns);
     // Requests are taken only for slots that hold a sound (a failed load counts).
-    soundVolume = 100;
-    for (int& h : soundHandles) h = -1;
+    FillSoundSlots(-1);
     cameraX = cameraY = 0;
     gravity = 0.24;
     stageCleared = 0;
@@ -57,7 +46,7 @@ class ExplosionTest : public ::testing::Test {
   }
   void TearDown() override {
     loadedEnemySet = -1;
-    for (int& h : soundHandles) h = 0;
+    ClearSoundSlots();
   }
 
   // Kinds of the live effects in spawn order (slowing ones + 100).
@@ -102,14 +91,14 @@ TEST_F(ExplosionTest, EachBurstSpawnsAndDrawsItsCounts) {
     c.burst();
     EXPECT_EQ(LiveEffects(), c.effects) << c.name;
     EXPECT_EQ(static_cast<int>(ChunkSlots().size()), c.chunks) << c.name;
-    EXPECT_EQ(DrawsBetween(before, randomState), c.draws) << c.name;
+    EXPECT_EQ(GeneratorDrawsBetween(before, randomState), c.draws) << c.name;
 
     // Full pools spawn nothing but draw just as much.
     for (Effect& e : effects) e.state = 1;
     for (EnemyBullet& b : enemyBullets) b.kind = 0;
     before = randomState;
     c.burst();
-    EXPECT_EQ(DrawsBetween(before, randomState), c.draws) << c.name << " with full pools";
+    EXPECT_EQ(GeneratorDrawsBetween(before, randomState), c.draws) << c.name << " with full pools";
   }
 }
 

@@ -22,6 +22,7 @@
 #include "core/sound.h"
 #include "core/terrain.h"
 #include "core/weapons.h"
+#include "support/world_reset.h"
 
 class PlayerWorld : public ::testing::Test {
  protected:
@@ -51,16 +52,10 @@ class PlayerWorld : public ::testing::Test {
     std::memset(buttonHold, 0, sizeof buttonHold);
     buttonDown = 0, buttonLeft = 1, buttonRight = 2, buttonUp = 3, buttonShot = 4, buttonFlit = 5;
     // Sound requests register (a volume and a handle in every slot) but nothing plays.
-    soundVolume = 100;
-    for (int slot = 0; slot < SOUND_SLOT_COUNT; ++slot) soundHandles[slot] = 1;
-    ClearSoundRequests();
+    FillSoundSlots(1);
     mapColumns = mapRows = 0;
     ResetSolidObjects();
-    ResetEnemyPool();
-    ResetEnemyBandMarks();
-    ResetEnemyPartPool();
-    ResetEnemyBulletPool();
-    ResetEnemyMissilePool();
+    ResetEnemyPools();
     ResetAllEffects();
     ResetAllPlayerShots();
     ResetAllMedals();
@@ -76,11 +71,6 @@ class PlayerWorld : public ::testing::Test {
     for (int slot = 0; slot < SOUND_SLOT_COUNT; ++slot) soundHandles[slot] = 0;
     ClearSoundRequests();
     soundVolume = 0;
-  }
-
-  static void ClearSoundRequests() {
-    std::memset(soundRequests, 0, sizeof soundRequests);
-    std::memset(soundCooldowns, 0, sizeof soundCooldowns);
   }
 
   static void Hold(int button, bool held) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "core/balance.h"
 #include "core/camera.h"
@@ -11,6 +10,7 @@
 #include "core/player.h"
 #include "core/records.h"
 #include "core/spawn.h"
+#include "support/world_reset.h"
 
 namespace {
 
@@ -18,12 +18,8 @@ class PoolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         BuildTrigTables();
-        ResetEnemyPool();
-        ResetEnemyPartPool();
-        ResetEnemyBulletPool();
-        ResetEnemyMissilePool();
-        ResetEnemyBandMarks();
-        std::memcpy(balanceTable, BALANCE_DEFAULTS, sizeof balanceTable);
+        ResetEnemyPools();
+        ResetBalanceTable();
         player = PlayerShip{};
         cameraX = cameraY = 0;
         stageCleared = 0;

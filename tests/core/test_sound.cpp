@@ -5,6 +5,7 @@
 #include "core/graphics.h"
 #include "core/sound.h"
 #include "test_flow_support.h"
+#include "support/world_reset.h"
 
 namespace {
 
@@ -12,17 +13,15 @@ class SoundTest : public HeadlessPlatformTest {
  protected:
   void SetUp() override {
     HeadlessPlatformTest::SetUp();
-    soundVolume = 100;
     musicVolume = 100;
     // Failed loads (-1) count as present: their requests reach the library.
-    for (int& h : soundHandles) h = -1;
-    for (int slot = 0; slot < SOUND_SLOT_COUNT; ++slot) soundCooldowns[slot] = soundRequests[slot] = 0;
+    FillSoundSlots(-1);
     loadedEnemySet = 0;
     musicSet = -1;
     musicTrack = -1;
   }
   void TearDown() override {
-    for (int& h : soundHandles) h = 0;
+    ClearSoundSlots();
     loadedEnemySet = -1;
     HeadlessPlatformTest::TearDown();
   }

@@ -15,20 +15,16 @@
 #include "core/terrain.h"
 #include "core/view.h"
 #include "core/weapons.h"
+#include "support/world_reset.h"
 
 void EnemyWorld::SetUp() {
   BuildTrigTables();
-  ResetEnemyPool();
-  ResetEnemyPartPool();
-  ResetEnemyBulletPool();
-  ResetEnemyMissilePool();
-  ResetEnemyBandMarks();
+  ResetEnemyPools();
   ResetSolidObjects();
   ResetAllPlayerShots();
   ResetAllEffects();
   GameSrand(1);
-  for (int r = 0; r < BALANCE_ROWS; ++r)
-    for (int c = 0; c < BALANCE_COLUMNS; ++c) balanceTable[r][c] = BALANCE_DEFAULTS[r][c];
+  ResetBalanceTable();
   soundVolume = 0;
   stageNumber = 1;
   loadedEnemySet = 0;

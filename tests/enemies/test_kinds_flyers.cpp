@@ -10,6 +10,7 @@
 #include "core/view.h"
 #include "enemies/bullets.h"
 #include "test_kinds_fixture.h"
+#include "support/generator_steps.h"
 
 namespace {
 
@@ -145,9 +146,7 @@ TEST_F(Flyers, SprayerDrawsRandomNumbersOnlyWhenItFires) {
       int bullets = CountBullets(BULLET_KIND_ROUND);
       Frame();
       int fired = CountBullets(BULLET_KIND_ROUND) - bullets;
-      uint32_t expected = before;
-      for (int k = 0; k < fired; ++k) expected = expected * 214013u + 2531011u;
-      ASSERT_EQ(randomState, expected) << "frame " << frame;
+      ASSERT_EQ(randomState, AdvanceGeneratorState(before, fired)) << "frame " << frame;
       if (fired > 0 && firstShot < 0) {
         firstShot = frame;
         EXPECT_EQ(e.phase, 2);  // backing away

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/game_state.h"
@@ -13,20 +12,12 @@
 #include "core/sound.h"
 #include "frontend/config.h"
 #include "frontend/options.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 constexpr int KEY_A = 30, KEY_D = 32, KEY_X = 45, KEY_RETURN_CODE = 28, KEY_Q = 16;
 
@@ -161,7 +152,7 @@ TEST_F(DataResetTest, RestoresFactorySettingsAndClearsRecords) {
     EXPECT_EQ(rankRecords[d], 0);
     EXPECT_EQ(startStageRecords[d], 1);  // raised after the zeros were written
     for (const char* stem : {"score", "rank", "start"}) {
-      EXPECT_EQ(ReadText("Option/" + std::string(stem) + std::to_string(d) + ".dat"), "0\n");
+      EXPECT_EQ(ReadFileBytes("Option/" + std::string(stem) + std::to_string(d) + ".dat"), "0\n");
     }
   }
   EXPECT_EQ(difficulty, 2);
@@ -173,14 +164,14 @@ TEST_F(DataResetTest, RestoresFactorySettingsAndClearsRecords) {
 }
 
 TEST_F(DataResetTest, EmptiesTheThreeFoldersOfPlainFilesOnly) {
-  WriteText("Option/sav/save00.dat", "x");
-  WriteText("Option/sav/save12.dat", "x");
-  WriteText("replay/NORMAL-000005000pts.rpy", "x");
-  WriteText("ScreenShots/SS0001.bmp", "x");
-  WriteText("Option/keep.dat", "x");  // Option/ itself is not wiped
+  WriteFileBytes("Option/sav/save00.dat", "x");
+  WriteFileBytes("Option/sav/save12.dat", "x");
+  WriteFileBytes("replay/NORMAL-000005000pts.rpy", "x");
+  WriteFileBytes("ScreenShots/SS0001.bmp", "x");
+  WriteFileBytes("Option/keep.dat", "x");  // Option/ itself is not wiped
   fs::create_directories("replay/sub");
-  WriteText("replay/sub/inner.rpy", "x");
-  WriteText("outside/precious.txt", "x");
+  WriteFileBytes("replay/sub/inner.rpy", "x");
+  WriteFileBytes("outside/precious.txt", "x");
   fs::create_symlink(fs::absolute("outside/precious.txt"), "replay/link.rpy");
   fs::create_directory_symlink(fs::absolute("outside"), "ScreenShots/linkdir");
 
@@ -198,7 +189,7 @@ TEST_F(DataResetTest, EmptiesTheThreeFoldersOfPlainFilesOnly) {
 }
 
 TEST_F(DataResetTest, AFolderThatIsALinkIsNotEntered) {
-  WriteText("outside/precious.txt", "x");
+  WriteFileBytes("outside/precious.txt", "x");
   fs::remove_all("replay");
   fs::create_directory_symlink(fs::absolute("outside"), "replay");
   DeleteFolderFiles("replay");
@@ -210,9 +201,9 @@ TEST(PauseTexts, ReadsFourLinesPerItemInTheChosenLanguage) {
   const std::string folder = MakeScratchFolder("pause_texts");
   ScopedWorkingDirectory cwd(folder);
   fs::create_directories("data/txt");
-  WriteText("data/txt/PauseMenu1_en.txt", "one\r\ntwo\r\n\r\nfour\r\n");
-  WriteText("data/txt/PauseMenu2_en.txt", "a\r\nb\r\nc\r\nd\r\ne\r\n");
-  WriteText("data/txt/PauseMenu1.txt", "japanese\r\n");
+  WriteFileBytes("data/txt/PauseMenu1_en.txt", "one\r\ntwo\r\n\r\nfour\r\n");
+  WriteFileBytes("data/txt/PauseMenu2_en.txt", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+  WriteFileBytes("data/txt/PauseMenu1.txt", "japanese\r\n");
   std::strcpy(pauseMenuText[2][0], "stale");
   japanese = 0;
   LoadPauseMenuTexts();

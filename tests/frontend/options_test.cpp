@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/game_state.h"
@@ -10,20 +9,12 @@
 #include "core/services.h"
 #include "core/sound.h"
 #include "frontend/options.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A scratch folder with an empty Option/ as the working directory.
 class OptionFilesTest : public ::testing::Test {
@@ -77,8 +68,8 @@ TEST_F(OptionFilesTest, ScreenAndLanguageFilesAsATable) {
       {"abc", "", 1, 0, 0},         {"99999999999999999999", "  \n", 1, 0, 0},
   };
   for (const Case& c : cases) {
-    WriteText("Option/screen.dat", c.screen);
-    WriteText("Option/jap.dat", c.language);
+    WriteFileBytes("Option/screen.dat", c.screen);
+    WriteFileBytes("Option/jap.dat", c.language);
     resolutionMode = 2;
     windowed = 1;
     japanese = 0;
@@ -127,13 +118,13 @@ TEST_F(OptionFilesTest, CorpusOfBadOptionFilesGivesDefaults) {
       {"12abc", 12, 12},
   };
   for (const auto& c : corpus) {
-    WriteText("Option/volumese.dat", c.text);
-    WriteText("Option/volumemusic.dat", c.text);
+    WriteFileBytes("Option/volumese.dat", c.text);
+    WriteFileBytes("Option/volumemusic.dat", c.text);
     for (int i = 0; i < KEY_SETTING_COUNT; ++i) {
-      WriteText("Option/confKey" + std::to_string(i) + ".dat", c.text);
+      WriteFileBytes("Option/confKey" + std::to_string(i) + ".dat", c.text);
     }
     for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
-      WriteText("Option/confPad" + std::to_string(i) + ".dat", c.text);
+      WriteFileBytes("Option/confPad" + std::to_string(i) + ".dat", c.text);
     }
     soundVolume = musicVolume = 77;
     for (int i = 0; i < KEY_SETTING_COUNT; ++i) *keySettings[i] = 0;
@@ -155,7 +146,7 @@ TEST_F(OptionFilesTest, KeyCodesOutsideTheCaptureListAreRefused) {
     int expected;
   } cases[] = {{"44", 44}, {"28", 28}, {"200", 30}, {"1", 30}, {"59", 30}, {"0", 30}, {"255", 30}};
   for (const auto& c : cases) {
-    WriteText("Option/confKey0.dat", c.text);
+    WriteFileBytes("Option/confKey0.dat", c.text);
     ReadOptions();
     EXPECT_EQ(keyLeft, c.expected) << c.text;
   }
@@ -167,7 +158,7 @@ TEST_F(OptionFilesTest, PadButtonsAcceptFourToEleven) {
     int expected;
   } cases[] = {{"4", 4}, {"11", 11}, {"3", 4}, {"12", 4}, {"-4", 4}};
   for (const auto& c : cases) {
-    WriteText("Option/confPad0.dat", c.text);
+    WriteFileBytes("Option/confPad0.dat", c.text);
     ReadOptions();
     EXPECT_EQ(buttonShot, c.expected) << c.text;
   }
@@ -186,9 +177,9 @@ TEST_F(OptionFilesTest, RecordsAreRangeChecked) {
   };
   for (const auto& c : cases) {
     for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-      WriteText("Option/score" + std::to_string(d) + ".dat", c.text);
-      WriteText("Option/rank" + std::to_string(d) + ".dat", c.text);
-      WriteText("Option/start" + std::to_string(d) + ".dat", c.text);
+      WriteFileBytes("Option/score" + std::to_string(d) + ".dat", c.text);
+      WriteFileBytes("Option/rank" + std::to_string(d) + ".dat", c.text);
+      WriteFileBytes("Option/start" + std::to_string(d) + ".dat", c.text);
       hiScores[d] = rankRecords[d] = startStageRecords[d] = 3;
     }
     ReadHiScores();
@@ -203,10 +194,10 @@ TEST_F(OptionFilesTest, RecordsAreRangeChecked) {
 }
 
 TEST_F(OptionFilesTest, ScreenshotCounterIsRangeChecked) {
-  WriteText("Option/savess.dat", "42");
+  WriteFileBytes("Option/savess.dat", "42");
   ReadScreenshotCounter();
   EXPECT_EQ(screenshotCounter, 42);
-  WriteText("Option/savess.dat", "-3");
+  WriteFileBytes("Option/savess.dat", "-3");
   ReadScreenshotCounter();
   EXPECT_EQ(screenshotCounter, DEFAULT_SCREENSHOT_COUNTER);
 }
@@ -222,8 +213,8 @@ TEST_F(OptionFilesTest, OptionsRoundTripAndLanguageIsWrittenAsOne) {
   const int pads[PAD_SETTING_COUNT] = {11, 5, 10, 4};
   for (int i = 0; i < PAD_SETTING_COUNT; ++i) *padSettings[i] = pads[i];
   WriteOptions();
-  EXPECT_EQ(ReadText("Option/jap.dat"), "1\n");
-  EXPECT_EQ(ReadText("Option/screen.dat"), "21\n");
+  EXPECT_EQ(ReadFileBytes("Option/jap.dat"), "1\n");
+  EXPECT_EQ(ReadFileBytes("Option/screen.dat"), "21\n");
 
   soundVolume = musicVolume = 0;
   japanese = 0;
@@ -244,7 +235,7 @@ TEST_F(OptionFilesTest, StartStagesKeepTheFileValueAndClampMemory) {
   std::copy(std::begin(before), std::end(before), startStageRecords);
   WriteStartStages();
   for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-    EXPECT_EQ(ReadText("Option/start" + std::to_string(d) + ".dat"),
+    EXPECT_EQ(ReadFileBytes("Option/start" + std::to_string(d) + ".dat"),
               std::to_string(before[d]) + "\n");
     EXPECT_EQ(startStageRecords[d], after[d]);
   }
@@ -257,22 +248,22 @@ TEST_F(OptionFilesTest, HiScoreAndRankWriteOnlyTheirDifficulty) {
   WriteHiScore();
   WriteRankRecord();
   EXPECT_EQ(hiScores[3], 123456);
-  EXPECT_EQ(ReadText("Option/score3.dat"), "123456\n");
-  EXPECT_EQ(ReadText("Option/rank3.dat"), "5432\n");
+  EXPECT_EQ(ReadFileBytes("Option/score3.dat"), "123456\n");
+  EXPECT_EQ(ReadFileBytes("Option/rank3.dat"), "5432\n");
   EXPECT_FALSE(fs::exists("Option/score2.dat"));
   EXPECT_FALSE(fs::exists("Option/rank4.dat"));
 }
 
 TEST_F(OptionFilesTest, AFailedWriteKeepsTheOldFile) {
-  WriteText("Option/volumese.dat", "64\n");
+  WriteFileBytes("Option/volumese.dat", "64\n");
   // The temporary file cannot be made: the old value must survive.
   fs::create_directory("Option/volumese.dat.tmp");
   soundVolume = 10;
   WriteOptions();
-  EXPECT_EQ(ReadText("Option/volumese.dat"), "64\n");
+  EXPECT_EQ(ReadFileBytes("Option/volumese.dat"), "64\n");
   // A write that works replaces the file and leaves no temporary behind.
   EXPECT_TRUE(WriteOptionFile("Option/volumemusic.dat", 20));
-  EXPECT_EQ(ReadText("Option/volumemusic.dat"), "20\n");
+  EXPECT_EQ(ReadFileBytes("Option/volumemusic.dat"), "20\n");
   EXPECT_FALSE(fs::exists("Option/volumemusic.dat.tmp"));
 }
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,20 +11,12 @@
 #include "core/input.h"
 #include "core/services.h"
 #include "frontend/replay_files.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> ListedNames() {
   const int count = ListReplayFiles();
@@ -50,7 +40,7 @@ TEST_F(ReplayFileTest, SavedBytesReadBackAsSignedElements) {
   score = 5000;
   SaveReplayFile();
   const std::string path = "replay/NORMAL-000005000pts.rpy";
-  EXPECT_EQ(ReadBytes(path), std::string("\x01\x02\x02\x01\x00\x01\x00\x00\x3F\x10\xFF\x23\x80", 13));
+  EXPECT_EQ(ReadFileBytes(path), std::string("\x01\x02\x02\x01\x00\x01\x00\x00\x3F\x10\xFF\x23\x80", 13));
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 
   difficulty = 4;
@@ -68,10 +58,10 @@ TEST_F(ReplayFileTest, OnlyTheRecordedElementsAreWrittenAndASecondSaveReplacesTh
   difficulty = 0;
   score = 42;
   SaveReplayFile();
-  EXPECT_EQ(ReadBytes("replay/EASY-000000042pts.rpy").size(), 9u);
+  EXPECT_EQ(ReadFileBytes("replay/EASY-000000042pts.rpy").size(), 9u);
   replayCursor = 11;
   SaveReplayFile();
-  EXPECT_EQ(ReadBytes("replay/EASY-000000042pts.rpy").size(), 11u);
+  EXPECT_EQ(ReadFileBytes("replay/EASY-000000042pts.rpy").size(), 11u);
   EXPECT_EQ(ListedNames().size(), 1u);
 }
 
@@ -106,19 +96,19 @@ TEST_F(ReplayFileTest, NameComesFromDifficultyAndScoreOnly) {
 TEST_F(ReplayFileTest, WritingKeepsTheOldReplayWhenTheNewOneCannotBeMade) {
   difficulty = 2;
   score = 10;
-  WriteBytes("replay/HARD-000000010pts.rpy", std::string("\x02\x01\x01\x01\x00\x00\x00\x00", 8));
+  WriteFileBytes("replay/HARD-000000010pts.rpy", std::string("\x02\x01\x01\x01\x00\x00\x00\x00", 8));
   fs::create_directory("replay/HARD-000000010pts.rpy.tmp");
   replayBuffer = {2, 3, 3, 3, 3, 3, 3, 3, 1, 1, 1};
   replayCursor = 11;
   SaveReplayFile();
-  EXPECT_EQ(ReadBytes("replay/HARD-000000010pts.rpy").size(), 8u);
+  EXPECT_EQ(ReadFileBytes("replay/HARD-000000010pts.rpy").size(), 8u);
 }
 
 TEST_F(ReplayFileTest, ListingTakesRegularRpyFilesOfFourToTwentyEightCharactersSorted) {
   for (const char* name : {"x.rpy", ".rpy", "B.RPY", "a.Rpy", "notes.txt", "x.rpy.tmp", "rpy",
                            "abcdefghijklmnopqrstuvwx.rpy",      // 28 characters
                            "abcdefghijklmnopqrstuvwxy.rpy"}) {  // 29 characters
-    WriteBytes(std::string("replay/") + name, "\x01");
+    WriteFileBytes(std::string("replay/") + name, "\x01");
   }
   fs::create_directory("replay/folder.rpy");
   fs::create_symlink("x.rpy", "replay/link.rpy");
@@ -132,7 +122,7 @@ TEST_F(ReplayFileTest, ListingKeepsTheFirstThousandNames) {
   for (int i = 0; i < REPLAY_NAME_LIMIT + 5; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "replay/%04d.rpy", i);
-    WriteBytes(name, "\x01");
+    WriteFileBytes(name, "\x01");
   }
   EXPECT_EQ(ListReplayFiles(), REPLAY_NAME_LIMIT);
   EXPECT_STREQ(replayNames[0], "0000.rpy");
@@ -162,7 +152,7 @@ TEST_F(ReplayFileTest, DamagedAndOutOfRangeReplaysAreRefused) {
       {"too large", "\x01" + levels + std::string(REPLAY_MAX_FILE_SIZE, '\x10'), REPLAY_DAMAGED},
   };
   for (const auto& c : cases) {
-    WriteBytes("replay/bad.rpy", c.bytes);
+    WriteFileBytes("replay/bad.rpy", c.bytes);
     difficulty = 3;
     replayBuffer = {9, 9, 9};
     replayCursor = 2;
@@ -174,12 +164,12 @@ TEST_F(ReplayFileTest, DamagedAndOutOfRangeReplaysAreRefused) {
     EXPECT_STRNE(ReplayCheckMessage(c.check), "") << c.why;
   }
   // The highest levels of every skill are fine.
-  WriteBytes("replay/max.rpy", std::string("\x04\x08\x05\x05\x05\x08\x05\x05\x3F", 9));
+  WriteFileBytes("replay/max.rpy", std::string("\x04\x08\x05\x05\x05\x08\x05\x05\x3F", 9));
   EXPECT_EQ(ReadReplayByName("max.rpy"), REPLAY_OK);
   EXPECT_EQ(difficulty, 4);
   // Missing files and names that would leave the folder are not read.
   fs::create_directories("elsewhere");
-  WriteBytes("elsewhere/ok.rpy", "\x01" + levels);
+  WriteFileBytes("elsewhere/ok.rpy", "\x01" + levels);
   for (const char* name : {"missing.rpy", "../elsewhere/ok.rpy", "..", "", "sub\\x.rpy"}) {
     EXPECT_EQ(ReadReplayByName(name), REPLAY_UNREADABLE) << name;
   }
@@ -189,11 +179,11 @@ TEST_F(ReplayFileTest, DamagedAndOutOfRangeReplaysAreRefused) {
 TEST_F(ReplayFileTest, DemoReplayIsReadFromTheDataFolderWithTheSameChecks) {
   fs::create_directories("data_noenc");
   EXPECT_EQ(LoadDemoReplay(), 0);
-  WriteBytes("data_noenc/mihon.rpy", std::string("\x02\x01\x01\x01\x00\x00\x00\x00\x10\x11", 10));
+  WriteFileBytes("data_noenc/mihon.rpy", std::string("\x02\x01\x01\x01\x00\x00\x00\x00\x10\x11", 10));
   ASSERT_EQ(LoadDemoReplay(), 1);
   EXPECT_EQ(difficulty, 2);
   EXPECT_EQ(replayBuffer.size(), 10u);
-  WriteBytes("data_noenc/mihon.rpy", std::string("\x09\x01\x01\x01\x00\x00\x00\x00", 8));
+  WriteFileBytes("data_noenc/mihon.rpy", std::string("\x09\x01\x01\x01\x00\x00\x00\x00", 8));
   EXPECT_EQ(LoadDemoReplay(), 0);
   EXPECT_EQ(difficulty, 2);
 }

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/game_state.h"
 #include "core/input.h"
 #include "frontend/replay_screen.h"
 #include "frontend/save_load_screens.h"
+#include "support/file_bytes.h"
 #include "test_save_slots_script.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 const std::string GOOD_REPLAY("\x02\x01\x01\x01\x00\x00\x00\x00\x10\x10\x12", 11);
 
 void WriteReplay(const std::string& name, const std::string& bytes) {
-  std::ofstream("replay/" + name, std::ios::binary) << bytes;
+  WriteFileBytes("replay/" + name, bytes);
 }
 
 class ReplayScreenTest : public ListScreenTest {

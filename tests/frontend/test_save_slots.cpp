@@ -13,6 +13,7 @@
 #include "core/player.h"
 #include "core/services.h"
 #include "frontend/save_slots.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -74,10 +75,6 @@ std::vector<long long> ReadFields(const std::string& path) {
   return values;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // A valid line: 2024-03-09 07:05, HARD stage 4, 123456 points, 5 lives.
 const char* const GOOD_LINE = "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n";
 
@@ -125,7 +122,7 @@ TEST_F(SaveSlotTest, TwentyEightFieldsRoundTripFromLiveAndSnapshotSources) {
 }
 
 TEST_F(SaveSlotTest, SummaryTakesDateStageScoreAndFieldElevenAsLives) {
-  WriteText(SaveSlotPath(12), GOOD_LINE);
+  WriteFileBytes(SaveSlotPath(12), GOOD_LINE);
   SaveSlotRow row{};
   ASSERT_EQ(ReadSaveSummary(12, row), 1);
   EXPECT_STREQ(row.dateText, "2024/03/09 07:05");
@@ -143,8 +140,8 @@ TEST_F(SaveSlotTest, SummaryTakesDateStageScoreAndFieldElevenAsLives) {
 }
 
 TEST_F(SaveSlotTest, ListRowsMapToSlotsForLoadingAndSaving) {
-  WriteText(SaveSlotPath(0), GOOD_LINE);
-  WriteText(SaveSlotPath(60), GOOD_LINE);
+  WriteFileBytes(SaveSlotPath(0), GOOD_LINE);
+  WriteFileBytes(SaveSlotPath(60), GOOD_LINE);
   BuildSaveSlotList(false);
   EXPECT_EQ(saveSlotRowCount, 61);
   EXPECT_EQ(saveSlotRows[0].exists, 1);
@@ -222,7 +219,7 @@ TEST_F(SaveSlotTest, DamagedOrOutOfRangeSlotsAreRefusedWithoutPartialLoad) {
       {"huge file", std::string(GOOD_LINE) + std::string(5000, ' ')},
   };
   for (const auto& c : cases) {
-    WriteText(SaveSlotPath(9), c.text);
+    WriteFileBytes(SaveSlotPath(9), c.text);
     difficulty = 1;
     stageNumber = 2;
     score = 777;
@@ -244,7 +241,7 @@ TEST_F(SaveSlotTest, DamagedOrOutOfRangeSlotsAreRefusedWithoutPartialLoad) {
   for (const std::string ending : {"\n", "\r\n", "", "  \n"}) {
     std::string line = GOOD_LINE;
     line.pop_back();
-    WriteText(SaveSlotPath(9), line + ending);
+    WriteFileBytes(SaveSlotPath(9), line + ending);
     EXPECT_EQ(LoadSaveSlot(9), 1);
     EXPECT_EQ(stageNumber, 4);
   }
@@ -253,14 +250,12 @@ TEST_F(SaveSlotTest, DamagedOrOutOfRangeSlotsAreRefusedWithoutPartialLoad) {
 }
 
 TEST_F(SaveSlotTest, WritingKeepsTheOldFileUntilTheNewOneIsComplete) {
-  WriteText(SaveSlotPath(3), GOOD_LINE);
+  WriteFileBytes(SaveSlotPath(3), GOOD_LINE);
   // The temporary file cannot be made (a folder is in its way): the old slot survives.
   fs::create_directory(SaveSlotPath(3) + ".tmp");
   stageNumber = 6;
   WriteSaveSlot(3);
-  std::ifstream in(SaveSlotPath(3));
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, GOOD_LINE);
+  EXPECT_EQ(ReadFileBytes(SaveSlotPath(3)), GOOD_LINE);
   fs::remove(SaveSlotPath(3) + ".tmp");
 
   // Normally the new line replaces it and no temporary file is left.

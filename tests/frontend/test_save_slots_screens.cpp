@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/game_state.h"
@@ -13,6 +11,7 @@
 #include "core/services.h"
 #include "frontend/save_load_screens.h"
 #include "frontend/save_slots.h"
+#include "support/file_bytes.h"
 #include "test_save_slots_script.h"
 
 namespace {
@@ -20,11 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const STAGE_FOUR_LINE = "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n";
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 int StoredStage(int slot) {
   SaveSlotRecord record{};
@@ -52,7 +46,7 @@ TEST_F(SaveLoadScreenTest, SavingIntoAnEmptySlotWritesAtOnceAndShowsItFor64Frame
 }
 
 TEST_F(SaveLoadScreenTest, AnExistingSlotAsksBeforeItIsOverwritten) {
-  std::ofstream(SaveSlotPath(2)) << STAGE_FOUR_LINE;
+  WriteFileBytes(SaveSlotPath(2), STAGE_FOUR_LINE);
   // Row 2 (slot 2); the dialog ignores confirm for two frames after each change.
   Script({{2, KEY_DOWN},     // cursor on slot 2
           {4, KEY_RETURN},   // dialog
@@ -66,10 +60,10 @@ TEST_F(SaveLoadScreenTest, AnExistingSlotAsksBeforeItIsOverwritten) {
 }
 
 TEST_F(SaveLoadScreenTest, NoInTheDialogKeepsTheSlot) {
-  std::ofstream(SaveSlotPath(1)) << STAGE_FOUR_LINE;
+  WriteFileBytes(SaveSlotPath(1), STAGE_FOUR_LINE);
   Script({{2, KEY_RETURN}, {5, KEY_DOWN}, {7, KEY_RETURN}, {10, KEY_ESCAPE}});
   EXPECT_EQ(RunSaveScreen(), 1);
-  EXPECT_EQ(ReadText(SaveSlotPath(1)), STAGE_FOUR_LINE);
+  EXPECT_EQ(ReadFileBytes(SaveSlotPath(1)), STAGE_FOUR_LINE);
   EXPECT_EQ(FramesRun(), 11);
 }
 
@@ -83,7 +77,7 @@ TEST_F(SaveLoadScreenTest, SaveScreenLeavesOnEscapeOrFlitButNotOnTheResetKey) {
 }
 
 TEST_F(SaveLoadScreenTest, LoadWrapsFromTheFirstRowToTheLastSlotAndLoadsIt) {
-  std::ofstream(SaveSlotPath(60)) << STAGE_FOUR_LINE;
+  WriteFileBytes(SaveSlotPath(60), STAGE_FOUR_LINE);
   Script({{2, KEY_UP}, {3, KEY_RETURN}});
   uint8_t cancelled = 9;
   EXPECT_EQ(RunLoadScreen(cancelled), 1);
@@ -105,7 +99,7 @@ TEST_F(SaveLoadScreenTest, LoadIgnoresEmptySlotsAndLeavesOnTheResetKey) {
 }
 
 TEST_F(SaveLoadScreenTest, ASlotDamagedAfterTheListingIsNotLoaded) {
-  std::ofstream(SaveSlotPath(0)) << STAGE_FOUR_LINE;
+  WriteFileBytes(SaveSlotPath(0), STAGE_FOUR_LINE);
   BuildSaveSlotList(false);  // what the screen will see when it opens
   // Confirm on frame 3; the file is cut short on the frame before.
   screenScript = {};
@@ -115,7 +109,7 @@ TEST_F(SaveLoadScreenTest, ASlotDamagedAfterTheListingIsNotLoaded) {
   SetHeadlessFrameHook([](int frame) {
     ScreenScriptHook(frame);
     if (!cut && screenScript.framesRun == 3) {
-      std::ofstream(SaveSlotPath(0)) << "2024 3 9";
+      WriteFileBytes(SaveSlotPath(0), "2024 3 9");
       cut = true;
     }
   });

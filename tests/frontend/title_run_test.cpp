@@ -3,13 +3,13 @@
 // change that restarts the screen and reopens its page; Escape ends the program.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "core/game_main.h"
 #include "core/game_state.h"
 #include "platform/platform.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -120,11 +120,6 @@ void DisplayHook(int frame) {
   }
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(TitleRun, DisplayChangeRestartsTheScreenAndReopensItsPage) {
   std::string dir;
   try {
@@ -133,7 +128,7 @@ TEST(TitleRun, DisplayChangeRestartsTheScreenAndReopensItsPage) {
     GTEST_SKIP() << e.what();
   }
   ScopedWorkingDirectory cwd(dir);
-  { std::ofstream("Option/screen.dat") << "11\n"; }  // 1024 x 768 in a window
+  WriteFileBytes("Option/screen.dat", "11\n");  // 1024 x 768 in a window
   displayLog = DisplayLog{};
   UseHeadlessPlatform(0);
   SetHeadlessFrameHook(DisplayHook);
@@ -146,7 +141,7 @@ TEST(TitleRun, DisplayChangeRestartsTheScreenAndReopensItsPage) {
   EXPECT_GT(displayLog.firstRestartFrame, 0) << "RIGHT on RESOLUTION did not restart the screen";
   EXPECT_GT(displayLog.secondRestartFrame, 0) << "the reopened page was not on RESOLUTION";
   EXPECT_LT(frames, FRAME_LIMIT);
-  EXPECT_EQ(ReadText("Option/screen.dat"), "11\n");  // written back at every restart and at the end
+  EXPECT_EQ(ReadFileBytes("Option/screen.dat"), "11\n");  // written back at every restart and at the end
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/game_state.h"
@@ -9,6 +8,7 @@
 #include "core/services.h"
 #include "frontend/skill_screen.h"
 #include "frontend/title.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -164,11 +164,7 @@ TEST_F(TitleStartTest, IdleDemoPlaysTheDemoReplayOnStageOne) {
   const std::string folder = MakeScratchFolder("title_demo");
   ScopedWorkingDirectory cwd(folder);
   fs::create_directories("data_noenc");
-  {
-    std::ofstream demo("data_noenc/mihon.rpy", std::ios::binary);
-    const char bytes[] = {3, 1, 1, 1, 0, 0, 0, 0, 0x10, 0x12};
-    demo.write(bytes, sizeof bytes);
-  }
+  WriteFileBytes("data_noenc/mihon.rpy", std::string("\x03\x01\x01\x01\x00\x00\x00\x00\x10\x12", 10));
   practiceMode = 1;
   menu_.idleFrames = TITLE_IDLE_DEMO_FRAMES;
   StartIdleDemo(menu_);
@@ -187,7 +183,7 @@ TEST_F(TitleStartTest, IdleDemoStaysOnTheTitleWithoutADemoFile) {
   for (bool empty : {false, true}) {
     if (empty) {
       fs::create_directories("data_noenc");
-      std::ofstream("data_noenc/mihon.rpy", std::ios::binary);
+      WriteFileBytes("data_noenc/mihon.rpy", "");
     }
     menu_ = TitleMenu{};
     menu_.idleFrames = TITLE_IDLE_DEMO_FRAMES;

@@ -1,12 +1,23 @@
 #include "support/run_folder.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
 std::string MakeScratchFolder(const std::string& name) {
-  fs::path dir = fs::path(FLIT_TEST_TMP) / name;
+  // CTest runs every test in its own process, many at once: the folder is
+  // made unique to the running test so that no two tests share one.
+  std::string leaf = name;
+  if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+    leaf += std::string(".") + info->test_suite_name() + "." + info->name();
+    for (char& c : leaf) {
+      if (c == '/') c = '_';  // parameterised test names
+    }
+  }
+  fs::path dir = fs::path(FLIT_TEST_TMP) / leaf;
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);

@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/asset_table.h"
 #include "core/map.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 #include "tools/data_files.h"
 #include "tools/data_set.h"
@@ -21,11 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 fs::path RunFile(const std::string& relative) { return fs::path(FLIT_RUN_DIR) / relative; }
 
@@ -65,7 +59,7 @@ TEST(DataSet, EveryTableImageExistsAtItsCellSize) {
 TEST(DataSet, EverySoundAndTrackExistsInItsFormat) {
   ASSERT_FALSE(SoundAssets().empty());
   for (const AudioAsset& a : SoundAssets()) {
-    std::string bytes = ReadAll(RunFile(a.path));
+    std::string bytes = ReadFileBytes(RunFile(a.path));
     ASSERT_GT(bytes.size(), 44u) << a.path;
     bool ogg = fs::path(a.path).extension() == ".ogg";
     EXPECT_EQ(bytes.substr(0, 4), ogg ? "OggS" : "RIFF") << a.path;
@@ -80,7 +74,7 @@ TEST(DataSet, EveryMapKeepsTheRulesAndLoads) {
   ASSERT_GE(maps.size(), 22u);  // 8 backgrounds, 14 stage maps, the mazes
   for (const BuiltMap& m : maps) {
     EXPECT_EQ(CheckMap(m.bytes, m.rules), "") << m.path;
-    std::string file = ReadAll(RunFile(m.path));
+    std::string file = ReadFileBytes(RunFile(m.path));
     ASSERT_EQ(file.size(), m.bytes.size()) << m.path;
     MapFile loaded;
     std::string error;
@@ -119,7 +113,7 @@ TEST(DataSet, StageOneHasEveryShapeAndEveryCommonKind) {
 
 TEST(DataSet, TextsAreShiftJisWithCrLf) {
   for (const std::string& path : TextFilePaths()) {
-    std::string text = ReadAll(RunFile(path));
+    std::string text = ReadFileBytes(RunFile(path));
     std::vector<std::string> lines;
     ASSERT_TRUE(SplitCrLf(text, lines)) << path << " has a line end other than CR LF";
     ASSERT_FALSE(lines.empty()) << path;
@@ -152,7 +146,7 @@ TEST(DataSet, TextsAreShiftJisWithCrLf) {
 }
 
 TEST(DataSet, OptionsReplayAndFolders) {
-  auto value = [](const char* file) { return std::atoi(ReadAll(RunFile(std::string("Option/") + file)).c_str()); };
+  auto value = [](const char* file) { return std::atoi(ReadFileBytes(RunFile(std::string("Option/") + file)).c_str()); };
   EXPECT_EQ(value("screen.dat"), 11);  // 1024x768, windowed
   EXPECT_GT(value("volumese.dat"), 0);
   EXPECT_GT(value("volumemusic.dat"), 0);
@@ -163,7 +157,7 @@ TEST(DataSet, OptionsReplayAndFolders) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(value(("confPad" + std::to_string(k) + ".dat").c_str()), pads[k]);
   for (const char* folder : {"Option/sav", "replay", "ScreenShots"}) EXPECT_TRUE(fs::is_directory(RunFile(folder)));
 
-  std::string replay = ReadAll(RunFile("data_noenc/mihon.rpy"));
+  std::string replay = ReadFileBytes(RunFile("data_noenc/mihon.rpy"));
   ASSERT_GT(replay.size(), 8u + 3600u);  // difficulty, seven levels, a minute of frames
   EXPECT_LE(replay[0], 4);
   const int maxLevels[7] = {8, 5, 5, 5, 8, 5, 5};
@@ -189,7 +183,7 @@ TEST(DataSet, TwoBuildsGiveIdenticalBytes) {
     ASSERT_TRUE(fs::exists(fs::path(second) / relative)) << relative;
     if (!entry.is_regular_file()) continue;
     ++files;
-    EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path(second) / relative)) << relative;
+    EXPECT_EQ(ReadFileBytes(entry.path()), ReadFileBytes(fs::path(second) / relative)) << relative;
   }
   EXPECT_GT(files, 200u);
 }
