@@ -6,7 +6,7 @@
 // All numbers are little-endian. Versions 1-5 use the narrow layout (32-bit
 // offsets and sizes), version 6 the wide one (64-bit). Every byte of the file
 // is XORed with a 12-byte key; which key position a byte takes depends on the
-// version (see archive_key.h). The records below are the decoded forms: narrow
+// version (see archive_table.h). The records below are the decoded forms: narrow
 // and wide fields are both widened to 64 bits, and the narrow "all ones"
 // markers become ALL_ONES.
 

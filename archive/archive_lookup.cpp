@@ -49,6 +49,18 @@ int IsArchiveLeadByte(int charset, unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+std::string UpperArchiveName(const std::string& text, int charset) {
+  std::string out = text;
+  for (std::size_t i = 0; i < out.size(); i++) {
+    if (IsArchiveLeadByte(charset, static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+      i++;
+    } else if (out[i] >= 'a' && out[i] <= 'z') {
+      out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    }
+  }
+  return out;
+}
+
 int FileEntrySize(const Archive& archive) {
   if (!archive.isNarrow) return FILE_ENTRY_SIZE_WIDE;
   return archive.header.version == 1 ? FILE_ENTRY_SIZE_V1 : FILE_ENTRY_SIZE_NARROW;

@@ -6,6 +6,7 @@
 // change nothing in the archive, so they may run side by side.
 
 #include <cstdint>
+#include <string>
 
 #include "archive/archive_table.h"
 
@@ -24,6 +25,8 @@ struct EntryNameKey {
 
 // 1 when c starts a double-byte character under the character-set code.
 int IsArchiveLeadByte(int charset, unsigned char c);
+// text with a-z upper-cased, double-byte characters of the character set kept whole.
+std::string UpperArchiveName(const std::string& text, int charset);
 
 int FileEntrySize(const Archive& archive);
 int DirectoryEntrySize(const Archive& archive);

@@ -9,21 +9,6 @@
 
 namespace {
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Upper-cases a-z, leaving double-byte characters whole.
-std::string UpperName(const std::string& text, int charset) {
-  std::string out = text;
-  for (size_t i = 0; i < out.size(); i++) {
-    if (IsArchiveLeadByte(charset, static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
-      i++;
-    } else {
-      out[i] = UpperAscii(out[i]);
-    }
-  }
-  return out;
-}
-
 // A NUL-padded name of `bytes` bytes as text (a damaged record may lack the NUL).
 std::string NameText(const unsigned char* name, size_t bytes) {
   const void* nul = std::memchr(name, 0, bytes);
@@ -50,8 +35,8 @@ void SplitPath(const char* path, int charset, std::string* directory, std::strin
     }
   }
   const std::string text = path;
-  *directory = split == std::string::npos ? "" : UpperName(text.substr(0, split), charset);
-  *name = UpperName(split == std::string::npos ? text : text.substr(split + 1), charset);
+  *directory = split == std::string::npos ? "" : UpperArchiveName(text.substr(0, split), charset);
+  *name = UpperArchiveName(split == std::string::npos ? text : text.substr(split + 1), charset);
 }
 
 int MatchWildcard(const char* name, const char* pattern, int charset) {

@@ -183,7 +183,8 @@ int AcquireArchive(int hint, const std::string& name, const std::string& filePat
     ReleaseUnusedArchives();
     if (openArchiveCount >= MAX_OPEN_ARCHIVES) return -1;
   }
-  if (freeSlot < 0 || openArchives[freeSlot]) {
+  // The scan found no free slot when the table was full; the release made some.
+  if (freeSlot < 0) {
     freeSlot = 0;
     while (openArchives[freeSlot]) freeSlot++;
   }

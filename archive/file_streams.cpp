@@ -65,19 +65,6 @@ bool MakeRunFolderPath(const char* path, const std::string& runFolder, std::stri
   return true;
 }
 
-// a-z upper-cased; Shift-JIS characters (the game's own strings) kept whole.
-std::string UpperPath(const std::string& path) {
-  std::string out = path;
-  for (size_t i = 0; i < out.size(); i++) {
-    if (IsShiftJisLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
-      i++;
-    } else if (out[i] >= 'a' && out[i] <= 'z') {
-      out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    }
-  }
-  return out;
-}
-
 FileStreamSlot* SlotOf(StreamHandle handle) {
   if ((handle & ~FILE_STREAM_SLOT_MASK) != FILE_STREAM_HANDLE_TAG) return nullptr;
   const StreamHandle index = handle & FILE_STREAM_SLOT_MASK;
@@ -205,7 +192,8 @@ int ResolveArchivePath(const char* path, ResolvedPath* out) {
   if (!path || runFolder.empty() || !MakeRunFolderPath(path, runFolder, &relative)) return -1;
   const std::string base = runFolder == "/" ? "/" : runFolder + "/";
   const std::string full = base + relative;
-  const std::string fullUpper = base + UpperPath(relative);
+  // The game's own paths are Shift-JIS: their double-byte characters stay whole.
+  const std::string fullUpper = base + UpperArchiveName(relative, CHARSET_CP932);
 
   // Beneath the last archive found (and that archive still inside the run folder).
   const std::size_t known = lastArchivePrefixLength;
@@ -232,7 +220,8 @@ int ResolveArchivePath(const char* path, ResolvedPath* out) {
   return -1;
 }
 
-StreamHandle OpenFileStream(const char* path, int cache, int blockRead, int background) {
+// Every read completes before it returns, so blockRead changes nothing.
+StreamHandle OpenFileStream(const char* path, int cache, int /*blockRead*/, int background) {
   if (!path || !*path) return 0;
   if (!archiveLayerReady) InitArchiveLayer();
   std::lock_guard<std::mutex> hold(archiveLock);

@@ -3,17 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "core/camera.h"
 #include "core/draw_world.h"
 #include "core/effects.h"
-#include "core/game_flow.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/hud.h"
-#include "core/map.h"
 #include "core/player.h"
 #include "core/present.h"
 #include "core/records.h"
@@ -21,6 +17,7 @@
 #include "core/stage_frame.h"
 #include "core/view.h"
 #include "platform/platform.h"
+#include "support/headless_stage.h"
 
 namespace {
 
@@ -34,26 +31,19 @@ class StageScene {
     }
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(run);
-    UseHeadlessPlatform(0);
-    InitLibrary();
-    RunSetUpBlock();
-    InitPlayerForNewGame();
-    gameMode = GAME_MODE_NORMAL;
-    difficulty = 1;
-    stageNumber = 1;
-    stageFrame = 0;
-    clearCounter = 0;
-    if (!LoadStage(&error_)) return;
-    StartAtCheckpoint();
-    SetDrawTarget(workScreen);
+    if (!StartHeadlessLibrary()) {
+      error_ = "the library did not start";
+      return;
+    }
+    BeginNewNormalGame(1, 1);
+    if (!LoadAndStartStage(&error_)) return;
     // Let the stage settle for a few seconds before measuring.
-    for (int i = 0; i < 180; ++i) Frame();
+    for (int i = 0; i < 180; ++i) RunDrawnStageFrame();
     ready_ = true;
   }
   ~StageScene() {
     if (!previous_.empty()) {
-      RunShutdownWrites();
-      ShutdownLibrary();
+      StopHeadlessGame();
       std::filesystem::current_path(previous_);
     }
   }
@@ -63,11 +53,11 @@ class StageScene {
   // Keeps the pools full: every free effect slot and bullet slot is refilled,
   // the effects with the kinds of explosion bursts and hit sparks.
   void FillPools(bool withEffects = true, bool withBullets = true) {
-    static const int16_t kKinds[] = {101, 102, 103, 117, 127, 0, 1, 2, 5, 6, 7, 13, 16, 17, 19, 20, 28, 29};
+    static const int16_t EFFECT_KINDS[] = {101, 102, 103, 117, 127, 0, 1, 2, 5, 6, 7, 13, 16, 17, 19, 20, 28, 29};
     player.invulnerableFrames = 1000;
     for (int i = 0; i < EFFECT_POOL_SIZE && withEffects; ++i) {
       if (effects[i].state != 0) continue;
-      int16_t kind = kKinds[i % (sizeof kKinds / sizeof kKinds[0])];
+      int16_t kind = EFFECT_KINDS[i % (sizeof EFFECT_KINDS / sizeof EFFECT_KINDS[0])];
       SpawnEffect(kind, static_cast<int16_t>(i * 37 % 1024), static_cast<int16_t>(i * 91 % 1024),
                   i >= EFFECT_TOP_LAYER_FIRST ? 1 : 0, ConvertX(CONVERT_VIEW_TO_MAP, i * 53 % 700 - 350),
                   ConvertY(CONVERT_VIEW_TO_MAP, i * 29 % 340 - 170), 0.5, 1.0);
@@ -81,16 +71,12 @@ class StageScene {
     }
   }
 
-  // One normal frame as the frame loop runs it, without the presentation.
-  void Frame() {
-    SetDrawTarget(workScreen);
-    ClearDrawTarget();
-    fadeAlpha = 0;
-    UpdateScreenShake();
-    UpdateStageFrame();
-    DrawShakeBorders();
-    DrawHud();
-    if (stageFrame < 0x0FFFFFFF) ++stageFrame;
+  // A full scene to draw over and over: the pools filled, one frame run, and
+  // what that frame freed filled again.
+  void FillPoolsAroundAFrame() {
+    FillPools();
+    RunDrawnStageFrame();
+    FillPools();
   }
 
  private:
@@ -99,41 +85,38 @@ class StageScene {
   bool ready_ = false;
 };
 
-StageScene& Scene() {
+// The one scene all benchmarks share, or null after marking the benchmark skipped.
+StageScene* ReadyScene(benchmark::State& state) {
   static StageScene scene;
-  return scene;
+  if (scene.ready()) return &scene;
+  state.SkipWithError(scene.error().c_str());
+  return nullptr;
 }
 
 // Argument: 3 both pools full, 2 only the effects, 1 only the bullets, 0 neither.
 void BM_HeavyStageFrame(benchmark::State& state) {
-  StageScene& scene = Scene();
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
   const bool withEffects = (state.range(0) & 2) != 0, withBullets = (state.range(0) & 1) != 0;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.FillPools(withEffects, withBullets);
+    scene->FillPools(withEffects, withBullets);
     state.ResumeTiming();
-    scene.Frame();
+    RunDrawnStageFrame();
   }
 }
 BENCHMARK(BM_HeavyStageFrame)->Arg(3)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same frame with drawing skipped (the undrawn fast-forward frames): the update share.
 void BM_HeavyStageFrameUpdateOnly(benchmark::State& state) {
-  StageScene& scene = Scene();
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.FillPools();
+    scene->FillPools();
     fastForwardPhase = 1;
     state.ResumeTiming();
-    scene.Frame();
+    RunDrawnStageFrame();
     state.PauseTiming();
     fastForwardPhase = 0;
     state.ResumeTiming();
@@ -143,14 +126,9 @@ BENCHMARK(BM_HeavyStageFrameUpdateOnly)->Unit(benchmark::kMillisecond);
 
 // The frozen scene of an aim or pause frame: the drawing share.
 void BM_HeavyStageDrawOnly(benchmark::State& state) {
-  StageScene& scene = Scene();
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
-  scene.FillPools();
-  scene.Frame();
-  scene.FillPools();
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
+  scene->FillPoolsAroundAFrame();
   for (auto _ : state) {
     SetDrawTarget(workScreen);
     ClearDrawTarget();
@@ -163,14 +141,9 @@ BENCHMARK(BM_HeavyStageDrawOnly)->Unit(benchmark::kMillisecond);
 // 0 far background, 1 near background, 2 back tiles, 3 terrain tiles,
 // 4 the enemy bullets, 5 the effects, 6 the shake borders and the HUD.
 void BM_HeavyStageLayer(benchmark::State& state) {
-  StageScene& scene = Scene();
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
-  scene.FillPools();
-  scene.Frame();
-  scene.FillPools();
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
+  scene->FillPoolsAroundAFrame();
   const int layer = static_cast<int>(state.range(0));
   for (auto _ : state) {
     SetDrawTarget(workScreen);

@@ -1,4 +1,5 @@
-// Cost of the per-sprite draw path on the headless software renderer.
+// Cost of the per-sprite draw paths and of presenting the work screen on the
+// headless back end (our software rasterizer, as in a window without a GPU).
 #include <benchmark/benchmark.h>
 
 #include "platform/platform.h"
@@ -38,5 +39,21 @@ void BM_DrawSpritesRotatedAdditive(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 500);
 }
 BENCHMARK(BM_DrawSpritesRotatedAdditive);
+
+// The frame end: the work screen stretched with bilinear filtering into the
+// letterboxed back buffer of each window size (argument: the height of the
+// picture; the width is 16:9 of it).
+void BM_PresentWorkScreen(benchmark::State& state) {
+  SpriteScene scene;
+  const int height = static_cast<int>(state.range(0)), width = height * 16 / 9;
+  SetScreenMode(width, height + 120, 32, 60);
+  SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+  SetDrawFilter(FILTER_BILINEAR);
+  for (auto _ : state) DrawImageStretched(0, 60, width, 60 + height, scene.workScreen, true);
+  SetDrawFilter(FILTER_NEAREST);
+  SetScreenMode(640, 480, 32, 60);  // the default again, for whatever runs next
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_PresentWorkScreen)->Arg(360)->Arg(720)->Unit(benchmark::kMillisecond);
 
 }  // namespace

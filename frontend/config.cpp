@@ -355,9 +355,5 @@ void UpdateDataResetPage(TitleMenu& menu) {
 }
 
 void DrawDataResetPage(const TitleMenu& menu) {
-  DrawImage(224, 168, menu.images.dialog, true);
-  DrawBigText(274, 187, "initialization", 1);
-  DrawBigText(304, 223, "YES", Highlight(menu, 0));
-  DrawBigText(304, 247, "NO", Highlight(menu, 1));
-  DrawBigText(284, 223 + 24 * menu.cursor, ">", 1);
+  DrawYesNoDialog(menu.images.dialog, "initialization", menu.cursor);
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/font.h"
 #include "core/input.h"
 #include "core/sound.h"
+#include "platform/image.h"
 
 bool IsHoldPressedOrRepeating(int hold) { return hold == 1 || hold > HOLD_REPEAT_AFTER; }
 
@@ -36,3 +38,11 @@ bool IsMenuRight() { return !IsMenuLeft() && IsHoldPressedOrRepeating(GetButtonH
 void PlayDecisionSound() { RequestSound(1, SOUND_SLOT_DECIDE); }
 
 void PlayCancelSound() { RequestSound(1, SOUND_SLOT_CANCEL); }
+
+void DrawYesNoDialog(int dialogImage, const char* question, int cursor) {
+  DrawImage(224, 168, dialogImage, true);
+  DrawBigText(274, 187, question, 1);
+  DrawBigText(304, 223, "YES", cursor == 0 ? 1 : 0);
+  DrawBigText(304, 247, "NO", cursor == 1 ? 1 : 0);
+  DrawBigText(284, 223 + 24 * cursor, ">", 1);
+}

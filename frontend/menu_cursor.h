@@ -1,6 +1,7 @@
 // Menu input shared by every front-end page: the cursor, confirm, left and
-// right, and the two menu sounds. MoveMenuCursor itself is declared with the
-// other entry points in core/services.h (the pause and game-over menus use it).
+// right, the two menu sounds and the YES / NO dialog. MoveMenuCursor itself is
+// declared with the other entry points in core/services.h (the pause and
+// game-over menus use it).
 #pragma once
 
 #include <cstdint>
@@ -22,3 +23,6 @@ bool IsMenuRight();
 // The decision and cancel sounds.
 void PlayDecisionSound();
 void PlayCancelSound();
+// The dialog window with its question, YES (cursor 0) and NO (cursor 1), the
+// chosen one lit and marked.
+void DrawYesNoDialog(int dialogImage, const char* question, int cursor);

@@ -12,6 +12,7 @@
 #include "core/services.h"
 #include "core/sound.h"
 #include "frontend/config.h"
+#include "frontend/file_contents.h"
 
 int* const keySettings[KEY_SETTING_COUNT] = {&keyLeft, &keyRight, &keyUp, &keyDown, &keyShot,
                                              &keyFlit, &keyScreenshot, &keyReset, &keyPause};
@@ -77,23 +78,7 @@ OptionRead ReadOptionFile(const std::string& path, long long min, long long max,
 }
 
 bool WriteOptionFile(const std::string& path, long long value) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << value << '\n';
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFileContents(path, std::to_string(value) + "\n");
 }
 
 int EncodeScreenOption(int resolution, bool isWindowed) {

@@ -9,7 +9,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/services.h"
-#include "frontend/save_slots.h"  // ReplaceFileContents
+#include "frontend/file_contents.h"
 
 char replayNames[REPLAY_NAME_LIMIT][REPLAY_NAME_SIZE] = {};
 int replayNameCount = 0;
@@ -41,24 +41,6 @@ bool IsListedName(const std::string& name) {
 bool IsPlainFileName(const char* name) {
   return name[0] != '\0' && std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr &&
          std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, bool& tooLarge) {
-  tooLarge = false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes.clear();
-  uint8_t buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    if (bytes.size() + n > REPLAY_MAX_FILE_SIZE) {
-      tooLarge = true;
-      break;
-    }
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
 }
 
 }  // namespace
@@ -103,11 +85,14 @@ ReplayCheck CheckReplayElements(const std::vector<int>& elements) {
 
 ReplayCheck ReadReplayFile(const std::string& path) {
   replayBuffer.clear();
-  std::vector<uint8_t> bytes;
-  bool tooLarge = false;
-  if (!ReadWholeFile(path, bytes, tooLarge)) return REPLAY_UNREADABLE;
-  if (tooLarge) return REPLAY_DAMAGED;
-  std::vector<int> elements = DecodeReplayBytes(bytes.data(), bytes.size());
+  std::string bytes;
+  switch (ReadFileContents(path, REPLAY_MAX_FILE_SIZE, bytes)) {
+    case FileRead::Unreadable: return REPLAY_UNREADABLE;
+    case FileRead::TooLarge: return REPLAY_DAMAGED;
+    case FileRead::Ok: break;
+  }
+  std::vector<int> elements =
+      DecodeReplayBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   const ReplayCheck check = CheckReplayElements(elements);
   if (check != REPLAY_OK) return check;
   replayBuffer = std::move(elements);

@@ -11,11 +11,15 @@
 
 namespace {
 
+void CancelReplayScreen(ReplayScreen& screen) {
+  screen.cancelled = 1;
+  screen.done = true;
+  PlayCancelSound();
+}
+
 void ChooseReplay(ReplayScreen& screen) {
   if (screen.count == 0) {
-    screen.cancelled = 1;
-    screen.done = true;
-    PlayCancelSound();
+    CancelReplayScreen(screen);
     return;
   }
   const ReplayCheck check = ReadReplayByName(replayNames[screen.cursor]);
@@ -24,9 +28,7 @@ void ChooseReplay(ReplayScreen& screen) {
     screen.done = true;
   } else if (check == REPLAY_UNREADABLE) {
     // Gone since the list was made, or empty: the screen ends as cancelled.
-    screen.cancelled = 1;
-    screen.done = true;
-    PlayCancelSound();
+    CancelReplayScreen(screen);
   } else {
     // Out of range or damaged: say so and let the player choose again.
     screen.refusal = check;
@@ -66,10 +68,8 @@ void StepReplayScreen(ReplayScreen& screen, const ListScreenImages& images) {
     }
     if (IsMenuConfirm()) {
       ChooseReplay(screen);
-    } else if (IsKeyPressed(KEY_ESCAPE) || IsKeyPressed(keyReset) || IsButtonPressed(buttonFlit)) {
-      screen.cancelled = 1;
-      screen.done = true;
-      PlayCancelSound();
+    } else if (IsListCancelPressed() || IsKeyPressed(keyReset)) {
+      CancelReplayScreen(screen);
     }
   }
   if (screen.frames < LIST_SCREEN_FRAMES_HELD) ++screen.frames;

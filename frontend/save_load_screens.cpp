@@ -18,8 +18,6 @@ namespace {
 constexpr int SELECTION_BAR_OPACITY = 192;
 constexpr int DIALOG_YES = 0;
 
-bool IsListCancelPressed() { return IsKeyPressed(KEY_ESCAPE) || IsButtonPressed(buttonFlit); }
-
 void HoldFrames(int& frames) {
   if (frames < LIST_SCREEN_FRAMES_HELD) ++frames;
 }
@@ -27,14 +25,6 @@ void HoldFrames(int& frames) {
 void SaveIntoRow(int row) {
   WriteSaveSlot(row + 1);
   BuildSaveSlotList(true);
-}
-
-void DrawOverwriteDialog(const SaveScreen& screen, const ListScreenImages& images) {
-  DrawImage(224, 168, images.dialog, true);
-  DrawBigText(274, 187, "Overwrite", 1);
-  DrawBigText(304, 223, "YES", screen.dialogCursor == DIALOG_YES ? 1 : 0);
-  DrawBigText(304, 247, "NO", screen.dialogCursor == DIALOG_YES ? 0 : 1);
-  DrawBigText(284, 223 + 24 * screen.dialogCursor, ">", 1);
 }
 
 void StepSaveList(SaveScreen& screen, const ListScreenImages& images) {
@@ -64,7 +54,7 @@ void StepOverwriteDialog(SaveScreen& screen, const ListScreenImages& images) {
   screen.dialogCursor = MoveMenuCursor(static_cast<int16_t>(screen.dialogCursor), 2, 0);
   DrawListBackground(images);
   DrawSaveSlotList(screen.firstRow, -1, true);
-  DrawOverwriteDialog(screen, images);
+  DrawYesNoDialog(images.dialog, "Overwrite", screen.dialogCursor);
   DrawListArrows(images, 432, 22, 375);
   if (screen.frames < LIST_SCREEN_READY_FRAME) return;
   const bool confirm = IsMenuConfirm();
@@ -79,6 +69,8 @@ void StepOverwriteDialog(SaveScreen& screen, const ListScreenImages& images) {
 }
 
 }  // namespace
+
+bool IsListCancelPressed() { return IsKeyPressed(KEY_ESCAPE) || IsButtonPressed(buttonFlit); }
 
 int EndListScreenForClosedWindow() {
   leaveStageLoop = 1;

@@ -30,6 +30,10 @@ void FreeListScreenImages(ListScreenImages& images);
 void DrawListBackground(const ListScreenImages& images);
 void DrawListArrows(const ListScreenImages& images, int x, int upY, int downY);
 
+// Escape or the flit button went down this frame: every list screen's cancel
+// (LOAD and REPLAY take the reset key too).
+bool IsListCancelPressed();
+
 // A screen left because the window was closed ends the stage loop and the
 // game: leaveStageLoop = 1, stageNumber = 0. Returns the screen's result 0.
 int EndListScreenForClosedWindow();

@@ -8,6 +8,7 @@
 #include "core/game_math.h"  // SCORE_CAP, EXTEND_POINTS
 #include "core/player.h"
 #include "core/services.h"
+#include "frontend/file_contents.h"
 #include "platform/clock.h"
 
 SaveSlotRow saveSlotRows[SAVE_SLOT_COUNT] = {};
@@ -16,7 +17,7 @@ int saveSlotRowCount = 0;
 namespace {
 
 // A slot line is about 100 characters; anything far longer is not a slot.
-constexpr long MAX_SLOT_FILE_SIZE = 1024;
+constexpr std::size_t MAX_SLOT_FILE_SIZE = 1024;
 constexpr int MAX_STAGE_RANK = 6;      // result ranks are 1..6, 0 for a stage not cleared
 constexpr int MAX_SAVED_LIVES = 999;
 constexpr int MAX_SAVED_POINTS = 99;   // the skill screen shows two digits
@@ -51,25 +52,6 @@ FieldRange FieldLimits(int field) {
 bool IsSlotNumber(int slot) { return slot >= 0 && slot < SAVE_SLOT_COUNT; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The whole file, or nothing when it is missing or too large to be a slot.
-bool ReadSmallFile(const std::string& path, std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  text.clear();
-  char buffer[256];
-  bool fits = true;
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    text.append(buffer, n);
-    if (static_cast<long>(text.size()) > MAX_SLOT_FILE_SIZE) {
-      fits = false;
-      break;
-    }
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return fits && !failed;
-}
 
 void ClearRow(SaveSlotRow& row) {
   row.dateText[0] = '\0';
@@ -170,7 +152,7 @@ void ApplySaveSlot(const SaveSlotRecord& record) {
 bool ReadSaveSlotFile(int slot, SaveSlotRecord& record) {
   if (!IsSlotNumber(slot)) return false;
   std::string text;
-  if (!ReadSmallFile(SaveSlotPath(slot), text)) return false;
+  if (ReadFileContents(SaveSlotPath(slot), MAX_SLOT_FILE_SIZE, text) != FileRead::Ok) return false;
   return ParseSaveSlotText(text, record);
 }
 
@@ -208,17 +190,4 @@ void BuildSaveSlotList(bool saving) {
 void WriteSaveSlot(int slot) {
   if (!IsSlotNumber(slot)) return;
   ReplaceFileContents(SaveSlotPath(slot), FormatSaveSlotLine(CaptureSaveSlot(slot != 0)));
-}
-
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
 }

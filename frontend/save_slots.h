@@ -82,8 +82,3 @@ void FillSaveSlotRow(const SaveSlotRecord& record, SaveSlotRow& row);
 int ReadSaveSummary(int slot, SaveSlotRow& row);
 // Rebuilds the list cache for saving (true) or loading (false).
 void BuildSaveSlotList(bool saving);
-
-// Writes bytes to a temporary file beside path and renames it over path, so
-// an interrupted write never loses the file that was there. false when
-// nothing could be written (the folder is missing, for one).
-bool ReplaceFileContents(const std::string& path, const std::string& bytes);

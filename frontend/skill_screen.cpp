@@ -99,6 +99,15 @@ void DrawSkillScreen(const SkillScreen& screen) {
   if (skillAvailable[screen.cursor] == 0) DrawTextAt(96, 388, help[3], COLOR_WHITE);
 }
 
+// A skill's row of level boxes: one outline per level, filled up to its level.
+void DrawLevelBoxes(int skill, int y, unsigned int color) {
+  for (int level = 1; level <= skillMaxLevels[skill]; ++level) {
+    const int x = (level + 12) * 32;
+    DrawRect(x, y, x + 28, y + 10, color, false);
+    if (level <= skillLevels[skill]) DrawRect(x, y, x + 28, y + 10, color, true);
+  }
+}
+
 // Runs the screen until the points are spent (and the flash has faded), the
 // time is up or the window closes; 0 for a closed window.
 int RunSkillScreenLoop(SkillScreen& screen) {
@@ -140,20 +149,10 @@ void DrawSkillBars(int cursor, const int16_t flash[]) {
       DrawBigText(416, y - 6, "DISABLED", selected ? 1 : 0);
       continue;
     }
-    const unsigned int color = selected ? GetColor(255, 128, 128) : GetColor(255, 0, 0);
-    const unsigned int flashColor = GetColor(128, 255, 255);
-    for (int j = 1; j <= skillMaxLevels[i]; ++j) {
-      const int x = (j + 12) * 32;
-      DrawRect(x, y, x + 28, y + 10, color, false);
-      if (j <= skillLevels[i]) DrawRect(x, y, x + 28, y + 10, color, true);
-    }
+    DrawLevelBoxes(i, y, selected ? GetColor(255, 128, 128) : GetColor(255, 0, 0));
     // The purchase flash: the same boxes added on in cyan.
     SetBlendMode(BLEND_ADD, flash[i]);
-    for (int j = 1; j <= skillMaxLevels[i]; ++j) {
-      const int x = (j + 12) * 32;
-      DrawRect(x, y, x + 28, y + 10, flashColor, false);
-      if (j <= skillLevels[i]) DrawRect(x, y, x + 28, y + 10, flashColor, true);
-    }
+    DrawLevelBoxes(i, y, GetColor(128, 255, 255));
     SetBlendMode(BLEND_NONE, 0);
   }
 }

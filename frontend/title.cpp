@@ -248,7 +248,7 @@ void EnterTitle(TitleMenu& menu) {
 // One frame; false when the title ends.
 bool RunTitleFrame(TitleMenu& menu) {
   if (fadeAlpha == 0 && menu.introTimer > 0) --menu.introTimer;
-  menu.pageAtFrameStart = menu.page;
+  const int16_t pageAtFrameStart = menu.page;
   screenshotsBlocked = 0;
   PollInput(false, menu.page != TITLE_PAGE_KEY_CONFIG);
   menu.heldKey = GetFirstHeldKey();
@@ -260,10 +260,10 @@ bool RunTitleFrame(TitleMenu& menu) {
   if (menu.pageFrames > 1 && menu.overlayOpacity == OVERLAY_FULL) {
     const PageHandlers& handlers = PAGE_HANDLERS[menu.page];
     handlers.update(menu);
-    if (menu.page == menu.pageAtFrameStart) handlers.draw(menu);
+    if (menu.page == pageAtFrameStart) handlers.draw(menu);
   }
   // No screenshot while a key or pad assignment page is up (its keys are being pressed).
-  for (int16_t page : {menu.pageAtFrameStart, menu.page}) {
+  for (int16_t page : {pageAtFrameStart, menu.page}) {
     if (page == TITLE_PAGE_KEY_CONFIG || page == TITLE_PAGE_PAD_CONFIG) screenshotsBlocked = 1;
   }
   DrawBlackCover(fadeAlpha);
@@ -273,7 +273,7 @@ bool RunTitleFrame(TitleMenu& menu) {
   const bool windowOpen = EndFrame() != 0;
   if (!windowOpen || IsTitleEscapeHeld(menu) || screenModeRestart == 1) menu.exit = true;
   stageFrame = (stageFrame + 1) % STAGE_COUNTER_WRAP;
-  if (menu.page != menu.pageAtFrameStart) {
+  if (menu.page != pageAtFrameStart) {
     menu.pageFrames = 0;
   } else if (menu.pageFrames < PAGE_FRAMES_HELD) {
     ++menu.pageFrames;

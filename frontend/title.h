@@ -48,7 +48,6 @@ struct TitleImages {
 // State of one run of RunTitleMenu.
 struct TitleMenu {
   int16_t page;
-  int16_t pageAtFrameStart;
   int16_t cursor;
   int16_t pageFrames;  // frames since the page changed, held at 8
   int idleFrames;      // main-page frames without a cursor change

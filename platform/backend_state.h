@@ -9,16 +9,20 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/raster.h"
 
 enum class ResourceKind : unsigned char { FREE, IMAGE, DRAW_TARGET, SOUND };
 
 // A texture shared by an image and the cells and sub-images cut from it;
-// freed when the last of them is freed.
+// freed when the last of them is freed. The hardware path keeps it in the
+// renderer, the software path as a pixel array.
 struct TextureRecord {
-  SDL_Texture* texture;
+  SDL_Texture* texture;        // hardware path
+  std::vector<Uint32> pixels;  // software path: width x height, 0xAARRGGBB
   int width, height;
   int users;
   SDL_ScaleMode scaleMode;  // last filter set on it, to skip needless calls
+  bool fixedPixels;         // loaded images and texts, never drawn into
 };
 
 // One handle. The vector index is the handle, so a draw is one array access.
@@ -27,6 +31,10 @@ struct ResourceRecord {
   bool opaque;       // a draw target made without alpha: drawn as it is
   int texture;       // index into textures (images, draw targets)
   SDL_Rect source;   // the image's rectangle of its texture
+  // Software path, images of fixed pixels: the part of source with alpha
+  // above 0 (in image coordinates), found at the first draw that needs it.
+  bool visibleKnown;
+  SDL_Rect visible;
   Mix_Chunk* chunk;  // sounds; nullptr without an audio device
   int channel;       // mixer channel while playing, -1 otherwise
   int volume;        // 0-255
@@ -51,8 +59,13 @@ struct BackendState {
   bool audioOpen;
   int screenWidth, screenHeight;
   SDL_Window* window;
+  // Drawing goes through the renderer where it is a hardware one; otherwise
+  // (always headless) the software rasterizer draws into pixel arrays and
+  // the window's renderer, if any, only shows the back buffer.
   SDL_Renderer* renderer;
-  SDL_Surface* headlessSurface;  // the headless back buffer
+  bool softwareDrawing;
+  int backBufferTexture;        // software path: the back buffer's pixels, -1 otherwise
+  SDL_Texture* presentTexture;  // software path in a window: the back buffer uploaded
   SDL_GameController* pad;
   Uint32 startTicks;
   // Drawing state.
@@ -86,6 +99,10 @@ inline ResourceRecord* FindDrawable(int handle) {
 int AddResource(const ResourceRecord& record);
 // Adds a texture with one user; returns its index.
 int AddTexture(SDL_Texture* texture);
+// Adds a software texture of w x h pixels with one user; returns its index.
+int AddPixelTexture(int w, int h, std::vector<Uint32>&& pixels);
+// Adds a texture made from a surface for the active drawing path; -1 on failure.
+int AddSurfaceTexture(SDL_Surface* surface);
 // Drops one user of a texture, destroying it with the last.
 void ReleaseTexture(int index);
 // Frees the sounds' mixer data and stops them (sound.cpp).
@@ -101,3 +118,18 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
 void FillLocalDateTime(std::time_t t, DateTimeRecord* out);
 // Re-applies the clip rectangle to the renderer after a target switch (window.cpp).
 void RestoreClip();
+// Software path: the current draw target's pixels and clip (window.cpp).
+PixelCanvas CurrentCanvas();
+// Draws the rectangle source of a texture at its own size at (x, y) on the
+// current target (image.cpp). Returns 0, or -1.
+int DrawTextureAt(int texture, const SDL_Rect& source, int x, int y, const PixelBlend& blend);
+
+// Hardware path: the renderer's blend mode for a pixel mode.
+inline SDL_BlendMode ToSdlBlendMode(PixelMode mode) {
+  switch (mode) {
+    case PixelMode::COPY: return SDL_BLENDMODE_NONE;
+    case PixelMode::BLEND: return SDL_BLENDMODE_BLEND;
+    case PixelMode::ADD: break;
+  }
+  return SDL_BLENDMODE_ADD;
+}

@@ -1,4 +1,5 @@
-// Drawing state, boxes, lines and text in the default font.
+// Drawing state, boxes, lines and text in the default font, through the
+// renderer on the hardware path or with the software rasterizer.
 #include "platform/draw.h"
 
 #include <SDL_ttf.h>
@@ -34,25 +35,29 @@ int fontOpenedGeneration = 0;
 constexpr int TEXT_CACHE_SIZE = 64;
 struct CachedText {
   std::string utf8;
-  int generation;
-  SDL_Texture* texture;
-  int width, height;
+  int generation = 0;
+  int texture = -1;  // index into textures, -1 for an empty slot
+  int width = 0, height = 0;
 };
 CachedText textCache[TEXT_CACHE_SIZE];
 int textCacheNext = 0;
 
 iconv_t shiftJisToUtf8 = reinterpret_cast<iconv_t>(-1);
 
-void SetDrawColorWithBlend(unsigned int color) {
-  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-  Uint8 alpha = 255;
-  if (backend.blendMode != BLEND_NONE) {
-    mode = backend.blendMode == BLEND_ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    alpha = static_cast<Uint8>(backend.blendParam);
-  }
-  SDL_SetRenderDrawBlendMode(backend.renderer, mode);
-  SDL_SetRenderDrawColor(backend.renderer, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
-                         static_cast<Uint8>(color), alpha);
+// How a box or line blends: the blend mode with its strength, never tinted.
+PixelBlend ShapeBlend() {
+  if (backend.blendMode == BLEND_NONE) return PixelBlend{PixelMode::COPY, 255, 255, 255, 255};
+  return PixelBlend{backend.blendMode == BLEND_ADD ? PixelMode::ADD : PixelMode::BLEND,
+                    static_cast<Uint8>(backend.blendParam), 255, 255, 255};
+}
+
+// Hardware path: the renderer's colour and blend for a shape.
+SDL_Color SetRendererColor(unsigned int color, const PixelBlend& blend) {
+  const SDL_Color c{static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8), static_cast<Uint8>(color),
+                    blend.alpha};
+  SDL_SetRenderDrawBlendMode(backend.renderer, ToSdlBlendMode(blend.mode));
+  SDL_SetRenderDrawColor(backend.renderer, c.r, c.g, c.b, c.a);
+  return c;
 }
 
 TTF_Font* CurrentFont() {
@@ -95,7 +100,7 @@ std::string ToUtf8(const char* text) {
 
 const CachedText* RenderText(const std::string& utf8) {
   for (const CachedText& c : textCache) {
-    if (c.texture && c.generation == fontGeneration && c.utf8 == utf8) return &c;
+    if (c.texture >= 0 && c.generation == fontGeneration && c.utf8 == utf8) return &c;
   }
   TTF_Font* f = CurrentFont();
   if (!f) return nullptr;
@@ -103,14 +108,14 @@ const CachedText* RenderText(const std::string& utf8) {
   SDL_Surface* surface = fontSettings.style == FONT_STYLE_ANTIALIASED ? TTF_RenderUTF8_Blended(f, utf8.c_str(), white)
                                                                      : TTF_RenderUTF8_Solid(f, utf8.c_str(), white);
   if (!surface) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(backend.renderer, surface);
+  const int texture = AddSurfaceTexture(surface);
+  const int width = surface->w, height = surface->h;
   SDL_FreeSurface(surface);
-  if (!texture) return nullptr;
+  if (texture < 0) return nullptr;
   CachedText& slot = textCache[textCacheNext];
   textCacheNext = (textCacheNext + 1) % TEXT_CACHE_SIZE;
-  if (slot.texture) SDL_DestroyTexture(slot.texture);
-  slot = CachedText{utf8, fontGeneration, texture, 0, 0};
-  SDL_QueryTexture(texture, nullptr, nullptr, &slot.width, &slot.height);
+  ReleaseTexture(slot.texture);
+  slot = CachedText{utf8, fontGeneration, texture, width, height};
   return &slot;
 }
 
@@ -118,7 +123,7 @@ const CachedText* RenderText(const std::string& utf8) {
 
 void FreeTextResources() {
   for (CachedText& c : textCache) {
-    if (c.texture) SDL_DestroyTexture(c.texture);
+    ReleaseTexture(c.texture);
     c = CachedText{};
   }
   if (font) TTF_CloseFont(font);
@@ -143,31 +148,63 @@ int SetDrawTint(int r, int g, int b) {
 int DrawRect(int x1, int y1, int x2, int y2, unsigned int color, bool filled) {
   if (!backend.started) return -1;
   if (x2 <= x1 || y2 <= y1) return 0;
-  SetDrawColorWithBlend(color);
-  SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
-  return (filled ? SDL_RenderFillRect(backend.renderer, &rect) : SDL_RenderDrawRect(backend.renderer, &rect)) == 0
-             ? 0
-             : -1;
+  const PixelBlend blend = ShapeBlend();
+  const SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
+  if (!backend.softwareDrawing) {
+    SetRendererColor(color, blend);
+    return (filled ? SDL_RenderFillRect(backend.renderer, &rect) : SDL_RenderDrawRect(backend.renderer, &rect)) == 0
+               ? 0
+               : -1;
+  }
+  const PixelCanvas canvas = CurrentCanvas();
+  if (filled) {
+    RasterFillRect(canvas, rect, color, blend);
+    return 0;
+  }
+  // The outline as four boxes that do not overlap, so that a blend touches each pixel once.
+  const SDL_Rect edges[4] = {{rect.x, rect.y, rect.w, 1},
+                             {rect.x, y2 - 1, rect.w, rect.h > 1 ? 1 : 0},
+                             {rect.x, rect.y + 1, 1, rect.h - 2},
+                             {x2 - 1, rect.y + 1, rect.w > 1 ? 1 : 0, rect.h - 2}};
+  for (const SDL_Rect& edge : edges) RasterFillRect(canvas, edge, color, blend);
+  return 0;
 }
 
 int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned int color, int thickness) {
   if (!backend.started) return -1;
-  SetDrawColorWithBlend(color);
-  if (thickness <= 1) return SDL_RenderDrawLine(backend.renderer, x1, y1, x2, y2) == 0 ? 0 : -1;
+  const PixelBlend blend = ShapeBlend();
+  if (thickness <= 1) {
+    if (backend.softwareDrawing) {
+      RasterLine(CurrentCanvas(), x1, y1, x2, y2, color, blend);
+      return 0;
+    }
+    SetRendererColor(color, blend);
+    return SDL_RenderDrawLine(backend.renderer, x1, y1, x2, y2) == 0 ? 0 : -1;
+  }
   // A thick line is a quad around the segment.
   const double dx = x2 - x1, dy = y2 - y1;
   const double length = std::sqrt(dx * dx + dy * dy);
   if (length == 0.0) return 0;
-  const float nx = static_cast<float>(-dy / length * thickness * 0.5);
-  const float ny = static_cast<float>(dx / length * thickness * 0.5);
-  Uint8 r, g, b, a;
-  SDL_GetRenderDrawColor(backend.renderer, &r, &g, &b, &a);
-  const SDL_Color c{r, g, b, a};
-  const SDL_Vertex v[4] = {{{x1 + nx, y1 + ny}, c, {0, 0}},
-                           {{x2 + nx, y2 + ny}, c, {0, 0}},
-                           {{x2 - nx, y2 - ny}, c, {0, 0}},
-                           {{x1 - nx, y1 - ny}, c, {0, 0}}};
+  const double nx = -dy / length * thickness * 0.5, ny = dx / length * thickness * 0.5;
+  const double corners[4][2] = {{x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}};
   static const int INDICES[6] = {0, 1, 2, 0, 2, 3};
+  if (backend.softwareDrawing) {
+    // Drawn as a one-pixel source of the colour.
+    const Uint32 pixel = 0xFF000000u | (color & 0xFFFFFFu);
+    const PixelSource source{&pixel, 1, 1, 1};
+    const PixelCanvas canvas = CurrentCanvas();
+    for (int t = 0; t < 6; t += 3) {
+      PixelVertex triangle[3];
+      for (int i = 0; i < 3; i++) triangle[i] = {corners[INDICES[t + i]][0], corners[INDICES[t + i]][1], 0, 0};
+      RasterTriangle(canvas, source, triangle, false, blend);
+    }
+    return 0;
+  }
+  const SDL_Color c = SetRendererColor(color, blend);
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; i++) {
+    v[i] = SDL_Vertex{{static_cast<float>(corners[i][0]), static_cast<float>(corners[i][1])}, c, {0, 0}};
+  }
   return SDL_RenderGeometry(backend.renderer, nullptr, v, 4, INDICES, 6) == 0 ? 0 : -1;
 }
 
@@ -195,13 +232,11 @@ int DrawTextAt(int x, int y, const char* text, unsigned int color, unsigned int)
   if (!*text) return 0;
   const CachedText* t = RenderText(ToUtf8(text));
   if (!t) return -1;
-  SDL_BlendMode mode = backend.blendMode == BLEND_ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  SDL_SetTextureBlendMode(t->texture, mode);
-  SDL_SetTextureAlphaMod(t->texture, backend.blendMode == BLEND_NONE ? 255 : static_cast<Uint8>(backend.blendParam));
-  SDL_SetTextureColorMod(t->texture, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
-                         static_cast<Uint8>(color));
-  SDL_Rect dst{x, y, t->width, t->height};
-  return SDL_RenderCopy(backend.renderer, t->texture, nullptr, &dst) == 0 ? 0 : -1;
+  // Text always blends its antialiased edges; the colour is the modulation of the white rendering.
+  const PixelBlend blend{backend.blendMode == BLEND_ADD ? PixelMode::ADD : PixelMode::BLEND,
+                         static_cast<Uint8>(backend.blendMode == BLEND_NONE ? 255 : backend.blendParam),
+                         static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8), static_cast<Uint8>(color)};
+  return DrawTextureAt(t->texture, SDL_Rect{0, 0, t->width, t->height}, x, y, blend);
 }
 
 int GetTextWidth(const char* text) {

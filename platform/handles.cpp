@@ -1,5 +1,9 @@
-// The one handle numbering of images, draw targets and sounds.
+// The one handle numbering of images, draw targets and sounds, and the
+// textures (hardware or pixel arrays) beneath the images.
 #include "platform/handles.h"
+
+#include <cstring>
+#include <utility>
 
 #include "platform/backend_state.h"
 #include "platform/window.h"
@@ -13,25 +17,61 @@ int AddResource(const ResourceRecord& record) {
   return static_cast<int>(resources.size() - 1);
 }
 
-int AddTexture(SDL_Texture* texture) {
-  int w = 0, h = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+namespace {
+
+int StoreTexture(TextureRecord&& record) {
   // Texture slots (unlike handles) are reused; nothing outside sees them.
   for (size_t i = 0; i < textures.size(); i++) {
     if (textures[i].users == 0) {
-      textures[i] = TextureRecord{texture, w, h, 1, SDL_ScaleModeNearest};
+      textures[i] = std::move(record);
       return static_cast<int>(i);
     }
   }
-  textures.push_back(TextureRecord{texture, w, h, 1, SDL_ScaleModeNearest});
+  textures.push_back(std::move(record));
   return static_cast<int>(textures.size() - 1);
+}
+
+}  // namespace
+
+int AddTexture(SDL_Texture* texture) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  return StoreTexture(TextureRecord{texture, {}, w, h, 1, SDL_ScaleModeNearest, false});
+}
+
+int AddPixelTexture(int w, int h, std::vector<Uint32>&& pixels) {
+  return StoreTexture(TextureRecord{nullptr, std::move(pixels), w, h, 1, SDL_ScaleModeNearest, false});
+}
+
+int AddSurfaceTexture(SDL_Surface* surface) {
+  if (!backend.softwareDrawing) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(backend.renderer, surface);
+    return texture ? AddTexture(texture) : -1;
+  }
+  SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? surface
+                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return -1;
+  std::vector<Uint32> pixels(static_cast<size_t>(argb->w) * argb->h);
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; y++) {
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * argb->w, static_cast<const Uint8*>(argb->pixels) + y * argb->pitch,
+                static_cast<size_t>(argb->w) * sizeof(Uint32));
+  }
+  SDL_UnlockSurface(argb);
+  const int w = argb->w, h = argb->h;
+  if (argb != surface) SDL_FreeSurface(argb);
+  const int index = AddPixelTexture(w, h, std::move(pixels));
+  textures[index].fixedPixels = true;
+  return index;
 }
 
 void ReleaseTexture(int index) {
   if (index < 0 || index >= static_cast<int>(textures.size()) || textures[index].users <= 0) return;
   if (--textures[index].users == 0) {
-    SDL_DestroyTexture(textures[index].texture);
+    if (textures[index].texture) SDL_DestroyTexture(textures[index].texture);
     textures[index].texture = nullptr;
+    std::vector<Uint32>().swap(textures[index].pixels);
   }
 }
 

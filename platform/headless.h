@@ -1,7 +1,7 @@
 #pragma once
-// The headless back end for tests and benchmarks: a software renderer on a
-// surface (pixels readable), no audio device, a virtual clock, scripted input
-// and a window that "closes" after a given number of frames.
+// The headless back end for tests and benchmarks: our software rasterizer
+// drawing into pixel arrays (readable), no audio device, a virtual clock,
+// scripted input and a window that "closes" after a given number of frames.
 
 // Selects the headless back end for the next InitLibrary. closeAfterFrames:
 // PumpMessages reports the window closed from that call on (counting from 1);

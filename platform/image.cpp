@@ -1,8 +1,10 @@
-// Loading images into textures and drawing them.
+// Loading images into textures and drawing them, through the renderer on
+// the hardware path or with the software rasterizer.
 #include "platform/image.h"
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -44,10 +46,9 @@ int LoadTexture(const char* path) {
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
   if (!argb) return -1;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(backend.renderer, argb);
+  const int texture = AddSurfaceTexture(argb);
   SDL_FreeSurface(argb);
-  if (!texture) return -1;
-  return AddTexture(texture);
+  return texture;
 }
 
 int AddImage(int texture, const SDL_Rect& source, bool opaque) {
@@ -60,29 +61,91 @@ int AddImage(int texture, const SDL_Rect& source, bool opaque) {
   return AddResource(r);
 }
 
-// Sets blend, strength, tint and filter of the texture for one draw.
-SDL_Texture* PrepareTexture(const ResourceRecord& r, bool transparent, bool useTint = true) {
-  TextureRecord& t = textures[r.texture];
-  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  Uint8 alpha = 255;
+// How an image draw blends: the blend mode with its strength, and the tint.
+PixelBlend ImageBlend(const ResourceRecord& r, bool transparent) {
+  PixelBlend b{PixelMode::BLEND, 255, backend.tintR, backend.tintG, backend.tintB};
   if (backend.blendMode == BLEND_NONE) {
-    if (!transparent || r.opaque) mode = SDL_BLENDMODE_NONE;
+    if (!transparent || r.opaque) b.mode = PixelMode::COPY;
   } else {
-    mode = backend.blendMode == BLEND_ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    alpha = static_cast<Uint8>(backend.blendParam);
+    b.mode = backend.blendMode == BLEND_ADD ? PixelMode::ADD : PixelMode::BLEND;
+    b.alpha = static_cast<Uint8>(backend.blendParam);
   }
-  SDL_SetTextureBlendMode(t.texture, mode);
-  SDL_SetTextureAlphaMod(t.texture, alpha);
-  if (useTint) {
-    SDL_SetTextureColorMod(t.texture, backend.tintR, backend.tintG, backend.tintB);
-  } else {
-    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-  }
+  return b;
+}
+
+// Hardware path: sets blend, strength, colour and filter of the texture for one draw.
+SDL_Texture* PrepareTexture(int index, const PixelBlend& b) {
+  TextureRecord& t = textures[index];
+  SDL_SetTextureBlendMode(t.texture, ToSdlBlendMode(b.mode));
+  SDL_SetTextureAlphaMod(t.texture, b.alpha);
+  SDL_SetTextureColorMod(t.texture, b.r, b.g, b.b);
   if (t.scaleMode != backend.filter) {
     SDL_SetTextureScaleMode(t.texture, backend.filter);
     t.scaleMode = backend.filter;
   }
   return t.texture;
+}
+
+// Software path: the pixels of a rectangle of a texture.
+PixelSource SourceOf(int texture, const SDL_Rect& rect) {
+  const TextureRecord& t = textures[texture];
+  return PixelSource{t.pixels.data() + static_cast<ptrdiff_t>(rect.y) * t.width + rect.x, t.width, rect.w, rect.h};
+}
+PixelSource SourceOf(const ResourceRecord& r) { return SourceOf(r.texture, r.source); }
+
+bool BilinearFilter() { return backend.filter == SDL_ScaleModeLinear; }
+
+// Software path: the part of an image worth drawing with this blend, in
+// image coordinates. A blending draw of an image whose pixels never change
+// skips the rows and columns around it that are wholly transparent (the
+// explosion and spark cells are mostly that); bilinear filtering keeps one
+// pixel more for its neighbours.
+SDL_Rect DrawnPart(ResourceRecord& r, const PixelBlend& blend, bool bilinear) {
+  const SDL_Rect whole{0, 0, r.source.w, r.source.h};
+  if (blend.mode == PixelMode::COPY || !textures[r.texture].fixedPixels) return whole;
+  if (!r.visibleKnown) {
+    const PixelSource s = SourceOf(r);
+    int x1 = s.width, y1 = s.height, x2 = 0, y2 = 0;
+    for (int y = 0; y < s.height; y++) {
+      const Uint32* row = s.pixels + static_cast<ptrdiff_t>(y) * s.pitch;
+      for (int x = 0; x < s.width; x++) {
+        if (row[x] >> 24 == 0) continue;
+        x1 = std::min(x1, x);
+        x2 = std::max(x2, x + 1);
+        y1 = std::min(y1, y);
+        y2 = y + 1;
+      }
+    }
+    r.visible = x1 < x2 ? SDL_Rect{x1, y1, x2 - x1, y2 - y1} : SDL_Rect{0, 0, 0, 0};
+    r.visibleKnown = true;
+  }
+  if (!bilinear || r.visible.w == 0) return r.visible;
+  const SDL_Rect grown{r.visible.x - 1, r.visible.y - 1, r.visible.w + 2, r.visible.h + 2};
+  SDL_Rect part;
+  SDL_IntersectRect(&grown, &whole, &part);
+  return part;
+}
+
+// Software path: the texture rectangle of a part of an image.
+SDL_Rect TextureRect(const ResourceRecord& r, const SDL_Rect& part) {
+  return SDL_Rect{r.source.x + part.x, r.source.y + part.y, part.w, part.h};
+}
+
+// Draws an image at its own size with its top-left at (x, y).
+int BlitImage(ResourceRecord& r, int x, int y, const PixelBlend& blend) {
+  if (!backend.softwareDrawing) return DrawTextureAt(r.texture, r.source, x, y, blend);
+  const SDL_Rect part = DrawnPart(r, blend, false);
+  RasterBlit(CurrentCanvas(), SourceOf(r.texture, TextureRect(r, part)), x + part.x, y + part.y, blend);
+  return 0;
+}
+
+// Software path: draws an image through an affine map of its pixel coordinates.
+void BlitImageTransformed(ResourceRecord& r, PixelTransform map, const PixelBlend& blend) {
+  const bool bilinear = BilinearFilter();
+  const SDL_Rect part = DrawnPart(r, blend, bilinear);
+  map.x0 += map.xu * part.x + map.xv * part.y;
+  map.y0 += map.yu * part.x + map.yv * part.y;
+  RasterBlitTransformed(CurrentCanvas(), SourceOf(r.texture, TextureRect(r, part)), map, bilinear, blend);
 }
 
 }  // namespace
@@ -144,11 +207,19 @@ int DeleteAllImages() {
   return 0;
 }
 
+int DrawTextureAt(int texture, const SDL_Rect& source, int x, int y, const PixelBlend& blend) {
+  if (backend.softwareDrawing) {
+    RasterBlit(CurrentCanvas(), SourceOf(texture, source), x, y, blend);
+    return 0;
+  }
+  SDL_Rect dst{x, y, source.w, source.h};
+  return SDL_RenderCopy(backend.renderer, PrepareTexture(texture, blend), &source, &dst) == 0 ? 0 : -1;
+}
+
 int DrawImage(int x, int y, int handle, bool transparent) {
   ResourceRecord* r = FindDrawable(handle);
   if (!r || !backend.started) return -1;
-  SDL_Rect dst{x, y, r->source.w, r->source.h};
-  return SDL_RenderCopy(backend.renderer, PrepareTexture(*r, transparent), &r->source, &dst) == 0 ? 0 : -1;
+  return BlitImage(*r, x, y, ImageBlend(*r, transparent));
 }
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, bool transparent) {
@@ -164,8 +235,20 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, bool transpar
     std::swap(y1, y2);
     flip |= SDL_FLIP_VERTICAL;
   }
-  SDL_Rect dst{x1, y1, x2 - x1, y2 - y1};
-  SDL_Texture* texture = PrepareTexture(*r, transparent);
+  const PixelBlend blend = ImageBlend(*r, transparent);
+  const int w = x2 - x1, h = y2 - y1;
+  if (flip == SDL_FLIP_NONE && w == r->source.w && h == r->source.h) return BlitImage(*r, x1, y1, blend);
+  if (backend.softwareDrawing) {
+    // Mirrored on an axis, the source runs back from the far edge.
+    const bool mirrorX = flip & SDL_FLIP_HORIZONTAL, mirrorY = flip & SDL_FLIP_VERTICAL;
+    const double sx = static_cast<double>(w) / r->source.w, sy = static_cast<double>(h) / r->source.h;
+    const PixelTransform map{mirrorX ? -sx : sx, 0.0, static_cast<double>(mirrorX ? x2 : x1),
+                             0.0, mirrorY ? -sy : sy, static_cast<double>(mirrorY ? y2 : y1)};
+    BlitImageTransformed(*r, map, blend);
+    return 0;
+  }
+  SDL_Rect dst{x1, y1, w, h};
+  SDL_Texture* texture = PrepareTexture(r->texture, blend);
   int result = flip == SDL_FLIP_NONE
                    ? SDL_RenderCopy(backend.renderer, texture, &r->source, &dst)
                    : SDL_RenderCopyEx(backend.renderer, texture, &r->source, &dst, 0.0, nullptr,
@@ -176,19 +259,26 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, bool transpar
 int DrawImageRotated(double x, double y, double scale, double angle, int handle, bool transparent, bool mirrored) {
   ResourceRecord* r = FindDrawable(handle);
   if (!r || !backend.started) return -1;
-  SDL_Texture* texture = PrepareTexture(*r, transparent);
+  const PixelBlend blend = ImageBlend(*r, transparent);
   if (angle == 0.0 && scale == 1.0 && !mirrored) {
     // The common case, far cheaper than the general copy: the centre rounds
     // to the pixel grid the way the left edge is x - w / 2 for whole x.
-    SDL_Rect dst{static_cast<int>(std::floor(x - r->source.w * 0.5 + 0.5)),
-                 static_cast<int>(std::floor(y - r->source.h * 0.5 + 0.5)), r->source.w, r->source.h};
-    return SDL_RenderCopy(backend.renderer, texture, &r->source, &dst) == 0 ? 0 : -1;
+    return BlitImage(*r, static_cast<int>(std::floor(x - r->source.w * 0.5 + 0.5)),
+                     static_cast<int>(std::floor(y - r->source.h * 0.5 + 0.5)), blend);
   }
-  const double w = r->source.w * scale, h = r->source.h * scale;
-  SDL_FRect dst{static_cast<float>(x - w * 0.5), static_cast<float>(y - h * 0.5), static_cast<float>(w),
-                static_cast<float>(h)};
+  const double w = r->source.w, h = r->source.h;
+  if (backend.softwareDrawing) {
+    // Mirrored first, then scaled and turned clockwise about the centre.
+    const double c = std::cos(angle) * scale, s = std::sin(angle) * scale, m = mirrored ? -1.0 : 1.0;
+    const PixelTransform map{c * m, -s, x - c * m * w * 0.5 + s * h * 0.5,
+                             s * m, c,  y - s * m * w * 0.5 - c * h * 0.5};
+    BlitImageTransformed(*r, map, blend);
+    return 0;
+  }
+  SDL_FRect dst{static_cast<float>(x - w * scale * 0.5), static_cast<float>(y - h * scale * 0.5),
+                static_cast<float>(w * scale), static_cast<float>(h * scale)};
   const double degrees = angle * (180.0 / std::numbers::pi);
-  return SDL_RenderCopyExF(backend.renderer, texture, &r->source, &dst, degrees, nullptr,
+  return SDL_RenderCopyExF(backend.renderer, PrepareTexture(r->texture, blend), &r->source, &dst, degrees, nullptr,
                            mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0
              ? 0
              : -1;
@@ -197,16 +287,25 @@ int DrawImageRotated(double x, double y, double scale, double angle, int handle,
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle, bool transparent) {
   ResourceRecord* r = FindDrawable(handle);
   if (!r || !backend.started) return -1;
-  // Geometry takes its colour from the vertices, so the tint goes there.
-  SDL_Texture* texture = PrepareTexture(*r, transparent, false);
-  SDL_SetTextureAlphaMod(texture, 255);
+  const PixelBlend blend = ImageBlend(*r, transparent);
+  if (backend.softwareDrawing) {
+    const double w = r->source.w, h = r->source.h;
+    const PixelVertex top[3] = {{double(x1), double(y1), 0, 0}, {double(x2), double(y2), w, 0},
+                                {double(x3), double(y3), w, h}};
+    const PixelVertex bottom[3] = {top[0], top[2], {double(x4), double(y4), 0, h}};
+    const PixelCanvas canvas = CurrentCanvas();
+    RasterTriangle(canvas, SourceOf(*r), top, BilinearFilter(), blend);
+    RasterTriangle(canvas, SourceOf(*r), bottom, BilinearFilter(), blend);
+    return 0;
+  }
+  // Geometry takes its colour and strength from the vertices, so the tint goes there.
+  SDL_Texture* texture = PrepareTexture(r->texture, PixelBlend{blend.mode, 255, 255, 255, 255});
   const TextureRecord& t = textures[r->texture];
   const float u0 = static_cast<float>(r->source.x) / t.width;
   const float v0 = static_cast<float>(r->source.y) / t.height;
   const float u1 = static_cast<float>(r->source.x + r->source.w) / t.width;
   const float v1 = static_cast<float>(r->source.y + r->source.h) / t.height;
-  const Uint8 alpha = backend.blendMode == BLEND_NONE ? 255 : static_cast<Uint8>(backend.blendParam);
-  const SDL_Color color{backend.tintR, backend.tintG, backend.tintB, alpha};
+  const SDL_Color color{blend.r, blend.g, blend.b, blend.alpha};
   const SDL_Vertex vertices[4] = {
       {{static_cast<float>(x1), static_cast<float>(y1)}, color, {u0, v0}},
       {{static_cast<float>(x2), static_cast<float>(y2)}, color, {u1, v0}},

@@ -12,9 +12,11 @@
 // - Results follow the same rule: 0 (or a handle) for success, -1 for failure.
 // - Every file the layer reads is opened through the stream table
 //   (file_stream.h), which the archive reader may fill.
-// - Two back ends behind the same functions: the SDL2 window with a hardware
-//   renderer where there is one, and the headless one (headless.h) with a
-//   software renderer, silent sound, a virtual clock and scripted input.
+// - Two back ends behind the same functions: the SDL2 window, and the
+//   headless one (headless.h) with silent sound, a virtual clock and scripted
+//   input. The window draws with SDL's renderer where it is a hardware one;
+//   otherwise, and always headless, our software rasterizer draws and the
+//   window only shows the finished frame.
 //   Test code picks headless with UseHeadlessPlatform before InitLibrary.
 // - Strings drawn as text are Shift-JIS (CP932).
 

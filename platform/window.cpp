@@ -5,8 +5,11 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/backend_state.h"
 #include "platform/handles.h"
@@ -15,10 +18,11 @@
 
 namespace {
 
-// The headless back buffer is made once at the largest window size, so a
-// screen-mode change never has to remake the renderer (and lose textures).
-constexpr int HEADLESS_SURFACE_WIDTH = 1280;
-constexpr int HEADLESS_SURFACE_HEIGHT = 800;
+constexpr Uint32 OPAQUE_BLACK = 0xFF000000u;
+// Software draw targets and screens larger than this on a side are refused
+// (hardware renderers have a limit of their own).
+constexpr int MAX_SOFTWARE_TARGET_SIDE = 16384;
+constexpr int MAX_SCREEN_SIDE = MAX_SOFTWARE_TARGET_SIDE;
 
 std::string platformError;
 bool logEnabled = false;
@@ -39,6 +43,7 @@ BackendState MakeDefaultBackend() {
   b.colorKeyR = 255;
   b.colorKeyG = 0;
   b.colorKeyB = 255;
+  b.backBufferTexture = -1;
   return b;
 }
 
@@ -53,11 +58,36 @@ void TargetSize(int target, int* w, int* h) {
   }
 }
 
-// Makes the renderer draw into target (no clip change).
+// The texture of a draw target or the software back buffer, or -1.
+int TargetTexture(int target) {
+  if (target == DRAW_TARGET_BACK_BUFFER) return backend.backBufferTexture;
+  ResourceRecord* r = FindResource(target, ResourceKind::DRAW_TARGET);
+  return r ? r->texture : -1;
+}
+
+// Makes the renderer draw into target (no clip change); on the software
+// path only checks that there is such a target.
 bool BindTarget(int target) {
+  if (backend.softwareDrawing) return target == DRAW_TARGET_BACK_BUFFER || TargetTexture(target) >= 0;
   if (target == DRAW_TARGET_BACK_BUFFER) return SDL_SetRenderTarget(backend.renderer, nullptr) == 0;
   ResourceRecord* r = FindResource(target, ResourceKind::DRAW_TARGET);
   return r && SDL_SetRenderTarget(backend.renderer, textures[r->texture].texture) == 0;
+}
+
+// Software path: the back buffer at the screen size, and in a window the
+// texture it is uploaded to.
+void SizeSoftwareBackBuffer() {
+  TextureRecord& t = textures[backend.backBufferTexture];
+  if (t.width == backend.screenWidth && t.height == backend.screenHeight && (!backend.window || backend.presentTexture)) {
+    return;
+  }
+  t.width = backend.screenWidth;
+  t.height = backend.screenHeight;
+  t.pixels.assign(static_cast<size_t>(t.width) * t.height, OPAQUE_BLACK);
+  if (!backend.window) return;
+  if (backend.presentTexture) SDL_DestroyTexture(backend.presentTexture);
+  backend.presentTexture = SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             t.width, t.height);
 }
 
 void ApplyWindowMode() {
@@ -65,16 +95,26 @@ void ApplyWindowMode() {
   if (backend.window) {
     SDL_SetWindowFullscreen(backend.window, 0);
     SDL_SetWindowSize(backend.window, backend.screenWidth, backend.screenHeight);
+    // A window that grew stays on the screen: centred again, as it was made.
+    SDL_SetWindowPosition(backend.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     if (!backend.windowed) SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_RenderSetLogicalSize(backend.renderer, backend.screenWidth, backend.screenHeight);
-  } else {
-    SDL_SetRenderTarget(backend.renderer, nullptr);
-    SDL_Rect view{0, 0, SDL_min(backend.screenWidth, HEADLESS_SURFACE_WIDTH),
-                  SDL_min(backend.screenHeight, HEADLESS_SURFACE_HEIGHT)};
-    SDL_RenderSetViewport(backend.renderer, &view);
-    BindTarget(backend.drawTarget);
   }
+  if (backend.softwareDrawing) SizeSoftwareBackBuffer();
   RestoreClip();
+}
+
+// Ends what the start made: window, renderer, the software back buffer.
+void CloseDisplay() {
+  ReleaseTexture(backend.backBufferTexture);
+  backend.backBufferTexture = -1;
+  if (backend.presentTexture) SDL_DestroyTexture(backend.presentTexture);
+  if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
+  if (backend.window) SDL_DestroyWindow(backend.window);
+  backend.presentTexture = nullptr;
+  backend.renderer = nullptr;
+  backend.window = nullptr;
+  backend.softwareDrawing = false;
 }
 
 // Records why the start failed (for the caller to report) and undoes it.
@@ -83,12 +123,7 @@ int FailStart(const char* step) {
   ClosePad();
   if (backend.audioOpen) Mix_CloseAudio();
   backend.audioOpen = false;
-  if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
-  if (backend.window) SDL_DestroyWindow(backend.window);
-  if (backend.headlessSurface) SDL_FreeSurface(backend.headlessSurface);
-  backend.renderer = nullptr;
-  backend.window = nullptr;
-  backend.headlessSurface = nullptr;
+  CloseDisplay();
   SDL_Quit();
   return -1;
 }
@@ -98,13 +133,10 @@ bool StartHeadless() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (SDL_Init(0) != 0) return false;
-  backend.headlessSurface = SDL_CreateRGBSurfaceWithFormat(0, HEADLESS_SURFACE_WIDTH, HEADLESS_SURFACE_HEIGHT,
-                                                           32, SDL_PIXELFORMAT_ARGB8888);
-  if (!backend.headlessSurface) return false;
-  backend.renderer = SDL_CreateSoftwareRenderer(backend.headlessSurface);
+  backend.softwareDrawing = true;
   headless.frameCount = 0;
   headless.clockMs = 0;
-  return backend.renderer != nullptr;
+  return true;
 }
 
 bool StartWindow() {
@@ -130,9 +162,18 @@ bool StartWindow() {
   backend.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backend.screenWidth,
                                     backend.screenHeight, flags);
   if (!backend.window) return false;
+  // Only a hardware renderer draws; SDL's own software renderer is far
+  // slower at rotated and blended sprites than ours, so without acceleration
+  // it only shows the frame our rasterizer drew.
   backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  SDL_RendererInfo info;
+  if (backend.renderer && (SDL_GetRendererInfo(backend.renderer, &info) != 0 ||
+                           !(info.flags & SDL_RENDERER_ACCELERATED) || SDL_strcmp(info.name, "software") == 0)) {
+    backend.softwareDrawing = true;
+  }
   if (!backend.renderer) {
-    backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
+    backend.softwareDrawing = true;
   }
   if (!backend.renderer) return false;
   SDL_RenderSetLogicalSize(backend.renderer, backend.screenWidth, backend.screenHeight);
@@ -154,7 +195,12 @@ BackendState backend = MakeDefaultBackend();
 HeadlessSettings headless = {false, 0, 0, nullptr, {}, 0, -1, 0};
 
 void RestoreClip() {
-  if (backend.renderer) SDL_RenderSetClipRect(backend.renderer, &backend.clip);
+  if (backend.renderer && !backend.softwareDrawing) SDL_RenderSetClipRect(backend.renderer, &backend.clip);
+}
+
+PixelCanvas CurrentCanvas() {
+  TextureRecord& t = textures[TargetTexture(backend.drawTarget)];
+  return PixelCanvas{t.pixels.data(), t.width, t.width, t.height, backend.clip};
 }
 
 int ChangeWindowMode(bool windowed) {
@@ -181,6 +227,7 @@ int InitLibrary() {
   }
   if (TTF_Init() != 0) return FailStart("font library");
   IMG_Init(IMG_INIT_PNG);
+  if (backend.softwareDrawing) backend.backBufferTexture = AddPixelTexture(0, 0, {});
   backend.started = true;
   backend.windowClosed = false;
   backend.startTicks = SDL_GetTicks();
@@ -202,12 +249,7 @@ int ShutdownLibrary() {
   if (backend.audioOpen) Mix_CloseAudio();
   backend.audioOpen = false;
   Mix_Quit();
-  SDL_DestroyRenderer(backend.renderer);
-  if (backend.window) SDL_DestroyWindow(backend.window);
-  if (backend.headlessSurface) SDL_FreeSurface(backend.headlessSurface);
-  backend.renderer = nullptr;
-  backend.window = nullptr;
-  backend.headlessSurface = nullptr;
+  CloseDisplay();
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();
@@ -223,7 +265,7 @@ int SetWindowTitle(const char* title) {
 }
 
 int SetScreenMode(int width, int height, int, int) {
-  if (width < 1 || height < 1) return -1;
+  if (width < 1 || height < 1 || width > MAX_SCREEN_SIDE || height > MAX_SCREEN_SIDE) return -1;
   backend.screenWidth = width;
   backend.screenHeight = height;
   if (backend.drawTarget == DRAW_TARGET_BACK_BUFFER) backend.clip = SDL_Rect{0, 0, width, height};
@@ -259,21 +301,36 @@ int PumpMessages() {
 
 int PresentBackBuffer() {
   if (!backend.started) return -1;
-  SDL_RenderPresent(backend.renderer);
+  if (!backend.softwareDrawing) {
+    SDL_RenderPresent(backend.renderer);
+  } else if (backend.window && backend.presentTexture) {
+    // One upload of the frame, shown letterboxed by the renderer's logical size.
+    const TextureRecord& t = textures[backend.backBufferTexture];
+    SDL_UpdateTexture(backend.presentTexture, nullptr, t.pixels.data(), t.width * static_cast<int>(sizeof(Uint32)));
+    SDL_SetRenderDrawColor(backend.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(backend.renderer);
+    SDL_RenderCopy(backend.renderer, backend.presentTexture, nullptr, nullptr);
+    SDL_RenderPresent(backend.renderer);
+  }
   return 0;
 }
 
 int CreateDrawTarget(int width, int height, bool useAlpha) {
   if (!backend.started || width < 1 || height < 1) return -1;
-  SDL_Texture* texture =
-      SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-  if (!texture) return -1;
   ResourceRecord r{};
   r.kind = ResourceKind::DRAW_TARGET;
   r.opaque = !useAlpha;
-  r.texture = AddTexture(texture);
   r.source = SDL_Rect{0, 0, width, height};
   r.channel = -1;
+  if (backend.softwareDrawing) {
+    if (width > MAX_SOFTWARE_TARGET_SIDE || height > MAX_SOFTWARE_TARGET_SIDE) return -1;
+    r.texture = AddPixelTexture(width, height, std::vector<Uint32>(static_cast<size_t>(width) * height, OPAQUE_BLACK));
+    return AddResource(r);
+  }
+  SDL_Texture* texture =
+      SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!texture) return -1;
+  r.texture = AddTexture(texture);
   int handle = AddResource(r);
   SDL_SetRenderTarget(backend.renderer, texture);
   SDL_SetRenderDrawColor(backend.renderer, 0, 0, 0, 255);
@@ -297,6 +354,11 @@ int GetDrawTarget() { return backend.drawTarget; }
 
 int ClearDrawTarget() {
   if (!backend.started) return -1;
+  if (backend.softwareDrawing) {
+    TextureRecord& t = textures[TargetTexture(backend.drawTarget)];
+    RasterFillPixels(t.pixels.data(), t.pixels.size(), OPAQUE_BLACK);
+    return 0;
+  }
   SDL_SetRenderDrawColor(backend.renderer, 0, 0, 0, 255);
   SDL_RenderClear(backend.renderer);
   return 0;
@@ -325,6 +387,14 @@ int ReadDrawTargetPixels(int target, int x, int y, int w, int h, unsigned int* o
   int tw, th;
   TargetSize(target, &tw, &th);
   if (tw == 0 || x < 0 || y < 0 || x + w > tw || y + h > th) return -1;
+  if (backend.softwareDrawing) {
+    const TextureRecord& t = textures[TargetTexture(target)];
+    for (int row = 0; row < h; row++) {
+      std::memcpy(out + static_cast<size_t>(row) * w, t.pixels.data() + static_cast<size_t>(y + row) * t.width + x,
+                  static_cast<size_t>(w) * sizeof(Uint32));
+    }
+    return 0;
+  }
   if (target != backend.drawTarget && !BindTarget(target)) return -1;
   SDL_Rect rect{x, y, w, h};
   int result = SDL_RenderReadPixels(backend.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, out, w * 4);

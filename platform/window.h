@@ -42,7 +42,8 @@ int SetWindowTitle(const char* title);
 // Sets the window (back buffer) size in pixels: 640x480, 1024x768, 1280x800
 // or 1280x720 (other sizes are accepted too); colour depth and refresh rate
 // are accepted for the callers' sake and otherwise ignored. Works before and
-// after InitLibrary; handles stay valid. Returns 0, or -1 for a size < 1.
+// after InitLibrary; handles stay valid. Returns 0, or -1 for a size < 1 or
+// above 16384.
 int SetScreenMode(int width, int height, int colorBits, int refreshRate);
 
 // Current back-buffer size.

@@ -1,4 +1,5 @@
 // Stage 4: stand-ins until the stage's own kinds are built (see stand_in.h).
+#include "core/camera.h"
 #include "core/services.h"
 #include "stages/stand_in.h"
 
@@ -7,7 +8,12 @@ void UpdateStage4EggPod(Enemy& enemy) { FinishStandInEnemy(enemy); }
 void UpdateStage4Hatchling(Enemy& enemy) { FinishStandInEnemy(enemy); }
 void UpdateStage4WallTurret(Enemy& enemy) { FinishStandInEnemy(enemy); }
 void UpdateStage4ExtendingArm(Enemy& enemy) { FinishStandInEnemy(enemy); }
-void UpdateStage4MidBoss(Enemy& enemy) { FinishStandInEnemy(enemy); }
+// The mid-boss is beaten at once; its end lets the scroll out of the map's
+// first looping section, as the real one's end does.
+void UpdateStage4MidBoss(Enemy& enemy) {
+  loopReleased[0] = 1;
+  FinishStandInEnemy(enemy);
+}
 void UpdateStage4HomingFlyer(Enemy& enemy) { FinishStandInEnemy(enemy); }
 void UpdateStage4ArmSegment(EnemyPart& part) { FinishStandInPart(part); }
 void UpdateStage4ArmHead(EnemyPart& part) { FinishStandInPart(part); }

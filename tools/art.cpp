@@ -424,8 +424,10 @@ void PaintPanel(Canvas& cv, const Cell& c, Rgb color, int alpha) {
   FrameRect(cv, c.x, c.y, c.w, c.h, color, std::max(1, std::min(c.w, c.h) / 24));
 }
 
+// The SOUND and DISPLAY pages put a pair of arrows on rows 18 pixels apart:
+// each arrow stays well inside that height so the two never merge.
 void PaintArrow(Canvas& cv, const Cell& c, Rgb color, double angle) {
-  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0, r = std::min(c.w, c.h) * 0.38;
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0, r = std::min(c.w, c.h) * 0.26;
   double xs[3], ys[3];
   for (int k = 0; k < 3; ++k) {
     double a = angle + k * 2 * PI / 3;

@@ -32,6 +32,7 @@ StageDescription DescribeStage4() {
       ceiling(17, 42, -1),   // four-legged ceiling walker
       air(23, 46, 1, 7),     // large medal block
       floor(3, 50, -1, true),
+      {29, 0, 52, Place::AIR, -1, 6, false},  // the mid-boss: its end releases the loop
       // After the loop: heavier ground forces.
       floor(4, 108, 0),      // six-legged walker on the floor
       air(8, 114, -1, 4),    // weaving flyer with a turret

@@ -64,15 +64,26 @@ MapImage BuildMaze(int size, int riderCode, int subtype, int turretCode) {
   return maze;
 }
 
-// The stage's boss (kind 24) waits in the arena at the end of the path; on
-// stage 3 it is the wheel that splits into the two halves of its boss group.
-// The ending starts its staff roll at once.
+// Where the stage's boss comes into view: the arena at the end of the path,
+// or, on a map with a second looping section, just before that section (no
+// stage code ever releases it: stage 4 fights its boss while it loops).
+int BossCell(const StageDescription& d) {
+  int cells = 0;
+  for (const PathSegment& seg : d.path) {
+    if (seg.loop == 1) return cells - 4;
+    cells += seg.cells;
+  }
+  return cells - 8;
+}
+
+// The stage's boss (kind 24); on stage 3 it is the wheel that splits into the
+// two halves of its boss group. The ending starts its staff roll at once.
 void PlaceStageBosses(StageDescription& d) {
   if (d.stage == 8) {
     d.enemies.push_back({24, 0, 6, Place::AIR, -1, 6, false});
     return;
   }
-  d.enemies.push_back({24, 0, PathCells(d) - 8, Place::AIR, -1, 6, false});
+  d.enemies.push_back({24, 0, BossCell(d), Place::AIR, -1, 6, false});
 }
 
 StageDescription DescribeStageLayout(int stage) {

@@ -5,17 +5,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/effects.h"
-#include "core/game_flow.h"
 #include "core/game_state.h"
 #include "core/graphics.h"
-#include "core/hud.h"
 #include "core/map.h"
 #include "core/player.h"
 #include "core/present.h"
-#include "core/stage_frame.h"
 #include "core/view.h"
 #include "platform/platform.h"
+#include "support/headless_stage.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -27,38 +24,13 @@ class StageScreenTest : public ::testing::Test {
       GTEST_SKIP() << "no default data set at " << FLIT_RUN_DIR;
     }
     cwd_ = std::make_unique<ScopedWorkingDirectory>(MakeRunFolderCopy("draw_stage"));
-    UseHeadlessPlatform(0);
-    ASSERT_EQ(InitLibrary(), 0);
-    RunSetUpBlock();
-    InitPlayerForNewGame();
-    gameMode = GAME_MODE_NORMAL;
-    difficulty = 1;
-    stageNumber = 1;
-    stageFrame = 0;
-    clearCounter = 0;
+    ASSERT_TRUE(StartHeadlessLibrary());
+    BeginNewNormalGame(1, 1);
     std::string error;
-    ASSERT_TRUE(LoadStage(&error)) << error;
-    StartAtCheckpoint();
+    ASSERT_TRUE(LoadAndStartStage(&error)) << error;
   }
   void TearDown() override {
-    if (!cwd_) return;
-    FreeStageSheets();
-    FreeMapSheets();
-    RunShutdownWrites();
-    ShutdownLibrary();
-  }
-
-  // One normal frame's update and drawing, leaving the picture on the work screen.
-  void Frame() {
-    SetDrawTarget(workScreen);
-    ClearDrawTarget();
-    stageFrame = (stageFrame + 1) % STAGE_COUNTER_WRAP;
-    fadeAlpha = 0;
-    SetClipRect(0, 0, WORK_SCREEN_WIDTH, PLAYFIELD_HEIGHT);
-    UpdateScreenShake();
-    UpdateStageFrame();
-    DrawShakeBorders();
-    DrawHud();
+    if (cwd_) StopHeadlessGame();
   }
 
   // Pixels of a rectangle of the work screen that are not black.
@@ -74,7 +46,7 @@ class StageScreenTest : public ::testing::Test {
 };
 
 TEST_F(StageScreenTest, AfterThreeSecondsTerrainShipHudAndScoreAreWhereTheyBelong) {
-  for (int i = 0; i < 180; ++i) Frame();
+  for (int i = 0; i < 180; ++i) RunDrawnStageFrame();
   ASSERT_EQ(deathTimer, 0) << "the ship should survive three idle seconds";
 
   // The ship at its screen position.

@@ -93,7 +93,7 @@ TEST_F(GraphicsSetTest, SetsLoadTheirTablesAndFreeingTwiceFreesNothing) {
   LoadEnemySet(1);
   LoadStageSheets(1);
   EXPECT_EQ(IsHandleValid(shipGraphs[16]), 1);
-  EXPECT_EQ(IsHandleValid(fontGraphs['A']), 1);
+  EXPECT_EQ(IsHandleValid(fontGraphs[static_cast<unsigned char>('A')]), 1);
   EXPECT_EQ(IsHandleValid(effectGraphs[29 * EFFECT_GRAPH_FRAMES + 5]), 1);
   EXPECT_EQ(IsHandleValid(partGraphs[4 * PART_GRAPH_FRAMES + 15]), 1) << "leg sheet kept whole";
   EXPECT_EQ(IsHandleValid(partGraphs[4 * PART_GRAPH_FRAMES + 5]), 1) << "leg sheet cut";

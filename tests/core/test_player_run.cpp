@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "core/game_flow.h"
@@ -21,6 +20,7 @@
 #include "core/spawn.h"
 #include "core/weapons.h"
 #include "platform/platform.h"
+#include "support/headless_stage.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -134,36 +134,23 @@ void ScriptHook(int frame) {
 }
 
 TEST(PlayerRun, StageOneMovesFiresFlitsDiesAndRestartsUntilGameOver) {
-  std::string dir;
-  try {
-    dir = MakeRunFolderCopy("player_run_stage1");
-  } catch (const std::runtime_error& e) {
-    GTEST_SKIP() << e.what();
-  }
+  std::string why;
+  const std::string dir = TryMakeRunFolderCopy("player_run_stage1", why);
+  if (dir.empty()) GTEST_SKIP() << why;
   ScopedWorkingDirectory cwd(dir);
   if (!std::filesystem::exists("data_noenc/map/stage01")) GTEST_SKIP() << "no stage 1 map in the run folder";
 
-  UseHeadlessPlatform(0);
-  ASSERT_EQ(InitLibrary(), 0);
+  ASSERT_TRUE(StartHeadlessLibrary());
   ReadOptions();
   keyShot = KEY_Z;
   keyFlit = KEY_X;
-  RunSetUpBlock();
-  InitPlayerForNewGame();
-  gameMode = GAME_MODE_NORMAL;
-  practiceMode = 0;
-  difficulty = 1;
-  stageNumber = 1;
-  stageFrame = 0;
-  clearCounter = 0;
-  stageEndAction = END_ACTION_NONE;
+  BeginNewNormalGame(1, 1);
   skillLevels[3] = 1;  // a round attack
   skillLevels[4] = 1;  // a decoy
   ResetReplayBuffer();
   GameSrand(1);
   std::string error;
-  ASSERT_TRUE(LoadStage(&error)) << error;
-  StartAtCheckpoint();
+  ASSERT_TRUE(LoadAndStartStage(&error)) << error;
   ASSERT_EQ(slashLevel, 1);
 
   runLog = RunLog{};
@@ -175,8 +162,7 @@ TEST(PlayerRun, StageOneMovesFiresFlitsDiesAndRestartsUntilGameOver) {
   ClearHeadlessKeyStates();
   const int endAction = stageEndAction;
   const int lives = player.lives;
-  RunShutdownWrites();
-  ShutdownLibrary();
+  StopHeadlessGame();
   stageNumber = 0;
   stageEndAction = END_ACTION_NONE;
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "core/camera.h"
@@ -90,12 +89,9 @@ void PilotHook(int frame) {
 }
 
 TEST(StageOneRun, EveryFirstSetKindIsMetShotAndDestroyed) {
-  std::string dir;
-  try {
-    dir = MakeRunFolderCopy("kinds_stage1_run");
-  } catch (const std::runtime_error& e) {
-    GTEST_SKIP() << e.what();
-  }
+  std::string why;
+  const std::string dir = TryMakeRunFolderCopy("kinds_stage1_run", why);
+  if (dir.empty()) GTEST_SKIP() << why;
   ScopedWorkingDirectory cwd(dir);
   fs::create_directories("Option");
   stageFrames = 0;

@@ -14,9 +14,8 @@
 namespace {
 
 constexpr double FLOOR_Y = 320;    // top of the floor: rows 10 and 11 are rock
-constexpr double CEILING_Y = 64;   // bottom of the ceiling: rows 0 and 1
 constexpr double STAND_Y = 304;    // the cell centre above the floor, where the map places walkers
-constexpr double HANG_Y = 80;      // the cell centre below the ceiling
+constexpr double HANG_Y = 80;      // the cell centre below the ceiling (rows 0 and 1, bottom at 64)
 
 class Walkers : public KindWorld {
  protected:

@@ -3,7 +3,6 @@
 // change that restarts the screen and reopens its page; Escape ends the program.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "core/game_main.h"
@@ -67,12 +66,9 @@ void ScriptHook(int frame) {
 }
 
 TEST(TitleRun, PracticeGameFromTheTitleAndBack) {
-  std::string dir;
-  try {
-    dir = MakeRunFolderCopy("title_run_practice");
-  } catch (const std::runtime_error& e) {
-    GTEST_SKIP() << e.what();
-  }
+  std::string why;
+  const std::string dir = TryMakeRunFolderCopy("title_run_practice", why);
+  if (dir.empty()) GTEST_SKIP() << why;
   ScopedWorkingDirectory cwd(dir);
   runLog = RunLog{};
   UseHeadlessPlatform(0);
@@ -121,12 +117,9 @@ void DisplayHook(int frame) {
 }
 
 TEST(TitleRun, DisplayChangeRestartsTheScreenAndReopensItsPage) {
-  std::string dir;
-  try {
-    dir = MakeRunFolderCopy("title_run_display");
-  } catch (const std::runtime_error& e) {
-    GTEST_SKIP() << e.what();
-  }
+  std::string why;
+  const std::string dir = TryMakeRunFolderCopy("title_run_display", why);
+  if (dir.empty()) GTEST_SKIP() << why;
   ScopedWorkingDirectory cwd(dir);
   WriteFileBytes("Option/screen.dat", "11\n");  // 1024 x 768 in a window
   displayLog = DisplayLog{};

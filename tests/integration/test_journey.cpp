@@ -29,6 +29,7 @@
 #include "core/player.h"
 #include "core/sound.h"
 #include "platform/platform.h"
+#include "stage_assist.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,6 @@ namespace {
 constexpr int TITLE_READY_FRAME = 400;      // logo and title intro are over
 constexpr int FRAME_LIMIT = 60000;          // a journey that never ends fails instead of hanging
 constexpr int STAGE_FRAME_LIMIT = 8000;     // a stage still not left after this is stuck
-constexpr double HURRIED_SCROLL = 8.0;      // pixels a frame; a cell is never skipped below 32
 constexpr int SLOT_FIELD_DIFFICULTY = 5;    // save-slot line: date (5 fields), difficulty, stage, ...
 constexpr int SLOT_FIELD_STAGE = 6;
 constexpr const char* AUTO_SAVE = "Option/sav/save00.dat";
@@ -102,9 +102,8 @@ void NoteStageStart() {
   journey.autoSaveAt[stage] = fs::exists(AUTO_SAVE) ? ReadSlotFields(AUTO_SAVE) : std::vector<int>{};
 }
 
-// Holds the shot, keeps to the left half of the view and lets nothing kill
-// the ship; the scroll is hurried while it runs at all (the arena's stop and
-// the looping sections are left as they are).
+// Holds the shot and keeps to the left half of the view; the ship cannot die
+// and the scroll is hurried (stage_assist.h).
 void FlyStage() {
   if (stageFrame == journey.lastStageFrame) return;  // the stage update did not run this frame
   journey.lastStageFrame = stageFrame;
@@ -116,8 +115,7 @@ void FlyStage() {
     CloseWindow();
     return;
   }
-  player.invulnerableFrames = 2;
-  if (scrollSpeed > 0 && scrollSpeed < HURRIED_SCROLL) scrollSpeed = HURRIED_SCROLL;
+  AssistStageFrame();
   SetHeadlessKeyState(keyShot, true);
   SetHeadlessKeyState(KEY_LEFT, player.viewX > -180);
   SetHeadlessKeyState(KEY_RIGHT, player.viewX < -220);
@@ -185,6 +183,8 @@ TEST(Journey, NormalGameFromTitleThroughEveryStageToGameEndAndBack) {
   fs::create_directories("replay");
   fs::remove(AUTO_SAVE);
   for (const char* record : {"Option/score1.dat", "Option/start1.dat", "Option/rank1.dat"}) fs::remove(record);
+  // The smallest window (640x480, windowed): presenting each frame costs least.
+  std::ofstream("Option/screen.dat") << "1\n";
 
   journey = Journey{};
   UseHeadlessPlatform(0);

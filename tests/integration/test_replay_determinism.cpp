@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "core/terrain.h"
 #include "core/weapons.h"
 #include "platform/platform.h"
+#include "stage_assist.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -53,12 +55,24 @@ StatePart Part(const char* name, const T& value) {
   return {name, &value, sizeof value};
 }
 
+// The part pool as play sees it. A reset leaves a part's offsetX as it was
+// and creation sets it, so a free part keeps the offset of whatever used the
+// slot before, possibly in an earlier game of this process: free parts are
+// hashed without it.
+EnemyPart partsInPlay[ENEMY_PART_POOL_SIZE];
+
+void CopyPartsInPlay() {
+  std::memcpy(partsInPlay, enemyParts, sizeof partsInPlay);  // padding included, as the other parts are hashed
+  for (EnemyPart& part : partsInPlay)
+    if (part.kind < 0) part.offsetX = 0.0;
+}
+
 // Everything a stage frame computes: the pools, the ship and its shots, score,
 // random state, camera and scroll, shake, the stage words and the terrain.
 std::vector<StatePart> StateParts() {
   return {
       Part("enemies", enemies),
-      Part("enemyParts", enemyParts),
+      Part("enemyParts", partsInPlay),
       Part("enemyBullets", enemyBullets),
       Part("enemyMissiles", enemyMissiles),
       Part("effects", effects),
@@ -93,14 +107,24 @@ std::vector<StatePart> StateParts() {
   };
 }
 
+// FNV-1a over 64-bit words (the tail byte by byte): a few megabytes are
+// hashed every frame. Any one changed word changes the result.
 uint64_t HashBytes(const void* data, std::size_t size) {
-  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  constexpr uint64_t PRIME = 1099511628211ull;
+  uint64_t h = 14695981039346656037ull;
   const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  std::size_t i = 0;
+  for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    h = (h ^ word) * PRIME;
+  }
+  for (; i < size; ++i) h = (h ^ p[i]) * PRIME;
   return h;
 }
 
 std::vector<uint64_t> HashState() {
+  CopyPartsInPlay();
   std::vector<uint64_t> hashes;
   for (const StatePart& part : StateParts()) hashes.push_back(HashBytes(part.data, part.size));
   return hashes;
@@ -134,6 +158,8 @@ struct GameRun {
   EndState end{};
   int cursorAtClose = 0;
   bool playbackRanOut = false;
+  // Stage 1 is assisted (stage_assist.h) in the recording and the playback alike.
+  bool assistStageOne = false;
   // Scripted input: the test's own generator, never the game's.
   uint32_t inputState = 0;
   int segmentLeft = 0;
@@ -198,6 +224,7 @@ void CountStageFrame() {
   run.end = {score, stageNumber, player.lives, run.stageFrames};
 
   std::vector<uint64_t> now = HashState();
+  if (run.assistStageOne && stageNumber == 1) AssistStageFrame();
   if (run.expected == nullptr) {
     run.hashes[replayCursor] = std::move(now);
     return;
@@ -301,46 +328,68 @@ class ReplayDeterminismTest : public ::testing::Test {
   std::unique_ptr<ScopedWorkingDirectory> cwd_;
 };
 
+// Records a scripted game until its GAME OVER, saves the replay, plays it
+// back from the REPLAY screen and compares the game state frame by frame.
+// Leaves the recording in `recorded` and the replay file in `file`.
+void RecordAndPlayBack(uint32_t seed, bool assistStageOne, GameRun& recorded, std::string& file) {
+  fs::remove_all("replay");
+  fs::create_directories("replay");
+  run = GameRun{};
+  run.inputState = seed;
+  run.assistStageOne = assistStageOne;
+  RunGame(RecordingHook);
+  recorded = run;
+  ASSERT_GT(recorded.deaths, 0) << "the scripted game did not lose a life";
+  ASSERT_GT(recorded.gameOverFrames, 0) << "the scripted game did not reach GAME OVER";
+  file = OnlyReplayFile();
+  ASSERT_FALSE(file.empty()) << "no replay was saved";
+
+  // Difficulty, then per stage seven levels and one byte per stage frame.
+  std::size_t expectedSize = 1;
+  for (const auto& [stage, frames] : recorded.framesByStage) expectedSize += 7 + frames;
+  EXPECT_EQ(fs::file_size(file), expectedSize);
+
+  run = GameRun{};
+  run.expected = &recorded.hashes;
+  run.assistStageOne = assistStageOne;
+  RunGame(PlaybackHook);
+  EXPECT_EQ(run.mismatch, "");
+  EXPECT_EQ(run.comparedFrames, recorded.stageFrames);
+  EXPECT_EQ(EndStateText(run.end), EndStateText(recorded.end));
+  // The playback used every byte and never asked for more.
+  EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), expectedSize);
+  EXPECT_FALSE(run.playbackRanOut);
+  std::printf("seed %u: %s, highest stage %d, %d deaths, clear %s\n", seed, EndStateText(recorded.end).c_str(),
+              recorded.highestStage, recorded.deaths, recorded.clearSeen ? "seen" : "not seen");
+}
+
 // Several scripted games, each recorded and played back frame by frame.
 TEST_F(ReplayDeterminismTest, RecordedGamesPlayBackFrameForFrame) {
-  bool anyStageTwo = false;
   for (uint32_t seed : {FIXTURE_SEED, 5u, 1u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    fs::remove_all("replay");
-    fs::create_directories("replay");
-    run = GameRun{};
-    run.inputState = seed;
-    RunGame(RecordingHook);
-    const GameRun recorded = run;
-    ASSERT_GT(recorded.deaths, 0) << "the scripted game did not lose a life";
-    ASSERT_GT(recorded.gameOverFrames, 0) << "the scripted game did not reach GAME OVER";
-    const std::string file = OnlyReplayFile();
-    ASSERT_FALSE(file.empty()) << "no replay was saved";
-    anyStageTwo = anyStageTwo || recorded.highestStage >= 2;
-
-    // Difficulty, then per stage seven levels and one byte per stage frame.
-    std::size_t expectedSize = 1;
-    for (const auto& [stage, frames] : recorded.framesByStage) expectedSize += 7 + frames;
-    EXPECT_EQ(fs::file_size(file), expectedSize);
-
-    run = GameRun{};
-    run.expected = &recorded.hashes;
-    RunGame(PlaybackHook);
-    EXPECT_EQ(run.mismatch, "");
-    EXPECT_EQ(run.comparedFrames, recorded.stageFrames);
-    EXPECT_EQ(EndStateText(run.end), EndStateText(recorded.end));
-    // The playback used every byte and never asked for more.
-    EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), expectedSize);
-    EXPECT_FALSE(run.playbackRanOut);
+    GameRun recorded;
+    std::string file;
+    RecordAndPlayBack(seed, false, recorded, file);
+    if (HasFatalFailure()) return;
     if (seed == FIXTURE_SEED) {
       fs::copy_file(file, fs::path(FLIT_TEST_TMP) / "recorded_fixture.rpy",
                     fs::copy_options::overwrite_existing);
     }
-    std::printf("seed %u: %s, highest stage %d, %d deaths, clear %s\n", seed,
-                EndStateText(recorded.end).c_str(), recorded.highestStage, recorded.deaths,
-                recorded.clearSeen ? "seen" : "not seen");
   }
-  if (!anyStageTwo) std::printf("no scripted game reached stage 2: the stage clear was not covered\n");
+}
+
+// One game across a stage clear: stage 1 is assisted (the ship cannot die,
+// the scroll is hurried) in the recording and the playback alike, so the
+// replay holds the boss's end, the result sequence, the skill screen of
+// stage 2 and the play of stage 2 up to the GAME OVER there.
+TEST_F(ReplayDeterminismTest, RecordedGameCrossesAStageClear) {
+  GameRun recorded;
+  std::string file;
+  RecordAndPlayBack(7, true, recorded, file);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(recorded.clearSeen) << "stage 1 was not cleared";
+  EXPECT_EQ(recorded.end.stage, 2) << "the game did not end on stage 2";
+  EXPECT_GT(recorded.framesByStage[2], 0) << "no frame of stage 2 was recorded";
 }
 
 // The committed replay: a NORMAL game lost on stage 1 (FIXTURE_SEED of the

@@ -3,10 +3,23 @@
 
 namespace {
 
-TEST(PlatformWindow, OpensDrawsAndReadsAFrameBack) {
+// The renderer SDL picks (hardware where there is one), and SDL's software
+// renderer, with which our rasterizer draws and the frame is uploaded.
+class PlatformWindow : public ::testing::TestWithParam<const char*> {
+ protected:
+  void TearDown() override { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, PlatformWindow, ::testing::Values("", "software"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return *info.param ? std::string(info.param) : std::string("chosen");
+                         });
+
+TEST_P(PlatformWindow, OpensDrawsAndReadsAFrameBack) {
   UseWindowPlatform();
   ChangeWindowMode(true);
   SetScreenMode(640, 480, 32, 60);
+  if (*GetParam()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
   if (InitLibrary() != 0) GTEST_SKIP() << "no display: " << GetPlatformError();
   SetWindowTitle("BRISOKE_FLIT");
   int work = CreateDrawTarget(768, 432, false);
@@ -42,7 +55,7 @@ TEST(PlatformWindow, OpensDrawsAndReadsAFrameBack) {
   EXPECT_EQ(ShutdownLibrary(), 0);
 }
 
-TEST(PlatformWindow, CallsBeforeStartUpFailCleanly) {
+TEST(PlatformWindowStart, CallsBeforeStartUpFailCleanly) {
   EXPECT_EQ(CreateDrawTarget(8, 8, false), -1);
   EXPECT_EQ(LoadImageFile("nothing.bmp"), -1);
   EXPECT_EQ(LoadSoundFile("nothing.wav"), -1);

@@ -1,1 +1,1 @@
-// Keeps the support library non-empty before any helper exists.
+// An empty source for a library whose folder has no source of its own yet.

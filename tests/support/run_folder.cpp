@@ -43,6 +43,15 @@ std::string MakeRunFolderCopy(const std::string& name) {
   return dir;
 }
 
+std::string TryMakeRunFolderCopy(const std::string& name, std::string& why) {
+  try {
+    return MakeRunFolderCopy(name);
+  } catch (const std::runtime_error& e) {
+    why = e.what();
+    return "";
+  }
+}
+
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir)
     : previous_(fs::current_path().string()) {
   fs::current_path(dir);

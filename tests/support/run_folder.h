@@ -5,6 +5,11 @@
 // and returns its path. Tests that run the game chdir into such a copy so
 // that what the game writes never touches the built run folder.
 std::string MakeRunFolderCopy(const std::string& name);  // data/ and data_noenc/ are linked, not copied
+// MakeRunFolderCopy for a test that is skipped when the run folder has not
+// been built: "" then, with the reason in why.
+//   const std::string dir = TryMakeRunFolderCopy("name", why);
+//   if (dir.empty()) GTEST_SKIP() << why;
+std::string TryMakeRunFolderCopy(const std::string& name, std::string& why);
 
 // A fresh, empty scratch folder for a test.
 std::string MakeScratchFolder(const std::string& name);

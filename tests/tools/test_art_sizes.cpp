@@ -112,6 +112,19 @@ TEST_F(ArtSizes, PlayerShotsAreBoltsNotBalls) {
   }
 }
 
+// The volume and resolution rows carry left and right arrows 18 pixels apart.
+TEST_F(ArtSizes, MenuArrowsFitEighteenPixelRows) {
+  for (const char* path : {"data/select.png", "data/selectR.png"}) {
+    const ImageAsset a = FindAsset(path);
+    Canvas cv = PaintImageAsset(a);
+    ASSERT_NE(cv.surface, nullptr) << path;
+    const InkBox box = MeasureCell(cv, 0, 0, a.cellWidth, a.cellHeight);  // cell 0 is the one drawn
+    EXPECT_GT(box.pixels, 0) << path;
+    EXPECT_LE(box.Height(), 16) << path;
+    FreeCanvas(cv);
+  }
+}
+
 // The shots' vanish frames come from "parti.png": sparks, not a solid ball.
 TEST_F(ArtSizes, ShotVanishCellsAreSparks) {
   const ImageAsset a = FindAsset("data/weapon/parti.png");

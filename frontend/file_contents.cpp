@@ -1,0 +1,34 @@
+#include "frontend/file_contents.h"
+
+#include <cstdio>
+
+FileRead ReadFileContents(const std::string& path, std::size_t limit, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return FileRead::Unreadable;
+  bytes.clear();
+  char buffer[4096];
+  FileRead result = FileRead::Ok;
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    if (bytes.size() + n > limit) {
+      result = FileRead::TooLarge;
+      break;
+    }
+    bytes.append(buffer, n);
+  }
+  if (std::ferror(file) != 0) result = FileRead::Unreadable;
+  std::fclose(file);
+  return result;
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}

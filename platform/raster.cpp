@@ -1,0 +1,342 @@
+// The software rasterizer: every draw is a box, a plain copy or a convex
+// polygon (a transformed image is a parallelogram) walked row by row, its
+// spans of source pixels sampled through a fixed-point affine map and
+// blended by a loop made for the draw's mode, strength and tint.
+#include "platform/raster.h"
+#include "platform/raster_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+using namespace raster;
+
+namespace {
+
+// Spans are gathered and blended in pieces of this many pixels (on the stack).
+constexpr int CHUNK = 256;
+constexpr double FIXED_ONE = 1 << FIXED_SHIFT;
+// Beyond these the picture would be nothing a game draws: nothing is drawn.
+constexpr double MAX_COORDINATE = 1 << 20;
+constexpr double MAX_STEP = 1 << 16;
+
+template <PixelMode MODE>
+Blenders ChooseFor(bool tint, bool fade) {
+  if (tint) return fade ? BLENDERS_FOR<MODE, true, true> : BLENDERS_FOR<MODE, true, false>;
+  return fade ? BLENDERS_FOR<MODE, false, true> : BLENDERS_FOR<MODE, false, false>;
+}
+
+Blenders ChooseBlenders(const PixelBlend& b) {
+  Blenders vector;
+  if (ChooseVectorBlenders(b, &vector)) return vector;
+  const bool tint = b.r != 255 || b.g != 255 || b.b != 255;
+  const bool fade = b.alpha != 255;
+  switch (b.mode) {
+    case PixelMode::COPY:
+      return ChooseFor<PixelMode::COPY>(tint, false);
+    case PixelMode::BLEND:
+      return ChooseFor<PixelMode::BLEND>(tint, fade);
+    case PixelMode::ADD:
+      break;
+  }
+  return ChooseFor<PixelMode::ADD>(tint, fade);
+}
+
+// Nothing changes the target: blending at strength 0.
+bool DrawsNothing(const PixelBlend& b) { return b.mode != PixelMode::COPY && b.alpha == 0; }
+
+// The clip rectangle within the canvas.
+SDL_Rect Bounds(const PixelCanvas& c) {
+  const int x1 = std::max(c.clip.x, 0), y1 = std::max(c.clip.y, 0);
+  const int x2 = std::min(c.clip.x + c.clip.w, c.width), y2 = std::min(c.clip.y + c.clip.h, c.height);
+  return SDL_Rect{x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// To 16.16 fixed point; the rounding does not matter as long as one walk
+// uses one conversion.
+inline int64_t ToFixed(double x) { return static_cast<int64_t>(x * FIXED_ONE); }
+
+// Nearest source pixels, positions outside held at the source's edge.
+void GatherNearestHeld(const PixelSource& s, SourceWalk w, int n, Uint32* __restrict out) {
+  const Uint32* const pixels = s.pixels;
+  const int64_t pitch = s.pitch, right = s.width - 1, bottom = s.height - 1;
+  for (int i = 0; i < n; i++, w.u += w.du, w.v += w.dv) {
+    const int64_t x = std::clamp<int64_t>(w.u >> FIXED_SHIFT, 0, right);
+    const int64_t y = std::clamp<int64_t>(w.v >> FIXED_SHIFT, 0, bottom);
+    out[i] = pixels[y * pitch + x];
+  }
+}
+
+// Samples n pixels along the walk and blends them into dst, a chunk at a time.
+void DrawWalk(Uint32* dst, int n, const PixelSource& s, SourceWalk w, Gatherer gather, RowBlender blend,
+              const PixelBlend& b) {
+  Uint32 buffer[CHUNK];
+  while (n > 0) {
+    const int k = std::min(n, CHUNK);
+    gather(s, w, k, buffer);
+    blend(dst, buffer, k, b);
+    dst += k;
+    n -= k;
+    w.u += w.du * k;
+    w.v += w.dv * k;
+  }
+}
+
+bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+// The whole rows lo <= y < hi of a range of doubles within [min, max), or false when empty.
+bool ClampRange(double lo, double hi, int min, int max, int& outLo, int& outHi) {
+  lo = std::max(std::floor(lo), static_cast<double>(min));
+  hi = std::min(std::ceil(hi), static_cast<double>(max));
+  if (!(lo < hi)) return false;  // also false for NaN
+  outLo = static_cast<int>(lo);
+  outHi = static_cast<int>(hi);
+  return true;
+}
+
+// Corner positions are snapped to 1/SUB pixel, so that the inside test of a
+// pixel centre is exact integer arithmetic.
+constexpr int64_t SUB = 256;
+
+// One slanted edge of a convex polygon as a bound on the pixels x of each
+// row: floor(n / d), where n grows by a constant from row to row. It is
+// followed as quotient and remainder, so that a row costs no division.
+struct EdgeBound {
+  int64_t d;       // > 0
+  int64_t q, r;    // n divided by d: floor and remainder
+  int64_t sq, sr;  // the step of n per row, divided the same way
+
+  void Step() {
+    q += sq;
+    r += sr;
+    const bool carry = r >= d;
+    q += carry;
+    r -= carry ? d : 0;
+  }
+};
+
+EdgeBound MakeEdgeBound(int64_t n, int64_t d, int64_t step) {
+  EdgeBound e{};
+  e.d = d;
+  e.q = FloorDiv(n, d);
+  e.r = n - e.q * d;
+  e.sq = FloorDiv(step, d);
+  e.sr = step - e.sq * d;
+  return e;
+}
+
+// Draws the convex polygon of count (3 or 4) corners: the pixels whose
+// centres lie inside, the source mapped by the affine map that the first
+// three corners define.
+void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const PixelVertex* corners, int count,
+                  bool bilinear, const PixelBlend& blend) {
+  if (DrawsNothing(blend) || source.width < 1 || source.height < 1) return;
+  int64_t X[4], Y[4];
+  for (int i = 0; i < count; i++) {
+    const PixelVertex& c = corners[i];
+    if (!(std::fabs(c.x) < MAX_COORDINATE && std::fabs(c.y) < MAX_COORDINATE) || !Finite(c.u, c.v)) return;
+    X[i] = std::llround(c.x * SUB);
+    Y[i] = std::llround(c.y * SUB);
+  }
+  // Twice the signed area; the edge tests below want it positive.
+  int64_t area2 = 0;
+  for (int i = 0; i < count; i++) {
+    const int j = (i + 1) % count;
+    area2 += X[i] * Y[j] - X[j] * Y[i];
+  }
+  if (area2 == 0) return;
+  const bool reversed = area2 < 0;
+
+  // The source position as an affine function of the target position.
+  const double x0 = X[0] / double(SUB), y0 = Y[0] / double(SUB);
+  const double ex1 = X[1] / double(SUB) - x0, ey1 = Y[1] / double(SUB) - y0;
+  const double ex2 = X[2] / double(SUB) - x0, ey2 = Y[2] / double(SUB) - y0;
+  const double det = ex1 * ey2 - ex2 * ey1;
+  if (det == 0.0) return;
+  const PixelVertex* c = corners;
+  const double dudx = std::clamp(((c[1].u - c[0].u) * ey2 - (c[2].u - c[0].u) * ey1) / det, -MAX_STEP, MAX_STEP);
+  const double dudy = std::clamp(((c[2].u - c[0].u) * ex1 - (c[1].u - c[0].u) * ex2) / det, -MAX_STEP, MAX_STEP);
+  const double dvdx = std::clamp(((c[1].v - c[0].v) * ey2 - (c[2].v - c[0].v) * ey1) / det, -MAX_STEP, MAX_STEP);
+  const double dvdy = std::clamp(((c[2].v - c[0].v) * ex1 - (c[1].v - c[0].v) * ex2) / det, -MAX_STEP, MAX_STEP);
+
+  const SDL_Rect area = Bounds(canvas);
+  const int64_t minY = *std::min_element(Y, Y + count), maxY = *std::max_element(Y, Y + count);
+  int rowLo, rowHi;
+  if (!ClampRange(double(FloorDiv(minY, SUB)), double(FloorDiv(maxY, SUB) + 1), area.y, area.y + area.h, rowLo,
+                  rowHi)) {
+    return;
+  }
+  // Each edge test at the centre (x + 1/2, y + 1/2) of pixel x in row y is
+  // A * x + B >= 0, B growing by K per row: a left edge (A > 0) bounds the
+  // first pixel, x >= ceil(-B / A); a right edge (A < 0) the first pixel
+  // past the end, x < floor(B / -A) + 1; a flat edge (A = 0) takes or drops
+  // the whole row.
+  EdgeBound lefts[4], rights[4];
+  int64_t flatB[4], flatK[4];
+  int leftCount = 0, rightCount = 0, flatCount = 0;
+  for (int e = 0; e < count; e++) {
+    int a = e, b = (e + 1) % count;
+    if (reversed) std::swap(a, b);
+    const int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
+    // A pixel centre on an edge is inside for one of the two polygons
+    // sharing it: the rule flips with the edge's direction.
+    const int64_t bias = (dy > 0 || (dy == 0 && dx < 0)) ? 0 : 1;
+    const int64_t centreY = int64_t{rowLo} * SUB + SUB / 2;
+    const int64_t A = -dy * SUB, B = dx * (centreY - Y[a]) - dy * (SUB / 2 - X[a]) - bias, K = dx * SUB;
+    if (A > 0) {
+      lefts[leftCount++] = MakeEdgeBound(-B + A - 1, A, -K);
+    } else if (A < 0) {
+      rights[rightCount++] = MakeEdgeBound(B - A, -A, K);
+    } else {
+      flatB[flatCount] = B;
+      flatK[flatCount++] = K;
+    }
+  }
+
+  const Blenders blenders = ChooseBlenders(blend);
+  const Gatherer vectorBilinearRow = VectorBilinearRowGatherer();
+  // The walk through the source in 16.16 fixed point: its start at the
+  // centre of the first pixel of each row, at x = area.x, and its steps.
+  const int64_t du = ToFixed(dudx), dv = ToFixed(dvdx), duRow = ToFixed(dudy), dvRow = ToFixed(dvdy);
+  const double firstX = area.x + 0.5 - x0, firstY = rowLo + 0.5 - y0;
+  int64_t uRow = ToFixed(c[0].u + dudx * firstX + dudy * firstY);
+  int64_t vRow = ToFixed(c[0].v + dvdx * firstX + dvdy * firstY);
+  const int64_t uLimit = (int64_t{source.width} << FIXED_SHIFT) - 1;
+  const int64_t vLimit = (int64_t{source.height} << FIXED_SHIFT) - 1;
+  // Walks inside the source fit 32 bits when the source and the steps do.
+  const int64_t fits32 = int64_t{1} << 31;
+  const bool narrow = uLimit < fits32 && vLimit < fits32 && std::abs(du) < fits32 && std::abs(dv) < fits32;
+  for (int y = rowLo; y < rowHi; y++, uRow += duRow, vRow += dvRow) {
+    int64_t lo = area.x, hi = int64_t{area.x} + area.w;  // pixels lo <= x < hi
+    for (int e = 0; e < leftCount; e++) {
+      lo = std::max(lo, lefts[e].q);
+      lefts[e].Step();
+    }
+    for (int e = 0; e < rightCount; e++) {
+      hi = std::min(hi, rights[e].q);
+      rights[e].Step();
+    }
+    for (int e = 0; e < flatCount; e++) {
+      if (flatB[e] < 0) hi = lo;
+      flatB[e] += flatK[e];
+    }
+    if (lo >= hi) continue;
+    const int n = static_cast<int>(hi - lo);
+    const SourceWalk walk{uRow + du * (lo - area.x), vRow + dv * (lo - area.x), du, dv};
+    Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + lo;
+    if (!bilinear) {
+      // Inside the source at both ends is inside all along: no holding needed.
+      const int64_t u2 = walk.u + du * (n - 1), v2 = walk.v + dv * (n - 1);
+      if (narrow && std::min(walk.u, u2) >= 0 && std::max(walk.u, u2) <= uLimit && std::min(walk.v, v2) >= 0 &&
+          std::max(walk.v, v2) <= vLimit) {
+        blenders.walk(dst, n, source, static_cast<Uint32>(walk.u), static_cast<Uint32>(walk.v),
+                      static_cast<Uint32>(du), static_cast<Uint32>(dv), blend);
+        continue;
+      }
+    }
+    Gatherer gather = GatherNearestHeld;
+    if (bilinear) {
+      const int64_t u2 = walk.u + du * (n - 1), reach = int64_t{1} << 30;
+      const bool rowWalk = dv == 0 && std::abs(walk.u) < reach && std::abs(u2) < reach && std::abs(du) < reach / 8;
+      gather = rowWalk && vectorBilinearRow ? vectorBilinearRow : GatherBilinear;
+    }
+    DrawWalk(dst, n, source, walk, gather, blenders.row, blend);
+  }
+}
+
+}  // namespace
+
+void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
+  // Copies of a block of the value: far faster than a store per pixel.
+  Uint32 block[CHUNK];
+  std::fill(block, block + CHUNK, value);
+  for (; count >= CHUNK; count -= CHUNK, pixels += CHUNK) std::memcpy(pixels, block, sizeof block);
+  std::memcpy(pixels, block, count * sizeof(Uint32));
+}
+
+void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
+  if (DrawsNothing(blend)) return;
+  SDL_Rect area = Bounds(canvas), r;
+  if (!SDL_IntersectRect(&area, &box, &r)) return;
+  const Uint32 pixel = color | 0xFF000000u;
+  const bool copy = blend.mode == PixelMode::COPY && blend.r == 255 && blend.g == 255 && blend.b == 255;
+  Uint32 row[CHUNK];
+  std::fill(row, row + CHUNK, pixel);
+  const RowBlender blender = ChooseBlenders(blend).row;
+  for (int y = r.y; y < r.y + r.h; y++) {
+    Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + r.x;
+    for (int x = 0; x < r.w; x += CHUNK) {
+      const int n = std::min(CHUNK, r.w - x);
+      if (copy) {
+        std::memcpy(dst + x, row, static_cast<size_t>(n) * sizeof(Uint32));
+      } else {
+        blender(dst + x, row, n, blend);
+      }
+    }
+  }
+}
+
+void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int y, const PixelBlend& blend) {
+  if (DrawsNothing(blend)) return;
+  SDL_Rect area = Bounds(canvas), r;
+  const SDL_Rect box{x, y, source.width, source.height};
+  if (!SDL_IntersectRect(&area, &box, &r)) return;
+  const RowBlender blender = ChooseBlenders(blend).row;
+  const bool plainCopy = blend.mode == PixelMode::COPY && blend.r == 255 && blend.g == 255 && blend.b == 255;
+  for (int row = r.y; row < r.y + r.h; row++) {
+    Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + r.x;
+    const Uint32* src = source.pixels + static_cast<ptrdiff_t>(row - y) * source.pitch + (r.x - x);
+    if (plainCopy) {
+      std::memmove(dst, src, static_cast<size_t>(r.w) * sizeof(Uint32));
+    } else {
+      blender(dst, src, r.w, blend);
+    }
+  }
+}
+
+void RasterBlitTransformed(const PixelCanvas& canvas, const PixelSource& source, const PixelTransform& m,
+                           bool bilinear, const PixelBlend& blend) {
+  const double w = source.width, h = source.height;
+  const PixelVertex corners[4] = {{m.x0, m.y0, 0, 0},
+                                  {m.xu * w + m.x0, m.yu * w + m.y0, w, 0},
+                                  {m.xu * w + m.xv * h + m.x0, m.yu * w + m.yv * h + m.y0, w, h},
+                                  {m.xv * h + m.x0, m.yv * h + m.y0, 0, h}};
+  RasterConvex(canvas, source, corners, 4, bilinear, blend);
+}
+
+void RasterTriangle(const PixelCanvas& canvas, const PixelSource& source, const PixelVertex corners[3],
+                    bool bilinear, const PixelBlend& blend) {
+  RasterConvex(canvas, source, corners, 3, bilinear, blend);
+}
+
+void RasterLine(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint32 color, const PixelBlend& blend) {
+  if (DrawsNothing(blend)) return;
+  const SDL_Rect area = Bounds(canvas);
+  const Uint32 pixel = color | 0xFF000000u;
+  const RowBlender blender = ChooseBlenders(blend).row;
+  // Step along the longer axis, one pixel per step, the other axis rounded;
+  // only the steps inside the clip on that axis are walked.
+  int64_t sx = x1, sy = y1, ex = x2, ey = y2;
+  const bool steep = std::abs(ey - sy) > std::abs(ex - sx);
+  if (steep) {
+    std::swap(sx, sy);
+    std::swap(ex, ey);
+  }
+  if (ex < sx) {
+    std::swap(sx, ex);
+    std::swap(sy, ey);
+  }
+  const int64_t dx = ex - sx, dy = ey - sy;
+  const int first = steep ? area.y : area.x, last = (steep ? area.y + area.h : area.x + area.w) - 1;
+  for (int64_t s = std::max<int64_t>(sx, first); s <= std::min<int64_t>(ex, last); s++) {
+    const int64_t t = dx == 0 ? sy : sy + FloorDiv(2 * (s - sx) * dy + dx, 2 * dx);
+    const int64_t px = steep ? t : s, py = steep ? s : t;
+    if (px < area.x || px >= area.x + area.w || py < area.y || py >= area.y + area.h) continue;
+    blender(canvas.pixels + py * canvas.pitch + px, &pixel, 1, blend);
+  }
+}

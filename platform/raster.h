@@ -1,0 +1,81 @@
+#pragma once
+// Internal to platform/: the software rasterizer, used wherever there is no
+// hardware renderer (always in the headless back end). Pixels are 32-bit
+// 0xAARRGGBB, not premultiplied, and blend the way SDL's renderers blend
+// them, so both paths show the same picture. Every operation clips to the
+// canvas's clip rectangle and allocates nothing.
+
+#include <SDL.h>
+
+#include <cstddef>
+
+// How a source pixel meets the pixel beneath it.
+enum class PixelMode : unsigned char {
+  COPY,   // replaces it, alpha included
+  BLEND,  // src * a + dst * (1 - a); the target's alpha becomes a + dstA * (1 - a)
+  ADD,    // dst + src * a, clamped at 255; the target's alpha stays
+};
+
+// The blending of one draw: mode, strength (multiplies the source alpha) and
+// colour modulation (the tint; 255 each leaves the colour as it is).
+struct PixelBlend {
+  PixelMode mode;
+  Uint8 alpha;
+  Uint8 r, g, b;
+};
+
+// Pixels drawn into, and the part of them that drawing may touch.
+struct PixelCanvas {
+  Uint32* pixels;
+  int pitch;  // pixels from one row to the next
+  int width, height;
+  SDL_Rect clip;
+};
+
+// Pixels drawn from: an image, a cell or sub-image of one, a rendered text.
+struct PixelSource {
+  const Uint32* pixels;  // the top-left pixel
+  int pitch;
+  int width, height;
+};
+
+// An affine map from source pixel coordinates (u, v) to the target:
+// x = xu * u + xv * v + x0, y = yu * u + yv * v + y0.
+struct PixelTransform {
+  double xu, xv, x0;
+  double yu, yv, y0;
+};
+
+// A corner of a textured triangle: target position, source position (pixels).
+struct PixelVertex {
+  double x, y, u, v;
+};
+
+// Sets count pixels to value, whatever the clip (clearing a whole target).
+void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value);
+
+// Fills the box x <= px < x + w, y <= py < y + h with 0x00RRGGBB (opaque).
+void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend);
+
+// Draws the source at its own size with its top-left pixel at (x, y).
+void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int y, const PixelBlend& blend);
+
+// Draws the source through an affine map (stretched, mirrored, rotated,
+// scaled). A target pixel is covered when its centre maps inside the source;
+// it takes the nearest source pixel, or with bilinear the four around it.
+void RasterBlitTransformed(const PixelCanvas& canvas, const PixelSource& source, const PixelTransform& map,
+                           bool bilinear, const PixelBlend& blend);
+
+// Draws a textured triangle: pixels whose centres lie inside (edges shared by
+// two triangles belong to exactly one), the source mapped affinely and held
+// at its edges.
+void RasterTriangle(const PixelCanvas& canvas, const PixelSource& source, const PixelVertex corners[3],
+                    bool bilinear, const PixelBlend& blend);
+
+// Draws a one-pixel line from (x1, y1) to (x2, y2), both ends included.
+void RasterLine(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint32 color, const PixelBlend& blend);
+
+// Switches the 8-wide blend loops on (the default) or off, so that tests can
+// hold them against the plain ones. Returns true when they are on and the
+// processor has them.
+bool RasterUseVectorLoops(bool enabled);

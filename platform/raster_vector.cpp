@@ -1,0 +1,248 @@
+// The 8-wide loops for processors with AVX2: eight source pixels gathered
+// (or loaded) at once, filtered and blended in 16-bit lanes with the same
+// formulas as the plain loops, so that both give the same pixels bit for bit.
+// Chosen at run time; everywhere else the plain loops draw.
+#include "platform/raster_kernels.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include <immintrin.h>
+
+#define VECTOR_TARGET __attribute__((target("avx2")))
+
+namespace raster {
+namespace {
+
+bool vectorLoopsEnabled = true;
+
+bool ProcessorHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// round(t / 255) in each 16-bit lane, t at most 255 * 255: the plain loops'
+// (t + 128 + ((t + 128) >> 8)) >> 8 as one multiply.
+VECTOR_TARGET inline __m256i Div255(__m256i t) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// The colour modulation in 16-bit lanes (blue, green, red, alpha of each
+// pixel): alpha is multiplied by 255, so it stays.
+VECTOR_TARGET inline __m256i TintLanes(const PixelBlend& b) {
+  return _mm256_set1_epi64x(static_cast<long long>(b.b) | static_cast<long long>(b.g) << 16 |
+                            static_cast<long long>(b.r) << 32 | 255LL << 48);
+}
+
+// Blends eight source pixels s over eight target pixels d. Each half of
+// each 128-bit lane is widened to 16 bits per channel, worked on and
+// narrowed back.
+template <PixelMode MODE, bool TINT, bool FADE>
+VECTOR_TARGET inline __m256i Blend8(__m256i s, __m256i d, __m256i tint, __m256i fade) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+  if constexpr (TINT) {
+    sLo = Div255(_mm256_mullo_epi16(sLo, tint));
+    sHi = Div255(_mm256_mullo_epi16(sHi, tint));
+  }
+  if constexpr (MODE == PixelMode::COPY) {
+    return TINT ? _mm256_packus_epi16(sLo, sHi) : s;
+  } else {
+    // Each pixel's alpha in all four of its lanes, times the strength.
+    __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
+    __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    if constexpr (FADE) {
+      aLo = Div255(_mm256_mullo_epi16(aLo, fade));
+      aHi = Div255(_mm256_mullo_epi16(aHi, fade));
+    }
+    if constexpr (MODE == PixelMode::BLEND) {
+      // src * a + dst * (255 - a), with 255 as the source's alpha lane.
+      const __m256i alphaLane = _mm256_set1_epi64x(255LL << 48), full = _mm256_set1_epi16(255);
+      const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+      const __m256i lo = Div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sLo, alphaLane), aLo),
+                                                 _mm256_mullo_epi16(dLo, _mm256_sub_epi16(full, aLo))));
+      const __m256i hi = Div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sHi, alphaLane), aHi),
+                                                 _mm256_mullo_epi16(dHi, _mm256_sub_epi16(full, aHi))));
+      return _mm256_packus_epi16(lo, hi);
+    } else {
+      // dst + src * a, clamped; the target's alpha stays.
+      const __m256i add = _mm256_packus_epi16(Div255(_mm256_mullo_epi16(sLo, aLo)), Div255(_mm256_mullo_epi16(sHi, aHi)));
+      return _mm256_adds_epu8(d, _mm256_and_si256(add, _mm256_set1_epi32(0x00FFFFFF)));
+    }
+  }
+}
+
+// Blends eight source pixels into dst, skipping the work where it cannot
+// change anything (all transparent) or is a plain store (all opaque).
+template <PixelMode MODE, bool TINT, bool FADE>
+VECTOR_TARGET inline void Store8(Uint32* dst, __m256i s, __m256i tint, __m256i fade) {
+  __m256i* const p = reinterpret_cast<__m256i*>(dst);
+  if constexpr (MODE != PixelMode::COPY) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm256_testz_si256(s, alpha)) return;
+    if constexpr (MODE == PixelMode::BLEND && !TINT && !FADE) {
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+        _mm256_storeu_si256(p, s);
+        return;
+      }
+    }
+  }
+  _mm256_storeu_si256(p, Blend8<MODE, TINT, FADE>(s, _mm256_loadu_si256(p), tint, fade));
+}
+
+// The same for the first k (1-7) of eight pixels, the rest untouched.
+template <PixelMode MODE, bool TINT, bool FADE>
+VECTOR_TARGET inline void StorePart8(Uint32* dst, __m256i s, __m256i mask, __m256i tint, __m256i fade) {
+  int* const p = reinterpret_cast<int*>(dst);
+  if constexpr (MODE != PixelMode::COPY) {
+    if (_mm256_testz_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) return;
+  }
+  _mm256_maskstore_epi32(p, mask, Blend8<MODE, TINT, FADE>(s, _mm256_maskload_epi32(p, mask), tint, fade));
+}
+
+// All lanes below k set.
+VECTOR_TARGET inline __m256i FirstLanes(int k) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+template <PixelMode MODE, bool TINT, bool FADE>
+VECTOR_TARGET void BlendRow8(Uint32* __restrict dst, const Uint32* src, int n, const PixelBlend& b) {
+  const __m256i tint = TintLanes(b), fade = _mm256_set1_epi16(b.alpha);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Store8<MODE, TINT, FADE>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), tint, fade);
+  }
+  if (i < n) {
+    const __m256i mask = FirstLanes(n - i);
+    StorePart8<MODE, TINT, FADE>(dst + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), mask,
+                                 tint, fade);
+  }
+}
+
+// The pixel indices of eight 16.16 source positions.
+VECTOR_TARGET inline __m256i PixelIndex(__m256i us, __m256i vs, __m256i pitch) {
+  return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, FIXED_SHIFT), pitch),
+                          _mm256_srli_epi32(us, FIXED_SHIFT));
+}
+
+template <PixelMode MODE, bool TINT, bool FADE>
+VECTOR_TARGET void BlendWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
+                              Uint32 dv, const PixelBlend& b) {
+  const __m256i tint = TintLanes(b), fade = _mm256_set1_epi16(b.alpha);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i pitch = _mm256_set1_epi32(s.pitch);
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lanes));
+  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
+                                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), lanes));
+  const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8)), dv8 = _mm256_set1_epi32(static_cast<int>(dv * 8));
+  const int* pixels = reinterpret_cast<const int*>(s.pixels);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Store8<MODE, TINT, FADE>(dst + i, _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4), tint, fade);
+    us = _mm256_add_epi32(us, du8);
+    vs = _mm256_add_epi32(vs, dv8);
+  }
+  if (i < n) {
+    // Lanes past the walk's end are neither read nor written.
+    const __m256i mask = FirstLanes(n - i);
+    const __m256i src = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), pixels, PixelIndex(us, vs, pitch), mask, 4);
+    StorePart8<MODE, TINT, FADE>(dst + i, src, mask, tint, fade);
+  }
+}
+
+// x + (y - x) * w / 256 in 16-bit lanes.
+VECTOR_TARGET inline __m256i Mix16(__m256i x, __m256i y, __m256i w) {
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_sub_epi16(_mm256_set1_epi16(256), w)), _mm256_mullo_epi16(y, w)),
+      8);
+}
+
+// a + (b - a) * f / 256 in every channel of eight pixels, f (0-255) per
+// pixel in 32-bit lanes: the plain Lerp in 16-bit lanes.
+VECTOR_TARGET inline __m256i Lerp8(__m256i a, __m256i b, __m256i f) {
+  const __m256i zero = _mm256_setzero_si256();
+  // Each pixel's weight in the four 16-bit lanes its channels widen to.
+  const __m256i pair = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+  const __m256i fLo = _mm256_unpacklo_epi32(pair, pair), fHi = _mm256_unpackhi_epi32(pair, pair);
+  return _mm256_packus_epi16(Mix16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fLo),
+                             Mix16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fHi));
+}
+
+// GatherBilinear for a walk along a source row, eight pixels at a time.
+VECTOR_TARGET void GatherBilinearRow8(const PixelSource& s, SourceWalk w, int n, Uint32* __restrict out) {
+  const int half = 1 << (FIXED_SHIFT - 1);
+  const int64_t v = w.v - half, y = v >> FIXED_SHIFT;
+  const int* row0 = reinterpret_cast<const int*>(s.pixels) + std::clamp<int64_t>(y, 0, s.height - 1) * s.pitch;
+  const int* row1 = reinterpret_cast<const int*>(s.pixels) + std::clamp<int64_t>(y + 1, 0, s.height - 1) * s.pitch;
+  const __m256i fy = _mm256_set1_epi32(static_cast<int>(v >> (FIXED_SHIFT - 8)) & 255);
+  const __m256i zero = _mm256_setzero_si256(), right = _mm256_set1_epi32(s.width - 1), one = _mm256_set1_epi32(1);
+  const int du = static_cast<int>(w.du);
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(w.u) - half),
+                                _mm256_mullo_epi32(_mm256_set1_epi32(du), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const __m256i du8 = _mm256_set1_epi32(du * 8);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, us = _mm256_add_epi32(us, du8)) {
+    const __m256i x = _mm256_srai_epi32(us, FIXED_SHIFT);
+    const __m256i x0 = _mm256_max_epi32(_mm256_min_epi32(x, right), zero);
+    const __m256i x1 = _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(x, one), right), zero);
+    const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(us, FIXED_SHIFT - 8), _mm256_set1_epi32(255));
+    const __m256i top = Lerp8(_mm256_i32gather_epi32(row0, x0, 4), _mm256_i32gather_epi32(row0, x1, 4), fx);
+    const __m256i bottom = Lerp8(_mm256_i32gather_epi32(row1, x0, 4), _mm256_i32gather_epi32(row1, x1, 4), fx);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Lerp8(top, bottom, fy));
+  }
+  GatherBilinear(s, SourceWalk{w.u + w.du * i, w.v, w.du, 0}, n - i, out + i);
+}
+
+template <PixelMode MODE, bool TINT, bool FADE>
+constexpr Blenders VECTOR_BLENDERS_FOR = {BlendRow8<MODE, TINT, FADE>, BlendWalk8<MODE, TINT, FADE>};
+
+template <PixelMode MODE>
+Blenders ChooseVectorFor(bool tint, bool fade) {
+  if (tint) return fade ? VECTOR_BLENDERS_FOR<MODE, true, true> : VECTOR_BLENDERS_FOR<MODE, true, false>;
+  return fade ? VECTOR_BLENDERS_FOR<MODE, false, true> : VECTOR_BLENDERS_FOR<MODE, false, false>;
+}
+
+}  // namespace
+
+bool ChooseVectorBlenders(const PixelBlend& b, Blenders* out) {
+  if (!vectorLoopsEnabled || !ProcessorHasAvx2()) return false;
+  const bool tint = b.r != 255 || b.g != 255 || b.b != 255;
+  const bool fade = b.alpha != 255;
+  switch (b.mode) {
+    case PixelMode::COPY:
+      *out = ChooseVectorFor<PixelMode::COPY>(tint, false);
+      break;
+    case PixelMode::BLEND:
+      *out = ChooseVectorFor<PixelMode::BLEND>(tint, fade);
+      break;
+    case PixelMode::ADD:
+      *out = ChooseVectorFor<PixelMode::ADD>(tint, fade);
+      break;
+  }
+  return true;
+}
+
+Gatherer VectorBilinearRowGatherer() {
+  return vectorLoopsEnabled && ProcessorHasAvx2() ? GatherBilinearRow8 : nullptr;
+}
+
+}  // namespace raster
+
+bool RasterUseVectorLoops(bool enabled) {
+  raster::vectorLoopsEnabled = enabled;
+  return enabled && raster::ProcessorHasAvx2();
+}
+
+#else  // no 8-wide loops on this processor or compiler
+
+namespace raster {
+bool ChooseVectorBlenders(const PixelBlend&, Blenders*) { return false; }
+Gatherer VectorBilinearRowGatherer() {
+  return vectorLoopsEnabled && ProcessorHasAvx2() ? GatherBilinearRow8 : nullptr;
+}
+
+}  // namespace raster
+
+bool RasterUseVectorLoops(bool) { return false; }
+
+#endif

@@ -1,0 +1,167 @@
+// The software rasterizer beneath the headless drawing: its 8-wide loops
+// against the plain ones, clipping of every kind of draw, shared quad edges
+// and what a copy (not a blend) of an image draws.
+#include <SDL_image.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+#include "platform_fixture.h"
+
+namespace {
+
+const Rgb GREY{100, 100, 100};
+
+// A 24 x 16 image with every kind of alpha: a transparent border, a
+// gradient of partial alpha and an opaque core.
+Uint32 AlphaPattern(int x, int y) {
+  if (x < 3 || y < 2 || x >= 21) return 0x00FF00FFu;
+  const Uint32 alpha = y >= 6 && y < 10 ? 255u : static_cast<Uint32>((x * 37 + y * 53) % 256);
+  return alpha << 24 | static_cast<Uint32>(x * 10) << 16 | static_cast<Uint32>(y * 15) << 8 | 0x40u;
+}
+
+std::string WriteAlphaPng(const std::string& path) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 24, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 16; y++) {
+    for (int x = 0; x < 24; x++) static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = AlphaPattern(x, y);
+  }
+  EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(s);
+  return path;
+}
+
+using PlatformRaster = HeadlessPlatformTest;
+
+// Every kind of draw in every blend, onto a target whose alpha varies, so
+// that the pixels depend on each lane of each formula.
+std::vector<unsigned int> DrawEveryKind(int image) {
+  int target = CreateDrawTarget(320, 200, true);
+  SetDrawTarget(target);
+  SetBlendMode(BLEND_NONE, 0);
+  for (int i = 0; i < 10; i++) DrawRect(i * 32, 0, i * 32 + 32, 200, GetColor(i * 25, 255 - i * 20, 90), true);
+  DrawImageStretched(0, 0, 320, 200, image, false);  // the target's alpha now varies
+  struct Setup {
+    int mode, param, r, g, b, filter;
+  } setups[] = {
+      {BLEND_NONE, 0, 255, 255, 255, FILTER_NEAREST},   {BLEND_NONE, 0, 200, 90, 30, FILTER_BILINEAR},
+      {BLEND_ALPHA, 255, 255, 255, 255, FILTER_NEAREST}, {BLEND_ALPHA, 150, 255, 255, 255, FILTER_BILINEAR},
+      {BLEND_ALPHA, 77, 10, 200, 255, FILTER_NEAREST},   {BLEND_ADD, 255, 255, 255, 255, FILTER_NEAREST},
+      {BLEND_ADD, 128, 255, 255, 255, FILTER_BILINEAR},  {BLEND_ADD, 200, 255, 100, 0, FILTER_NEAREST},
+  };
+  int i = 0;
+  for (const Setup& s : setups) {
+    SetBlendMode(s.mode, s.param);
+    SetDrawTint(s.r, s.g, s.b);
+    SetDrawFilter(s.filter);
+    const int x = (i % 4) * 80, y = (i / 4) * 100;
+    for (bool transparent : {true, false}) {
+      DrawImage(x + 1, y + 1, image, transparent);
+      DrawImageStretched(x + 30, y + 2, x + 79, y + 29, image, transparent);
+      DrawImageStretched(x + 70, y + 40, x + 5, y + 30, image, transparent);  // mirrored both ways
+    }
+    DrawImageRotated(x + 20, y + 60, 1.7, 0.4 + i, image, true);
+    DrawImageRotated(x + 55, y + 60, 0.8, -1.1 * i, image, true, true);
+    DrawImageQuad(x + 10, y + 75, x + 60, y + 70, x + 75, y + 98, x + 2, y + 90, image, true);
+    DrawRect(x + 40, y + 80, x + 79, y + 99, GetColor(30, 60, 250), i % 2 == 0);
+    DrawLineSegment(x, y + 99, x + 79, y + 70, GetColor(250, 250, 10), 1 + i % 3);
+    DrawTextAt(x + 2, y + 40, "Ab", GetColor(255, 200, 100));
+    i++;
+  }
+  std::vector<unsigned int> pixels(320 * 200);
+  EXPECT_EQ(ReadDrawTargetPixels(target, 0, 0, 320, 200, pixels.data()), 0);
+  DeleteHandle(target);
+  SetBlendMode(BLEND_NONE, 0);
+  SetDrawTint(255, 255, 255);
+  SetDrawFilter(FILTER_NEAREST);
+  return pixels;
+}
+
+TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
+  const int image = LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str());
+  ASSERT_GT(image, 0);
+  if (!RasterUseVectorLoops(true)) GTEST_SKIP() << "no 8-wide loops on this processor";
+  const std::vector<unsigned int> vector = DrawEveryKind(image);
+  RasterUseVectorLoops(false);
+  const std::vector<unsigned int> plain = DrawEveryKind(image);
+  RasterUseVectorLoops(true);
+  int differing = 0, first = -1;
+  for (size_t i = 0; i < plain.size(); i++) {
+    if (plain[i] == vector[i]) continue;
+    if (differing++ == 0) first = static_cast<int>(i);
+  }
+  EXPECT_EQ(differing, 0) << "first at (" << first % 320 << ", " << first / 320 << "): plain " << std::hex
+                          << plain[first] << " vector " << vector[first];
+}
+
+TEST_F(PlatformRaster, NoKindOfDrawLeavesTheClipRectangle) {
+  const int image = LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str());
+  const int opaque = LoadImageFile(WriteBmp(scratch + "/grey.bmp", 8, 8, [](int, int) { return Rgb{9, 9, 9}; }).c_str());
+  FillBackground(GREY);
+  SetClipRect(100, 80, 300, 200);
+  SetDrawFilter(FILTER_BILINEAR);
+  for (int i = 0; i < 40; i++) {
+    // Across every edge of the clip, and of the target itself.
+    const int x = (i % 8) * 50 + 60, y = (i / 8) * 40 + 60;
+    const int h = i % 2 ? image : opaque;
+    DrawImageRotated(x, y, 3.5, i * 0.7, h, true, i % 3 == 0);
+    DrawImageStretched(x - 40, y - 30, x + 40, y + 30, h, true);
+    DrawImageQuad(x - 50, y - 20, x + 60, y - 40, x + 30, y + 50, x - 70, y + 30, h, true);
+    DrawRect(x - 45, y - 45, x + 45, y + 45, COLOR_WHITE, i % 2 == 0);
+    DrawLineSegment(x - 200, y - 150, x + 200, y + 150, COLOR_WHITE, 1 + i % 4);
+    DrawTextAt(x - 20, y, "clip", COLOR_WHITE);
+  }
+  DrawImageRotated(-5000, 0, 200.0, 1.0, image, true);  // far off and huge
+  DrawImageRotated(400, 300, 1e-9, 0.0, image, true);   // vanishingly small
+  DrawImageRotated(400, 300, 1.0, std::nan(""), image, true);
+  SetDrawFilter(FILTER_NEAREST);
+  const int inside = CountPixelsNot(100, 80, 200, 120, GREY);
+  EXPECT_GT(inside, 200 * 120 / 2);
+  EXPECT_EQ(CountPixelsNot(0, 0, WORK_WIDTH, WORK_HEIGHT, GREY), inside);
+}
+
+TEST_F(PlatformRaster, QuadsCoverTheirSharedDiagonalOnce) {
+  const int white = LoadImageFile(WriteBmp(scratch + "/white.bmp", 8, 8, [](int, int) { return Rgb{255, 255, 255}; }).c_str());
+  struct Quad {
+    int x1, y1, x2, y2, x3, y3, x4, y4;
+  } quads[] = {
+      {10, 10, 60, 10, 60, 60, 10, 60},    // a square: the diagonal runs through pixel corners
+      {100, 10, 170, 25, 150, 70, 90, 50},  // a slanted one
+      {260, 60, 200, 60, 200, 10, 260, 10},  // given the other way round
+  };
+  for (const Quad& q : quads) {
+    FillBackground({0, 0, 0});
+    SetBlendMode(BLEND_ADD, 100);
+    DrawImageQuad(q.x1, q.y1, q.x2, q.y2, q.x3, q.y3, q.x4, q.y4, white, true);
+    SetBlendMode(BLEND_NONE, 0);
+    std::vector<unsigned int> pixels(WORK_WIDTH * 100);
+    ReadDrawTargetPixels(workScreen, 0, 0, WORK_WIDTH, 100, pixels.data());
+    int covered = 0, twice = 0;
+    for (unsigned int p : pixels) {
+      covered += (p & 0xFF) == 100;
+      twice += (p & 0xFF) > 100;
+    }
+    EXPECT_GT(covered, 500) << q.x1;
+    EXPECT_EQ(twice, 0) << q.x1;
+  }
+}
+
+TEST_F(PlatformRaster, CopiesDrawTheKeyColourAndBlendsSkipIt) {
+  // Drawn as not transparent, the keyed pixels are copied as they are,
+  // transparent border included; drawn transparent, only the rest shows.
+  const int keyed = LoadImageFile(WriteBmp(scratch + "/keyed.bmp", 8, 8, [](int x, int y) {
+                                    return x == 0 || y == 0 ? Rgb{255, 0, 255} : Rgb{0, 200, 0};
+                                  }).c_str());
+  FillBackground(GREY);
+  DrawImage(10, 10, keyed, false);
+  DrawImage(30, 10, keyed, true);
+  DrawImageRotated(54, 14, 2.0, 0.0, keyed, false);
+  EXPECT_TRUE(ColorNear(Pixel(10, 10), {255, 0, 255}, 0));
+  EXPECT_TRUE(ColorNear(Pixel(11, 11), {0, 200, 0}, 0));
+  EXPECT_TRUE(ColorNear(Pixel(30, 10), GREY, 0));
+  EXPECT_TRUE(ColorNear(Pixel(31, 11), {0, 200, 0}, 0));
+  EXPECT_TRUE(ColorNear(Pixel(46, 6), {255, 0, 255}, 0));  // the scaled copy's top-left
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "support/headless_stage.h"
+
+#include "core/effects.h"
+#include "core/game_flow.h"
+#include "core/game_state.h"
+#include "core/graphics.h"
+#include "core/hud.h"
+#include "core/map.h"
+#include "core/present.h"
+#include "core/stage_frame.h"
+#include "platform/platform.h"
+
+bool StartHeadlessLibrary() {
+  UseHeadlessPlatform(0);
+  return InitLibrary() == 0;
+}
+
+void BeginNewNormalGame(int16_t stage, int16_t onDifficulty) {
+  RunSetUpBlock();
+  InitPlayerForNewGame();
+  gameMode = GAME_MODE_NORMAL;
+  practiceMode = 0;
+  difficulty = onDifficulty;
+  stageNumber = stage;
+  stageFrame = 0;
+  clearCounter = 0;
+  stageEndAction = END_ACTION_NONE;
+}
+
+bool LoadAndStartStage(std::string* error) {
+  if (!LoadStage(error)) return false;
+  StartAtCheckpoint();
+  return true;
+}
+
+void RunDrawnStageFrame() {
+  SetDrawTarget(workScreen);
+  ClearDrawTarget();
+  stageFrame = (stageFrame + 1) % STAGE_COUNTER_WRAP;
+  fadeAlpha = 0;
+  SetClipRect(0, 0, WORK_SCREEN_WIDTH, PLAYFIELD_HEIGHT);
+  UpdateScreenShake();
+  UpdateStageFrame();
+  DrawShakeBorders();
+  DrawHud();
+}
+
+void StopHeadlessGame() {
+  FreeStageSheets();
+  FreeMapSheets();
+  RunShutdownWrites();
+  ShutdownLibrary();
+}
