@@ -193,7 +193,7 @@ void LoadPauseMenuTexts() {
 // ---- CONFIG ----
 
 void UpdateConfigPage(TitleMenu& menu) {
-  menu.cursor = MoveMenuCursor(menu.cursor, 7, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, CONFIG_ITEM_RETURN + 1, 0);
   if (!IsMenuConfirm()) return;
   switch (menu.cursor) {
     case CONFIG_ITEM_KEYS: SetTitlePage(menu, TITLE_PAGE_KEY_CONFIG, 0); break;
@@ -228,7 +228,7 @@ void DrawConfigPage(const TitleMenu& menu) {
 // ---- KEY CONFIG ----
 
 void UpdateKeyConfigPage(TitleMenu& menu) {
-  menu.cursor = MoveMenuCursor(menu.cursor, 11, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, KEY_ROW_RETURN + 1, 0);
   if (IsMenuConfirm()) {
     if (menu.cursor == KEY_ROW_RETURN) {
       BackToConfig(menu);
@@ -259,7 +259,7 @@ void DrawKeyConfigPage(const TitleMenu& menu) {
 // ---- PAD CONFIG ----
 
 void UpdatePadConfigPage(TitleMenu& menu) {
-  menu.cursor = MoveMenuCursor(menu.cursor, 6, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, PAD_ROW_RETURN + 1, 0);
   if (menu.padButton > 0 && menu.cursor < PAD_SETTING_COUNT) {
     AssignPadButton(menu.cursor, menu.padButton);
     return;  // the press was a capture, not a confirm
@@ -288,7 +288,7 @@ void DrawPadConfigPage(const TitleMenu& menu) {
 // ---- SOUND ----
 
 void UpdateSoundPage(TitleMenu& menu) {
-  menu.cursor = MoveMenuCursor(menu.cursor, 3, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, SOUND_ROW_RETURN + 1, 0);
   const int step = IsMenuLeft() ? -1 : IsMenuRight() ? 1 : 0;
   if (step != 0 && menu.cursor == SOUND_ROW_EFFECTS) {
     StepVolume(soundVolume, step);
@@ -316,7 +316,7 @@ void DrawSoundPage(const TitleMenu& menu) {
 void UpdateDisplayPage(TitleMenu& menu) {
   if (displayMenuCursor != 0) menu.cursor = displayMenuCursor;
   displayMenuCursor = 0;
-  menu.cursor = MoveMenuCursor(menu.cursor, 3, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, DISPLAY_ROW_RETURN + 1, 0);
   // A held direction acts once here: each change restarts the screen.
   const bool left = GetButtonHold(buttonLeft) == 1;
   const bool right = !left && GetButtonHold(buttonRight) == 1;
@@ -348,7 +348,7 @@ void DrawDisplayPage(const TitleMenu& menu) {
 // ---- DATA RESET ----
 
 void UpdateDataResetPage(TitleMenu& menu) {
-  menu.cursor = MoveMenuCursor(menu.cursor, 2, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, 2, 0);  // YES, NO
   if (!IsMenuConfirm()) return;
   if (menu.cursor == RESET_ROW_YES) ResetAllData();
   BackToConfig(menu);

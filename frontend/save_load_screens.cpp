@@ -68,6 +68,31 @@ void StepOverwriteDialog(SaveScreen& screen, const ListScreenImages& images) {
   }
 }
 
+// One frame of the LOAD list once it takes input -> true when the screen ends,
+// cancelled = 1 when it ends without a loaded slot.
+bool StepLoadList(int& cursor, int& firstRow, uint8_t& cancelled, const ListScreenImages& images) {
+  firstRow = ScrollListWindow(firstRow, cursor, SAVE_LIST_VISIBLE_ROWS);
+  DrawListBackground(images);
+  DrawSaveSlotList(firstRow, cursor, false);
+  DrawListArrows(images, 368, 54, 407);
+  if (IsMenuConfirm() && saveSlotRows[cursor].exists == 1) {
+    // The slot may have gone or been damaged since the list was built.
+    if (LoadSaveSlot(cursor) == 1) {
+      PlayDecisionSound();
+    } else {
+      cancelled = 1;
+      PlayCancelSound();
+    }
+    return true;
+  }
+  if (IsListCancelPressed() || IsKeyPressed(keyReset)) {
+    cancelled = 1;
+    PlayCancelSound();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsListCancelPressed() { return IsKeyPressed(KEY_ESCAPE) || IsButtonPressed(buttonFlit); }
@@ -191,26 +216,7 @@ int RunLoadScreen(uint8_t& cancelled) {
   for (bool done = false; !done;) {
     PollInput(false, true);
     cursor = MoveMenuCursor(static_cast<int16_t>(cursor), SAVE_SLOT_COUNT, 0);
-    if (frames >= LIST_SCREEN_READY_FRAME) {
-      firstRow = ScrollListWindow(firstRow, cursor, SAVE_LIST_VISIBLE_ROWS);
-      DrawListBackground(images);
-      DrawSaveSlotList(firstRow, cursor, false);
-      DrawListArrows(images, 368, 54, 407);
-      if (IsMenuConfirm() && saveSlotRows[cursor].exists == 1) {
-        // The slot may have gone or been damaged since the list was built.
-        if (LoadSaveSlot(cursor) == 1) {
-          PlayDecisionSound();
-        } else {
-          cancelled = 1;
-          PlayCancelSound();
-        }
-        done = true;
-      } else if (IsListCancelPressed() || IsKeyPressed(keyReset)) {
-        cancelled = 1;
-        PlayCancelSound();
-        done = true;
-      }
-    }
+    if (frames >= LIST_SCREEN_READY_FRAME) done = StepLoadList(cursor, firstRow, cancelled, images);
     PlayRequestedSounds();
     if (EndFrame() == 0) {
       if (!done) cancelled = 1;

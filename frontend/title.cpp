@@ -127,7 +127,7 @@ void DrawItemBar(const TitleMenu& menu, int row, bool selected) {
 
 void UpdateMainPage(TitleMenu& menu) {
   const int16_t before = menu.cursor;
-  menu.cursor = MoveMenuCursor(menu.cursor, 6, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, TITLE_ITEM_QUIT + 1, 0);
   if (IsMenuConfirm()) {
     menu.idleFrames = 0;
     ChooseMainItem(menu, menu.cursor);
@@ -139,7 +139,7 @@ void UpdateMainPage(TitleMenu& menu) {
 }
 
 void DrawMainPage(const TitleMenu& menu) {
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i <= TITLE_ITEM_QUIT; ++i) {
     const bool selected = menu.cursor == i;
     DrawItemBar(menu, i, selected);
     DrawBigText(TitleMenuX(menu), 240 + 28 * i, MAIN_ITEMS[i], selected ? 1 : 0);
@@ -149,7 +149,7 @@ void DrawMainPage(const TitleMenu& menu) {
 // ---- Difficulty page ----
 
 void UpdateDifficultyPage(TitleMenu& menu) {
-  menu.cursor = MoveMenuCursor(menu.cursor, 6, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, TITLE_DIFFICULTY_RETURN + 1, 0);
   if (IsMenuConfirm()) ChooseDifficultyItem(menu, menu.cursor);
 }
 
@@ -173,7 +173,7 @@ void DrawDifficultyPage(const TitleMenu& menu) {
 void UpdatePracticePage(TitleMenu& menu) {
   const int count = PracticeStageCount();
   practiceStage = static_cast<int16_t>(std::clamp<int>(practiceStage, 0, count - 1));
-  menu.cursor = MoveMenuCursor(menu.cursor, 2, 0);
+  menu.cursor = MoveMenuCursor(menu.cursor, TITLE_PRACTICE_RETURN + 1, 0);
   if (menu.cursor == TITLE_PRACTICE_STAGE_ROW) {
     if (IsMenuLeft()) {
       practiceStage = static_cast<int16_t>((practiceStage + count - 1) % count);

@@ -4,19 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "archive/archive.h"
 #include "archive/archive_table.h"
 #include "archive/archive_writer.h"
-#include "core/game_main.h"
 #include "core/game_state.h"
 #include "core/present.h"
 #include "platform/platform.h"
+#include "support/file_bytes.h"
+#include "support/headless_stage.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +23,6 @@ namespace {
 
 constexpr int CAPTURE_STAGE_FRAME = 60;
 constexpr int FRAME_LIMIT = 8000;  // a run that never reaches the stage fails instead of hanging
-constexpr int WIDTH = 768;
-constexpr int HEIGHT = 432;
 
 std::vector<unsigned int> captured;
 bool closing = false;
@@ -36,8 +32,10 @@ bool closing = false;
 void CaptureHook(int frame) {
   SetHeadlessKeyState(KEY_Z, frame % 30 == 0);
   if (captured.empty() && stageNumber == 1 && stageFrame == CAPTURE_STAGE_FRAME) {
-    captured.resize(WIDTH * HEIGHT);
-    if (ReadDrawTargetPixels(workScreen, 0, 0, WIDTH, HEIGHT, captured.data()) != 0) captured.assign(1, 0);
+    captured.resize(WORK_SCREEN_WIDTH * WORK_SCREEN_HEIGHT);
+    if (ReadDrawTargetPixels(workScreen, 0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, captured.data()) != 0) {
+      captured.assign(1, 0);
+    }
   }
   if (!closing && (!captured.empty() || frame >= FRAME_LIMIT)) {
     closing = true;
@@ -49,11 +47,7 @@ std::vector<unsigned int> RunGameAndCapture(const std::string& dir) {
   ScopedWorkingDirectory cwd(dir);
   captured.clear();
   closing = false;
-  UseHeadlessPlatform(0);
-  SetHeadlessFrameHook(CaptureHook);
-  EXPECT_EQ(GameMain(), 0);
-  SetHeadlessFrameHook(nullptr);
-  ClearHeadlessKeyStates();
+  EXPECT_EQ(RunGameHeadless(CaptureHook), 0);
   return captured;
 }
 
@@ -66,10 +60,9 @@ std::vector<WriterFile> PackedFolder(const fs::path& dir) {
   std::sort(paths.begin(), paths.end());
   std::vector<WriterFile> files;
   for (const fs::path& path : paths) {
-    std::ifstream in(path, std::ios::binary);
     WriterFile file;
     file.path = fs::relative(path, dir).generic_string();
-    file.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file.data = Bytes(ReadFileBytes(path));
     file.packed = true;
     files.push_back(std::move(file));
   }
@@ -77,14 +70,10 @@ std::vector<WriterFile> PackedFolder(const fs::path& dir) {
 }
 
 TEST(ArchiveGame, FirstStageFrameFromDataArchiveMatchesPlainFiles) {
-  std::string plainDir;
-  std::string packedDir;
-  try {
-    plainDir = MakeRunFolderCopy("archive_game_plain");
-    packedDir = MakeRunFolderCopy("archive_game_packed");
-  } catch (const std::runtime_error& e) {
-    GTEST_SKIP() << e.what();
-  }
+  std::string why;
+  const std::string plainDir = TryMakeRunFolderCopy("archive_game_plain", why);
+  const std::string packedDir = plainDir.empty() ? "" : TryMakeRunFolderCopy("archive_game_packed", why);
+  if (packedDir.empty()) GTEST_SKIP() << why;
   fs::remove(fs::path(packedDir) / "data");  // the link to the plain folder
   // Upper case: the archive name is matched ignoring case like every other.
   WriteArchive(packedDir + "/DATA.DXA", PackedFolder(fs::path(FLIT_RUN_DIR) / "data"));
@@ -96,9 +85,10 @@ TEST(ArchiveGame, FirstStageFrameFromDataArchiveMatchesPlainFiles) {
   EXPECT_EQ(TerminateArchiveLayer(), 0);
   streamFunctions = PLAIN_STREAM_FUNCTIONS;
 
-  ASSERT_EQ(plain.size(), static_cast<size_t>(WIDTH * HEIGHT)) << "stage 1 was not reached with plain files";
+  ASSERT_EQ(plain.size(), static_cast<size_t>(WORK_SCREEN_WIDTH * WORK_SCREEN_HEIGHT))
+      << "stage 1 was not reached with plain files";
   ASSERT_EQ(packed.size(), plain.size()) << "stage 1 was not reached with data.DXA";
-  EXPECT_GT(std::count_if(plain.begin(), plain.end(), [&](unsigned int p) { return p != plain[0]; }), WIDTH)
+  EXPECT_GT(std::count_if(plain.begin(), plain.end(), [&](unsigned int p) { return p != plain[0]; }), WORK_SCREEN_WIDTH)
       << "the frame shows nothing";
   EXPECT_TRUE(plain == packed) << "the frames differ";
 }

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/game_main.h"
 #include "core/game_state.h"
 #include "platform/platform.h"
 #include "support/file_bytes.h"
+#include "support/headless_stage.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -71,12 +71,8 @@ TEST(TitleRun, PracticeGameFromTheTitleAndBack) {
   if (dir.empty()) GTEST_SKIP() << why;
   ScopedWorkingDirectory cwd(dir);
   runLog = RunLog{};
-  UseHeadlessPlatform(0);
-  SetHeadlessFrameHook(ScriptHook);
-  const int result = GameMain();
+  const int result = RunGameHeadless(ScriptHook);
   const int frames = GetHeadlessFrameCount();
-  SetHeadlessFrameHook(nullptr);
-  ClearHeadlessKeyStates();
 
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(runLog.sawPracticeStage);
@@ -123,12 +119,8 @@ TEST(TitleRun, DisplayChangeRestartsTheScreenAndReopensItsPage) {
   ScopedWorkingDirectory cwd(dir);
   WriteFileBytes("Option/screen.dat", "11\n");  // 1024 x 768 in a window
   displayLog = DisplayLog{};
-  UseHeadlessPlatform(0);
-  SetHeadlessFrameHook(DisplayHook);
-  const int result = GameMain();
+  const int result = RunGameHeadless(DisplayHook);
   const int frames = GetHeadlessFrameCount();
-  SetHeadlessFrameHook(nullptr);
-  ClearHeadlessKeyStates();
 
   EXPECT_EQ(result, 0);
   EXPECT_GT(displayLog.firstRestartFrame, 0) << "RIGHT on RESOLUTION did not restart the screen";

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -323,6 +324,8 @@ class ReplayDeterminismTest : public ::testing::Test {
     cwd_ = std::make_unique<ScopedWorkingDirectory>(dir_);
     fs::remove_all("replay");
     fs::create_directories("replay");
+    // The smallest window (640x480, windowed): presenting each frame costs least.
+    std::ofstream("Option/screen.dat") << "1\n";
   }
   std::string dir_;
   std::unique_ptr<ScopedWorkingDirectory> cwd_;

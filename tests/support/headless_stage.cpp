@@ -1,6 +1,7 @@
 #include "support/headless_stage.h"
 
 #include "core/effects.h"
+#include "core/game_main.h"
 #include "core/game_flow.h"
 #include "core/game_state.h"
 #include "core/graphics.h"
@@ -9,6 +10,15 @@
 #include "core/present.h"
 #include "core/stage_frame.h"
 #include "platform/platform.h"
+
+int RunGameHeadless(HeadlessFrameHook hook) {
+  UseHeadlessPlatform(0);
+  SetHeadlessFrameHook(hook);
+  const int result = GameMain();
+  SetHeadlessFrameHook(nullptr);
+  ClearHeadlessKeyStates();
+  return result;
+}
 
 bool StartHeadlessLibrary() {
   UseHeadlessPlatform(0);

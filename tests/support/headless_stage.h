@@ -1,7 +1,7 @@
 #pragma once
-// A stage of the default data set played headless, as the tests and the
-// benchmarks drive it: the library on the headless platform in the working
-// directory (a run folder), a new normal game, its stage loaded and started.
+// The game played headless, as the tests and the benchmarks drive it, in the
+// working directory (a run folder): the whole program with a script, or one
+// stage of a new normal game frame by frame:
 //
 //   StartHeadlessLibrary();
 //   BeginNewNormalGame(1, 1);   // set anything else the game should start with here
@@ -10,6 +10,14 @@
 //   StopHeadlessGame();
 #include <cstdint>
 #include <string>
+
+#include "platform/headless.h"
+
+// The whole program (GameMain) on the headless platform, hook called at every
+// frame to set the next frame's input; afterwards the hook and the scripted
+// keys are cleared. -> GameMain's result; GetHeadlessFrameCount() still
+// tells how many frames ran.
+int RunGameHeadless(HeadlessFrameHook hook);
 
 // The headless platform (never closing) and the library -> false when it did not start.
 bool StartHeadlessLibrary();

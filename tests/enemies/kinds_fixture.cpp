@@ -1,4 +1,4 @@
-#include "test_kinds_fixture.h"
+#include "kinds_fixture.h"
 
 #include "core/balance.h"
 #include "core/effects.h"

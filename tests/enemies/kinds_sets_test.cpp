@@ -2,7 +2,7 @@
 // stage of the other set: not set up, not hit, never removed off view.
 #include "core/game_state.h"
 #include "core/graphics.h"
-#include "test_kinds_fixture.h"
+#include "kinds_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/spawn.h"
 #include "core/view.h"
 #include "enemies/bullets.h"
-#include "test_kinds_fixture.h"
+#include "kinds_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "frontend/replay_screen.h"
 #include "frontend/save_load_screens.h"
 #include "support/file_bytes.h"
-#include "test_save_slots_script.h"
+#include "list_screen_script.h"
 
 namespace {
 

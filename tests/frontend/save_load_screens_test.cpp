@@ -12,7 +12,7 @@
 #include "frontend/save_load_screens.h"
 #include "frontend/save_slots.h"
 #include "support/file_bytes.h"
-#include "test_save_slots_script.h"
+#include "list_screen_script.h"
 
 namespace {
 

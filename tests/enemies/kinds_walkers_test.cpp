@@ -9,7 +9,7 @@
 #include "core/player.h"
 #include "core/view.h"
 #include "enemies/bullets.h"
-#include "test_kinds_fixture.h"
+#include "kinds_fixture.h"
 
 namespace {
 

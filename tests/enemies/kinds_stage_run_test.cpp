@@ -10,12 +10,12 @@
 #include <string>
 
 #include "core/camera.h"
-#include "core/game_main.h"
 #include "core/game_state.h"
 #include "core/player.h"
 #include "core/records.h"
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "support/headless_stage.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -101,11 +101,7 @@ TEST(StageOneRun, EveryFirstSetKindIsMetShotAndDestroyed) {
   closing = false;
   for (int k = 0; k < COMMON_KINDS; ++k) met[k] = false, destroyed[k] = 0;
 
-  UseHeadlessPlatform(0);
-  SetHeadlessFrameHook(PilotHook);
-  int result = GameMain();
-  SetHeadlessFrameHook(nullptr);
-  ClearHeadlessKeyStates();
+  const int result = RunGameHeadless(PilotHook);
 
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(stoppedFrames > 600 || cleared) << "the run never reached the arena";
