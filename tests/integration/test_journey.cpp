@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,12 +170,9 @@ int ReadNumberFile(const char* path) {
 }
 
 TEST(Journey, NormalGameFromTitleThroughEveryStageToGameEndAndBack) {
-  std::string dir;
-  try {
-    dir = MakeRunFolderCopy("journey");
-  } catch (const std::runtime_error& e) {
-    GTEST_SKIP() << e.what();
-  }
+  std::string why;
+  const std::string dir = TryMakeRunFolderCopy("journey", why);
+  if (dir.empty()) GTEST_SKIP() << why;
   ScopedWorkingDirectory cwd(dir);
   fs::create_directories("Option/sav");
   fs::remove_all("replay");

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -316,11 +315,9 @@ std::string EndStateText(const EndState& e) {
 class ReplayDeterminismTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    try {
-      dir_ = MakeRunFolderCopy(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    } catch (const std::runtime_error& e) {
-      GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    dir_ = TryMakeRunFolderCopy(::testing::UnitTest::GetInstance()->current_test_info()->name(), why);
+    if (dir_.empty()) GTEST_SKIP() << why;
     cwd_ = std::make_unique<ScopedWorkingDirectory>(dir_);
     fs::remove_all("replay");
     fs::create_directories("replay");
