@@ -158,7 +158,7 @@ void DrawSaveSlotList(int firstRow, int cursorRow, bool saving) {
     DrawSmallText(146, y, row.dateText);
     DrawSmallText(347, y, row.stageText);
     DrawSmallNumber(481, y, 1, row.lives);
-    if (row.score >= 0) DrawSmallNumber(585, y, 7, row.score);
+    if (row.exists == 1) DrawSmallNumber(585, y, 7, row.score);
   }
 }
 

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "support/headless_stage.h"
 
 class DrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseHeadlessPlatform(0);
-    ASSERT_EQ(InitLibrary(), 0);
+    ASSERT_TRUE(StartHeadlessLibrary());
     screen_ = CreateDrawTarget(768, 432, false);
     ASSERT_GT(screen_, 0);
     ASSERT_EQ(SetDrawTarget(screen_), 0);

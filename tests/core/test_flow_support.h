@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/headless_stage.h"
 
 class HeadlessPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseHeadlessPlatform(0);
-    ASSERT_EQ(InitLibrary(), 0);
+    ASSERT_TRUE(StartHeadlessLibrary());
     ClearHeadlessKeyStates();
     SetHeadlessPadState(0, POV_CENTRED);
   }

@@ -7,6 +7,7 @@
 #include "core/asset_table.h"
 #include "core/graphics.h"
 #include "platform/platform.h"
+#include "support/headless_stage.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -43,8 +44,7 @@ class GraphicsSetTest : public ::testing::Test {
   void SetUp() override {
     if (!HasRunFolder()) GTEST_SKIP() << "no default data set at " << FLIT_RUN_DIR;
     cwd_ = std::make_unique<ScopedWorkingDirectory>(FLIT_RUN_DIR);
-    UseHeadlessPlatform(0);
-    ASSERT_EQ(InitLibrary(), 0);
+    ASSERT_TRUE(StartHeadlessLibrary());
   }
   void TearDown() override {
     if (!cwd_) return;

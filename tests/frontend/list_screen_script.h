@@ -13,6 +13,7 @@
 #include "core/input.h"
 #include "core/present.h"
 #include "platform/platform.h"
+#include "support/headless_stage.h"
 #include "support/run_folder.h"
 
 struct KeyTap {
@@ -45,8 +46,7 @@ class ListScreenTest : public ::testing::Test {
     cwd_ = std::make_unique<ScopedWorkingDirectory>(MakeScratchFolder(FolderName()));
     std::filesystem::create_directories("Option/sav");
     std::filesystem::create_directories("replay");
-    UseHeadlessPlatform(0);
-    ASSERT_EQ(InitLibrary(), 0);
+    ASSERT_TRUE(StartHeadlessLibrary());
     SetHeadlessFrameHook(ScreenScriptHook);
     ClearHeadlessKeyStates();
     // The configured keys a player would have (the screens read keyReset and the flit button).
