@@ -38,6 +38,18 @@ struct EnemyPlacement {
   bool hardOnly;   // only on the map of the hard difficulties
 };
 
+// Placements of the stage descriptions: flyers in band 2 at a row of the
+// view, walkers and mounted guns in band 3 on the floor or the ceiling.
+inline EnemyPlacement InAir(int kind, int at, int param, int row, bool hardOnly = false) {
+  return EnemyPlacement{kind, 2, at, Place::AIR, param, row, hardOnly};
+}
+inline EnemyPlacement OnFloor(int kind, int at, int param, bool hardOnly = false) {
+  return EnemyPlacement{kind, 3, at, Place::FLOOR, param, 0, hardOnly};
+}
+inline EnemyPlacement OnCeiling(int kind, int at, int param, bool hardOnly = false) {
+  return EnemyPlacement{kind, 3, at, Place::CEILING, param, 0, hardOnly};
+}
+
 struct StageDescription {
   int stage;
   uint32_t seed;

@@ -18,55 +18,46 @@ StageDescription DescribeStage1() {
       {SCROLL_RIGHT, 24, 18, false},
       {SCROLL_RIGHT, 40, 18, true},
   };
-  auto air = [](int kind, int at, int param, int row, bool hardOnly = false) {
-    return EnemyPlacement{kind, 2, at, Place::AIR, param, row, hardOnly};
-  };
-  auto floor = [](int kind, int at, int param, bool hardOnly = false) {
-    return EnemyPlacement{kind, 3, at, Place::FLOOR, param, 0, hardOnly};
-  };
-  auto ceiling = [](int kind, int at, int param) {
-    return EnemyPlacement{kind, 3, at, Place::CEILING, param, 0, false};
-  };
   d.enemies = {
       // First cave: light flyers and the first walkers.
-      air(0, 10, 5, 4),       // zigzag formation of five
-      floor(1, 18, -1),       // small walker
-      air(5, 26, -1, 6),      // hover drone
-      floor(6, 32, -1),       // gun turret on the floor
-      ceiling(6, 36, -1),     // and one on the ceiling
-      air(10, 44, 2, 5),      // weaving pairs
-      air(23, 50, 1, 7),      // medal block
-      floor(3, 58, -1),       // medium walker
-      air(0, 64, 4, 8, true),
-      air(9, 70, -1, 3),      // ram pod
+      InAir(0, 10, 5, 4),       // zigzag formation of five
+      OnFloor(1, 18, -1),       // small walker
+      InAir(5, 26, -1, 6),      // hover drone
+      OnFloor(6, 32, -1),       // gun turret on the floor
+      OnCeiling(6, 36, -1),     // and one on the ceiling
+      InAir(10, 44, 2, 5),      // weaving pairs
+      InAir(23, 50, 1, 7),      // medal block
+      OnFloor(3, 58, -1),       // medium walker
+      InAir(0, 64, 4, 8, true),
+      InAir(9, 70, -1, 3),      // ram pod
       // Second stretch: heavier ground forces.
-      floor(15, 80, -1),      // burst-gun walker
-      floor(7, 88, -1),       // launcher hatch
-      air(11, 96, -1, 5),     // tile-guided flyer
-      floor(8, 104, -1),      // mortar walker
-      air(23, 110, 0, 4),
-      air(14, 118, -1, 6),    // retreat sprayer
-      floor(1, 124, -1, true),
+      OnFloor(15, 80, -1),      // burst-gun walker
+      OnFloor(7, 88, -1),       // launcher hatch
+      InAir(11, 96, -1, 5),     // tile-guided flyer
+      OnFloor(8, 104, -1),      // mortar walker
+      InAir(23, 110, 0, 4),
+      InAir(14, 118, -1, 6),    // retreat sprayer
+      OnFloor(1, 124, -1, true),
       // Shaft down.
-      air(5, 146, -1, 3),
-      air(0, 152, 3, 8),
-      air(23, 160, 5, 6),
-      air(9, 166, -1, 5, true),
+      InAir(5, 146, -1, 3),
+      InAir(0, 152, 3, 8),
+      InAir(23, 160, 5, 6),
+      InAir(9, 166, -1, 5, true),
       // Second cave: the big walkers.
-      floor(2, 184, -1),      // biped walker
-      air(12, 200, 3, 5),     // big weaving flyers
-      floor(13, 220, -1),     // heavy biped walker
-      air(10, 236, 3, 4),
-      air(23, 244, 1, 8),
-      floor(3, 252, -1, true),
-      air(14, 262, -1, 5),
+      OnFloor(2, 184, -1),      // biped walker
+      InAir(12, 200, 3, 5),     // big weaving flyers
+      OnFloor(13, 220, -1),     // heavy biped walker
+      InAir(10, 236, 3, 4),
+      InAir(23, 244, 1, 8),
+      OnFloor(3, 252, -1, true),
+      InAir(14, 262, -1, 5),
       // Climb and the last stretch.
-      air(5, 274, -1, 4),
-      air(11, 286, -1, 6),
-      air(0, 300, 5, 3),
-      floor(6, 312, -1),
-      air(23, 320, 0, 6),
-      floor(15, 332, -1, true),
+      InAir(5, 274, -1, 4),
+      InAir(11, 286, -1, 6),
+      InAir(0, 300, 5, 3),
+      OnFloor(6, 312, -1),
+      InAir(23, 320, 0, 6),
+      OnFloor(15, 332, -1, true),
   };
   d.bossGroup = 1;
   d.boundPoints = 1;

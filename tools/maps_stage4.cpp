@@ -11,49 +11,40 @@ StageDescription DescribeStage4() {
   d.path = {{SCROLL_RIGHT, 56, 18, true},  {SCROLL_RIGHT, 48, 18, false, 0}, {SCROLL_RIGHT, 40, 18, true},
             {SCROLL_UP, 30, 18, true},     {SCROLL_RIGHT, 32, 18, false},    {SCROLL_RIGHT, 48, 18, false, 1},
             {SCROLL_RIGHT, 30, 18, false}};
-  auto air = [](int kind, int at, int param, int row, bool hardOnly = false) {
-    return EnemyPlacement{kind, 2, at, Place::AIR, param, row, hardOnly};
-  };
-  auto floor = [](int kind, int at, int param, bool hardOnly = false) {
-    return EnemyPlacement{kind, 3, at, Place::FLOOR, param, 0, hardOnly};
-  };
-  auto ceiling = [](int kind, int at, int param, bool hardOnly = false) {
-    return EnemyPlacement{kind, 3, at, Place::CEILING, param, 0, hardOnly};
-  };
   d.enemies = {
       // First cave, up to the mid-boss's loop.
-      air(0, 8, 4, 4),       // looping formation of four
-      floor(1, 14, -1),      // small walker
-      air(5, 20, -1, 6),     // hover drone
-      floor(6, 24, -1),      // gun turret on the floor
-      ceiling(6, 27, -1),    // and one on the ceiling
-      floor(16, 32, -1),     // four-legged walker
-      air(10, 38, 2, 5),     // braking weave pairs
-      ceiling(17, 42, -1),   // four-legged ceiling walker
-      air(23, 46, 1, 7),     // large medal block
-      floor(3, 50, -1, true),
+      InAir(0, 8, 4, 4),       // looping formation of four
+      OnFloor(1, 14, -1),      // small walker
+      InAir(5, 20, -1, 6),     // hover drone
+      OnFloor(6, 24, -1),      // gun turret on the floor
+      OnCeiling(6, 27, -1),    // and one on the ceiling
+      OnFloor(16, 32, -1),     // four-legged walker
+      InAir(10, 38, 2, 5),     // braking weave pairs
+      OnCeiling(17, 42, -1),   // four-legged ceiling walker
+      InAir(23, 46, 1, 7),     // large medal block
+      OnFloor(3, 50, -1, true),
       {29, 0, 52, Place::AIR, -1, 6, false},  // the mid-boss: its end releases the loop
       // After the loop: heavier ground forces.
-      floor(4, 108, 0),      // six-legged walker on the floor
-      air(8, 114, -1, 4),    // weaving flyer with a turret
-      floor(7, 120, -1),     // launcher hatch
-      ceiling(4, 126, 5),    // six-legged walker under the ceiling
-      air(11, 132, -1, 6),   // tile-guided flyer
-      air(23, 138, 4, 3),    // small medal block of the second medal kind
+      OnFloor(4, 108, 0),      // six-legged walker on the floor
+      InAir(8, 114, -1, 4),    // weaving flyer with a turret
+      OnFloor(7, 120, -1),     // launcher hatch
+      OnCeiling(4, 126, 5),    // six-legged walker under the ceiling
+      InAir(11, 132, -1, 6),   // tile-guided flyer
+      InAir(23, 138, 4, 3),    // small medal block of the second medal kind
       // The climb.
-      air(12, 150, 0, 5),    // orbiting gunships
-      air(9, 158, -1, 4),    // ram pod
-      air(5, 166, -1, 6, true),
+      InAir(12, 150, 0, 5),    // orbiting gunships
+      InAir(9, 158, -1, 4),    // ram pod
+      InAir(5, 166, -1, 6, true),
       // Before the boss's loop.
-      floor(2, 178, -1),     // biped walker
-      air(15, 186, -1, 5),   // spread gunship
-      floor(3, 192, -1),     // medium walker
-      air(0, 198, 3, 8),
-      floor(16, 202, -1, true),
+      OnFloor(2, 178, -1),     // biped walker
+      InAir(15, 186, -1, 5),   // spread gunship
+      OnFloor(3, 192, -1),     // medium walker
+      InAir(0, 198, 3, 8),
+      OnFloor(16, 202, -1, true),
       // The arena's approach.
-      air(10, 258, 3, 4),
-      floor(1, 264, -1),
-      air(23, 270, 0, 6),
+      InAir(10, 258, 3, 4),
+      OnFloor(1, 264, -1),
+      InAir(23, 270, 0, 6),
   };
   d.bossGroup = 1;
   d.boundPoints = 2;
