@@ -470,6 +470,12 @@ Canvas PaintImageAsset(const ImageAsset& asset) {
   Canvas cv = CreateCanvas(asset.cellWidth * cols, asset.cellHeight * rows,
                            IsKeyedImagePath(asset.path));
   if (!cv.surface) return cv;
+  using StagePainter = bool (*)(const ImageAsset&, Canvas&);
+  static constexpr StagePainter STAGE_PAINTERS[] = {PaintStage1Art, PaintStage2Art, PaintStage3Art,
+                                                    PaintStage4Art, PaintStage5Art, PaintStage6Art,
+                                                    PaintStage7Art, PaintStage8Art};
+  for (StagePainter paint : STAGE_PAINTERS)
+    if (paint(asset, cv)) return cv;
   std::string path = Lower(asset.path);
   std::string name = BaseName(path);
   std::string look = Lower(asset.look);

@@ -10,3 +10,15 @@ Canvas PaintImageAsset(const ImageAsset& asset);
 
 // True when the image's file name says it is stored with the colour key.
 bool IsKeyedImagePath(const char* path);
+
+// A stage's own pictures (art_stageN.cpp): each paints the sheets of its
+// stage that it knows into the canvas, made at the asset's size, and returns
+// true; false leaves the asset to the generic pictures.
+bool PaintStage1Art(const ImageAsset& asset, Canvas& canvas);
+bool PaintStage2Art(const ImageAsset& asset, Canvas& canvas);
+bool PaintStage3Art(const ImageAsset& asset, Canvas& canvas);
+bool PaintStage4Art(const ImageAsset& asset, Canvas& canvas);
+bool PaintStage5Art(const ImageAsset& asset, Canvas& canvas);
+bool PaintStage6Art(const ImageAsset& asset, Canvas& canvas);
+bool PaintStage7Art(const ImageAsset& asset, Canvas& canvas);
+bool PaintStage8Art(const ImageAsset& asset, Canvas& canvas);

@@ -342,6 +342,7 @@ struct Builder {
     PaintTiles();
     WriteCommands();
     PlaceEnemies();
+    if (d.finish) d.finish(map, hard);
     return map;
   }
 };
@@ -371,6 +372,7 @@ MapImage BuildBackgroundMap(const StageDescription& stage) {
 MapRules RulesForStage(const StageDescription& stage) {
   MapRules rules;
   rules.kind = MapKind::STAGE;
+  rules.stage = stage.stage;
   rules.bossGroupMarkers = stage.bossGroup;
   rules.boundPoints = stage.boundPoints;
   rules.enemySet = stage.enemySet;

@@ -283,12 +283,7 @@ std::string CheckMazeMap(const MapImage& map) {
   return {};
 }
 
-}  // namespace
-
-std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules) {
-  MapImage map;
-  std::string error = DecodeFmf(fmfBytes, map);
-  if (!error.empty()) return Fail("header", error);
+std::string CheckCommonRules(const MapImage& map, const MapRules& rules) {
   switch (rules.kind) {
     case MapKind::BACKGROUND:
       if (map.layers != 2) return Fail("layer-count", "a background map has 2 layers");
@@ -300,4 +295,29 @@ std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules
       break;
   }
   return CheckStageMap(map, rules);
+}
+
+std::string CheckStageRules(const MapImage& map, const MapRules& rules) {
+  switch (rules.stage) {
+    case 1: return CheckStage1Map(map, rules);
+    case 2: return CheckStage2Map(map, rules);
+    case 3: return CheckStage3Map(map, rules);
+    case 4: return CheckStage4Map(map, rules);
+    case 5: return CheckStage5Map(map, rules);
+    case 6: return CheckStage6Map(map, rules);
+    case 7: return CheckStage7Map(map, rules);
+    case 8: return CheckStage8Map(map, rules);
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules) {
+  MapImage map;
+  std::string error = DecodeFmf(fmfBytes, map);
+  if (!error.empty()) return Fail("header", error);
+  error = CheckCommonRules(map, rules);
+  if (!error.empty()) return error;
+  return CheckStageRules(map, rules);
 }

@@ -28,6 +28,9 @@
 //   scroll-path      from checkpoint 0 the scroll keeps the view inside the
 //                    map, passes every checkpoint in order and comes to a stop
 //   maze-riders      a maze's riders are kinds the maze can spawn
+//
+// Each stage adds the rules its own kinds need (map_check_stageN.cpp), named
+// there; they run after the common rules on the stage's maps and mazes.
 
 enum class MapKind { STAGE, BACKGROUND, MAZE };
 
@@ -37,6 +40,20 @@ struct MapRules {
   int loops = 0;             // loop pairs the stage needs (0, 1 or 2)
   int boundPoints = 0;       // bound points 0..n-1 the stage needs
   int enemySet = 0;          // 0 "standard1", 1 "standard2"
+  int stage = 0;             // 1..8: the stage whose own rules apply, 0 none
+  bool hard = false;         // the map of the hard difficulties (map_h)
 };
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules);
+
+struct MapImage;
+
+// A stage's own rules, with the map decoded; "" when they hold.
+std::string CheckStage1Map(const MapImage& map, const MapRules& rules);
+std::string CheckStage2Map(const MapImage& map, const MapRules& rules);
+std::string CheckStage3Map(const MapImage& map, const MapRules& rules);
+std::string CheckStage4Map(const MapImage& map, const MapRules& rules);
+std::string CheckStage5Map(const MapImage& map, const MapRules& rules);
+std::string CheckStage6Map(const MapImage& map, const MapRules& rules);
+std::string CheckStage7Map(const MapImage& map, const MapRules& rules);
+std::string CheckStage8Map(const MapImage& map, const MapRules& rules);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct StageDescription {
   int backgroundWrap;   // columns of one background variant
   int backgroundVariants;
   int musicTrackAtArena;  // track for a music change at the final arena, -1 none
+  // The stage's own cells that the generic builder cannot place (markers,
+  // rails, gimmicks): applied to the built map of either difficulty.
+  std::function<void(MapImage& map, bool hard)> finish;
 };
 
 // One file of the data set's maps, with the rules the checker holds it to.
@@ -75,10 +79,30 @@ MapImage BuildStageMap(const StageDescription& stage, bool hard);
 MapImage BuildBackgroundMap(const StageDescription& stage);
 MapRules RulesForStage(const StageDescription& stage);
 
-// The stage descriptions (maps_stage1.cpp, maps_stages.cpp).
-StageDescription DescribeStage1();  // maps_stage1.cpp
-StageDescription DescribeStage4();  // maps_stage4.cpp
-StageDescription DescribeStage(int stage);  // 1..8
+// The stage descriptions, one file each (maps_stageN.cpp).
+StageDescription DescribeStage1();
+StageDescription DescribeStage2();
+StageDescription DescribeStage3();
+StageDescription DescribeStage4();
+StageDescription DescribeStage5();
+StageDescription DescribeStage6();
+StageDescription DescribeStage7();
+StageDescription DescribeStage8();
+StageDescription DescribeStage(int stage);  // 1..8, with the stage's boss placed
+
+// Shared by the descriptions (maps_stages.cpp): a description with the
+// common defaults, the path's length in cells, and a generic rhythm of
+// common kinds for the stretches a stage does not fill with its own.
+StageDescription BaseStageDescription(int stage, int enemySet, int backgroundVariants);
+int PathCells(const StageDescription& d);
+std::vector<EnemyPlacement> SprinkleEnemies(int enemySet, int pathCells);
+
+// A ring of riders around an empty middle (maps_stages.cpp).
+MapImage BuildRingMaze(int size, int riderCode, int subtype, int turretCode);
+
+// The maze maps of stages 3 and 5 (maps_stage3.cpp, maps_stage5.cpp).
+std::vector<BuiltMap> BuildStage3Mazes();
+std::vector<BuiltMap> BuildStage5Mazes();
 
 // Every map file of the data set: per stage the background map and the stage
 // maps of its difficulties, and the maze maps.

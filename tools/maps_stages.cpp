@@ -9,6 +9,43 @@ namespace {
 const int WALKERS[2][3] = {{1, 3, 15}, {1, 16, 3}};
 const int FLYERS[2][5] = {{0, 5, 10, 11, 23}, {0, 5, 8, 10, 23}};
 
+// Where the stage's boss comes into view: the arena at the end of the path,
+// or, on a map with a second looping section, just before that section (no
+// stage code ever releases it: stage 4 fights its boss while it loops).
+int BossCell(const StageDescription& d) {
+  int cells = 0;
+  for (const PathSegment& seg : d.path) {
+    if (seg.loop == 1) return cells - 4;
+    cells += seg.cells;
+  }
+  return cells - 8;
+}
+
+// The stage's boss (kind 24); on stage 3 it is the wheel that splits into the
+// two halves of its boss group. The ending starts its staff roll at once.
+void PlaceStageBosses(StageDescription& d) {
+  if (d.stage == 8) {
+    d.enemies.push_back({24, 0, 6, Place::AIR, -1, 6, false});
+    return;
+  }
+  d.enemies.push_back({24, 0, BossCell(d), Place::AIR, -1, 6, false});
+}
+
+StageDescription DescribeStageLayout(int stage) {
+  switch (stage) {
+    case 1: return DescribeStage1();
+    case 2: return DescribeStage2();
+    case 3: return DescribeStage3();
+    case 4: return DescribeStage4();
+    case 5: return DescribeStage5();
+    case 6: return DescribeStage6();
+    case 7: return DescribeStage7();
+    default: return DescribeStage8();
+  }
+}
+
+}  // namespace
+
 // A generic enemy rhythm along the whole path: one every 22 cells, walkers
 // and flyers in turn, extra ones on the hard map.
 std::vector<EnemyPlacement> SprinkleEnemies(int enemySet, int pathCells) {
@@ -33,7 +70,7 @@ int PathCells(const StageDescription& d) {
   return cells;
 }
 
-StageDescription Base(int stage, int enemySet, int variants) {
+StageDescription BaseStageDescription(int stage, int enemySet, int variants) {
   StageDescription d;
   d.stage = stage;
   d.seed = 100 + static_cast<uint32_t>(stage);
@@ -47,8 +84,7 @@ StageDescription Base(int stage, int enemySet, int variants) {
   return d;
 }
 
-// A ring of riders around an empty middle: the rotating maze's bricks.
-MapImage BuildMaze(int size, int riderCode, int subtype, int turretCode) {
+MapImage BuildRingMaze(int size, int riderCode, int subtype, int turretCode) {
   MapImage maze;
   maze.Reset(size, size, 4);
   for (int row = 0; row < size; ++row)
@@ -64,75 +100,6 @@ MapImage BuildMaze(int size, int riderCode, int subtype, int turretCode) {
   return maze;
 }
 
-// Where the stage's boss comes into view: the arena at the end of the path,
-// or, on a map with a second looping section, just before that section (no
-// stage code ever releases it: stage 4 fights its boss while it loops).
-int BossCell(const StageDescription& d) {
-  int cells = 0;
-  for (const PathSegment& seg : d.path) {
-    if (seg.loop == 1) return cells - 4;
-    cells += seg.cells;
-  }
-  return cells - 8;
-}
-
-// The stage's boss (kind 24); on stage 3 it is the wheel that splits into the
-// two halves of its boss group. The ending starts its staff roll at once.
-void PlaceStageBosses(StageDescription& d) {
-  if (d.stage == 8) {
-    d.enemies.push_back({24, 0, 6, Place::AIR, -1, 6, false});
-    return;
-  }
-  d.enemies.push_back({24, 0, BossCell(d), Place::AIR, -1, 6, false});
-}
-
-StageDescription DescribeStageLayout(int stage) {
-  if (stage == 1) return DescribeStage1();
-  if (stage == 4) return DescribeStage4();
-  StageDescription d;
-  switch (stage) {
-    case 2:  // a descent into a shaft: the background switches by height
-      d = Base(2, 0, 2);
-      d.path = {{SCROLL_RIGHT, 60, 18, true}, {SCROLL_DOWN, 40, 18, true},
-                {SCROLL_RIGHT, 60, 19, true}, {SCROLL_RIGHT, 36, 18, true}};
-      d.boundPoints = 1, d.rowBoundPoints = true;
-      break;
-    case 3:  // the rotating mazes' stage; its boss splits in two halves
-      d = Base(3, 0, 2);
-      d.path = {{SCROLL_RIGHT, 70, 18, true}, {SCROLL_UP, 24, 18, false},
-                {SCROLL_RIGHT, 60, 18, false}, {SCROLL_RIGHT, 40, 18, true}};
-      d.bossGroup = 2;
-      d.boundPoints = 1, d.rowBoundPoints = true;
-      break;
-    case 5:
-      d = Base(5, 1, 3);
-      d.path = {{SCROLL_RIGHT, 64, 18, true}, {SCROLL_DOWN, 30, 18, true},
-                {SCROLL_RIGHT, 64, 18, true}, {SCROLL_RIGHT, 40, 18, true}};
-      d.boundPoints = 2;
-      break;
-    case 6:
-      d = Base(6, 1, 3);
-      d.path = {{SCROLL_RIGHT, 70, 19, true}, {SCROLL_RIGHT, 70, 19, true},
-                {SCROLL_DOWN, 24, 18, true},  {SCROLL_RIGHT, 60, 18, true}};
-      d.boundPoints = 2;
-      break;
-    case 7:  // the boss rush: a short approach, then a standstill
-      d = Base(7, 0, 2);
-      d.path = {{SCROLL_RIGHT, 40, 18, true}, {SCROLL_RIGHT, 30, 18, true}};
-      break;
-    default:  // 8, the ending: the ship flies through a looping passage
-      d = Base(8, 0, 2);
-      d.path = {{SCROLL_RIGHT, 40, 20, true}, {SCROLL_RIGHT, 48, 20, false, 0},
-                {SCROLL_RIGHT, 40, 20, true}};
-      d.bossGroup = 0;
-      return d;  // the ending places no enemies of its own yet
-  }
-  d.enemies = SprinkleEnemies(d.enemySet, PathCells(d));
-  return d;
-}
-
-}  // namespace
-
 StageDescription DescribeStage(int stage) {
   StageDescription d = DescribeStageLayout(stage);
   PlaceStageBosses(d);
@@ -147,30 +114,19 @@ std::vector<BuiltMap> BuildAllMaps() {
     std::snprintf(dir, sizeof dir, "data_noenc/map/stage%02d/", stage);
     MapRules background;
     background.kind = MapKind::BACKGROUND;
+    background.stage = stage;
     maps.push_back({std::string(dir) + "mapbg.fmf", EncodeFmf(BuildBackgroundMap(d)), background});
     MapRules rules = RulesForStage(d);
     if (stage <= 6) {
+      rules.hard = false;
       maps.push_back({std::string(dir) + "map_e.fmf", EncodeFmf(BuildStageMap(d, false)), rules});
+      rules.hard = true;
       maps.push_back({std::string(dir) + "map_h.fmf", EncodeFmf(BuildStageMap(d, true)), rules});
     } else {
       maps.push_back({std::string(dir) + "map.fmf", EncodeFmf(BuildStageMap(d, false)), rules});
     }
   }
-  // Mazes. Stage 3: a ring of bricks (kind 28) with a reviving turret
-  // (kind 27) on top; stage 5: a ring of falling-maze pieces (kind 25).
-  MapRules maze;
-  maze.kind = MapKind::MAZE;
-  const int BAND5 = 208;
-  for (const char* name : {"meiro01_01_e", "meiro01_01_n", "meiro01_01_h", "meiro02_01_e", "meiro02_01_h"}) {
-    bool second = name[6] == '2';
-    bool hard = name[11] == 'h';
-    MapImage m = BuildMaze(second ? 9 : 7 + (hard ? 2 : 0), BAND5 + 28, -1, second ? -1 : BAND5 + 27);
-    maps.push_back({std::string("data_noenc/map/stage03/meiro/") + name + ".fmf", EncodeFmf(m), maze});
-  }
-  for (const char* name : {"meiro01_01_e", "meiro01_01_n", "meiro01_01_h", "meiro01_01_i"}) {
-    int size = name[11] == 'e' ? 5 : name[11] == 'n' ? 6 : name[11] == 'h' ? 7 : 8;
-    MapImage m = BuildMaze(size, BAND5 + 25, 3, -1);
-    maps.push_back({std::string("data_noenc/map/stage05/meiro/") + name + ".fmf", EncodeFmf(m), maze});
-  }
+  for (BuiltMap& m : BuildStage3Mazes()) maps.push_back(std::move(m));
+  for (BuiltMap& m : BuildStage5Mazes()) maps.push_back(std::move(m));
   return maps;
 }

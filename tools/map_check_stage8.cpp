@@ -1,0 +1,5 @@
+#include "tools/fmf.h"
+#include "tools/map_check.h"
+
+// Stage 8's own map rules: none yet beyond the common ones.
+std::string CheckStage8Map(const MapImage& /*map*/, const MapRules& /*rules*/) { return {}; }
