@@ -101,3 +101,9 @@ int IsHandleValid(int handle) {
   return handle > 0 && handle < static_cast<int>(resources.size()) &&
          resources[handle].kind != ResourceKind::FREE;
 }
+
+int CountLiveHandles() {
+  int live = 0;
+  for (size_t i = 1; i < resources.size(); i++) live += resources[i].kind != ResourceKind::FREE ? 1 : 0;
+  return live;
+}

@@ -10,3 +10,6 @@ int DeleteHandle(int handle);
 
 // 1 while the handle names a live image, draw target or sound, else 0.
 int IsHandleValid(int handle);
+
+// How many images, draw targets and sounds are live (for leak checks).
+int CountLiveHandles();

@@ -1,0 +1,82 @@
+// The option and record files on arbitrary contents, read by the game's own
+// readers from the files they read: every value lands in its range.
+//
+// The first byte picks one of FILES, the rest is its contents; the other
+// files keep what earlier inputs left in them (or are absent), so values
+// read from many files meet.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/present.h"
+#include "core/services.h"
+#include "core/sound.h"
+
+namespace {
+
+std::vector<std::string> Files() {
+  std::vector<std::string> files = {"screen", "volumese", "volumemusic", "jap", "savess"};
+  for (int i = 0; i < 9; ++i) files.push_back("confKey" + std::to_string(i));
+  for (int i = 0; i < 4; ++i) files.push_back("confPad" + std::to_string(i));
+  for (const char* stem : {"score", "rank", "start"})
+    for (int d = 0; d < DIFFICULTY_COUNT; ++d) files.push_back(stem + std::to_string(d));
+  for (std::string& f : files) f = "Option/" + f + ".dat";
+  return files;
+}
+
+const std::vector<std::string> FILES = Files();
+
+void ReadAll() {
+  ReadOptions();
+  ReadHiScores();
+  ReadRankRecords();
+  ReadStartStages();
+  ReadScreenshotCounter();
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // In memory where the machine has it: the files are written for every input.
+  char shm[] = "/dev/shm/fuzz_options_XXXXXX";
+  char tmp[] = "/tmp/fuzz_options_XXXXXX";
+  const char* dir = mkdtemp(shm);
+  if (dir == nullptr) dir = mkdtemp(tmp);
+  if (dir == nullptr || chdir(dir) != 0) std::abort();
+  mkdir("Option", 0700);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const std::string& path = FILES[data[0] % FILES.size()];
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data + 1, 1, size - 1, file);
+    std::fclose(file);
+  }
+  ReadAll();
+  Check(soundVolume >= 0 && soundVolume <= 100 && musicVolume >= 0 && musicVolume <= 100);
+  Check(japanese <= 1 && windowed <= 1 && resolutionMode >= 0 && resolutionMode <= 3);
+  Check(screenshotCounter >= -1 && screenshotCounter <= 9999);
+  for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
+    Check(hiScores[d] >= 0 && hiScores[d] <= 99999999);
+    Check(rankRecords[d] >= 0 && rankRecords[d] <= 6666666);
+    Check(startStageRecords[d] >= 0 && startStageRecords[d] <= 9);
+  }
+  for (long long key : {keyLeft, keyRight, keyUp, keyDown, keyShot, keyFlit, keyScreenshot, keyReset, keyPause})
+    Check(key >= 0 && key < 256);
+  for (long long button : {buttonShot, buttonFlit, buttonScreenshot, buttonPause}) Check(button >= 0 && button < 16);
+  return 0;
+}
