@@ -1,5 +1,54 @@
 #include "tools/fmf.h"
 #include "tools/map_check.h"
 
-// Stage 8's own map rules: none yet beyond the common ones.
-std::string CheckStage8Map(const MapImage& /*map*/, const MapRules& /*rules*/) { return {}; }
+// The ending's own map rules:
+//   ending-controller  exactly one controller cell (kind 24), inside the
+//                      checkpoint-0 view and without a spawn parameter
+//   ending-scroll      the scroll stops with the view's right edge at map x
+//                      2624 or beyond (where the white fade starts), and the
+//                      map is wide enough for that
+//   ending-background  the background map holds its two 12-column pictures
+namespace {
+
+constexpr int LAYER_ENEMY = 2;
+constexpr int LAYER_MARKER = 4;
+constexpr int MARKER_CHECKPOINT_0 = 80;
+constexpr int COMMAND_SPEED_STOP = 16;
+constexpr int VIEW_COLUMNS = 24;
+constexpr int VIEW_ROWS = 12;
+constexpr int WHITEOUT_MAP_X = 2624;
+
+std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
+
+}  // namespace
+
+std::string CheckStage8Map(const MapImage& map, const MapRules& rules) {
+  if (rules.kind == MapKind::BACKGROUND) {
+    if (map.width < 24) return Fail("ending-background", "the background needs two blocks of 12 columns");
+    return {};
+  }
+  if (rules.kind != MapKind::STAGE) return {};
+  int cpCol = -1, cpRow = -1, stopCol = -1, controllers = 0;
+  int ctrlCol = -1, ctrlRow = -1;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      const int m = map.GetCode(LAYER_MARKER, col, row);
+      if (m == MARKER_CHECKPOINT_0) cpCol = col, cpRow = row;
+      if (m == COMMAND_SPEED_STOP) stopCol = col;
+      const int e = map.GetCode(LAYER_ENEMY, col, row);
+      if (e == 1 || e == 33) {  // kind 24 in band 0 or 1
+        ++controllers;
+        ctrlCol = col, ctrlRow = row;
+      }
+    }
+  if (controllers != 1)
+    return Fail("ending-controller", "the ending needs one controller cell, has " + std::to_string(controllers));
+  if (cpCol < 0) return {};  // the common checkpoint-0 rule speaks for it
+  if (ctrlCol < cpCol || ctrlCol >= cpCol + VIEW_COLUMNS || ctrlRow < cpRow || ctrlRow >= cpRow + VIEW_ROWS)
+    return Fail("ending-controller", "the controller lies outside the checkpoint-0 view");
+  const int param = map.GetCode(LAYER_MARKER, ctrlCol, ctrlRow);
+  if (param >= 32 && param <= 47) return Fail("ending-controller", "the controller has a spawn parameter");
+  if (stopCol < 0 || (stopCol + VIEW_COLUMNS) * 32 < WHITEOUT_MAP_X)
+    return Fail("ending-scroll", "the scroll stops before the view's right edge reaches map x 2624");
+  return {};
+}

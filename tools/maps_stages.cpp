@@ -22,12 +22,9 @@ int BossCell(const StageDescription& d) {
 }
 
 // The stage's boss (kind 24); on stage 3 it is the wheel that splits into the
-// two halves of its boss group. The ending starts its staff roll at once.
+// two halves of its boss group. The ending places its controller itself.
 void PlaceStageBosses(StageDescription& d) {
-  if (d.stage == 8) {
-    d.enemies.push_back({24, 0, 6, Place::AIR, -1, 6, false});
-    return;
-  }
+  if (d.stage == 8) return;
   d.enemies.push_back({24, 0, BossCell(d), Place::AIR, -1, 6, false});
 }
 

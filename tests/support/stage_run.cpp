@@ -166,7 +166,8 @@ void Hook(int frame) {
 // The game from the title's hand-over on: the title loop's pass as it goes
 // into a new game on the chosen stage (or a replay of it), then the stage
 // loop and the program's shutdown.
-int PlayFromStage(int stage, int onDifficulty, const std::vector<int>* playback) {
+int PlayFromStage(const StageRunScript& script, const std::vector<int>* playback) {
+  const int stage = script.stage, onDifficulty = script.difficulty;
   appRunning = 1;
   screenModeRestart = 0;
   ReadOptions();
@@ -188,6 +189,7 @@ int PlayFromStage(int stage, int onDifficulty, const std::vector<int>* playback)
     replayBuffer = *playback;
     replayCursor = 1;
   }
+  if (script.beforeStage) script.beforeStage();
   RunStageLoop();
   leaveStageLoop = 0;
   StopAllSounds();
@@ -255,7 +257,7 @@ StageRunResult RunScriptedStage(const StageRunScript& script) {
   recording->script = &script;
   ResetTallyState(*recording);
   current = recording.get();
-  if (PlayFromStage(script.stage, script.difficulty, nullptr) != 0) {
+  if (PlayFromStage(script, nullptr) != 0) {
     current = nullptr;
     failed.error = "the headless platform did not start";
     return failed;
@@ -275,7 +277,7 @@ StageRunResult RunScriptedStage(const StageRunScript& script) {
     playback->expected = &recording->hashes;
     ResetTallyState(*playback);
     current = playback.get();
-    PlayFromStage(script.stage, script.difficulty, &replay);
+    PlayFromStage(script, &replay);
     result.comparedFrames = playback->result.comparedFrames;
     result.mismatch = playback->result.mismatch;
     if (result.mismatch.empty() && result.comparedFrames != result.stageFrames)

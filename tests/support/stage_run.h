@@ -48,6 +48,10 @@ struct StageRunScript {
   std::function<void()> assist;
   // Watches the recording after every stage frame (after the assist).
   std::function<void()> observe;
+  // Sets what the game carries into the stage (goodEnding, say), after the
+  // new game's set-up and before the stage loop, in the recording and the
+  // playback alike.
+  std::function<void()> beforeStage;
   int maxStageFrames = 30000;  // a run that never ends fails instead of hanging
   bool playBack = true;        // play the recording back and compare
 };
