@@ -1,6 +1,7 @@
 // Light and heavy walkers on a floor: what each builds at set-up, where it
 // walks, when it fires, and how it dies.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/game_math.h"
@@ -219,6 +220,41 @@ TEST_F(Walkers, HexapodThrowsItsFanUpOrDownAndOpensItsBelly) {
     EXPECT_EQ(fans[1] - fans[0], c.period);
     EXPECT_TRUE(closedCircle);
     EXPECT_TRUE(openCircle);
+  }
+}
+
+// The hexapod's middle feet reach the surface it walks on: down to the floor,
+// or, hanging from the ceiling, up to the ceiling, the floor case mirrored
+// (floor top at 320, ceiling bottom at 64, the walkers 16 px off each).
+TEST_F(Walkers, HangingHexapodMiddleFeetMirrorTheFloorCase) {
+  struct Foot {
+    double y, tipY;
+    int16_t angle;
+  };
+  auto middleFeet = [](const Enemy& e) {
+    std::vector<Foot> feet;
+    for (const EnemyPart& p : enemyParts) {
+      if (p.owner != &e || p.kind != 7 || p.frame % 3 != 2) continue;
+      const double y = p.mapY + p.yOffset;
+      feet.push_back({y, RotateOffsetY(y, p.auxD, 0, p.angle), int16_t(p.angle)});
+    }
+    return feet;
+  };
+  loadedEnemySet = 1;
+  Enemy& floor = Place(4, 300, STAND_Y);
+  Enemy& ceiling = Place(4, 600, HANG_Y, 5);
+  Frames(40);
+  const std::vector<Foot> down = middleFeet(floor), up = middleFeet(ceiling);
+  ASSERT_FALSE(down.empty());
+  ASSERT_EQ(up.size(), down.size());
+  for (std::size_t i = 0; i < down.size(); ++i) {
+    SCOPED_TRACE("foot " + std::to_string(i));
+    EXPECT_EQ(down[i].angle, 256);
+    EXPECT_NEAR(down[i].tipY, FLOOR_Y, 1.0);
+    EXPECT_EQ(up[i].angle, 768);
+    EXPECT_NEAR(up[i].tipY, 64, 1.0);
+    EXPECT_GE(up[i].y, 64);  // the foot hangs below the rock, not inside it
+    EXPECT_NEAR(up[i].y, (FLOOR_Y + 64) - down[i].y, 1.0);
   }
 }
 
