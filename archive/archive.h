@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string>
 // The archive reader's entry point for the program's start-up: from this
 // call on, every file the platform opens (images, sounds, music, text files)
 // is read from the DXA archive that covers its path, else as a plain file
@@ -7,3 +9,15 @@
 // Starts the archive layer and puts its operations into the platform's
 // stream table. Call once before the first file is loaded.
 void InstallArchiveReader();
+
+// Ends the layer at shutdown: the platform's plain stream table is put back
+// and the archives no stream uses any longer are closed.
+void RemoveArchiveReader();
+
+// A data archive of the run folder ("data.dxa" in any letter case) that
+// exists but cannot be opened as an archive (empty, cut short, not an
+// archive): its name as found, else "".
+std::string FindDamagedDataArchive();
+// When there is one, says so in one line on stderr naming it -> true; the
+// game cannot start without its data.
+bool ReportDamagedDataArchive();

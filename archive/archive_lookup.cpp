@@ -7,6 +7,18 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// A separator outside double-byte characters.
+bool HasSeparator(const char* path, int charset) {
+  for (const char* p = path; *p; p++) {
+    if (IsArchiveLeadByte(charset, static_cast<unsigned char>(*p)) && p[1]) {
+      p++;
+    } else if (IsSeparator(*p)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // start + length <= limit, without overflow.
 bool Fits(std::uint64_t start, std::uint64_t length, std::uint64_t limit) {
   return start <= limit && length <= limit - start;
@@ -96,7 +108,7 @@ void ReadFileEntry(const Archive& archive, const ArchiveDirectoryEntry& director
   if (archive.isNarrow) {
     *out = {ReadLe32(p),      ReadLe32(p + 4),  ReadLe64(p + 8),  ReadLe64(p + 16),
             ReadLe64(p + 24), ReadLe32(p + 32), ReadLe32(p + 36), NOT_PACKED};
-    if (archive.header.version > 1) out->packedSize = WidenMarker(ReadLe32(p + 40));
+    if (archive.header.version != 1) out->packedSize = WidenMarker(ReadLe32(p + 40));
   } else {
     *out = {ReadLe64(p),      ReadLe64(p + 8),  ReadLe64(p + 16), ReadLe64(p + 24),
             ReadLe64(p + 32), ReadLe64(p + 40), ReadLe64(p + 48), ReadLe64(p + 56)};
@@ -193,6 +205,11 @@ int ChangeArchiveDirectory(const Archive& archive, std::uint64_t* directory, con
 int FindFileEntry(const Archive& archive, const char* path, ArchiveFileEntry* entry) {
   std::uint64_t directory = ROOT_DIRECTORY;
   EntryNameKey key;
+  // A bare name is a file of the root, even when a directory shares it.
+  if (!HasSeparator(path, archive.charset)) {
+    MakeNameKey(path, archive, &key);
+    return FindInDirectory(archive, directory, key, false, entry) ? 0 : -1;
+  }
   const char* rest = nullptr;
   // A walk that succeeds names a directory; one that fails before the last
   // component names nothing.

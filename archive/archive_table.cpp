@@ -85,7 +85,7 @@ bool ReadArchive(Archive* archive, std::FILE* file) {
     if (ReadLe16(h) != ARCHIVE_MAGIC) return false;
   }
   const int version = ReadLe16(h + 2);
-  if (version < 1 || version > ARCHIVE_MAX_VERSION) return false;
+  if (version > ARCHIVE_MAX_VERSION) return false;  // versions 0 to 5 use the narrow layout
   const int headerSize = version == ARCHIVE_WIDE_VERSION ? WIDE_HEADER_SIZE
                          : version >= 4                  ? NARROW_HEADER_SIZE_WITH_CODE_PAGE
                                                          : NARROW_HEADER_SIZE;

@@ -2,6 +2,7 @@
 #include "archive/file_streams.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -38,7 +39,15 @@ std::string CurrentDirectory() {
 // leaves the run folder.
 bool MakeRunFolderPath(const char* path, const std::string& runFolder, std::string* relative) {
   std::string p = path;
-  std::replace(p.begin(), p.end(), '\\', '/');
+  // A '\\' is a separator, but not as the second byte of a double-byte
+  // character (the game's paths are Shift-JIS).
+  for (std::size_t i = 0; i < p.size(); i++) {
+    if (IsArchiveLeadByte(CHARSET_CP932, static_cast<unsigned char>(p[i])) && i + 1 < p.size()) {
+      i++;
+    } else if (p[i] == '\\') {
+      p[i] = '/';
+    }
+  }
   if (!p.empty() && p[0] == '/') {
     const std::string base = runFolder == "/" ? "/" : runFolder + "/";
     if (runFolder.empty() || p.compare(0, base.size(), base) != 0) return false;
@@ -380,4 +389,31 @@ const StreamFunctions ARCHIVE_STREAM_FUNCTIONS = {
 void InstallArchiveReader() {
   InitArchiveLayer();
   streamFunctions = ARCHIVE_STREAM_FUNCTIONS;
+}
+
+void RemoveArchiveReader() {
+  streamFunctions = PLAIN_STREAM_FUNCTIONS;
+  TerminateArchiveLayer();
+}
+
+std::string FindDamagedDataArchive() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    std::string name = entry.path().filename().string();
+    if (UpperArchiveName(name, CHARSET_CP932) != std::string("DATA") + ARCHIVE_EXTENSION || !entry.is_regular_file(ec)) {
+      continue;
+    }
+    Archive archive{};
+    if (OpenArchiveFile(&archive, name.c_str()) != 0) return name;
+    CloseArchive(&archive);
+  }
+  return "";
+}
+
+bool ReportDamagedDataArchive() {
+  const std::string name = FindDamagedDataArchive();
+  if (name.empty()) return false;
+  std::fprintf(stderr, "brisoke_flit: the data archive \"%s\" cannot be read (empty, cut short or not an archive)\n",
+               name.c_str());
+  return true;
 }

@@ -308,7 +308,8 @@ void ReadScrollCommands(int32_t firstColumn, int32_t lastColumn, int32_t firstRo
                 alignX = align(scrollDistX);
                 alignY = align(scrollDistY);
             }
-            if (bothRead) continue;
+            // The cell that completes the pair skips the loop tests as well.
+            if (speedRead && directionRead) continue;
 
             // Loops: entering loop 0, jumping back from an active loop's end,
             // and handing over to loop 1 once loop 0 is released.

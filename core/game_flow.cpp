@@ -294,6 +294,8 @@ void RunFrameLoop() {
 void TogglePauseFromInput() {
   if (!IsPlayingStage(stageNumber) || IsReplayPlayback()) return;
   if (!IsButtonPressed(buttonPause) && !IsKeyPressed(KEY_ESCAPE)) return;
+  const uint8_t wasPaused = paused;
+  const uint8_t wasWaiting = shotReleaseWait;
   paused = paused == 0 ? 1 : 0;
   if (clearCounter >= CLEAR_RESULT_FRAME) {
     paused = 0;
@@ -302,6 +304,9 @@ void TogglePauseFromInput() {
     StopAllSounds();
     pauseCursor = 0;
   }
+  // The replay holds a byte for exactly the frames that update the world.
+  if (paused != wasPaused || shotReleaseWait != wasWaiting) WithdrawStageInput();
+  if (paused == 0) CommitStageInput();
 }
 
 FrameKind ChooseFrameKind() {

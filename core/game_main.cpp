@@ -7,6 +7,7 @@
 
 #include "core/game_flow.h"
 #include "core/game_state.h"
+#include "core/records.h"
 #include "core/services.h"
 #include "platform/platform.h"
 
@@ -36,6 +37,11 @@ void ReadOptionsAndWindowMode() {
 }  // namespace
 
 int GameMain() {
+  // Every pool starts with all its records free, before anything can look at them.
+  ResetEnemyPool();
+  ResetEnemyPartPool();
+  ResetEnemyBulletPool();
+  ResetEnemyMissilePool();
   if (!HasDataFolder()) {
     std::error_code ec;
     std::fprintf(stderr,

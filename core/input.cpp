@@ -1,5 +1,6 @@
 #include "core/input.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/game_state.h"
@@ -49,12 +50,80 @@ const ReplayBit REPLAY_BITS[] = {
 const int POV_ANGLES[4][3] = {
     {13500, 18000, 22500}, {22500, 27000, 31500}, {4500, 9000, 13500}, {31500, 0, 4500}};
 
+constexpr int GAME_BUTTON_COUNT = 6;
+
+// Each game button's counter after a stage frame's byte: one more while its
+// bit is set, else 0. Recording and playback count the same way, so the world
+// sees the same counters in both.
+void ApplyGameBits(const int base[GAME_BUTTON_COUNT], int byte) {
+  for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
+    const ReplayBit& r = REPLAY_BITS[i];
+    if (!IsButtonIndex(*r.button)) continue;
+    const bool held = (byte & r.bit) != 0;
+    buttonHold[*r.button] = held ? (base[i] < HOLD_COUNTER_CAP ? base[i] + 1 : HOLD_COUNTER_CAP) : 0;
+  }
+}
+
+void ReadGameCounters(int out[GAME_BUTTON_COUNT]) {
+  for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
+    const int button = *REPLAY_BITS[i].button;
+    out[i] = IsButtonIndex(button) ? buttonHold[button] : 0;
+  }
+}
+
+void WriteGameCounters(const int in[GAME_BUTTON_COUNT]) {
+  for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
+    const int button = *REPLAY_BITS[i].button;
+    if (IsButtonIndex(button)) buttonHold[button] = in[i];
+  }
+}
+
+int GameBitsOfCounters() {
+  int byte = 0;
+  for (const ReplayBit& r : REPLAY_BITS) {
+    if (IsButtonIndex(*r.button) && buttonHold[*r.button] > 0) byte |= r.bit;
+  }
+  return byte;
+}
+
+// The input of the stage frame polled last, so that the frame loop can give
+// it back when that frame turns out to open the pause menu.
+struct StageInput {
+  bool taken = false;     // this poll's input went to the world
+  bool recorded = false;  // ... and its byte was appended to the replay
+  int base[GAME_BUTTON_COUNT] = {};
+  int live[GAME_BUTTON_COUNT] = {};
+};
+StageInput lastStageInput;
+
+// The world's counters while the pause menu reads the devices live: the next
+// stage frame counts on from them, as its playback will.
+int worldHold[GAME_BUTTON_COUNT] = {};
+bool worldHoldKept = false;
+
+// One stage frame's input: the byte from the live counters, the world's
+// counters counted on from base, the byte appended in a normal game. While the
+// main weapon waits for the shot button to be let go after RESUME, the byte
+// says the button is up: the weapon ignores it all the same, and a playback,
+// which knows nothing of the pause, then does what the recording did.
+void TakeStageInput(const int base[GAME_BUTTON_COUNT]) {
+  StageInput& in = lastStageInput;
+  std::copy(base, base + GAME_BUTTON_COUNT, in.base);
+  ReadGameCounters(in.live);
+  const int liveBits = GameBitsOfCounters();
+  ApplyGameBits(in.base, liveBits);
+  in.taken = true;
+  in.recorded = gameMode == GAME_MODE_NORMAL;
+  worldHoldKept = false;
+  if (in.recorded) AppendReplayElement(shotReleaseWait == 1 ? liveBits & ~REPLAY_SHOT : liveBits);
+}
+
 void PlayBackReplayByte() {
   int byte = 0;
   if (!ReadReplayElement(byte)) byte = 0;  // out of data: nothing held, the flow leaves the playback
-  for (const ReplayBit& r : REPLAY_BITS) {
-    if (IsButtonIndex(*r.button)) CountHold(buttonHold[*r.button], (byte & r.bit) != 0);
-  }
+  int base[GAME_BUTTON_COUNT];
+  ReadGameCounters(base);
+  ApplyGameBits(base, byte);
 }
 
 void PollKeyboard() {
@@ -89,22 +158,7 @@ void PollPad() {
   }
 }
 
-void RecordReplayByte() {
-  int byte = 0;
-  for (const ReplayBit& r : REPLAY_BITS) {
-    if (IsButtonIndex(*r.button) && buttonHold[*r.button] > 0) byte |= r.bit;
-  }
-  AppendReplayElement(byte);
-}
-
-}  // namespace
-
-void PollInput(bool record, bool gameKeys) {
-  const bool stageFrameInput = record && stageNumber > 0 && paused == 0;
-  if (stageFrameInput && IsReplayPlayback()) {
-    PlayBackReplayByte();
-    return;
-  }
+void PollDevices(bool gameKeys) {
   PollKeyboard();
   PollPad();
   MergeKeyIntoButton(buttonLeft, KEY_LEFT);
@@ -121,7 +175,41 @@ void PollInput(bool record, bool gameKeys) {
   MergeKeyIntoButton(buttonFlit, keyFlit);
   MergeKeyIntoButton(buttonScreenshot, keyScreenshot);
   MergeKeyIntoButton(buttonPause, keyPause);
-  if (stageFrameInput && gameMode == GAME_MODE_NORMAL) RecordReplayByte();
+}
+
+}  // namespace
+
+void PollInput(bool record, bool gameKeys) {
+  const bool stageFrameInput = record && stageNumber > 0 && paused == 0;
+  lastStageInput.taken = false;
+  if (stageFrameInput && IsReplayPlayback()) {
+    PlayBackReplayByte();
+    return;
+  }
+  int before[GAME_BUTTON_COUNT];
+  ReadGameCounters(before);
+  PollDevices(gameKeys);
+  if (stageFrameInput) TakeStageInput(worldHoldKept ? worldHold : before);
+}
+
+void WithdrawStageInput() {
+  StageInput& in = lastStageInput;
+  if (!in.taken) return;
+  if (in.recorded && replayBuffer.size() > 1) {
+    replayBuffer.pop_back();
+    replayCursor = static_cast<int>(replayBuffer.size());
+  }
+  std::copy(in.base, in.base + GAME_BUTTON_COUNT, worldHold);
+  worldHoldKept = true;
+  WriteGameCounters(in.live);  // the pause menu reads the devices as they are
+  in.taken = false;
+}
+
+void CommitStageInput() {
+  if (lastStageInput.taken) return;
+  int base[GAME_BUTTON_COUNT];
+  ReadGameCounters(base);
+  TakeStageInput(worldHoldKept ? worldHold : base);
 }
 
 int GetButtonHold(int index) { return IsButtonIndex(index) ? buttonHold[index] : -1; }
@@ -147,6 +235,8 @@ int IsRawButtonHeld(bool shot) {
 }
 
 void ResetReplayBuffer() {
+  worldHoldKept = false;
+  lastStageInput.taken = false;
   replayBuffer.clear();
   replayBuffer.push_back(difficulty);
   replayCursor = 1;

@@ -40,6 +40,14 @@ extern uint8_t replayEnded;  // a playback ran out of data (the game then leaves
 // Reads the devices (or the replay byte) into the counters. record: a stage
 // frame that records or replays; gameKeys: merge the configured direction keys.
 void PollInput(bool record, bool gameKeys);
+// The frame loop's pause toggle decides, after the poll, whether a stage frame
+// updates the world; the replay holds one byte per frame that does. Withdraw:
+// the frame just polled opened the pause menu (its byte is taken back and the
+// world's counters are kept for the frame after the pause). Commit: the frame
+// closed the pause with the pause key and updates the world with the input
+// polled for the menu.
+void WithdrawStageInput();
+void CommitStageInput();
 // buttonHold[index] for 0-15, else -1.
 int GetButtonHold(int index);
 // keyHold[code] for 0-255, else 0 (codes come from the option files).

@@ -6,5 +6,7 @@
 
 int main() {
   InstallArchiveReader();
-  return GameMain();
+  const int result = ReportDamagedDataArchive() ? 1 : GameMain();
+  RemoveArchiveReader();
+  return result;
 }

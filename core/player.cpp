@@ -87,15 +87,17 @@ void MoveUnderControl() {
 
   KeepWithin(ship.viewX, ship.velX, -384 + ship.marginX, 384 - ship.marginX);
   KeepWithin(ship.viewY, ship.velY, -192 + ship.marginTop, 192 - ship.marginBottom);
-  DeriveMapPosition();
 
+  // The crash test follows the move as made, before the view's edges held the
+  // ship back: pushed against an edge into rock, the ship still meets it. The
+  // caller derives the map position of the clamped view afterwards.
+  const double x = ship.mapX, y = ship.mapY;
   const std::int16_t r = static_cast<std::int16_t>(ship.hitRadius / 4);
   bool crashed = false;
   for (double shift : {0.0, -2.0, 2.0})
-    crashed = crashed || CollideWithSolidObjects(ship.mapX + shift, ship.mapY, ship.prevMapX + shift,
-                                                 ship.prevMapY, r) >= 0;
+    crashed = crashed || CollideWithSolidObjects(x + shift, y, ship.prevMapX + shift, ship.prevMapY, r) >= 0;
   for (double shift : {0.0, -2.0, 2.0})
-    crashed = crashed || CollideWithTiles(r, ship.mapX + shift, ship.mapY, ship.prevMapX + shift, ship.prevMapY) >= 0;
+    crashed = crashed || CollideWithTiles(r, x + shift, y, ship.prevMapX + shift, ship.prevMapY) >= 0;
   if (crashed) HitPlayer(1);
 }
 

@@ -1,5 +1,6 @@
 #include "core/present.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,7 +38,7 @@ void SaveScreenshotIfRequested() {
   if (screenshotsBlocked == 1 || GetButtonHold(buttonScreenshot) != 1 || screenshotCounter < 0) return;
   char path[40];
   std::snprintf(path, sizeof path, "ScreenShots/SS%04d.bmp", screenshotCounter);
-  screenshotCounter += 1;
+  if (screenshotCounter < INT32_MAX) screenshotCounter += 1;  // the counter comes from a file
   SetDrawTarget(screenshotScreen);
   DrawImage(0, 0, workScreen, true);
   SaveDrawScreen(0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, path, SAVE_AS_BMP, 80, 1, -1);

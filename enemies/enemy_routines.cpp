@@ -86,10 +86,12 @@ void FaceAimTarget(Enemy& e) {
 
 void EaseFacingToTarget(int decoyFlag, Enemy& e) {
   if (e.facingTarget < 0) e.facingTarget = e.facing;
-  if (deathTimer != 0) return;
-  double targetX = decoyFlag == 1 && player.decoyTimer != 0 ? player.decoyMapX : player.mapX;
-  if (e.facing == 3 && targetX < e.mapX) e.facingTarget = 0;
-  else if (e.facing == 0 && targetX > e.mapX) e.facingTarget = 3;
+  // While the player is dead the target stays as it was; a turn under way goes on.
+  if (deathTimer == 0) {
+    double targetX = decoyFlag == 1 && player.decoyTimer != 0 ? player.decoyMapX : player.mapX;
+    if (e.facing == 3 && targetX < e.mapX) e.facingTarget = 0;
+    else if (e.facing == 0 && targetX > e.mapX) e.facingTarget = 3;
+  }
   if (e.frameCount % 3 == 0) e.facing = StepFacing(e.facing, e.facingTarget);
 }
 

@@ -318,7 +318,7 @@ void StepHexapodMidLeg(EnemyPart& part, Enemy& owner, int upsideDown, double sag
     part.angle = WrapAngle(1024 - hip->angle);
     return;
   }
-  part.angle = 256;
+  part.angle = Flip(flipped, 256);  // the foot points at the floor, or up at the ceiling it hangs from
   bool inStride = InWindow(hip->workAngle, 64, 384) && owner.velX != 0;
   bool down = false;
   if (inStride) part.counterA = StepTowardInt(part.counterA, 2, 16);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -105,6 +106,13 @@ bool IsAssignableKey(long long code) {
          std::end(KEY_POLL_LIST);
 }
 
+bool IsStoredKey(long long code) {
+  // The direction keys start on the arrows, which the game writes back as
+  // they are although the KEY CONFIG page never assigns them.
+  const long long arrows[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
+  return IsAssignableKey(code) || std::find(std::begin(arrows), std::end(arrows), code) != std::end(arrows);
+}
+
 void ReadOptions() {
   buttonDown = 0;
   buttonLeft = 1;
@@ -125,7 +133,7 @@ void ReadOptions() {
 
   for (int i = 0; i < KEY_SETTING_COUNT; ++i) {
     ReadSetting(NumberedPath("confKey", i), 0, KEY_COUNT - 1, DEFAULT_KEYS[i], *keySettings[i],
-                IsAssignableKey);
+                IsStoredKey);
   }
   for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
     ReadSetting(NumberedPath("confPad", i), FIRST_ASSIGNABLE_PAD_BUTTON,
@@ -175,7 +183,8 @@ void WriteRankRecord() {
 
 void ReadStartStages() {
   for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-    ReadSetting(NumberedPath("start", d), 0, LAST_START_STAGE, 0, startStageRecords[d]);
+    // Any 16-bit value comes back as written; the practice page keeps to the playing stages.
+    ReadSetting(NumberedPath("start", d), INT16_MIN, INT16_MAX, 0, startStageRecords[d]);
   }
 }
 
@@ -189,8 +198,8 @@ void WriteStartStages() {
 }
 
 void ReadScreenshotCounter() {
-  ReadSetting("Option/savess.dat", 0, SCREENSHOT_COUNTER_MAX, DEFAULT_SCREENSHOT_COUNTER,
-              screenshotCounter);
+  // Past 9999 the names grow a digit; a negative counter switches screenshots off.
+  ReadSetting("Option/savess.dat", INT32_MIN, INT32_MAX, DEFAULT_SCREENSHOT_COUNTER, screenshotCounter);
 }
 
 void WriteScreenshotCounter() { WriteOptionFile("Option/savess.dat", screenshotCounter); }

@@ -14,8 +14,6 @@ constexpr int RESOLUTION_MODE_COUNT = 4;
 constexpr int VOLUME_MAX = 100;
 constexpr int FIRST_ASSIGNABLE_PAD_BUTTON = 4;  // logical buttons 4..11 are pad buttons 1..8
 constexpr int LAST_ASSIGNABLE_PAD_BUTTON = 11;
-constexpr int LAST_START_STAGE = 8;             // the ending counts as reached
-constexpr int SCREENSHOT_COUNTER_MAX = 9999;    // ScreenShots/SS%04d.bmp
 
 // The configurable keys and pad buttons in row order of the configuration pages.
 extern int* const keySettings[KEY_SETTING_COUNT];
@@ -53,6 +51,8 @@ bool DecodeScreenOption(long long value, int16_t& resolution, uint8_t& isWindowe
 bool IsValidRankRecord(long long value);
 // Keys the KEY CONFIG page can assign (its poll list); others are refused from the files.
 bool IsAssignableKey(long long code);
+// Codes read back from the key files: the assignable ones and the arrow keys.
+bool IsStoredKey(long long code);
 
 // Writes "Option/screen.dat".
 void WriteScreenOption();

@@ -4,7 +4,9 @@
 // Chosen at run time; everywhere else the plain loops draw.
 #include "platform/raster_kernels.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// FLIT_PLAIN_RASTER (the build option FLIT_VECTOR_RASTER=OFF) leaves them out
+// on any processor, so that the plain build can be tested where AVX2 exists.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(FLIT_PLAIN_RASTER)
 
 #include <immintrin.h>
 
@@ -237,10 +239,7 @@ bool RasterUseVectorLoops(bool enabled) {
 
 namespace raster {
 bool ChooseVectorBlenders(const PixelBlend&, Blenders*) { return false; }
-Gatherer VectorBilinearRowGatherer() {
-  return vectorLoopsEnabled && ProcessorHasAvx2() ? GatherBilinearRow8 : nullptr;
-}
-
+Gatherer VectorBilinearRowGatherer() { return nullptr; }
 }  // namespace raster
 
 bool RasterUseVectorLoops(bool) { return false; }

@@ -39,7 +39,8 @@ TEST_F(ArchiveFormatTest, EveryVersionReadsBackStoredAndPackedFiles) {
   const struct {
     int version;
     bool alternativeKey;
-  } cases[] = {{1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false}, {3, true}, {6, true}};
+  } cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false},
+               {5, false}, {6, false}, {3, true},  {6, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE("version " + std::to_string(c.version) + (c.alternativeKey ? " alternative key" : ""));
     const std::string dir = "v" + std::to_string(c.version) + (c.alternativeKey ? "alt" : "");
@@ -102,6 +103,14 @@ TEST_F(ArchiveFormatTest, ComponentsTooLongForAKeyFindNothing) {
   EXPECT_FALSE(ReadThrough("data/" + std::string(5000, 'k') + "/x").has_value());
 }
 
+// A bare name is a file name: a file at the root of an archive that shares
+// its name with a directory beside it is found, and so is the file below.
+TEST_F(ArchiveFormatTest, AFileSharingItsNameWithADirectoryIsFound) {
+  WriteArchive("data.DXA", {{"title/readme.txt", Bytes("below"), false}, {"TITLE", Bytes("root file"), true}});
+  EXPECT_EQ(ReadThrough("data/title"), "root file");
+  EXPECT_EQ(ReadThrough("data/Title/readme.txt"), "below");
+}
+
 TEST_F(ArchiveFormatTest, PathsThatNameNoFileFindNothing) {
   WriteArchive("data.DXA", {{"enemy/stage08/boss3.bmp", Bytes("boss"), false}, {"empty/", {}, false}});
   ASSERT_EQ(ReadThrough("data/enemy/stage08/boss3.bmp"), "boss");
@@ -128,7 +137,6 @@ TEST_F(ArchiveFormatTest, DamagedArchivesAreRefused) {
     Damage damage;
   } cases[] = {
       {"magic", [](ArchiveImage& a) { a.bytes[1] = 'Y'; }},
-      {"version 0", [](ArchiveImage& a) { a.bytes[2] = 0; }},
       {"version 7", [](ArchiveImage& a) { a.bytes[2] = 7; }},
       {"index size past the file", [](ArchiveImage& a) { PutLe32(a.bytes, 4, static_cast<std::uint32_t>(a.indexSize + 1)); }},
       {"index size 0", [](ArchiveImage& a) { PutLe32(a.bytes, 4, 0); }},

@@ -205,7 +205,7 @@ ArchiveImage BuildArchiveImage(const std::vector<WriterFile>& files, const Write
   const std::uint64_t dataStart = image.headerSize;
   image.files.resize(files.size());
   for (size_t f = 0; f < files.size(); f++) {
-    const bool packed = files[f].packed && version > 1;
+    const bool packed = files[f].packed && version != 1;  // only version 1 has no packed files
     const std::vector<unsigned char> stored = packed ? PackData(files[f].data) : files[f].data;
     image.files[f] = {files[f].path, 0, b.size(), stored.size(), files[f].data.size()};
     b.insert(b.end(), stored.begin(), stored.end());
@@ -239,14 +239,14 @@ ArchiveImage BuildArchiveImage(const std::vector<WriterFile>& files, const Write
       if (node.isDirectory) {
         PutField(b, e + fields, dirOffset[nodes[d].children[c]], wide);
         PutField(b, e + fields + fw, 0, wide);
-        if (version > 1) PutField(b, e + fields + 2 * fw, ~std::uint64_t{0}, wide);
+        if (version != 1) PutField(b, e + fields + 2 * fw, ~std::uint64_t{0}, wide);
       } else {
         WrittenFile& written = image.files[node.file];
         written.entryOffset = e - image.indexStart;
         PutField(b, e + fields, written.storedOffset - dataStart, wide);
         PutField(b, e + fields + fw, written.dataSize, wide);
-        const bool packed = file->packed && version > 1;
-        if (version > 1) PutField(b, e + fields + 2 * fw, packed ? written.storedSize : ~std::uint64_t{0}, wide);
+        const bool packed = file->packed && version != 1;
+        if (version != 1) PutField(b, e + fields + 2 * fw, packed ? written.storedSize : ~std::uint64_t{0}, wide);
       }
     }
   }

@@ -2,10 +2,12 @@
 // streams on archive entries read, seek and end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "archive/archive_fixture.h"
 #include "archive/archive_writer.h"
 
@@ -24,6 +26,52 @@ TEST_F(FileStreamTest, CoveringArchiveWinsAndHasNoFallBack) {
   // Paths outside every archive's directory are plain files.
   WriteText("other/file.txt", "other");
   EXPECT_EQ(ReadThrough("other/file.txt"), "other");
+}
+
+// A data archive that is there but is no archive stops the game with one
+// line naming it; a good one, or none, lets it start.
+TEST_F(FileStreamTest, DamagedDataArchiveIsNamedInOneLine) {
+  const ArchiveImage good = BuildArchiveImage({{"a.txt", Bytes("text"), false}}, {});
+  const std::vector<unsigned char> scrambled = ScrambleArchive(good);
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<unsigned char> bytes;
+    bool damaged;
+  } cases[] = {
+      {"empty", "data.dxa", {}, true},
+      {"cut short", "Data.DXA", std::vector<unsigned char>(scrambled.begin(), scrambled.begin() + 20), true},
+      {"not an archive", "DATA.DXA", Bytes("just some text, no archive at all"), true},
+      {"a good archive", "data.DXA", scrambled, false},
+  };
+  EXPECT_EQ(FindDamagedDataArchive(), "");  // none at all
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(c.name, c.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReportDamagedDataArchive(), c.damaged);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.damaged) {
+      EXPECT_NE(err.find(std::string("\"") + c.name + "\""), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+    fs::remove(c.name);
+  }
+}
+
+// At shutdown the reader leaves: the plain table is back and the archives no
+// stream uses are closed.
+TEST_F(FileStreamTest, RemovingTheReaderClosesUnusedArchives) {
+  WriteArchive("data.DXA", {{"a.txt", Bytes("text"), false}});
+  InstallArchiveReader();
+  EXPECT_EQ(ReadThrough("data/a.txt"), "text");
+  EXPECT_EQ(openArchiveCount, 1);
+  RemoveArchiveReader();
+  EXPECT_EQ(openArchiveCount, 0);
+  EXPECT_FALSE(archiveLayerReady);
+  EXPECT_EQ(streamFunctions.open, PLAIN_STREAM_FUNCTIONS.open);
 }
 
 TEST_F(FileStreamTest, WithoutArchivesPlainFilesAreFoundIgnoringCase) {

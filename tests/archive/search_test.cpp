@@ -80,6 +80,20 @@ TEST_F(ArchiveSearchTest, ListsOneDirectoryInTableOrder) {
   EXPECT_EQ(infos[2].isDirectory, 1);
 }
 
+// Shift-JIS names whose second byte is 0x5C ('\\'): the folder "\x83\x5C"
+// and the file "\x95\x5C.txt" are found through the streams and the search,
+// with '/' or '\\' between the components.
+TEST_F(ArchiveSearchTest, DoubleByteNamesWithABackslashSecondByteStayWhole) {
+  const std::string folder = "\x83\x5C";
+  const std::string file = "\x95\x5C.txt";
+  WriteArchive("data.DXA", {{folder + "/" + file, Bytes("sjis"), true}, {"x.txt", Bytes("x"), false}});
+  EXPECT_EQ(ReadThrough("data/" + folder + "/" + file), "sjis");
+  EXPECT_EQ(ReadThrough("data\\" + folder + "\\" + file), "sjis");
+  EXPECT_EQ(Names(("data/" + folder + "/*.txt").c_str()), (std::vector<std::string>{file}));
+  EXPECT_EQ(Names(("data\\" + folder + "\\*").c_str()), (std::vector<std::string>{".", "..", file}));
+  EXPECT_EQ(Names(("data/" + folder + "/" + file).c_str()), (std::vector<std::string>{file}));
+}
+
 TEST_F(ArchiveSearchTest, MissingDirectoryInsideAnArchiveFailsWithoutTheFileSystem) {
   WriteArchive("data.DXA", {{"a.txt", Bytes("a"), false}});
   WriteText("data/plain/b.txt", "b");

@@ -174,6 +174,34 @@ TEST_F(CameraTest, LoopSendsTheViewBack) {
     EXPECT_EQ(activeLoop, 0);
 }
 
+// Once a call has read both a speed and a direction, the loop tests stop,
+// starting with the cell that completed the pair; cells before it still count.
+TEST_F(CameraTest, LoopTestsStopWithTheCellThatCompletesTheCommandPair) {
+    struct Case {
+        const char* what;
+        int16_t loopStartRow;
+        int16_t activeAfter;
+    };
+    const Case cases[] = {
+        {"the loop starts on the speed cell, before the pair", 3, 0},
+        {"the loop starts on the direction cell that completes the pair", 6, -1},
+        {"the loop starts below the pair", 8, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activeLoop = -1;
+        scrollDirection = 0;
+        attributeGrid[3][2] = 20;  // speed 2.0
+        attributeGrid[6][2] = 0;   // direction 0 (no turn)
+        loopStartCol[0] = 2, loopStartRow[0] = c.loopStartRow;
+        loopEndCol[0] = 30, loopEndRow[0] = c.loopStartRow;
+        int32_t cj, rj;
+        ReadScrollCommands(2, 2, 0, 11, cj, rj);
+        EXPECT_EQ(scrollSpeed, 2.0);
+        EXPECT_EQ(activeLoop, c.activeAfter);
+    }
+}
+
 TEST_F(CameraTest, CheckpointsAdvanceOnlyOntoRealOnes) {
     UpdateCamera();  // checkpoint 1 missing (-1): never stepped onto, even at the map's corner
     EXPECT_EQ(checkpointIndex, 0);

@@ -5,6 +5,7 @@
 #include "core/logo.h"
 #include "core/player.h"
 #include "core/present.h"
+#include "core/records.h"
 #include "support/run_folder.h"
 #include "test_flow_support.h"
 
@@ -181,6 +182,24 @@ TEST_F(FlowTest, LogoLengthAndSkip) {
     SetHeadlessFrameHook(nullptr);
     ClearHeadlessKeyStates();
   }
+}
+
+// The four pools are reset as the program starts, whatever is found after.
+TEST(GameMainStart, PoolsStartWithEveryRecordFree) {
+  ScopedWorkingDirectory cwd(MakeScratchFolder("flow_pools"));
+  UseHeadlessPlatform(10);
+  enemies[5].kind = 3;
+  enemyParts[2047].kind = 7;
+  enemyBullets[200].kind = 1;
+  enemyMissiles[63].kind = 2;
+  testing::internal::CaptureStderr();
+  GameMain();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(enemies[5].kind, -1);
+  EXPECT_EQ(enemies[5].slot, 5);
+  EXPECT_EQ(enemyParts[2047].kind, -1);
+  EXPECT_EQ(enemyBullets[200].kind, -1);
+  EXPECT_EQ(enemyMissiles[63].kind, -1);
 }
 
 TEST(GameMainStart, MissingDataFolderIsReported) {

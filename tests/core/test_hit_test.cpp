@@ -171,6 +171,57 @@ TEST_F(HitTest, HighHitPointsStillCountAsAHit) {
   EXPECT_EQ(TestSegmentHitsEnemy(sx, sy, 4, e, 500, 200), 50000);
 }
 
+// A circle list ends at the first radius below 1: a last circle of radius
+// exactly 1 is still tested, one after a 0 never is. The same for the circle
+// lists of enemies, parts, missiles and bullets.
+TEST_F(HitTest, ALastCircleOfRadiusOneStillCounts) {
+  struct Case {
+    const char* what;
+    std::int16_t second, third;  // radii of the circles at x + 30 and x + 60
+    double probeX;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"radius 1 at the end of the list", 1, -1, 430, true},
+      {"radius 1 before the end", 1, 4, 460, true},
+      {"after a radius of 0", 0, 4, 460, false},
+      {"radius 1 reached only by the probe's reach", 1, -1, 433.5, true},
+      {"beyond the reach of radius 1", 1, -1, 434, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A probe of radius 3 at (probeX, 200) against circles at (400, 200), (430, 200), (460, 200).
+    Enemy& e = MakeEnemy(0, 400, 200, 6);
+    e.hitRadius[1] = c.second, e.hitOffsetX[1] = 30;
+    e.hitRadius[2] = c.third, e.hitOffsetX[2] = 60;
+    double ox = 0, oy = 0;
+    std::int16_t radius = 0;
+    EXPECT_EQ(TestCircleHitsEnemyCircles(0, 3, ox, oy, radius, c.probeX, 200, e) != 0, c.hit) << "enemy";
+
+    Enemy& owner = MakeEnemy(1, 0, 0, -1);
+    EnemyPart& p = AttachPart(owner, 0, 400, 200, 6);
+    p.hitRadius[1] = c.second, p.hitOffsetX[1] = 30;
+    p.hitRadius[2] = c.third, p.hitOffsetX[2] = 60;
+    EXPECT_EQ(TestCircleHitsPart(3, ox, oy, radius, c.probeX, 200, p) != HIT_TEST_MISS, c.hit) << "part";
+
+    EnemyMissile& m = enemyMissiles[0];
+    ResetEnemyMissile(m);
+    m.kind = 0, m.state = 2, m.hp = 30, m.mapX = 400, m.mapY = 200;
+    m.hitRadius[0] = 6;
+    m.hitRadius[1] = c.second, m.hitOffsetX[1] = 30;
+    m.hitRadius[2] = c.third, m.hitOffsetX[2] = 60;
+    EXPECT_EQ(TestCircleHitsMissile(3, c.probeX, 200, m) != HIT_TEST_MISS, c.hit) << "missile";
+
+    EnemyBullet& b = enemyBullets[0];
+    ResetEnemyBullet(b);
+    b.kind = 0, b.state = 2, b.mapX = 400, b.mapY = 200;
+    b.hitRadius[0] = 6;
+    b.hitRadius[1] = c.second, b.hitOffsetX[1] = 30;
+    b.hitRadius[2] = c.third, b.hitOffsetX[2] = 60;
+    EXPECT_EQ(TestCircleHitsBullet(3, c.probeX, 200, b) != 0, c.hit) << "bullet";
+  }
+}
+
 TEST_F(HitTest, MissilesAndBullets) {
   EnemyMissile& m = enemyMissiles[0];
   ResetEnemyMissile(m);

@@ -162,6 +162,83 @@ TEST_F(InputTest, RecordedRunPlaysBackWithIdenticalCounters) {
   EXPECT_EQ(value, 0);
 }
 
+// Each game button has its own bit of the replay byte; a recorded byte
+// played back holds that button and no other.
+TEST_F(InputTest, ReplayByteBitPerButton) {
+  struct Case {
+    const char* what;
+    int key;
+    int* button;
+    int bit;
+  };
+  const Case cases[] = {
+      {"up", KEY_W, &buttonUp, REPLAY_UP},          {"right", KEY_D, &buttonRight, REPLAY_RIGHT},
+      {"down", KEY_S, &buttonDown, REPLAY_DOWN},    {"left", KEY_A, &buttonLeft, REPLAY_LEFT},
+      {"shot", KEY_Z, &buttonShot, REPLAY_SHOT},    {"flit", KEY_X, &buttonFlit, REPLAY_FLIT},
+      {"up arrow", KEY_UP, &buttonUp, REPLAY_UP},   {"pause (not a game button)", KEY_P, &buttonPause, 0},
+  };
+  stageNumber = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gameMode = GAME_MODE_NORMAL;
+    ResetReplayBuffer();
+    ClearHeadlessKeyStates();
+    SetHeadlessKeyState(c.key, true);
+    PollInput(true, true);
+    ASSERT_EQ(replayBuffer.size(), 2u);
+    EXPECT_EQ(replayBuffer[1], c.bit);
+
+    ClearHeadlessKeyStates();
+    for (int& h : buttonHold) h = 0;
+    gameMode = GAME_MODE_REPLAY;
+    replayCursor = 1;
+    PollInput(true, true);
+    const int* game[] = {&buttonUp, &buttonRight, &buttonDown, &buttonLeft, &buttonShot, &buttonFlit};
+    for (const int* b : game) EXPECT_EQ(buttonHold[*b], b == c.button ? 1 : 0) << "button " << *b;
+  }
+  ClearHeadlessKeyStates();
+}
+
+// The frame loop takes back the input of the frame that opened the pause and
+// records the one that closed it by the pause key; the world's counters go on
+// from where they stood before the pause, as a playback's do. After RESUME
+// the main weapon waits for the shot button's release, and the bytes say it
+// is up meanwhile.
+TEST_F(InputTest, PausedFramesTakeNoByteAndTheWorldCountsOnAcrossThePause) {
+  stageNumber = 1;
+  ResetReplayBuffer();
+  SetHeadlessKeyState(KEY_D, true);
+  for (int i = 0; i < 3; ++i) PollInput(true, true);
+  EXPECT_EQ(buttonHold[buttonRight], 3);
+  PollInput(true, true);  // this frame opens the pause
+  paused = 1;
+  WithdrawStageInput();
+  EXPECT_EQ(replayBuffer.size(), 4u);
+  SetHeadlessKeyState(KEY_X, true);  // flit goes down inside the menu
+  for (int i = 0; i < 5; ++i) PollInput(true, true);
+  EXPECT_EQ(replayBuffer.size(), 4u);
+  EXPECT_EQ(buttonHold[buttonRight], 9);  // the menu sees the devices as they are
+  paused = 0;  // closed by the pause key: this frame moves the world
+  CommitStageInput();
+  ASSERT_EQ(replayBuffer.size(), 5u);
+  EXPECT_EQ(replayBuffer[4], REPLAY_RIGHT | REPLAY_FLIT);
+  EXPECT_EQ(buttonHold[buttonRight], 4);  // counted on from the three frames before the pause
+  EXPECT_EQ(buttonHold[buttonFlit], 1);   // a press, as the playback will see it
+  CommitStageInput();                     // once per frame
+  EXPECT_EQ(replayBuffer.size(), 5u);
+
+  // RESUME with the shot held: the bytes hold no shot until it is let go.
+  SetHeadlessKeyState(KEY_Z, true);
+  shotReleaseWait = 1;
+  PollInput(true, true);
+  EXPECT_EQ(replayBuffer.back() & REPLAY_SHOT, 0);
+  EXPECT_GT(buttonHold[buttonShot], 0);  // the weapon itself still sees the button held
+  shotReleaseWait = 0;
+  PollInput(true, true);
+  EXPECT_EQ(replayBuffer.back() & REPLAY_SHOT, REPLAY_SHOT);
+  ClearHeadlessKeyStates();
+}
+
 TEST_F(InputTest, NothingRecordedOutsideStagesOrNormalGames) {
   ResetReplayBuffer();
   stageNumber = 0;

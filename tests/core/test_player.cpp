@@ -109,6 +109,54 @@ TEST_F(Player, CrashIntoTerrainKillsEvenWithAFullShield) {
   collisionGrid[6][7] = 0;
 }
 
+// Pushed against an edge of the view, the ship is held at the edge, but the
+// crash test follows the move it tried to make: rock just beyond the edge is
+// met. The camera puts each edge 4 px (6 px sideways, where the test is also
+// made 2 px to either side) short of a block.
+TEST_F(Player, ShipPushedAgainstAnEdgeMeetsTheRockBeyondIt) {
+  struct Case {
+    const char* edge;
+    double cameraX, cameraY;
+    double viewX, viewY;
+    bool left, right, up, down;
+    int row, col;
+    bool crashes;
+  };
+  const Case cases[] = {
+      {"top", -62, -64, 0, -188, false, false, true, false, 1, 13, true},
+      {"bottom", -62, -64, 0, 188, false, false, false, true, 14, 13, true},
+      {"left", -62, -64, -376, 0, true, false, false, false, 7, 1, true},
+      {"right", -66, -64, 376, 0, false, true, false, false, 7, 26, true},
+      {"top, rock a cell further", -62, -64, 0, -188, false, false, true, false, 0, 13, false},
+      {"left, not pushed", -62, -64, -376, 0, false, false, false, false, 7, 1, false},
+  };
+  mapColumns = 30;
+  mapRows = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    for (int r = 0; r < 20; ++r)
+      for (int col = 0; col < 30; ++col) collisionGrid[r][col] = 0;
+    collisionGrid[c.row][c.col] = 1;
+    cameraX = c.cameraX;
+    cameraY = c.cameraY;
+    deathTimer = 0;
+    player = PlayerShip{};
+    PlaceShip(c.viewX, c.viewY);
+    SetButtons(false, false, false, false);
+    SetButtons(c.left, c.right, c.up, c.down);
+    NormalFrame();
+    EXPECT_EQ(deathTimer, c.crashes ? 1 : 0);
+    EXPECT_DOUBLE_EQ(player.viewX, c.viewX);  // held at the edge all the same
+    EXPECT_DOUBLE_EQ(player.viewY, c.viewY);
+    EXPECT_DOUBLE_EQ(player.mapX, c.viewX + 384 - c.cameraX);
+    EXPECT_DOUBLE_EQ(player.mapY, c.viewY + 192 - c.cameraY);
+  }
+  for (int r = 0; r < 20; ++r)
+    for (int col = 0; col < 30; ++col) collisionGrid[r][col] = 0;
+  cameraX = cameraY = 0;
+  deathTimer = 0;
+}
+
 TEST_F(Player, BankingDivesWhenOnlyDownIsHeld) {
   player.bankFrame = 42;
   SetButtons(false, false, false, true);

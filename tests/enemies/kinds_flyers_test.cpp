@@ -1,6 +1,8 @@
 // Lone flyers: the first frames of each from a given spawn, when they fire,
 // what they leave at death and their score.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/game_math.h"
 #include "core/game_state.h"
@@ -64,6 +66,38 @@ TEST_F(Flyers, DroneParksAtTheEdgeWhenItsGoalLiesBeyond) {
   Frames(20);
   EXPECT_EQ(drone.counterB, 0);
   EXPECT_NEAR(drone.speed, 0.8, 0.11);  // slowed for the twenty frames
+}
+
+// The hover drone dashes for 60 frames on every 120th frame it hovers and
+// leaves after 480, or at once when a boss is present.
+TEST_F(Flyers, DroneDashesEvery120FramesAndLeavesForABoss) {
+  PlaceTargetAtView(-300, 0);  // its goals, 256 or 384 to the target's right, stay well inside the view
+  Enemy& drone = Spawn(5, 684, 192, 0, 512);
+  std::vector<int32_t> dashesAt;
+  int32_t leftAt = -1;
+  double dashTop = 0;
+  for (int frame = 0; frame < 520 && leftAt < 0; ++frame) {
+    const int32_t before = drone.counterB;
+    Frame();
+    // Its loops about the goal wander up and down: it is held inside the
+    // view, which leaves its counters alone.
+    drone.viewY = std::clamp(drone.viewY, -120.0, 120.0);
+    drone.mapY = ConvertY(CONVERT_VIEW_TO_MAP, drone.viewY);
+    if (drone.counterB == 60 && before != 60) dashesAt.push_back(drone.counterA);
+    if (drone.counterB > 0) dashTop = std::max(dashTop, drone.speed);
+    if (drone.phase == 1) leftAt = drone.counterA;
+  }
+  EXPECT_EQ(dashesAt, (std::vector<int32_t>{120, 240, 360, 480}));  // the last as it leaves
+  EXPECT_NEAR(dashTop, 3.2, 1e-9);  // the dash's speed
+  EXPECT_EQ(leftAt, 480);
+
+  Enemy& second = Spawn(5, 684, 192, 0, 512);
+  Frames(10);
+  ASSERT_EQ(second.phase, 0);
+  bossPresent = 1;
+  Frame();
+  EXPECT_EQ(second.phase, 1);
+  bossPresent = 0;
 }
 
 TEST_F(Flyers, RamPodFliesOutStopsAndRams) {

@@ -1,8 +1,11 @@
 // Light and heavy walkers on a floor: what each builds at set-up, where it
 // walks, when it fires, and how it dies.
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "core/balance.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/graphics.h"
@@ -219,6 +222,128 @@ TEST_F(Walkers, HexapodThrowsItsFanUpOrDownAndOpensItsBelly) {
     EXPECT_EQ(fans[1] - fans[0], c.period);
     EXPECT_TRUE(closedCircle);
     EXPECT_TRUE(openCircle);
+  }
+}
+
+// The hexapod's middle feet reach the surface it walks on: down to the floor,
+// or, hanging from the ceiling, up to the ceiling, the floor case mirrored
+// (floor top at 320, ceiling bottom at 64, the walkers 16 px off each).
+TEST_F(Walkers, HangingHexapodMiddleFeetMirrorTheFloorCase) {
+  struct Foot {
+    double y, tipY;
+    int16_t angle;
+  };
+  auto middleFeet = [](const Enemy& e) {
+    std::vector<Foot> feet;
+    for (const EnemyPart& p : enemyParts) {
+      if (p.owner != &e || p.kind != 7 || p.frame % 3 != 2) continue;
+      const double y = p.mapY + p.yOffset;
+      feet.push_back({y, RotateOffsetY(y, p.auxD, 0, p.angle), int16_t(p.angle)});
+    }
+    return feet;
+  };
+  loadedEnemySet = 1;
+  Enemy& floor = Place(4, 300, STAND_Y);
+  Enemy& ceiling = Place(4, 600, HANG_Y, 5);
+  Frames(40);
+  const std::vector<Foot> down = middleFeet(floor), up = middleFeet(ceiling);
+  ASSERT_FALSE(down.empty());
+  ASSERT_EQ(up.size(), down.size());
+  for (std::size_t i = 0; i < down.size(); ++i) {
+    SCOPED_TRACE("foot " + std::to_string(i));
+    EXPECT_EQ(down[i].angle, 256);
+    EXPECT_NEAR(down[i].tipY, FLOOR_Y, 1.0);
+    EXPECT_EQ(up[i].angle, 768);
+    EXPECT_NEAR(up[i].tipY, 64, 1.0);
+    EXPECT_GE(up[i].y, 64);  // the foot hangs below the rock, not inside it
+    EXPECT_NEAR(up[i].y, (FLOOR_Y + 64) - down[i].y, 1.0);
+  }
+}
+
+// The mortar walker throws volleys of eight shells, eight frames apart. Its
+// mortar asks to fire on the timing (period 60, phase 30, balance column 0),
+// scaled by the difficulty's row, then turns its barrel up (25 frames from
+// level): the first shell comes on frame phase + 27. No difficulty keeps it
+// from firing.
+TEST_F(Walkers, MortarWalkerVolleysFollowTheDifficultyRow) {
+  struct Case {
+    const char* what;
+    int16_t difficulty;
+    int32_t factor;  // balance column 0 of the difficulty's row
+    int firstShell;
+  } cases[] = {
+      {"easy, the row as written", 0, 1000, 30 + 27},
+      {"ultra, half the wait", 4, 500, 15 + 27},
+      {"normal, half as long again", 1, 1500, 45 + 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    difficulty = c.difficulty;
+    balanceTable[BalanceRow()][0] = c.factor;
+    player.mapX = 100;  // far to its left, level with it
+    player.mapY = STAND_Y;
+    Place(8, 500, STAND_Y);
+    std::vector<int> shells;
+    for (int frame = 1; frame <= 400; ++frame) {
+      Frame();
+      for (const EnemyBullet& b : enemyBullets) {
+        if (b.kind == BULLET_KIND_LOBBED_SHELL && b.frameCount == 1) shells.push_back(frame);
+      }
+    }
+    ASSERT_GE(shells.size(), 16u) << "two volleys at least";
+    shells.resize(shells.size() / 8 * 8);  // a volley the run cut short is left out
+    EXPECT_EQ(shells[0], c.firstShell);
+    for (std::size_t i = 0; i + 1 < shells.size(); ++i) {
+      const int gap = shells[i + 1] - shells[i];
+      if ((i + 1) % 8 != 0) {
+        EXPECT_EQ(gap, 8) << "shell " << i + 1 << " of a volley";
+      } else {
+        EXPECT_GT(gap, 8) << "the next volley waits for the timing and the barrel";
+      }
+    }
+  }
+}
+
+// The biped's laser cannon shows an aim line while it charges; the line ends
+// on the frame the laser starts, 50 frames later on HARD and 100 on NORMAL
+// (where the charge is stretched).
+TEST_F(Walkers, AimLineEndsWhenItsLaserStarts) {
+  struct Case {
+    const char* what;
+    int16_t difficulty;
+    int charge;
+  } cases[] = {{"hard", 2, 50}, {"normal", 1, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    loadedEnemySet = 0;
+    difficulty = c.difficulty;
+    player.mapX = 100;
+    player.mapY = STAND_Y - 40;
+    Place(2, 600, STAND_Y);
+    int aimLine = -1, aimLineFrom = -1, laser = -1, laserFrom = -1;
+    bool aimLineAliveWithLaser = false;
+    for (int frame = 1; frame <= 700 && laser < 0; ++frame) {
+      Frame();
+      for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
+        const EnemyBullet& b = enemyBullets[i];
+        if (b.kind != BULLET_KIND_LASER || i == aimLine) continue;
+        if (aimLine < 0) {
+          aimLine = i, aimLineFrom = frame;
+        } else if (laser < 0) {
+          laser = i, laserFrom = frame;
+        }
+      }
+      if (laser >= 0) aimLineAliveWithLaser = enemyBullets[aimLine].kind == BULLET_KIND_LASER &&
+                                              enemyBullets[aimLine].state == 2;
+    }
+    ASSERT_GE(aimLine, 0) << "no aim line";
+    ASSERT_GE(laser, 0) << "no laser";
+    EXPECT_EQ(laserFrom - aimLineFrom, c.charge);
+    EXPECT_FALSE(aimLineAliveWithLaser) << "the aim line outlived the start of its laser";
+    Frame();
+    EXPECT_NE(enemyBullets[aimLine].kind, BULLET_KIND_LASER) << "the aim line was not freed";
   }
 }
 

@@ -3,6 +3,8 @@
 // walking direction and the walker leg's foot lift.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/camera.h"
 #include "core/game_state.h"
 #include "core/player.h"
@@ -233,6 +235,37 @@ TEST_F(EnemyWorld, WalkDirectionRespectsTheBlockedSide) {
   SetWalkDirection(200, e);
   EXPECT_EQ(e.walkDir, -1);
   EXPECT_EQ(e.blockedDir, 0);
+}
+
+// A walker keeps turning toward its target while the player is dead; only
+// a new target waits for the next life.
+TEST_F(EnemyWorld, WalkerTurnGoesOnWhileThePlayerIsDead) {
+  Enemy& e = AddEnemy(200, 300, 200);
+  player.mapX = 100;  // left of the walker
+  e.facing = 3;
+  e.facingTarget = 0;  // a turn to the left under way
+  deathTimer = 5;
+  std::vector<int16_t> facings;
+  for (int32_t frame = 0; frame < 12; ++frame) {
+    e.frameCount = frame;
+    UpdateWalkerFacing(e, 0, 1);
+    facings.push_back(e.facing);
+  }
+  EXPECT_EQ(facings, (std::vector<int16_t>{2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(e.subtype, 0);
+  // Facing left with the player now to its right: no new target while dead.
+  player.mapX = 500;
+  for (int32_t frame = 12; frame < 18; ++frame) {
+    e.frameCount = frame;
+    UpdateWalkerFacing(e, 0, 1);
+  }
+  EXPECT_EQ(e.facing, 0);
+  EXPECT_EQ(e.facingTarget, 0);
+  deathTimer = 0;
+  e.frameCount = 18;
+  UpdateWalkerFacing(e, 0, 1);
+  EXPECT_EQ(e.facingTarget, 3);
+  EXPECT_EQ(e.facing, 1);
 }
 
 TEST_F(EnemyWorld, FollowParentPlacesAHigherSlotParentFirst) {

@@ -3,10 +3,15 @@
 // shield-break burst, a homing missile shot down.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
+#include "core/balance.h"
 #include "core/camera.h"
+#include "core/game_math.h"
 #include "core/game_state.h"
+#include "core/graphics.h"
 #include "core/map.h"
 #include "core/player.h"
 #include "core/spawn.h"
@@ -165,6 +170,59 @@ TEST_F(Missile, HomingMissileIsShotDown) {
   UpdateEnemyMissiles();
   EXPECT_LT(m.kind, 0);
   EXPECT_EQ(score, 0) << "missiles score nothing";
+}
+
+// What each missile kind is at launch: hit points, hit circles, speed and
+// homing, by the enemy set loaded and, for the armoured missile, by the side
+// of the water line it starts on. Balance row of the difficulty: turn columns
+// 500 and 800, speed factor 1020 (4.0 scaled is 6.0).
+TEST_F(Missile, EachKindAtLaunch) {
+  struct Case {
+    const char* what;
+    int16_t set;
+    int32_t kind;
+    double y;
+    int32_t hp;
+    std::vector<int16_t> circles;  // radius, offset x, offset y, ...
+    double speed, targetSpeed, turnRate;
+  };
+  const Case cases[] = {
+      {"homing", 0, MISSILE_KIND_HOMING, 200, 10, {8, 0, 0, 8, 8, 0}, 6.0, 3.0, 16.0},
+      {"armoured, above the water", 1, MISSILE_KIND_HOMING, 100, 96, {14, 0, 0}, 1.6, 0.0, 20.0},
+      {"armoured, under the water", 1, MISSILE_KIND_HOMING, 300, 96, {14, 0, 0}, 2.4, 0.0, 20.0},
+      {"water mine", 1, MISSILE_KIND_WATER_MINE, 300, 160, {18, 0, 0}, 5.2, 0.0, 0.0},
+  };
+  difficulty = 2;
+  balanceTable[BalanceRow()][1] = 500;
+  balanceTable[BalanceRow()][2] = 800;
+  balanceTable[BalanceRow()][3] = 1020;
+  waterLevel = 0;  // view y 0: map y 192
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEnemyMissilePool();
+    loadedEnemySet = c.set;
+    SpawnEnemyMissile(c.kind, 300, c.y, 320);
+    EnemyMissile& m = enemyMissiles[0];
+    ASSERT_EQ(m.state, 1);
+    UpdateEnemyMissiles();
+    ASSERT_EQ(m.state, 2);
+    EXPECT_EQ(m.hp, c.hp);
+    std::vector<int16_t> circles;
+    for (int i = 0; i < ENEMY_MISSILE_HIT_CIRCLES && m.hitRadius[i] >= 1; ++i) {
+      circles.insert(circles.end(), {m.hitRadius[i], m.hitOffsetX[i], m.hitOffsetY[i]});
+    }
+    EXPECT_EQ(circles, c.circles);
+    EXPECT_DOUBLE_EQ(m.speed, c.speed);
+    if (c.kind == MISSILE_KIND_HOMING && c.set == 0) {
+      EXPECT_DOUBLE_EQ(m.targetSpeed, c.targetSpeed);
+    }
+    EXPECT_DOUBLE_EQ(m.turnRate, c.turnRate);
+    if (c.kind == MISSILE_KIND_WATER_MINE) {  // the mine is thrown along its direction at its speed
+      EXPECT_DOUBLE_EQ(m.velX, 5.2 * cosTable[320]);
+      EXPECT_DOUBLE_EQ(m.velY, 5.2 * sinTable[320]);
+    }
+  }
+  loadedEnemySet = 0;
 }
 
 TEST_F(Missile, DroppedWhenLaunchedFarOffView) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -140,11 +141,11 @@ TEST_F(OptionFilesTest, CorpusOfBadOptionFilesGivesDefaults) {
   }
 }
 
-TEST_F(OptionFilesTest, KeyCodesOutsideTheCaptureListAreRefused) {
+TEST_F(OptionFilesTest, KeyCodesOutsideTheCaptureListAndTheArrowsAreRefused) {
   const struct {
     const char* text;
     int expected;
-  } cases[] = {{"44", 44}, {"28", 28}, {"200", 30}, {"1", 30}, {"59", 30}, {"0", 30}, {"255", 30}};
+  } cases[] = {{"44", 44}, {"28", 28}, {"200", 200}, {"203", 203}, {"1", 30}, {"59", 30}, {"0", 30}, {"255", 30}};
   for (const auto& c : cases) {
     WriteFileBytes("Option/confKey0.dat", c.text);
     ReadOptions();
@@ -171,9 +172,9 @@ TEST_F(OptionFilesTest, RecordsAreRangeChecked) {
     int rank;
     int16_t start;
   } cases[] = {
-      {"5000", 5000, 5000, 0},       {"-1", 0, 0, 0},        {"100000000", 0, 0, 0},
-      {"6543210", 6543210, 6543210, 0}, {"17", 17, 0, 0},   {"8", 8, 0, 8},
-      {"9", 9, 0, 0},               {"6", 6, 6, 6},         {"66666666", 66666666, 0, 0},
+      {"5000", 5000, 5000, 5000},    {"-1", 0, 0, -1},       {"100000000", 0, 0, 0},
+      {"6543210", 6543210, 6543210, 0}, {"17", 17, 0, 17},  {"8", 8, 0, 8},
+      {"9", 9, 0, 9},               {"6", 6, 6, 6},         {"66666666", 66666666, 0, 0},
   };
   for (const auto& c : cases) {
     for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
@@ -194,12 +195,54 @@ TEST_F(OptionFilesTest, RecordsAreRangeChecked) {
 }
 
 TEST_F(OptionFilesTest, ScreenshotCounterIsRangeChecked) {
-  WriteFileBytes("Option/savess.dat", "42");
-  ReadScreenshotCounter();
-  EXPECT_EQ(screenshotCounter, 42);
-  WriteFileBytes("Option/savess.dat", "-3");
-  ReadScreenshotCounter();
-  EXPECT_EQ(screenshotCounter, DEFAULT_SCREENSHOT_COUNTER);
+  const struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {{"42", 42}, {"-3", -3}, {"2147483647", 2147483647}, {"2147483648", DEFAULT_SCREENSHOT_COUNTER},
+               {"x", DEFAULT_SCREENSHOT_COUNTER}};
+  for (const auto& c : cases) {
+    WriteFileBytes("Option/savess.dat", c.text);
+    screenshotCounter = 5;
+    ReadScreenshotCounter();
+    EXPECT_EQ(screenshotCounter, c.expected) << c.text;
+  }
+}
+
+// Whatever the game itself holds and writes at shutdown comes back unchanged
+// at the next start: the settings as the program starts them (the arrow keys
+// among them), a start-stage record of 9, a screenshot counter past 9999 and
+// one of -1 (screenshots off).
+TEST_F(OptionFilesTest, EveryValueTheGameWritesIsReadBack) {
+  struct Case {
+    const char* what;
+    int* value;
+    int written;
+  };
+  const Case keys[] = {
+      {"left arrow", &keyLeft, KEY_LEFT},   {"right arrow", &keyRight, KEY_RIGHT}, {"up arrow", &keyUp, KEY_UP},
+      {"down arrow", &keyDown, KEY_DOWN},   {"shot Z", &keyShot, KEY_Z},           {"flit X", &keyFlit, KEY_X},
+      {"screenshot C", &keyScreenshot, KEY_C}, {"reset BACK", &keyReset, KEY_BACK}, {"pause P", &keyPause, KEY_P},
+      {"pad shot", &buttonShot, 11},        {"pad screenshot", &buttonScreenshot, 7},
+  };
+  for (const Case& c : keys) *c.value = c.written;
+  WriteOptions();
+  for (const Case& c : keys) *c.value = -5;
+  ReadOptions();
+  for (const Case& c : keys) EXPECT_EQ(*c.value, c.written) << c.what;
+
+  const int16_t starts[DIFFICULTY_COUNT] = {9, 8, 0, 1, 7};
+  const int32_t counters[] = {1, 9999, 10000, 123456, -1};
+  for (int32_t counter : counters) {
+    std::copy(std::begin(starts), std::end(starts), startStageRecords);
+    screenshotCounter = counter;
+    WriteScreenshotCounter();
+    WriteStartStages();
+    screenshotCounter = 0;
+    ReadScreenshotCounter();
+    ReadStartStages();
+    EXPECT_EQ(screenshotCounter, counter);
+    for (int d = 0; d < DIFFICULTY_COUNT; ++d) EXPECT_EQ(startStageRecords[d], starts[d]) << "difficulty " << d;
+  }
 }
 
 TEST_F(OptionFilesTest, OptionsRoundTripAndLanguageIsWrittenAsOne) {

@@ -77,6 +77,13 @@ struct GameRun {
   uint32_t inputState = 0;
   int segmentLeft = 0;
   int segmentKeys = 0;
+  // Pauses opened and closed by the recording (see PausePlan below).
+  bool pausing = false;
+  std::size_t nextPause = 0;
+  int pauseFrames = 0;     // frames of the open pause menu so far
+  int shotHeldUntil = 0;   // stage frame up to which the shot key stays held after a pause
+  int pausesClosed = 0;
+  uint32_t randomAfterStageOne = 0;  // the generator on the last frame of stage 1
 } run;
 
 uint32_t NextInput(uint32_t& state) {
@@ -135,6 +142,7 @@ void CountStageFrame() {
   if (deathTimer != 0 && run.lastDeathTimer == 0) run.deaths += 1;
   run.lastDeathTimer = deathTimer;
   run.end = {score, stageNumber, player.lives, run.stageFrames};
+  if (stageNumber == 1) run.randomAfterStageOne = randomState;
 
   std::vector<uint64_t> now = HashGameState();
   if (run.assistStageOne && stageNumber == 1) AssistStageFrame();
@@ -160,6 +168,90 @@ void Tap(int frame, int at, int key) {
   if (frame == at) SetHeadlessKeyState(key, true);
 }
 
+// ---- Pauses in a recorded game ----
+
+// How a pause is opened and left. Keys listed as held are held on every frame
+// of the menu and on the frame that closes it.
+enum class PauseClose { RESUME_BY_RETURN, RESUME_BY_SHOT, PAUSE_KEY, ESCAPE_KEY };
+
+constexpr int THE_PAUSE_KEY = -1;  // the configured pause key (keyPause)
+
+struct PausePlan {
+  int atStageFrame;  // the pause key goes down after this many stage frames
+  int openKey;       // KEY_ESCAPE or THE_PAUSE_KEY
+  PauseClose close;
+  int closeAt;  // menu frame of the closing key
+  std::vector<int> held;
+  bool visitMenu;  // the cursor goes down to RESTART and back before the close
+};
+
+// RESUME by RETURN after a visit of the menu; the pause key with the ship
+// steering and firing; a flit button pressed inside the menu and held as it
+// closes; RESUME by the shot button (the weapon then waits for its release)
+// and, while it still waits, a second pause; a bare open and close.
+std::vector<PausePlan> PauseScript() {
+  return {
+      {60, KEY_ESCAPE, PauseClose::RESUME_BY_RETURN, 14, {}, true},
+      {150, THE_PAUSE_KEY, PauseClose::PAUSE_KEY, 10, {KEY_RIGHT, KEY_Z}, false},
+      {240, KEY_ESCAPE, PauseClose::ESCAPE_KEY, 8, {KEY_X, KEY_LEFT}, false},
+      {330, THE_PAUSE_KEY, PauseClose::RESUME_BY_SHOT, 9, {}, true},
+      {345, THE_PAUSE_KEY, PauseClose::PAUSE_KEY, 5, {KEY_Z, KEY_UP}, false},
+      {420, KEY_ESCAPE, PauseClose::PAUSE_KEY, 6, {}, false},
+  };
+}
+
+bool InPauseMenu() { return stageNumber > 0 && stageSheetsLoaded == 1 && paused == 1; }
+
+// Keys for the next frame of the open pause menu.
+void PressPauseMenuKeys(const PausePlan& plan) {
+  const int k = ++run.pauseFrames;
+  for (int key : plan.held) {
+    // Up moves the menu cursor: it is held only on the closing frame.
+    if (key != KEY_UP || k == plan.closeAt) SetHeadlessKeyState(key, true);
+  }
+  if (plan.visitMenu && k == 3) SetHeadlessKeyState(KEY_DOWN, true);
+  if (plan.visitMenu && k == 6) SetHeadlessKeyState(KEY_UP, true);
+  if (plan.close == PauseClose::RESUME_BY_SHOT && k < plan.closeAt - 3) SetHeadlessKeyState(KEY_Z, true);
+  if (k != plan.closeAt) return;
+  switch (plan.close) {
+    case PauseClose::RESUME_BY_RETURN: SetHeadlessKeyState(KEY_RETURN, true); break;
+    case PauseClose::RESUME_BY_SHOT:
+      SetHeadlessKeyState(KEY_Z, true);
+      run.shotHeldUntil = run.stageFrames + 40;  // still held well after the menu
+      break;
+    case PauseClose::PAUSE_KEY: SetHeadlessKeyState(keyPause, true); break;
+    case PauseClose::ESCAPE_KEY: SetHeadlessKeyState(KEY_ESCAPE, true); break;
+  }
+}
+
+// Called on every recording frame when the game is paused or in a stage.
+void RunPauseScript() {
+  const std::vector<PausePlan> script = PauseScript();
+  if (InPauseMenu()) {
+    if (run.nextPause < script.size()) PressPauseMenuKeys(script[run.nextPause]);
+    return;
+  }
+  if (run.pauseFrames > 0) {  // the menu has just closed
+    run.pauseFrames = 0;
+    run.pausesClosed += 1;
+    run.nextPause += 1;
+  }
+  if (run.stageFrames < run.shotHeldUntil) SetHeadlessKeyState(KEY_Z, true);
+  if (run.nextPause < script.size() && run.stageFrames == script[run.nextPause].atStageFrame) {
+    // Keys held in the menu go down with the pause key already, so that
+    // none of them confirms an item by going down inside it.
+    // The frame that opens the menu runs the menu's cursor too: the ship's
+    // direction keys are let go for it.
+    const PausePlan& plan = script[run.nextPause];
+    ClearHeadlessKeyStates();
+    SetHeadlessKeyState(plan.openKey == THE_PAUSE_KEY ? keyPause : plan.openKey, true);
+    for (int key : plan.held) {
+      if (key != KEY_UP) SetHeadlessKeyState(key, true);
+    }
+    if (plan.close == PauseClose::RESUME_BY_SHOT) SetHeadlessKeyState(KEY_Z, true);
+  }
+}
+
 void RecordingHook(int frame) {
   ClearHeadlessKeyStates();
   if (frame >= FRAME_LIMIT) CloseWindow();
@@ -172,6 +264,11 @@ void RecordingHook(int frame) {
     } else if (++run.gameOverFrames % 8 == 0) {
       SetHeadlessKeyState(KEY_RETURN, true);
     }
+    return;
+  }
+  if (run.pausing && (InStageFrames() || InPauseMenu())) {
+    if (InStageFrames()) PressStageKeys();
+    RunPauseScript();
     return;
   }
   if (InStageFrames()) {
@@ -240,12 +337,14 @@ class ReplayDeterminismTest : public ::testing::Test {
 // Records a scripted game until its GAME OVER, saves the replay, plays it
 // back from the REPLAY screen and compares the game state frame by frame.
 // Leaves the recording in `recorded` and the replay file in `file`.
-void RecordAndPlayBack(uint32_t seed, bool assistStageOne, GameRun& recorded, std::string& file) {
+void RecordAndPlayBack(uint32_t seed, bool assistStageOne, GameRun& recorded, std::string& file,
+                       bool pausing = false) {
   fs::remove_all("replay");
   fs::create_directories("replay");
   run = GameRun{};
   run.inputState = seed;
   run.assistStageOne = assistStageOne;
+  run.pausing = pausing;
   RunGame(RecordingHook);
   recorded = run;
   ASSERT_GT(recorded.deaths, 0) << "the scripted game did not lose a life";
@@ -291,14 +390,34 @@ TEST_F(ReplayDeterminismTest, RecordedGamesPlayBackFrameForFrame) {
 // the scroll is hurried) in the recording and the playback alike, so the
 // replay holds the boss's end, the result sequence, the skill screen of
 // stage 2 and the play of stage 2 up to the GAME OVER there.
+// The generator after the assisted stage 1 of seed 7 (no death reseeds it on
+// the way): recording and playback in one build draw alike even when a draw
+// is lost or added, this recorded value does not. When stage 1's logic or
+// data changes on purpose, take the value this test prints.
+constexpr uint32_t STAGE_ONE_RANDOM_STATE = 1978894757u;
+
 TEST_F(ReplayDeterminismTest, RecordedGameCrossesAStageClear) {
   GameRun recorded;
   std::string file;
   RecordAndPlayBack(7, true, recorded, file);
   if (HasFatalFailure()) return;
+  std::printf("generator after stage 1: %u\n", recorded.randomAfterStageOne);
+  EXPECT_EQ(recorded.randomAfterStageOne, STAGE_ONE_RANDOM_STATE) << "stage 1 drew other random numbers";
   EXPECT_TRUE(recorded.clearSeen) << "stage 1 was not cleared";
   EXPECT_EQ(recorded.end.stage, 2) << "the game did not end on stage 2";
   EXPECT_GT(recorded.framesByStage[2], 0) << "no frame of stage 2 was recorded";
+}
+
+// A game paused again and again: left by RESUME (after moving about the
+// menu, by RETURN and by the shot button) and by the pause keys, with and
+// without buttons held, plays back with the same state on every stage frame:
+// the replay holds a byte for exactly the frames that moved the world.
+TEST_F(ReplayDeterminismTest, PausedGamePlaysBackFrameForFrame) {
+  GameRun recorded;
+  std::string file;
+  RecordAndPlayBack(FIXTURE_SEED, false, recorded, file, true);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(recorded.pausesClosed, static_cast<int>(PauseScript().size())) << "not every pause was made";
 }
 
 // The committed replay: a NORMAL game lost on stage 1 (FIXTURE_SEED of the

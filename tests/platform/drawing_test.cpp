@@ -75,6 +75,32 @@ TEST_F(PlatformDrawing, ColorKeyMakesMagentaTransparentOnlyWithoutAlpha) {
   EXPECT_TRUE(ColorNear(Pixel(21, 1), {255, 0, 255}, 0));  // the PNG has its own alpha: drawn as it is
 }
 
+// An 8-bit palette image: only the palette entry that is exactly the key
+// colour becomes transparent; a near-magenta entry before it and white stay.
+TEST_F(PlatformDrawing, PaletteImageKeysOnlyTheExactKeyColour) {
+  const SDL_Color colours[3] = {{255, 0, 254, 255}, {255, 255, 255, 255}, {255, 0, 255, 255}};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 2, 8, SDL_PIXELFORMAT_INDEX8);
+  ASSERT_NE(s, nullptr) << SDL_GetError();
+  ASSERT_EQ(SDL_SetPaletteColors(s->format->palette, colours, 0, 3), 0);
+  for (int y = 0; y < 2; y++) {
+    Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < 6; x++) row[x] = static_cast<Uint8>(x / 2);  // columns 0-1, 2-3, 4-5
+  }
+  const std::string path = scratch + "/palette.bmp";
+  ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(s);
+  const int image = LoadImageFile(path.c_str());
+  ASSERT_GT(image, 0);
+  FillBackground(GREY);
+  DrawImage(0, 0, image, true);
+  EXPECT_TRUE(ColorNear(Pixel(0, 0), {255, 0, 254}, 0));  // near the key: drawn
+  EXPECT_TRUE(ColorNear(Pixel(2, 1), {255, 255, 255}, 0));
+  EXPECT_TRUE(ColorNear(Pixel(4, 0), GREY, 0));  // the key: transparent
+  EXPECT_TRUE(ColorNear(Pixel(5, 1), GREY, 0));
+  DrawImage(10, 0, image, false);  // drawn without transparency the key shows
+  EXPECT_TRUE(ColorNear(Pixel(14, 0), {255, 0, 255}, 0));
+}
+
 TEST_F(PlatformDrawing, RotationTurnsClockwiseAndMirrorsFirst) {
   const Rgb RED{255, 0, 0}, BLUE{0, 0, 255};
   struct Case {

@@ -95,6 +95,51 @@ TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
                           << plain[first] << " vector " << vector[first];
 }
 
+Rgb Orange(int, int) { return {200, 50, 0}; }
+
+// The blend values at a strength that is no power of two, each pixel exact,
+// on the plain loops and on the 8-wide ones (where the processor has them):
+// a plain blit, a stretched one and a box, 24 pixels wide so that whole
+// 8-wide runs and their remainders are drawn.
+TEST_F(PlatformRaster, BlendValuesAtStrength64OnBothPaths) {
+  struct Case {
+    const char* what;
+    int mode, param;
+    Rgb tint;
+    Rgb expected;  // orange (200, 50, 0) drawn over grey (100, 100, 100)
+  } cases[] = {
+      {"alpha 64", BLEND_ALPHA, 64, {255, 255, 255}, {125, 87, 75}},
+      {"alpha 64, tinted", BLEND_ALPHA, 64, {255, 128, 0}, {125, 81, 75}},
+      {"add 64", BLEND_ADD, 64, {255, 255, 255}, {150, 113, 100}},
+      {"add 191", BLEND_ADD, 191, {255, 255, 255}, {250, 137, 100}},
+      {"alpha 191", BLEND_ALPHA, 191, {255, 255, 255}, {175, 63, 25}},
+  };
+  const int image = LoadImageFile(WriteBmp(scratch + "/orange.bmp", 24, 4, Orange).c_str());
+  ASSERT_GT(image, 0);
+  for (bool vector : {false, true}) {
+    RasterUseVectorLoops(vector);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (vector ? ", 8-wide loops" : ", plain loops"));
+      FillBackground(GREY);
+      SetBlendMode(c.mode, c.param);
+      SetDrawTint(c.tint.r, c.tint.g, c.tint.b);
+      DrawImage(10, 10, image, true);
+      DrawImageStretched(10, 20, 58, 28, image, true);
+      const bool box = c.tint.g == 255;  // boxes are not tinted
+      if (box) DrawRect(10, 40, 34, 44, GetColor(200, 50, 0), true);
+      SetBlendMode(BLEND_NONE, 0);
+      SetDrawTint(255, 255, 255);
+      EXPECT_EQ(CountPixelsNot(10, 10, 24, 4, c.expected), 0) << "blit";
+      EXPECT_EQ(CountPixelsNot(10, 20, 48, 8, c.expected), 0) << "stretched";
+      if (box) {
+        EXPECT_EQ(CountPixelsNot(10, 40, 24, 4, c.expected), 0) << "box";
+      }
+      EXPECT_TRUE(ColorNear(Pixel(9, 10), GREY, 0));
+    }
+  }
+  RasterUseVectorLoops(true);
+}
+
 TEST_F(PlatformRaster, NoKindOfDrawLeavesTheClipRectangle) {
   const int image = LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str());
   const int opaque = LoadImageFile(WriteBmp(scratch + "/grey.bmp", 8, 8, [](int, int) { return Rgb{9, 9, 9}; }).c_str());
