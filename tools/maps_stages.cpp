@@ -24,6 +24,9 @@ int BossCell(const StageDescription& d) {
 // The stage's boss (kind 24); on stage 3 it is the wheel that splits into the
 // two halves of its boss group. The ending starts its staff roll at once.
 void PlaceStageBosses(StageDescription& d) {
+  // A stage that places its boss itself keeps that placement.
+  for (const EnemyPlacement& e : d.enemies)
+    if (e.kind == 24 && e.param < 0 && e.band >= 2) return;
   if (d.stage == 8) {
     d.enemies.push_back({24, 0, 6, Place::AIR, -1, 6, false});
     return;

@@ -39,5 +39,11 @@ bool PartRuns(EnemyPart& part);
 // A part that only follows: state 3 ends it, state 2 places it on its owner.
 void FollowOwnerOrEnd(EnemyPart& part);
 
+// A core of the boss pattern on a mid-boss or the boss: set up closed with
+// one circle, placed on its body and turned with it, opening and closing by
+// the body's phase; destroyed, it bursts (huge, or small with debris) and
+// ends in state 5, then 0.
+void RunBodyCore(EnemyPart& part, int32_t openHp, const HitCircle& circle, double drawMargin, bool hugeBurst);
+
 // A fresh draw of the game's generator modulo m.
 int32_t RandomBelow(int32_t m);
