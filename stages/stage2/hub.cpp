@@ -84,6 +84,9 @@ void RunHub(Enemy& e) {
     e.counterA = (old - 3601) * 44 / 3600 + 64;
     if (e.viewX < OPEN_VIEW_X && e.frameCount % 4 == 0 && e.subtype < CORE_OPEN && ++e.subtype == CORE_OPEN)
       e.hp = e.maxHp;
+    // A hub that never opened has no closing to resume the scroll with: the
+    // scroll resumes when its time runs out, or the stage would stand still.
+    if (old == 1 && e.subtype == 0) scrollSpeed = 1.0;
   }
   if (e.timeLimit < 1) {
     // Time out: the core closes and the scroll resumes downward.

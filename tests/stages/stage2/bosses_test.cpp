@@ -110,6 +110,21 @@ TEST_F(Bosses, HubClearsTheFrontTilesFlagOnEveryEnd) {
   }
 }
 
+// A hub stopped right of view x 40 never opens; its time-out still lets
+// the scroll go on downward.
+TEST_F(Bosses, HubThatNeverOpenedResumesTheScrollAtItsTimeOut) {
+  Enemy& hub = Spawn(KIND_HUB, 384 - 208 + 100, 192 - 16, 0, 512);  // view x 100
+  Frame();
+  scrollSpeed = 0.0;
+  hub.timeLimit = 2;
+  Frame();
+  EXPECT_DOUBLE_EQ(scrollSpeed, 0.0);
+  Frame();
+  EXPECT_EQ(hub.subtype, 0);
+  EXPECT_DOUBLE_EQ(scrollSpeed, 1.0);
+  EXPECT_EQ(scrollDirection, 256);
+}
+
 TEST_F(Bosses, SecondMidBossDashesOnlyAtExactlyEighty) {
   for (bool moving : {false, true}) {
     SCOPED_TRACE(moving);

@@ -7,6 +7,7 @@
 
 #include "core/camera.h"
 #include "core/effects.h"
+#include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/map.h"
 #include "core/player.h"
@@ -133,6 +134,52 @@ TEST_F(DronesAndWalls, SmashedBlockThrowsFourDifferentFragments) {
   std::sort(fragments.begin(), fragments.end());
   EXPECT_EQ(fragments, (std::vector<int16_t>{0, 1, 2, 3}));
   EXPECT_EQ(block.state, 5);
+}
+
+// The crumble's random draws come in a fixed order: for the dust, speed, y,
+// x, direction, rotation; for the fragments, direction, speed, y, x, rotation.
+TEST_F(DronesAndWalls, CrumbleDrawsInItsOrder) {
+  Enemy& block = Spawn(KIND_WALL, 400, 300, 5, 0, 208);
+  Frame();
+  const double x = block.mapX, y = block.mapY;
+  block.state = 3;
+  GameSrand(7);
+  Frame();
+  GameSrand(7);
+  struct Want {
+    double x, y, speed;
+    int16_t direction, rotation;
+  };
+  std::vector<Want> want;
+  for (int k = 0; k < 3; ++k) {
+    Want w{};
+    w.speed = (GameRand() % 5 + 5) / 5.0;
+    w.y = y - 16 + GameRand() % 33;
+    w.x = x - 32 + GameRand() % 65;
+    w.direction = int16_t((1088 - GameRand() % 192) % 1024);
+    w.rotation = int16_t(GameRand() % 1024);
+    want.push_back(w);
+  }
+  for (double side : {-32.0, 32.0}) want.push_back({x + side, y, 0.0, 0, int16_t(GameRand() % 1024)});
+  for (int k = 0; k < 4; ++k) {
+    Want w{};
+    w.direction = int16_t((1088 - GameRand() % 192) % 1024);
+    w.speed = (GameRand() % 5 + 5) / 5.0;
+    w.y = y - 16 + GameRand() % 33;
+    w.x = x - 32 + GameRand() % 65;
+    w.rotation = int16_t(GameRand() % 1024);
+    want.push_back(w);
+  }
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Effect& fx = effects[i];
+    EXPECT_EQ(fx.kind, i < 5 ? 31 : 32);
+    EXPECT_DOUBLE_EQ(fx.mapX, want[i].x);
+    EXPECT_DOUBLE_EQ(fx.mapY, want[i].y);
+    EXPECT_DOUBLE_EQ(fx.speed, want[i].speed);
+    EXPECT_EQ(fx.direction, want[i].direction);
+    EXPECT_EQ(fx.rotation, want[i].rotation);
+  }
 }
 
 }  // namespace
