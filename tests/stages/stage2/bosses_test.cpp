@@ -254,6 +254,24 @@ TEST_F(Boss, TeethFireTheFrameAfterATickAndFangsInBurstsOfFour) {
   EXPECT_GE(fang->offsetX, -118);
 }
 
+TEST_F(Boss, FangsFireBurstsOfFourThirteenFramesApart) {
+  Enemy& boss = Spawned();
+  Frame();
+  for (int i = 0; i < 2000 && boss.phase != 0; ++i) Frame();
+  ASSERT_EQ(boss.phase, 0);
+  EnemyPart* fang = BackPart(boss, 1);
+  ASSERT_NE(fang, nullptr);
+  std::vector<int> recoils;
+  for (int f = 0; f < 300 && recoils.size() < 4; ++f) {
+    boss.timeLimit = 3600;
+    Frame();
+    if (fang->offsetX == -86) recoils.push_back(f);
+  }
+  ASSERT_EQ(recoils.size(), 4u);
+  for (size_t k = 1; k < recoils.size(); ++k) EXPECT_EQ(recoils[k] - recoils[k - 1], 13);
+  EXPECT_EQ(fang->counterA, 0);
+}
+
 TEST_F(Boss, WreckExplodesOnlyLowEnoughAndLate) {
   Enemy& boss = Spawned();
   Frame();
