@@ -90,7 +90,9 @@ void ApplyStageBackgroundRules() {
             backgroundVariant = 0;
         }
         // The boss asks for its own scroll while the scroll runs horizontally.
-        if ((scrollDirection == 0 || scrollDirection == 512) && stageLink >= 0) {
+        // The second mid-boss sets stageLink alone (stageLinkB stays -1): no
+        // scroll is asked for then, and -1 would be no direction at all.
+        if ((scrollDirection == 0 || scrollDirection == 512) && stageLink >= 0 && stageLinkB >= 0) {
             scrollDirection = WrapAngleShort(stageLinkB);
             scrollSpeed = bossGroupGone == bossGroupSize ? StepToward(scrollSpeed, 0.05, 1.0) : stageLinkValue;
         }

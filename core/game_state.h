@@ -117,6 +117,9 @@ extern int16_t gaugeFlash;
 extern int16_t stageLink;           // per-stage link word, -1 none
 extern int16_t stageLinkB;
 extern double stageLinkValue;
+extern int16_t bossSlowPhase;       // stage 2: the boss's slow-period flag, -1 before the boss
+extern int16_t bossWallPattern;     // stage 2: the next wall pattern the boss sends
+extern int16_t extraHammerState;    // stage 2: 1 once the two extra hammers are placed
 extern double gravity;              // stage 5: +0.24 normal, -0.24 reversed
 extern double waterLevel;
 extern int16_t waterMode;

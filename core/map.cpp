@@ -131,6 +131,9 @@ void ResetStageWords() {
     stageLinkValue = 0;
     stageLink = -1;
     stageLinkB = -1;
+    bossSlowPhase = -1;
+    bossWallPattern = -1;
+    extraHammerState = -1;
     scrollDistX = scrollDistXPrev = scrollDistY = scrollDistYPrev = 0;
     ResetSolidObjects();
     ResetScrollMemory();

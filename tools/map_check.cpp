@@ -23,16 +23,6 @@ std::string At(int col, int row) {
   return text;
 }
 
-// The kind the allocator stores for a spawn code.
-int KindOfSpawnCode(int code) {
-  if (code < 32) return code + 24;
-  if (code < 64) return code - 8;
-  if (code < 112) return code - 64;
-  if (code < 160) return code - 112;
-  if (code < 208) return code - 160;
-  return code - 208;
-}
-
 // Kinds 18 and 19 have no handler and 20, 21 are spawned by the ship itself;
 // 4, 16, 17 exist only in the second enemy set and 13, 14 only in the first.
 bool KindExistsInSet(int kind, int enemySet) {
@@ -95,6 +85,9 @@ struct ScrollSimulation {
   const MapImage& map;
   const Markers& marks;
   int checkpoints;
+  const MapRules& rules;
+  int stopCol = -1, stopRow = -1;  // the cell of the last stop command read
+  size_t restartsTaken = 0;
   double cameraX = 0, cameraY = 0;
   int distX = 0, distY = 0, distXPrev = 0, distYPrev = 0;
   int direction = 0;
@@ -115,6 +108,7 @@ struct ScrollSimulation {
         if (m >= 16 && m <= 31) {
           speed = (m - 16) * 0.5;
           speedRead = true;
+          if (m == 16) stopCol = c, stopRow = r;
         } else if (m >= 0 && m <= 15) {
           direction = SnapDirection(m * 64);
           dirRead = true;
@@ -145,6 +139,17 @@ struct ScrollSimulation {
     }
   }
 
+  // A stop the stage's code restarts the scroll from, in the order given.
+  bool TakeRestart() {
+    if (restartsTaken >= rules.scrollRestarts.size()) return false;
+    const ScrollRestart& next = rules.scrollRestarts[restartsTaken];
+    if (next.col != stopCol || next.row != stopRow) return false;
+    ++restartsTaken;
+    direction = next.direction;
+    speed = next.speed;
+    return true;
+  }
+
   std::string Run() {
     int col = marks.checkpointCol[0], row = marks.checkpointRow[0];
     for (int c = col - 2; c <= col + 2; ++c)
@@ -161,11 +166,12 @@ struct ScrollSimulation {
     distXPrev = distX + 768, distYPrev = distY + 384;
     int reached = 0;
     for (int frame = 0; frame < MAX_SIMULATED_FRAMES; ++frame) {
+      if (speed <= 0.0 && TakeRestart()) continue;
       if (speed <= 0.0) {
         if (reached + 1 < checkpoints)
           return Fail("scroll-path", "the scroll stops before checkpoint " +
                                          std::to_string(reached + 1));
-        for (int z = 0; z < 2; ++z)
+        for (int z = 0; z < 2 && !rules.loopsAfterStop; ++z)
           if (marks.loopEndCol[z] >= 0 && !loopTaken[z])
             return Fail("scroll-path", "loop " + std::to_string(z) + " is never taken");
         return {};
@@ -266,8 +272,13 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
       return Fail("loops", "loop " + std::to_string(z) + " lacks its start or end marker");
   for (int p = 0; p < rules.boundPoints; ++p)
     if (!marks.boundSet[p]) return Fail("bound-points", "bound point " + std::to_string(p) + " is not set");
-  ScrollSimulation sim{map, marks, checkpoints};
-  return sim.Run();
+  ScrollSimulation sim{map, marks, checkpoints, rules};
+  std::string error = sim.Run();
+  if (error.empty() && sim.restartsTaken < rules.scrollRestarts.size())
+    return Fail("scroll-path", "the scroll never stops at the restart cell" +
+                                   At(rules.scrollRestarts[sim.restartsTaken].col,
+                                      rules.scrollRestarts[sim.restartsTaken].row));
+  return error;
 }
 
 std::string CheckMazeMap(const MapImage& map) {
@@ -312,6 +323,15 @@ std::string CheckStageRules(const MapImage& map, const MapRules& rules) {
 }
 
 }  // namespace
+
+int KindOfSpawnCode(int code) {
+  if (code < 32) return code + 24;
+  if (code < 64) return code - 8;
+  if (code < 112) return code - 64;
+  if (code < 160) return code - 112;
+  if (code < 208) return code - 160;
+  return code - 208;
+}
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules) {
   MapImage map;

@@ -27,12 +27,21 @@
 //                    (formations of kind 10, and 12 in the first set, 1..15)
 //   scroll-path      from checkpoint 0 the scroll keeps the view inside the
 //                    map, passes every checkpoint in order and comes to a stop
+//                    (going on past the stops the stage's code restarts from)
 //   maze-riders      a maze's riders are kinds the maze can spawn
 //
 // Each stage adds the rules its own kinds need (map_check_stageN.cpp), named
 // there; they run after the common rules on the stage's maps and mazes.
 
 enum class MapKind { STAGE, BACKGROUND, MAZE };
+
+// A stop cell (speed command 16) from which the stage's own code restarts
+// the scroll: the scroll-path rule goes on from it in that direction.
+struct ScrollRestart {
+  int col = 0, row = 0;
+  int direction = 0;
+  double speed = 1.0;
+};
 
 struct MapRules {
   MapKind kind = MapKind::STAGE;
@@ -42,9 +51,14 @@ struct MapRules {
   int enemySet = 0;          // 0 "standard1", 1 "standard2"
   int stage = 0;             // 1..8: the stage whose own rules apply, 0 none
   bool hard = false;         // the map of the hard difficulties (map_h)
+  std::vector<ScrollRestart> scrollRestarts;
+  bool loopsAfterStop = false;  // the stage's code takes its loops after the final stop
 };
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules);
+
+// The kind the allocator stores for a spawn code (an enemy cell's code - 1).
+int KindOfSpawnCode(int code);
 
 struct MapImage;
 

@@ -1,5 +1,244 @@
+// Stage 2's own map rules:
+//
+//   stage2-band      every stage-2 kind sits in a band 2-5 (enemy codes 64 and
+//                    up), where the ship's weapons and body meet it
+//   stage2-kinds     every stage-2 kind but the drone (its launcher sends it)
+//                    is placed
+//   stage2-boss      one boss cell (kind 24 without a parameter); every other
+//                    kind-24 cell is a wall block with parameter 1..12
+//   ceiling-floor    terrain below every hanging ceiling, in one of the
+//                    columns its slab lands with
+//   launcher-space   a drone launcher has a direction code and open cells
+//                    five cells along it (and one to either side)
+//   extra-hammers    (EASY and NORMAL map) open cells at (138, 59) and
+//                    (133, 75) with room for their swing
+//   hub-stop         a stop cell read when the hub stands at view x 0..39,
+//                    above the view's top row (the scroll down the shaft
+//                    never reads it again), with the map going on below
+//   midboss2-stop    a stop cell read in a vertical shaft within twelve rows
+//                    after the second mid-boss came in below the view
+//   midboss2-walls   wall blocks across the second mid-boss's dash at its stop
+//   boss-loop        the boss cell is read scrolling right; a leftward loop
+//                    (end column left of start column, start at or left of
+//                    the view's left column when the boss comes in) over an
+//                    open stretch without enemies or scroll commands
+#include <string>
+#include <vector>
+
 #include "tools/fmf.h"
 #include "tools/map_check.h"
 
-// Stage 2's own map rules: none yet beyond the common ones.
-std::string CheckStage2Map(const MapImage& /*map*/, const MapRules& /*rules*/) { return {}; }
+namespace {
+
+constexpr int LAYER_ENEMY = 2;
+constexpr int LAYER_COLLISION = 3;
+constexpr int LAYER_MARKER = 4;
+constexpr int VIEW_COLUMNS = 24;
+constexpr int SPEED_STOP = 16;
+constexpr int KIND_BOSS = 24, KIND_CEILING = 25, KIND_HUB = 26, KIND_DRONE = 28, KIND_LAUNCHER = 29,
+              KIND_MIDBOSS2 = 30, KIND_LAST = 33;
+
+std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
+std::string At(int col, int row) { return " at column " + std::to_string(col) + ", row " + std::to_string(row); }
+
+struct Cell {
+  int col, row;
+  int code;   // enemy code (the cell's value - 1)
+  int kind;
+  int param;  // spawn parameter 0..15, -1 none
+};
+
+struct Stage2Map {
+  const MapImage& map;
+  std::vector<Cell> cells;  // every stage-2 kind placed
+
+  explicit Stage2Map(const MapImage& m) : map(m) {
+    for (int row = 0; row < map.height; ++row)
+      for (int col = 0; col < map.width; ++col) {
+        const int e = map.GetCode(LAYER_ENEMY, col, row);
+        if (e < 1) continue;
+        const int kind = KindOfSpawnCode(e - 1);
+        if (kind < KIND_BOSS || kind > KIND_LAST) continue;
+        const int m = map.GetCode(LAYER_MARKER, col, row);
+        cells.push_back({col, row, e - 1, kind, m >= 32 && m <= 47 ? m - 32 : -1});
+      }
+  }
+
+  // A collision shape the terrain tests meet (what the loader stores).
+  bool Solid(int col, int row) const {
+    if (!map.Inside(col, row)) return false;
+    int w = map.GetCode(LAYER_COLLISION, col, row);
+    if (w >= 128 && w <= 144) w = 1;
+    return w >= 1 && w < 32 && w % 16 != 0 && w != 17;
+  }
+  bool Open(int col, int row) const { return map.Inside(col, row) && !Solid(col, row); }
+  int Marker(int col, int row) const { return map.GetCode(LAYER_MARKER, col, row); }
+  bool IsBoss(const Cell& c) const { return c.kind == KIND_BOSS && c.param <= 0; }
+
+  // Stop cells within a block of cells.
+  std::vector<Cell> StopsIn(int c0, int c1, int r0, int r1) const {
+    std::vector<Cell> stops;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c)
+        if (Marker(c, r) == SPEED_STOP) stops.push_back({c, r, 0, 0, 0});
+    return stops;
+  }
+
+  std::string Bands() const {
+    for (const Cell& c : cells)
+      if (c.code < 64) return Fail("stage2-band", "kind " + std::to_string(c.kind) + " in band 0 or 1" + At(c.col, c.row));
+    return {};
+  }
+
+  std::string Kinds() const {
+    for (int kind = KIND_BOSS; kind <= KIND_LAST; ++kind) {
+      if (kind == KIND_DRONE) continue;
+      bool found = false;
+      for (const Cell& c : cells) found = found || c.kind == kind;
+      if (!found) return Fail("stage2-kinds", "no cell places kind " + std::to_string(kind));
+    }
+    return {};
+  }
+
+  std::string Boss() const {
+    int bosses = 0;
+    for (const Cell& c : cells) {
+      if (c.kind != KIND_BOSS) continue;
+      if (IsBoss(c)) ++bosses;
+      else if (c.param > 12)
+        return Fail("stage2-boss", "a wall block takes 1..12, has " + std::to_string(c.param) + At(c.col, c.row));
+    }
+    if (bosses != 1) return Fail("stage2-boss", std::to_string(bosses) + " boss cells, the stage has one");
+    return {};
+  }
+
+  std::string CeilingFloors() const {
+    for (const Cell& c : cells) {
+      if (c.kind != KIND_CEILING) continue;
+      const int n = c.param < 1 ? 1 : c.param;
+      const int x = c.col * 32 + 16 + 32 * n - 16;
+      const int columns[3] = {(x - 32 * n + 16) / 32, x / 32, (x + 32 * n - 16) / 32};
+      bool floor = false;
+      for (int col : columns)
+        for (int row = c.row + 1; row < map.height && !floor && col < map.width; ++row) floor = Solid(col, row);
+      if (!floor) return Fail("ceiling-floor", "no floor under the hanging ceiling" + At(c.col, c.row));
+    }
+    return {};
+  }
+
+  std::string LauncherSpace() const {
+    for (const Cell& c : cells) {
+      if (c.kind != KIND_LAUNCHER) continue;
+      const int w = map.GetCode(LAYER_COLLISION, c.col, c.row);
+      if (w < 224 || w > 239 || (w - 224) % 4 != 0)
+        return Fail("launcher-space", "a launcher without a straight direction code" + At(c.col, c.row));
+      static const int STEP[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+      const int* step = STEP[(w - 224) / 4];
+      for (int k = 1; k <= 5; ++k)
+        for (int side = -1; side <= 1; ++side) {
+          const int col = c.col + step[0] * k + step[1] * side, row = c.row + step[1] * k + step[0] * side;
+          if (!Open(col, row)) return Fail("launcher-space", "terrain in the launcher's way" + At(col, row));
+        }
+    }
+    return {};
+  }
+
+  std::string ExtraHammers() const {
+    struct Room {
+      int col, row, side;
+    } rooms[2] = {{138, 59, -1}, {133, 75, 1}};
+    for (const Room& r : rooms)
+      for (int k = 0; k <= 8; ++k)
+        if (!Open(r.col + r.side * k, r.row))
+          return Fail("extra-hammers", "no room for an extra hammer" + At(r.col + r.side * k, r.row));
+    return {};
+  }
+
+  std::string HubStop() const {
+    for (const Cell& hub : cells) {
+      if (hub.kind != KIND_HUB) continue;
+      const int top = hub.row - 5;  // the hub stands on the middle row of the stopped view
+      bool found = false;
+      for (const Cell& s : StopsIn(hub.col - VIEW_COLUMNS, hub.col, top - 1, top)) {
+        const int viewX = hub.col * 32 + 16 + 208 - s.col * 32 - 384;
+        if (viewX < 0 || viewX >= 40) continue;
+        for (int row = hub.row + 7; row <= hub.row + 16; ++row)
+          if (!Open(s.col + 12, row)) return Fail("hub-stop", "the map does not go on below the hub" + At(s.col + 12, row));
+        found = true;
+      }
+      if (!found)
+        return Fail("hub-stop", "no stop at or above the view's top row that holds the hub at view x 0..39" +
+                                    At(hub.col, hub.row));
+    }
+    return {};
+  }
+
+  const Cell* FindMidBoss2() const {
+    for (const Cell& c : cells)
+      if (c.kind == KIND_MIDBOSS2) return &c;
+    return nullptr;
+  }
+
+  std::string MidBoss2() const {
+    const Cell* m = FindMidBoss2();
+    if (m == nullptr) return {};
+    for (const Cell& s : StopsIn(m->col - VIEW_COLUMNS, m->col + 1, m->row - 12, m->row - 1)) {
+      bool shaft = true;
+      for (int row = s.row - 12; row < s.row; ++row) shaft = shaft && Open(m->col - 8, row);
+      if (!shaft) continue;
+      int walls = 0;
+      for (const Cell& c : cells)
+        if (c.kind == KIND_BOSS && !IsBoss(c) && c.row >= s.row + 3 && c.row <= s.row + 8 && c.col >= m->col - 20 &&
+            c.col <= m->col)
+          ++walls;
+      if (walls < 2)
+        return Fail("midboss2-walls", "fewer than two wall blocks across the dash" + At(m->col, m->row));
+      return {};
+    }
+    return Fail("midboss2-stop", "no stop read in a shaft while the second mid-boss waits" + At(m->col, m->row));
+  }
+
+  std::string BossLoop() const {
+    const Cell* boss = nullptr;
+    for (const Cell& c : cells)
+      if (IsBoss(c)) boss = &c;
+    if (boss == nullptr) return {};
+    for (int col = boss->col - VIEW_COLUMNS; col < boss->col; ++col)
+      if (!Open(col, boss->row))
+        return Fail("boss-loop", "the boss cell is not read scrolling right" + At(col, boss->row));
+    int startCol = -1, startRow = -1, endCol = -1, endRow = -1;
+    for (int row = 0; row < map.height; ++row)
+      for (int col = 0; col < map.width; ++col) {
+        if (Marker(col, row) == 98) startCol = col, startRow = row;
+        if (Marker(col, row) == 99) endCol = col, endRow = row;
+      }
+    if (startCol < 0 || endCol < 0) return Fail("boss-loop", "no loop for the backward scroll");
+    if (endCol >= startCol || startCol > boss->col - VIEW_COLUMNS)
+      return Fail("boss-loop", "the loop does not run leftward from the boss's view" + At(startCol, startRow));
+    const int top = boss->row - 8;
+    if (startRow < top - 1 || startRow > top + 12 || endRow < top - 1 || endRow > top + 12)
+      return Fail("boss-loop", "the loop markers lie outside the rows the scroll reads" + At(endCol, endRow));
+    for (int col = endCol - VIEW_COLUMNS; col < startCol; ++col)
+      for (int row = top - 1; row <= top + 12; ++row) {
+        if (map.GetCode(LAYER_ENEMY, col, row) >= 1)
+          return Fail("boss-loop", "an enemy in the looped stretch" + At(col, row));
+        const int m = Marker(col, row);
+        if (m >= 0 && m <= 31) return Fail("boss-loop", "a scroll command in the looped stretch" + At(col, row));
+        if (row > top && row < top + 11 && !Open(col, row))
+          return Fail("boss-loop", "terrain in the looped stretch" + At(col, row));
+      }
+    return {};
+  }
+};
+
+}  // namespace
+
+std::string CheckStage2Map(const MapImage& map, const MapRules& rules) {
+  if (rules.kind != MapKind::STAGE) return {};
+  const Stage2Map m(map);
+  for (const std::string& error : {m.Bands(), m.Kinds(), m.Boss(), m.CeilingFloors(), m.LauncherSpace(),
+                                   rules.hard ? std::string() : m.ExtraHammers(), m.HubStop(), m.MidBoss2(),
+                                   m.BossLoop()})
+    if (!error.empty()) return error;
+  return {};
+}

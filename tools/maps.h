@@ -25,6 +25,7 @@ struct PathSegment {
   int speedCode;       // scroll speed command 17..31: (code - 16) x 0.5 pixels a frame
   bool checkpoint;     // a checkpoint where the segment starts
   int loop = -1;       // 0 or 1: the segment is that looping section (flat, no enemies)
+  bool flat = false;   // floor and ceiling without slopes (a section the stage code loops)
 };
 
 enum class Place { AIR, FLOOR, CEILING };
@@ -63,6 +64,10 @@ struct StageDescription {
   int backgroundWrap;   // columns of one background variant
   int backgroundVariants;
   int musicTrackAtArena;  // track for a music change at the final arena, -1 none
+  // Stop cells from which the stage's own code restarts the scroll, and
+  // whether its loops run only after the final stop (for the map checker).
+  std::vector<ScrollRestart> scrollRestarts;
+  bool loopsAfterStop = false;
   // The stage's own cells that the generic builder cannot place (markers,
   // rails, gimmicks): applied to the built map of either difficulty.
   std::function<void(MapImage& map, bool hard)> finish;

@@ -25,6 +25,9 @@ int BossCell(const StageDescription& d) {
 // two halves of its boss group. The ending places its controller itself.
 void PlaceStageBosses(StageDescription& d) {
   if (d.stage == 8) return;
+  // A stage that places its boss itself keeps that placement.
+  for (const EnemyPlacement& e : d.enemies)
+    if (e.kind == 24 && e.param < 0 && e.band >= 2) return;
   d.enemies.push_back({24, 0, BossCell(d), Place::AIR, -1, 6, false});
 }
 

@@ -2,6 +2,8 @@
 // Resets of the game's global pools, tables and sound slots that many test
 // fixtures start from.
 
+#include <cstdint>
+
 // Empty enemy, part, bullet and missile pools, the band marks at their starts.
 void ResetEnemyPools();
 // The balance table at its built-in defaults.
@@ -13,3 +15,11 @@ void ClearSoundRequests();
 // is safe to play; ClearSoundSlots puts the slots back to empty afterwards.
 void FillSoundSlots(int handle);
 void ClearSoundSlots();
+
+// The small world of the enemy tests: empty pools, shots and effects, the
+// generator seeded with 1, stage 1 on NORMAL with the first enemy set, an
+// empty map of 40 x 20 cells with the camera at its top-left, the ship far
+// away, sounds off.
+void ResetSmallEnemyWorld();
+// Player-shot slot (a main shot) at a map point, hitting this frame.
+void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit = 1);
