@@ -23,7 +23,8 @@ std::string At(int col, int row) {
   return text;
 }
 
-// The kind the allocator stores for a spawn code.
+}  // namespace
+
 int KindOfSpawnCode(int code) {
   if (code < 32) return code + 24;
   if (code < 64) return code - 8;
@@ -32,6 +33,8 @@ int KindOfSpawnCode(int code) {
   if (code < 208) return code - 160;
   return code - 208;
 }
+
+namespace {
 
 // Kinds 18 and 19 have no handler and 20, 21 are spawned by the ship itself;
 // 4, 16, 17 exist only in the second enemy set and 13, 14 only in the first.
@@ -95,6 +98,7 @@ struct ScrollSimulation {
   const MapImage& map;
   const Markers& marks;
   int checkpoints;
+  const MapRules& rules;
   double cameraX = 0, cameraY = 0;
   int distX = 0, distY = 0, distXPrev = 0, distYPrev = 0;
   int direction = 0;
@@ -145,6 +149,18 @@ struct ScrollSimulation {
     }
   }
 
+  // A stop where the stage places the kind that restarts the scroll when it
+  // ends, in the column that enters the view with the stop.
+  bool ReleasedByStageKind() const {
+    if (rules.releaseKind < 0) return false;
+    const int c = distX / 32 + VIEW_COLUMNS, r0 = distY / 32;
+    for (int r = r0 - 1; r <= r0 + VIEW_ROWS; ++r) {
+      int e = map.GetCode(LAYER_ENEMY, c, r);
+      if (e >= 1 && KindOfSpawnCode(e - 1) == rules.releaseKind) return true;
+    }
+    return false;
+  }
+
   std::string Run() {
     int col = marks.checkpointCol[0], row = marks.checkpointRow[0];
     for (int c = col - 2; c <= col + 2; ++c)
@@ -161,6 +177,7 @@ struct ScrollSimulation {
     distXPrev = distX + 768, distYPrev = distY + 384;
     int reached = 0;
     for (int frame = 0; frame < MAX_SIMULATED_FRAMES; ++frame) {
+      if (speed <= 0.0 && ReleasedByStageKind()) speed = rules.releaseSpeed;
       if (speed <= 0.0) {
         if (reached + 1 < checkpoints)
           return Fail("scroll-path", "the scroll stops before checkpoint " +
@@ -266,7 +283,7 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
       return Fail("loops", "loop " + std::to_string(z) + " lacks its start or end marker");
   for (int p = 0; p < rules.boundPoints; ++p)
     if (!marks.boundSet[p]) return Fail("bound-points", "bound point " + std::to_string(p) + " is not set");
-  ScrollSimulation sim{map, marks, checkpoints};
+  ScrollSimulation sim{map, marks, checkpoints, rules};
   return sim.Run();
 }
 

@@ -27,6 +27,7 @@
 //                    (formations of kind 10, and 12 in the first set, 1..15)
 //   scroll-path      from checkpoint 0 the scroll keeps the view inside the
 //                    map, passes every checkpoint in order and comes to a stop
+//                    (a stop that a stage kind releases is passed)
 //   maze-riders      a maze's riders are kinds the maze can spawn
 //
 // Each stage adds the rules its own kinds need (map_check_stageN.cpp), named
@@ -42,11 +43,18 @@ struct MapRules {
   int enemySet = 0;          // 0 "standard1", 1 "standard2"
   int stage = 0;             // 1..8: the stage whose own rules apply, 0 none
   bool hard = false;         // the map of the hard difficulties (map_h)
+  // A stage kind that restarts a stopped scroll when it ends (-1 none): a
+  // stop whose entering column holds one counts as passed at releaseSpeed.
+  int releaseKind = -1;
+  double releaseSpeed = 0.0;
 };
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules);
 
 struct MapImage;
+
+// The enemy kind the allocator stores for a spawn code (an enemy-layer cell's code - 1).
+int KindOfSpawnCode(int spawnCode);
 
 // A stage's own rules, with the map decoded; "" when they hold.
 std::string CheckStage1Map(const MapImage& map, const MapRules& rules);

@@ -63,6 +63,10 @@ struct StageDescription {
   int backgroundWrap;   // columns of one background variant
   int backgroundVariants;
   int musicTrackAtArena;  // track for a music change at the final arena, -1 none
+  // A kind of the stage that restarts the scroll where the map stops it (the
+  // checker's scroll-path rule passes such a stop), -1 none.
+  int releaseKind = -1;
+  double releaseSpeed = 0.0;
   // The stage's own cells that the generic builder cannot place (markers,
   // rails, gimmicks): applied to the built map of either difficulty.
   std::function<void(MapImage& map, bool hard)> finish;
@@ -76,6 +80,9 @@ struct BuiltMap {
 };
 
 MapImage BuildStageMap(const StageDescription& stage, bool hard);
+// The view's top-left cell once the view has come `at` cells along the path
+// (what a description's finish step needs to put its own cells in view).
+void ViewTopLeftAt(const StageDescription& stage, int at, int& col, int& row);
 MapImage BuildBackgroundMap(const StageDescription& stage);
 MapRules RulesForStage(const StageDescription& stage);
 
