@@ -299,6 +299,51 @@ TEST_F(StageSix, MidBossDiesOnceWhateverItsTailGunDoes) {
   ClearSoundSlots();
 }
 
+TEST_F(StageSix, MidBossChoosesItsTurnsByQuadrantAndTarget) {
+  struct Case {
+    int16_t running;  // 10 right, 11 down, 12 left, 13 up
+    double x, y;      // the grid point reached (view coordinates)
+    int32_t count;    // grid points reached so far (its last digit before this one)
+    double targetX;   // the ship's view x (its y level with the head)
+    int16_t next;
+  } cases[] = {
+      {10, -100, -100, 0, -300, 1},   // right, upper left: down
+      {10, -100, 100, 0, -300, 7},    // right, lower left: up
+      {10, -100, -100, 5, -300, 10},  // the count's last digit above 4: straight on
+      {10, -100, -100, 0, 300, 10},   // the ship far ahead: straight on
+      {10, 100, -100, 0, 300, 1},     // right, upper right: down
+      {10, 100, 100, 0, 300, 7},      // anywhere else: up
+      {12, 100, -100, 0, 300, 5},     // left, upper right: down
+      {12, 100, 100, 0, 300, 3},
+      {12, -100, -100, 0, -300, 5},
+      {11, -200, 0, 0, 0, 4},         // down, far left: right
+      {11, 200, 0, 0, 0, 2},          // down, far right: left
+      {11, 0, 0, 0, -100, 2},         // down, middle: toward the ship
+      {11, 0, 0, 5, -100, 4},         // ... or away from it
+      {13, 0, 0, 0, 100, 0},          // up, middle: toward the ship
+      {13, 0, 0, 5, 100, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.running << " (" << c.x << ", " << c.y << ") " << c.count);
+    SetUp();
+    Enemy& boss = SpawnAt(112 + STAGE6_ENEMY_MIDBOSS, 384, 400, 0, 0);
+    FrameAll();
+    boss.phase = c.running;
+    boss.heading = (c.running - 10) * 256;
+    boss.viewX = boss.platformPrevX = c.x;
+    boss.viewY = boss.platformPrevY = c.y;
+    boss.mapX = c.x + 384;
+    boss.mapY = c.y + 192;
+    boss.counterC = c.count;
+    player.viewX = c.targetX;
+    player.viewY = c.y;
+    player.mapX = c.targetX + 384;
+    player.mapY = c.y + 192;
+    FrameAll();
+    EXPECT_EQ(boss.phase, c.next);
+  }
+}
+
 TEST_F(StageSix, MidBossWithoutItsSegmentsLeavesNoLink) {
   for (EnemyPart& p : enemyParts) p.kind = 8;
   scrollSpeed = 0;
@@ -360,6 +405,30 @@ TEST_F(StageSix, DasherLeftOfTheMapReadsNoCell) {
   FrameAll();
   FrameAll();
   EXPECT_EQ(TruncateToInt(d.heading), 768);
+}
+
+TEST_F(StageSix, SecondFirstFrameBounceSendsTheDasherBack) {
+  // A dasher that meets a wall on the first frame of two dashes in a row
+  // reverses the second reflected direction.
+  FillCells(12, 12, 0, 19);
+  Enemy& d = SpawnAt(STAGE6_DASHER_SPAWN_CODE, 12 * 32 - 17, 200, 0, 0);
+  FrameAll();
+  d.phase = 10;
+  d.heading = 0;
+  d.speed = 2.0;
+  d.auxA = 48;
+  d.auxB = 0;
+  d.counterB = 0;
+  d.counterC = 1;  // one such bounce already
+  d.scale = 100;
+  player.mapX = 12 * 32 + 100;  // beyond the wall: it keeps heading into it
+  player.mapY = 200;
+  player.viewX = player.mapX - 384;
+  player.viewY = player.mapY - 192;
+  FrameAll();
+  EXPECT_EQ(d.phase, 11);
+  EXPECT_EQ(d.counterC, 0);
+  EXPECT_EQ(d.counterA, 0);  // the reflection (512) turned back the other way
 }
 
 TEST_F(StageSix, StuckDasherBurstsOnce) {
