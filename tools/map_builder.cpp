@@ -351,6 +351,13 @@ struct Builder {
 
 MapImage BuildStageMap(const StageDescription& stage, bool hard) { return Builder(stage, hard).Build(); }
 
+void ViewTopLeftAt(const StageDescription& stage, int at, int& col, int& row) {
+  const Geometry g = TracePath(stage);
+  const Cell c = g.steps[std::clamp(at, 0, static_cast<int>(g.steps.size()) - 1)];
+  col = c.col;
+  row = c.row;
+}
+
 MapImage BuildBackgroundMap(const StageDescription& stage) {
   MapImage map;
   int columns = std::min(36, stage.backgroundWrap * stage.backgroundVariants);
@@ -378,6 +385,8 @@ MapRules RulesForStage(const StageDescription& stage) {
   rules.enemySet = stage.enemySet;
   rules.scrollRestarts = stage.scrollRestarts;
   rules.loopsAfterStop = stage.loopsAfterStop;
+  rules.releaseKind = stage.releaseKind;
+  rules.releaseSpeed = stage.releaseSpeed;
   for (const PathSegment& seg : stage.path)
     if (seg.loop >= 0) rules.loops = std::max(rules.loops, seg.loop + 1);
   return rules;

@@ -150,6 +150,18 @@ struct ScrollSimulation {
     return true;
   }
 
+  // A stop where the stage places the kind that restarts the scroll when it
+  // ends, in the column that enters the view with the stop.
+  bool ReleasedByStageKind() const {
+    if (rules.releaseKind < 0) return false;
+    const int c = distX / 32 + VIEW_COLUMNS, r0 = distY / 32;
+    for (int r = r0 - 1; r <= r0 + VIEW_ROWS; ++r) {
+      int e = map.GetCode(LAYER_ENEMY, c, r);
+      if (e >= 1 && KindOfSpawnCode(e - 1) == rules.releaseKind) return true;
+    }
+    return false;
+  }
+
   std::string Run() {
     int col = marks.checkpointCol[0], row = marks.checkpointRow[0];
     for (int c = col - 2; c <= col + 2; ++c)
@@ -167,6 +179,7 @@ struct ScrollSimulation {
     int reached = 0;
     for (int frame = 0; frame < MAX_SIMULATED_FRAMES; ++frame) {
       if (speed <= 0.0 && TakeRestart()) continue;
+      if (speed <= 0.0 && ReleasedByStageKind()) speed = rules.releaseSpeed;
       if (speed <= 0.0) {
         if (reached + 1 < checkpoints)
           return Fail("scroll-path", "the scroll stops before checkpoint " +

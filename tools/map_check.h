@@ -28,6 +28,7 @@
 //   scroll-path      from checkpoint 0 the scroll keeps the view inside the
 //                    map, passes every checkpoint in order and comes to a stop
 //                    (going on past the stops the stage's code restarts from)
+//                    (a stop that a stage kind releases is passed)
 //   maze-riders      a maze's riders are kinds the maze can spawn
 //
 // Each stage adds the rules its own kinds need (map_check_stageN.cpp), named
@@ -53,6 +54,10 @@ struct MapRules {
   bool hard = false;         // the map of the hard difficulties (map_h)
   std::vector<ScrollRestart> scrollRestarts;
   bool loopsAfterStop = false;  // the stage's code takes its loops after the final stop
+  // A stage kind that restarts a stopped scroll when it ends (-1 none): a
+  // stop whose entering column holds one counts as passed at releaseSpeed.
+  int releaseKind = -1;
+  double releaseSpeed = 0.0;
 };
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules);
@@ -61,6 +66,9 @@ std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules
 int KindOfSpawnCode(int code);
 
 struct MapImage;
+
+// The enemy kind the allocator stores for a spawn code (an enemy-layer cell's code - 1).
+int KindOfSpawnCode(int spawnCode);
 
 // A stage's own rules, with the map decoded; "" when they hold.
 std::string CheckStage1Map(const MapImage& map, const MapRules& rules);

@@ -68,6 +68,10 @@ struct StageDescription {
   // whether its loops run only after the final stop (for the map checker).
   std::vector<ScrollRestart> scrollRestarts;
   bool loopsAfterStop = false;
+  // A kind of the stage that restarts the scroll where the map stops it (the
+  // checker's scroll-path rule passes such a stop), -1 none.
+  int releaseKind = -1;
+  double releaseSpeed = 0.0;
   // The stage's own cells that the generic builder cannot place (markers,
   // rails, gimmicks): applied to the built map of either difficulty.
   std::function<void(MapImage& map, bool hard)> finish;
@@ -81,6 +85,9 @@ struct BuiltMap {
 };
 
 MapImage BuildStageMap(const StageDescription& stage, bool hard);
+// The view's top-left cell once the view has come `at` cells along the path
+// (what a description's finish step needs to put its own cells in view).
+void ViewTopLeftAt(const StageDescription& stage, int at, int& col, int& row);
 MapImage BuildBackgroundMap(const StageDescription& stage);
 MapRules RulesForStage(const StageDescription& stage);
 

@@ -28,6 +28,7 @@
 #include "core/player.h"
 #include "core/sound.h"
 #include "platform/platform.h"
+#include "stages/stage6/airship_pilot.h"
 #include "support/stage_assist.h"
 #include "support/run_folder.h"
 
@@ -104,6 +105,8 @@ void NoteStageStart() {
 // Holds the shot and keeps to the left half of the view; the ship cannot die
 // and the scroll is hurried (stage_assist.h).
 void FlyStage() {
+  // Flit-aim frames (the stage update stands) steer the cursor against the stage-6 airship.
+  if (player.aiming == 1 && FlyAgainstAirship()) return;
   if (stageFrame == journey.lastStageFrame) return;  // the stage update did not run this frame
   journey.lastStageFrame = stageFrame;
   if (stageNumber != journey.currentStage) NoteStageStart();
@@ -115,6 +118,7 @@ void FlyStage() {
     return;
   }
   AssistStageFrame();
+  if (FlyAgainstAirship()) return;  // the stage-6 airship is hit only at its core
   SetHeadlessKeyState(keyShot, true);
   SetHeadlessKeyState(KEY_LEFT, player.viewX > -180);
   SetHeadlessKeyState(KEY_RIGHT, player.viewX < -220);

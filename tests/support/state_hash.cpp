@@ -95,7 +95,8 @@ std::vector<StatePart> GameStateParts() {
       Part("goodEnding", goodEnding),
       Part("stageFrame", stageFrame),
       Part("skillLevels", skillLevels),
-      Part("upgradePoints", upgradePoints),
+      // upgradePoints stays out: a playback takes the recorded levels and
+      // never spends the points a later stage starts with.
       Part("stageRanks", stageRanks),
       Part("terrainTileGrid", terrainTileGrid),
       Part("collisionGrid", collisionGrid),

@@ -1,0 +1,78 @@
+// Stage 6's map rules: the default maps keep them, and a map broken in one
+// place is refused with the rule's name.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tools/fmf.h"
+#include "tools/map_check.h"
+#include "tools/maps.h"
+
+namespace {
+
+constexpr int ENEMY = 2;
+constexpr int COLLISION = 3;
+constexpr int MARKER = 4;
+
+// The first cell holding an enemy of the kind.
+bool FindKind(const MapImage& map, int kind, int& col, int& row) {
+  for (row = 0; row < map.height; ++row)
+    for (col = 0; col < map.width; ++col) {
+      int e = map.GetCode(ENEMY, col, row);
+      if (e >= 1 && KindOfSpawnCode(e - 1) == kind) return true;
+    }
+  return false;
+}
+
+TEST(MapCheckStage6, DefaultMapsKeepTheRulesAndTheHardOneHoldsMore) {
+  const StageDescription d = DescribeStage(6);
+  const MapRules rules = RulesForStage(d);
+  int counts[2] = {0, 0};
+  for (bool hard : {false, true}) {
+    const MapImage map = BuildStageMap(d, hard);
+    EXPECT_EQ(CheckStage6Map(map, rules), "");
+    EXPECT_EQ(CheckMap(EncodeFmf(map), rules), "");
+    for (int row = 0; row < map.height; ++row)
+      for (int col = 0; col < map.width; ++col) counts[hard] += map.GetCode(ENEMY, col, row) >= 1 ? 1 : 0;
+  }
+  EXPECT_GT(counts[1], counts[0]);
+}
+
+TEST(MapCheckStage6, RefusesBrokenMapsNamingTheRule) {
+  struct Case {
+    const char* rule;
+    int kind;  // the kind whose first cell the break is made at
+    std::function<void(MapImage&, int, int)> breakIt;
+  } cases[] = {
+      {"stage6-airship", 24, [](MapImage& m, int c, int r) { m.SetCode(MARKER, c, r, 32 + 4); }},
+      {"stage6-airship", 24, [](MapImage& m, int c, int r) { m.SetCode(ENEMY, c, r + 1, 1); }},
+      {"stage6-walls", 25, [](MapImage& m, int c, int r) { m.SetCode(MARKER, c, r, 32 + 7); }},
+      {"stage6-bouncer", 27, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 0); }},
+      {"stage6-holes", 29, [](MapImage& m, int c, int r) { m.Set(MARKER, c, r, FMF_EMPTY); }},
+      {"stage6-holes", 29, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 224 + 4); }},
+      {"stage6-midboss", 30,
+       [](MapImage& m, int c, int r) {
+         for (int k = r - 14; k <= r + 14; ++k)
+           if (m.GetCode(MARKER, c - 24, k) == 16) m.Set(MARKER, c - 24, k, FMF_EMPTY);
+       }},
+      {"stage6-pipes", 32, [](MapImage& m, int c, int r) { m.SetCode(MARKER, c, r, 32 + 2); }},
+      {"stage6-pipes", 32, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 224 + 8); }},
+      {"stage6-dashers", 33, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 1); }},
+      {"stage6-dashers", 33, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 128 + 12); }},  // up and out of the map
+      {"stage6-wall-guns", 34, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 0); }},
+  };
+  const StageDescription d = DescribeStage(6);
+  const MapRules rules = RulesForStage(d);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    MapImage map = BuildStageMap(d, false);
+    int col = 0, row = 0;
+    ASSERT_TRUE(FindKind(map, c.kind, col, row));
+    c.breakIt(map, col, row);
+    const std::string why = CheckStage6Map(map, rules);
+    EXPECT_EQ(why.rfind(std::string(c.rule) + ":", 0), 0u) << why;
+  }
+}
+
+}  // namespace
