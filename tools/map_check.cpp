@@ -23,15 +23,6 @@ std::string At(int col, int row) {
   return text;
 }
 
-// The kind the allocator stores for a spawn code.
-int KindOfSpawnCode(int code) {
-  if (code < 32) return code + 24;
-  if (code < 64) return code - 8;
-  if (code < 112) return code - 64;
-  if (code < 160) return code - 112;
-  if (code < 208) return code - 160;
-  return code - 208;
-}
 
 // Kinds 18 and 19 have no handler and 20, 21 are spawned by the ship itself;
 // 4, 16, 17 exist only in the second enemy set and 13, 14 only in the first.
@@ -312,6 +303,15 @@ std::string CheckStageRules(const MapImage& map, const MapRules& rules) {
 }
 
 }  // namespace
+
+int KindOfSpawnCode(int code) {
+  if (code < 32) return code + 24;
+  if (code < 64) return code - 8;
+  if (code < 112) return code - 64;
+  if (code < 160) return code - 112;
+  if (code < 208) return code - 160;
+  return code - 208;
+}
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules) {
   MapImage map;

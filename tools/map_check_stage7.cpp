@@ -24,15 +24,6 @@ constexpr int COMMAND_SPEED_STOP = 16;
 
 std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
 
-int KindOfSpawnCode(int code) {
-  if (code < 32) return code + 24;
-  if (code < 64) return code - 8;
-  if (code < 112) return code - 64;
-  if (code < 160) return code - 112;
-  if (code < 208) return code - 160;
-  return code - 208;
-}
-
 // A command read before column `last` (inclusive) that would stop the scroll
 // or turn it away from the right; "" when there is none from column `first`.
 std::string FirstBreakInScroll(const MapImage& map, int first, int last) {

@@ -136,14 +136,7 @@ void SetUp(Enemy& e, Form form) {
     e.state = 0;
     return;
   }
-  e.speed = 0;
-  e.subtype = 0;
-  e.angle = 0;
-  e.timeLimit = BOSS_TIME_LIMIT;
-  e.phase = ARRIVING;
-  e.hitMode = 0;
-  e.hp = 1;
-  e.state = 2;
+  StartRushArrival(e);
   e.counterA = e.counterB = e.counterC = e.counterD = 0;
   if (form != Form::H) {
     const int32_t r = GameRand();

@@ -254,19 +254,12 @@ void SetUpBoss(Enemy& e) {
       return;
     }
   }
-  e.speed = 0;
-  e.subtype = 0;
-  e.angle = 0;
-  e.timeLimit = BOSS_TIME_LIMIT;
+  StartRushArrival(e);
   e.counterA = e.counterB = e.counterD = 0;
   e.counterC = 320;
   e.historyA[0] = 0;
   e.historyA[1] = 360;
   e.historyA[2] = 0;
-  e.phase = ARRIVING;
-  e.hitMode = 0;
-  e.hp = 1;
-  e.state = 2;
 }
 
 void RunShieldTimer(Enemy& e) {

@@ -72,7 +72,7 @@ void SetUp(Enemy& e) {
   e.removeMargin = -1.0;
   e.hitMode = 0;
   e.hitSoundType = 2;
-  e.inBossGroup = 1;
+  JoinBossGroup(e);
   e.timeLimit = BOSS_TIME_LIMIT;
   for (const Boss4Part& p : BOSS4_PARTS) {
     EnemyPart* parent = p.parent >= 0 ? FrontPartAt(e, p.parent) : nullptr;

@@ -5,7 +5,6 @@
 #include "core/explosions.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
-#include "core/hud.h"
 #include "core/services.h"
 #include "core/spawn.h"
 #include "core/view.h"
@@ -116,11 +115,15 @@ void StepRushHandOver(Enemy& boss, int16_t rushStage) {
   if (++boss.counterA >= 2) boss.state = 0;
 }
 
-void AddBossGauge(int32_t hp, int32_t maxHp) {
-  if (hp <= 0 || maxHp <= 0) return;
-  bossGaugeShown = 1;
-  int32_t fill = int32_t(int64_t(hp) * 150 / maxHp);
-  bossGaugeValue = int16_t(bossGaugeValue + (fill < 1 ? 1 : fill));
+void StartRushArrival(Enemy& boss) {
+  boss.speed = 0;
+  boss.subtype = 0;
+  boss.angle = 0;
+  boss.timeLimit = BOSS_TIME_LIMIT;
+  boss.phase = -3;
+  boss.hitMode = 0;
+  boss.hp = 1;
+  boss.state = 2;
 }
 
 EnemyPart* PartAt(int32_t poolIndex) {

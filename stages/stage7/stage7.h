@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "stages/boss_pattern.h"
 
 // Enemy kinds.
 constexpr int32_t KIND_BOSS1 = 24;  // the fortress, also the keeper of the rush
@@ -69,7 +70,6 @@ constexpr int SOUND_BOSS_SHIELD = 55;
 constexpr int SOUND_BOSS_SHIELD_BURST = 56;
 
 constexpr int32_t RUSH_BOSS_BONUS = 50000;
-constexpr int32_t BOSS_TIME_LIMIT = 3600;
 constexpr int16_t BOSS_MUSIC_TRACK = 2;
 
 // The rush: bossRushStage 0 boss 1, 1..3 boss 2 in forms N, H, U, 4 boss 3,
@@ -89,8 +89,9 @@ Enemy* SpawnRushBoss(int32_t spawnCode, double mapX, double mapY);
 // band 3 has a free slot; two steps after that the boss finishes.
 void StepRushHandOver(Enemy& boss, int16_t rushStage);
 
-// The boss gauge while the boss fights with hit points.
-void AddBossGauge(int32_t hp, int32_t maxHp);
+// A rush boss's arrival begins: still, at the time limit, phase -3, not yet
+// hittable, with 1 hit point from which its gauge fills.
+void StartRushArrival(Enemy& boss);
 
 // Record helpers.
 EnemyPart* PartAt(int32_t poolIndex);

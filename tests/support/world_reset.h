@@ -2,6 +2,14 @@
 // Resets of the game's global pools, tables and sound slots that many test
 // fixtures start from.
 
+#include <cstdint>
+
+// The world the enemy tests start from: empty pools, effects and shots, the
+// generator seeded, the default balance table, the stage's number with the
+// first enemy set on NORMAL, no boss group, the camera at the map's top-left
+// (view = map - (384, 192)), an empty 40 x 20 map and the ship at (700, 40).
+void ResetEnemyWorld(int16_t stage);
+
 // Empty enemy, part, bullet and missile pools, the band marks at their starts.
 void ResetEnemyPools();
 // The balance table at its built-in defaults.

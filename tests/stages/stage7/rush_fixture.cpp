@@ -1,60 +1,28 @@
 #include "rush_fixture.h"
 
 #include "core/camera.h"
-#include "core/effects.h"
-#include "core/game_math.h"
 #include "core/game_state.h"
-#include "core/graphics.h"
-#include "core/hud.h"
 #include "core/map.h"
+#include "core/hud.h"
 #include "core/player.h"
-#include "core/sound.h"
 #include "core/spawn.h"
-#include "core/terrain.h"
-#include "core/weapons.h"
 #include "enemies/bullets.h"
 #include "support/world_reset.h"
 
 void RushWorld::SetUp() {
-  BuildTrigTables();
-  ResetEnemyPools();
-  ResetSolidObjects();
-  ResetAllPlayerShots();
-  ResetAllEffects();
-  GameSrand(1);
-  ResetBalanceTable();
-  soundVolume = 0;
-  stageNumber = 7;
-  loadedEnemySet = 0;
-  difficulty = 1;
-  deathTimer = 0;
-  autoPilot = 0;
-  stageCleared = 0;
-  stageFrame = 1000;
-  bossFinished = 0;
-  bossGroupGone = 0;
-  bossGroupDestroyed = 0;
+  ResetEnemyWorld(7);
   bossGroupSize = 1;
   bossBeatenInTime = 0;
-  upgradePointsEarned = 0;
   bossRushStage = 0;
   bossGaugeValue = 0;
   bossGaugeShown = 0;
   stageLink = -1;
   stageLinkB = -1;
-  gravity = 0.24;
-  screenLocked = 0;
-  cameraX = 0;
-  cameraY = 0;
-  scrollDirection = 0;
   scrollSpeed = 0.0;
-  score = 0;
   player.mapX = 200;
   player.mapY = 192;
   player.viewX = player.mapX - 384;
   player.viewY = player.mapY - 192;
-  player.hitRadius = 4;
-  player.decoyTimer = 0;
   player.invulnerableFrames = 0;
 }
 
