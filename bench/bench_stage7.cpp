@@ -3,7 +3,6 @@
 // drawn on the headless software renderer.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/camera.h"
@@ -12,6 +11,7 @@
 #include "core/records.h"
 #include "core/spawn.h"
 #include "core/view.h"
+#include "bench/bench_stage_start.h"
 #include "support/headless_stage.h"
 
 namespace {
@@ -20,34 +20,16 @@ constexpr int32_t LAST_BOSS_SPAWN_CODE = 137;
 
 class RushScene {
  public:
-  RushScene() {
-    std::filesystem::path run(FLIT_RUN_DIR);
-    if (!std::filesystem::exists(run / "data")) {
-      error_ = "no default data set at " + run.string();
-      return;
-    }
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(run);
-    if (!StartHeadlessLibrary()) {
-      error_ = "the library did not start";
-      return;
-    }
-    BeginNewNormalGame(7, 4);
-    if (!LoadAndStartStage(&error_)) return;
+  RushScene() : start_(7, 4) {
+    if (!start_.started()) return;
     SpawnEnemy(0, LAST_BOSS_SPAWN_CODE, 0, nullptr, 0, 0, 0, ConvertX(CONVERT_VIEW_TO_MAP, 0.0),
                ConvertY(CONVERT_VIEW_TO_MAP, 0.0));
     // The approach and the wake-up, then a volley or two of orbs and blade shots.
     for (int i = 0; i < 900; ++i) Step();
     ready_ = true;
   }
-  ~RushScene() {
-    if (!previous_.empty()) {
-      StopHeadlessGame();
-      std::filesystem::current_path(previous_);
-    }
-  }
   bool ready() const { return ready_; }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return start_.error(); }
 
   static void Step() {
     player.invulnerableFrames = 1000;
@@ -55,8 +37,7 @@ class RushScene {
   }
 
  private:
-  std::filesystem::path previous_;
-  std::string error_;
+  BenchStageStart start_;
   bool ready_ = false;
 };
 
