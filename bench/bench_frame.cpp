@@ -17,38 +17,21 @@
 #include "core/stage_frame.h"
 #include "core/view.h"
 #include "platform/platform.h"
+#include "bench/bench_stage_start.h"
 #include "support/headless_stage.h"
 
 namespace {
 
 class StageScene {
  public:
-  StageScene() {
-    std::filesystem::path run(FLIT_RUN_DIR);
-    if (!std::filesystem::exists(run / "data")) {
-      error_ = "no default data set at " + run.string();
-      return;
-    }
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(run);
-    if (!StartHeadlessLibrary()) {
-      error_ = "the library did not start";
-      return;
-    }
-    BeginNewNormalGame(1, 1);
-    if (!LoadAndStartStage(&error_)) return;
+  StageScene() : start_(1, 1) {
+    if (!start_.started()) return;
     // Let the stage settle for a few seconds before measuring.
     for (int i = 0; i < 180; ++i) RunDrawnStageFrame();
     ready_ = true;
   }
-  ~StageScene() {
-    if (!previous_.empty()) {
-      StopHeadlessGame();
-      std::filesystem::current_path(previous_);
-    }
-  }
   bool ready() const { return ready_; }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return start_.error(); }
 
   // Keeps the pools full: every free effect slot and bullet slot is refilled,
   // the effects with the kinds of explosion bursts and hit sparks.
@@ -80,8 +63,7 @@ class StageScene {
   }
 
  private:
-  std::filesystem::path previous_;
-  std::string error_;
+  BenchStageStart start_;
   bool ready_ = false;
 };
 

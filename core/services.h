@@ -190,7 +190,7 @@ void UpdateStage7Boss3Part(EnemyPart& part);  // part kind 26
 void UpdateStage7DrillPart(EnemyPart& part);  // part kind 27
 void UpdateStage7Boss1Gun(EnemyPart& part);  // part kind 28
 void UpdateStage7Boss4Arm(EnemyPart& part);  // part kind 29
-void UpdateStage7Boss4ArmTip(EnemyPart& part);  // part kind 30
+void UpdateStage7Boss4Blade(EnemyPart& part);  // part kind 30
 void UpdateStage7Boss2Part(EnemyPart& part);  // part kind 31
 void UpdateStage7Boss2NPart(EnemyPart& part);  // part kind 32
 void UpdateStage7Boss2HUPart(EnemyPart& part);  // part kind 33

@@ -24,13 +24,15 @@ struct BeamStyle {
   double shrinkStep;   // eaten back per step by the shield-break burst
   int16_t blendMode;
   bool hasAimLine;     // width 0 asks for an aim line
+  int32_t segmentKind;  // the glowing segments laid along it
+  double burnViewLimit;  // how far beyond the view (past the half-width) a burning beam reaches
 };
 
-BeamStyle FastBeam() { return {32.0, 16.0, 1, true}; }
+BeamStyle FastBeam() { return {32.0, 16.0, 1, true, BULLET_KIND_LASER_SEGMENT, 256.0}; }
 
 BeamStyle SlowBeam() {
   double growth = difficulty >= 2 ? 10.0 : 8.0;
-  return {growth, growth / 2.0, 2, false};
+  return {growth, growth / 2.0, 2, false, BULLET_KIND_LASER_SEGMENT, 256.0};
 }
 
 bool PartIsGone(const EnemyPart* part) { return part == nullptr || part->kind < 0; }
@@ -100,14 +102,14 @@ void CutByShip(EnemyBullet& b, bool hurts) {
   if (hurts && b.harmful == 1) HitPlayer(0);
 }
 
-void SpawnSegment(EnemyBullet& beam) {
+void SpawnSegment(EnemyBullet& beam, int32_t kind) {
   int16_t index = -1;
   EnemyBullet* s = FindFreeEnemyBullet(0, ENEMY_BULLET_LOW_END, index);
   if (s == nullptr) s = FindFreeEnemyBullet(ENEMY_BULLET_LOW_END, ENEMY_BULLET_POOL_SIZE, index);
   if (s == nullptr) return;
   ResetEnemyBullet(*s);
   s->slot = index;
-  s->kind = BULLET_KIND_LASER_SEGMENT;
+  s->kind = kind;
   s->state = 1;
   s->angle = WrapAngleShort(beam.drawAngle);
   s->drawAngle = s->angle;
@@ -167,12 +169,12 @@ void RunBeam(EnemyBullet& b, const BeamStyle& style) {
       return;
     }
     FollowMuzzle(b, *owner);
-    GrowAndCast(b, style.growth, 256.0);
+    GrowAndCast(b, style.growth, style.burnViewLimit);
     if (aimLine) {
       if (owner->counterD != 0) b.state = 0;
       return;
     }
-    if (stageCleared == 0) SpawnSegment(b);
+    if (stageCleared == 0) SpawnSegment(b, style.segmentKind);
     CutByShieldBurst(b, style.shrinkStep);
     CutByShip(b, true);
     if (b.frameCount % 2 == 0 && ++b.age > 3) b.age = 0;
@@ -200,6 +202,13 @@ EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double
 void UpdateLaserBeam(EnemyBullet& b) { RunBeam(b, FastBeam()); }
 
 void UpdateSlowLaserBeam(EnemyBullet& b) { RunBeam(b, SlowBeam()); }
+
+void UpdateSlowLaserBeamWithSegments(EnemyBullet& b, int32_t segmentKind, double viewLimit) {
+  BeamStyle style = SlowBeam();
+  style.segmentKind = segmentKind;
+  style.burnViewLimit = viewLimit;
+  RunBeam(b, style);
+}
 
 void UpdateLaserSegment(EnemyBullet& b) {
   const EnemyBullet* beam = b.parentBullet;

@@ -9,6 +9,19 @@
 #include "core/view.h"
 #include "enemies/bullets.h"
 
+void MapFromView(EnemyBullet& b) {
+  b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
+  b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
+  b.originMapX = ConvertX(CONVERT_VIEW_TO_MAP, b.originViewX);
+  b.originMapY = ConvertY(CONVERT_VIEW_TO_MAP, b.originViewY);
+}
+
+void MoveScreenCarried(EnemyBullet& b) {
+  b.viewX += b.velX;
+  b.viewY += b.velY;
+  MapFromView(b);
+}
+
 namespace {
 
 constexpr int SOUND_SHOT0 = 22;
@@ -26,19 +39,6 @@ struct ShotStyle {
   int period;
   bool alongFire;
 };
-
-void MapFromView(EnemyBullet& b) {
-  b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
-  b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
-  b.originMapX = ConvertX(CONVERT_VIEW_TO_MAP, b.originViewX);
-  b.originMapY = ConvertY(CONVERT_VIEW_TO_MAP, b.originViewY);
-}
-
-void MoveScreenCarried(EnemyBullet& b) {
-  b.viewX += b.velX;
-  b.viewY += b.velY;
-  MapFromView(b);
-}
 
 void MoveMapFixed(EnemyBullet& b) {
   b.mapX += b.velX;

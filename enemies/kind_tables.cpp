@@ -91,7 +91,7 @@ const PartHandler STAGE_PART_HANDLERS[STAGE_TABLE_COUNT][STAGE_KIND_COUNT] = {
      UpdateStage6BouncerPart, UpdateStage6SnakeSegment, UpdateStage6MidBossSegment, nullptr,
      UpdateStage6DasherFlash, UpdateStage6BossHull, UpdateStage6BossSwingArm, UpdateStage6GunTurret},
     {UpdateStage7Boss1Body, UpdateStage7Boss1Arm, UpdateStage7Boss3Part, UpdateStage7DrillPart,
-     UpdateStage7Boss1Gun, UpdateStage7Boss4Arm, UpdateStage7Boss4ArmTip, UpdateStage7Boss2Part,
+     UpdateStage7Boss1Gun, UpdateStage7Boss4Arm, UpdateStage7Boss4Blade, UpdateStage7Boss2Part,
      UpdateStage7Boss2NPart, UpdateStage7Boss2HUPart, UpdateStage7ShieldRing},
     {UpdateStage8EscortJet, UpdateStage8Fire, UpdateStage8BossPart, UpdateStage8RuinedPlanet, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr},

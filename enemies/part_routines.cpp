@@ -4,14 +4,14 @@
 #include "core/game_math.h"
 #include "core/view.h"
 
-namespace {
-
-int AngleIndex(double angle) { return WrapAngleShort(int32_t(angle)); }
-
 void MapFromView(EnemyPart& part) {
   part.mapX = ConvertX(CONVERT_VIEW_TO_MAP, part.viewX);
   part.mapY = ConvertY(CONVERT_VIEW_TO_MAP, part.viewY);
 }
+
+namespace {
+
+int AngleIndex(double angle) { return WrapAngleShort(int32_t(angle)); }
 
 // Places the part at base + offset (x mirrored by mirror) scaled and turned by angle.
 void PlaceAt(EnemyPart& part, double baseX, double baseY, double angle, double mirror, double scale) {

@@ -11,6 +11,9 @@
 // 1 while the owner faces right (facing 2 or 3).
 inline bool FacesRight(int16_t facing) { return facing >= 2; }
 
+// The map position derived from the view position.
+void MapFromView(EnemyPart& part);
+
 // Offset (mirrored while the owner faces right) scaled by the owner's scale,
 // turned by its angle, added to its view position; sets placed; then recoil.
 void AttachPartToOwner(EnemyPart& part);

@@ -22,3 +22,8 @@ bool PaintStage5Art(const ImageAsset& asset, Canvas& canvas);
 bool PaintStage6Art(const ImageAsset& asset, Canvas& canvas);
 bool PaintStage7Art(const ImageAsset& asset, Canvas& canvas);
 bool PaintStage8Art(const ImageAsset& asset, Canvas& canvas);
+
+// Boss 3's look (stage 7), which the ending's returning boss shares: one
+// frame per cell of a row, cell 0 facing left, the last facing right, the
+// ones between half-turned.
+void PaintRushBoss3Frames(Canvas& canvas, int cellWidth, int cellHeight, int columns);

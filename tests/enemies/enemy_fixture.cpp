@@ -17,7 +17,7 @@
 #include "core/weapons.h"
 #include "support/world_reset.h"
 
-void EnemyWorld::SetUp() { ResetSmallEnemyWorld(); }
+void EnemyWorld::SetUp() { ResetEnemyWorld(1); }
 
 Enemy& EnemyWorld::AddEnemy(int16_t slot, double x, double y, int16_t state) {
   Enemy& e = enemies[slot];

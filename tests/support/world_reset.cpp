@@ -40,7 +40,8 @@ void ClearSoundSlots() {
   for (int& h : soundHandles) h = 0;
 }
 
-void ResetSmallEnemyWorld() {  BuildTrigTables();
+void ResetEnemyWorld(int16_t stage) {
+  BuildTrigTables();
   ResetEnemyPools();
   ResetSolidObjects();
   ResetAllPlayerShots();
@@ -48,7 +49,7 @@ void ResetSmallEnemyWorld() {  BuildTrigTables();
   GameSrand(1);
   ResetBalanceTable();
   soundVolume = 0;
-  stageNumber = 1;
+  stageNumber = stage;
   loadedEnemySet = 0;
   difficulty = 1;
   deathTimer = 0;

@@ -17,9 +17,9 @@ void FillSoundSlots(int handle);
 void ClearSoundSlots();
 
 // The small world of the enemy tests: empty pools, shots and effects, the
-// generator seeded with 1, stage 1 on NORMAL with the first enemy set, an
-// empty map of 40 x 20 cells with the camera at its top-left, the ship far
-// away, sounds off.
-void ResetSmallEnemyWorld();
+// generator seeded with 1, the stage's number on NORMAL with the first enemy
+// set, an empty map of 40 x 20 cells with the camera at its top-left (view =
+// map - (384, 192)), the ship far away, sounds off.
+void ResetEnemyWorld(int16_t stage);
 // Player-shot slot (a main shot) at a map point, hitting this frame.
 void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit = 1);

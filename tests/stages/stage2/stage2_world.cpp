@@ -19,7 +19,7 @@
 #include "support/world_reset.h"
 
 void Stage2World::SetUp() {
-  ResetSmallEnemyWorld();
+  ResetEnemyWorld(1);
   for (int r = 0; r < BALANCE_ROWS; ++r)
     for (int c = 0; c < 3; ++c) balanceTable[r][c] = 1000;
   ClearSoundRequests();

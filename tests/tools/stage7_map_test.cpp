@@ -1,0 +1,92 @@
+// Stage 7's map rules: the default map holds them, and each broken map is
+// refused by the rule it breaks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tools/maps.h"
+
+namespace {
+
+constexpr int ENEMY = 2;
+constexpr int MARKER = 4;
+
+MapImage RushMap() { return BuildStageMap(DescribeStage(7), false); }
+
+MapRules RushRules() { return RulesForStage(DescribeStage(7)); }
+
+// Every cell of the layer holding code becomes empty.
+void Clear(MapImage& map, int layer, int code) {
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col)
+      if (map.GetCode(layer, col, row) == code) map.Set(layer, col, row, FMF_EMPTY);
+}
+
+bool Find(const MapImage& map, int layer, int code, int& col, int& row) {
+  for (row = 0; row < map.height; ++row)
+    for (col = 0; col < map.width; ++col)
+      if (map.GetCode(layer, col, row) == code) return true;
+  return false;
+}
+
+// A free marker cell in the column (rows below the view's commands).
+void PutMarker(MapImage& map, int col, int code) {
+  for (int row = map.height - 1; row >= 0; --row)
+    if (map.GetCode(MARKER, col, row) < 0) {
+      map.SetCode(MARKER, col, row, code);
+      return;
+    }
+}
+
+}  // namespace
+
+TEST(Stage7MapRules, TheDefaultMapHoldsThem) {
+  const MapImage map = RushMap();
+  EXPECT_EQ(CheckStage7Map(map, RushRules()), "");
+  EXPECT_EQ(CheckMap(EncodeFmf(map), RushRules()), "");
+}
+
+TEST(Stage7MapRules, BrokenMapsNameTheirRule) {
+  struct Case {
+    const char* what;
+    const char* rule;
+    std::function<void(MapImage&)> breakIt;
+  };
+  const Case cases[] = {
+      {"no keeper", "rush-keeper", [](MapImage& m) { Clear(m, ENEMY, 1); }},
+      {"two keepers", "rush-keeper",
+       [](MapImage& m) {
+         int col, row;
+         ASSERT_TRUE(Find(m, ENEMY, 1, col, row));
+         m.SetCode(ENEMY, col + 3, row, 1);
+       }},
+      {"two boss-group markers", "rush-boss-group",
+       [](MapImage& m) {
+         int col, row;
+         ASSERT_TRUE(Find(m, MARKER, 89, col, row));
+         PutMarker(m, col + 1, 89);
+       }},
+      {"a stop before the keeper's place", "rush-approach", [](MapImage& m) { PutMarker(m, 20, 16); }},
+      {"a turn before the keeper's place", "rush-approach", [](MapImage& m) { PutMarker(m, 12, 4); }},
+      {"no checkpoint in the rush", "rush-checkpoint", [](MapImage& m) { Clear(m, MARKER, 81); }},
+      {"a stop before map x 960", "rush-checkpoint", [](MapImage& m) { PutMarker(m, 30, 16); }},
+      {"no loop", "rush-loop",
+       [](MapImage& m) {
+         Clear(m, MARKER, 98);
+         Clear(m, MARKER, 99);
+       }},
+      {"a loop inside the standstill", "rush-loop",
+       [](MapImage& m) {
+         Clear(m, MARKER, 98);
+         PutMarker(m, 27, 98);
+       }},
+      {"no music switch", "rush-music", [](MapImage& m) { Clear(m, ENEMY, 87); }},
+  };
+  for (const Case& c : cases) {
+    MapImage map = RushMap();
+    c.breakIt(map);
+    const std::string error = CheckStage7Map(map, RushRules());
+    EXPECT_EQ(error.substr(0, error.find(':')), c.rule) << c.what << ": " << error;
+  }
+}
