@@ -20,11 +20,6 @@ bool IsFrontListPart(const EnemyPart& p) { return p.inBackList == 0; }
 double Cos(double a) { return cosTable[WrapAngleShort(int32_t(a))]; }
 double Sin(double a) { return sinTable[WrapAngleShort(int32_t(a))]; }
 
-void ViewFromMap(EnemyPart& p) {
-  p.viewX = ConvertX(CONVERT_MAP_TO_VIEW, p.mapX);
-  p.viewY = ConvertY(CONVERT_MAP_TO_VIEW, p.mapY);
-}
-
 void StartStepShake(int32_t duration, int sound) {
   shakeActive = 1;
   shakeCounter = 0;

@@ -9,6 +9,11 @@ void MapFromView(EnemyPart& part) {
   part.mapY = ConvertY(CONVERT_VIEW_TO_MAP, part.viewY);
 }
 
+void ViewFromMap(EnemyPart& part) {
+  part.viewX = ConvertX(CONVERT_MAP_TO_VIEW, part.mapX);
+  part.viewY = ConvertY(CONVERT_MAP_TO_VIEW, part.mapY);
+}
+
 namespace {
 
 int AngleIndex(double angle) { return WrapAngleShort(int32_t(angle)); }

@@ -13,6 +13,8 @@ inline bool FacesRight(int16_t facing) { return facing >= 2; }
 
 // The map position derived from the view position.
 void MapFromView(EnemyPart& part);
+// The view position of a part fixed on the map.
+void ViewFromMap(EnemyPart& part);
 
 // Offset (mirrored while the owner faces right) scaled by the owner's scale,
 // turned by its angle, added to its view position; sets placed; then recoil.

@@ -298,7 +298,7 @@ void UpdateStage6MidBossSegment(EnemyPart& p) {
       p.hitMode = p.frame == FRAME_TAIL_GUN ? 0 : 2;
       p.mapX = head.mapX;
       p.mapY = head.mapY;
-      PartViewFromMap(p);
+      ViewFromMap(p);
       FillHistory(p.historyA, p.historyB, p.mapX, p.mapY);
       break;
     case 2:

@@ -248,7 +248,7 @@ void UpdateStage6SnakeSegment(EnemyPart& p) {
       p.score = 0;
       p.mapX = head.mapX;
       p.mapY = head.mapY;
-      PartViewFromMap(p);
+      ViewFromMap(p);
       FillHistory(p.historyA, p.historyB, p.mapX, p.mapY);
       break;
     case 2: {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "enemies/part_routines.h"
 
 // Enemy kinds.
 constexpr int32_t STAGE6_ENEMY_BOSS = 24;
@@ -90,7 +91,6 @@ void StepFlyingPiece(EnemyPart& part, double fall, int16_t effectKind);
 
 // Positions of a part that follow the other.
 void PartMapFromView(EnemyPart& part);
-void PartViewFromMap(EnemyPart& part);
 // The history shifts by one and takes (x, y), truncated, as its newest entry.
 void PushHistory(int32_t* historyX, int32_t* historyY, double x, double y);
 void FillHistory(int32_t* historyX, int32_t* historyY, double x, double y);

@@ -42,7 +42,7 @@ void FollowLeaderHistory(EnemyPart& p, const Enemy& head, int entry, double back
   const double la = leader != nullptr ? leader->angle : head.angle;
   p.mapX = hx[entry];
   p.mapY = hy[entry];
-  PartViewFromMap(p);
+  ViewFromMap(p);
   p.angle = ComputeAngle(p.mapX, p.mapY, RotateOffsetX(lx, -back, 0, la), RotateOffsetY(ly, -back, 0, la));
   p.aimAngle = p.angle;
   p.placed = 1;
@@ -59,7 +59,7 @@ void StepFlyingPiece(EnemyPart& p, double fall, int16_t effectKind) {
   p.offsetY += fall;
   p.mapX += p.offsetX;
   p.mapY += p.offsetY;
-  PartViewFromMap(p);
+  ViewFromMap(p);
   if (!IsOffView(p.mapX, p.mapY, p.drawMargin, -1.0) && p.frameCount % 4 == 0)
     SpawnEffect(effectKind, RandomRotation(), 0, 0, p.mapX, p.mapY, 0.0, 1.0);
 }
@@ -67,11 +67,6 @@ void StepFlyingPiece(EnemyPart& p, double fall, int16_t effectKind) {
 void PartMapFromView(EnemyPart& p) {
   p.mapX = ConvertX(CONVERT_VIEW_TO_MAP, p.viewX);
   p.mapY = ConvertY(CONVERT_VIEW_TO_MAP, p.viewY);
-}
-
-void PartViewFromMap(EnemyPart& p) {
-  p.viewX = ConvertX(CONVERT_MAP_TO_VIEW, p.mapX);
-  p.viewY = ConvertY(CONVERT_MAP_TO_VIEW, p.mapY);
 }
 
 void PushHistory(int32_t* hx, int32_t* hy, double x, double y) {

@@ -140,11 +140,6 @@ void SetPartCircle(EnemyPart& part, int index, int16_t radius, int16_t x, int16_
   part.hitOffsetY[index] = y;
 }
 
-void PartViewFromMap(EnemyPart& part) {
-  part.viewX = ConvertX(CONVERT_MAP_TO_VIEW, part.mapX);
-  part.viewY = ConvertY(CONVERT_MAP_TO_VIEW, part.mapY);
-}
-
 double AlongX(double x, double distance, double angle) { return RotateOffsetX(x, distance, 0.0, angle); }
 double AlongY(double y, double distance, double angle) { return RotateOffsetY(y, distance, 0.0, angle); }
 

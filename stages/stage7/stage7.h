@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "enemies/part_routines.h"
 #include "stages/boss_pattern.h"
 
 // Enemy kinds.
@@ -98,8 +99,6 @@ EnemyPart* PartAt(int32_t poolIndex);
 // Sets a part's phase (a boss drives its ring and cover this way); none is skipped.
 void SetPhaseOfPart(EnemyPart* part, int16_t phase);
 void SetPartCircle(EnemyPart& part, int index, int16_t radius, int16_t x, int16_t y);
-// The view position derived from the map position, and the other way.
-void PartViewFromMap(EnemyPart& part);
 // The map point at distance along angle from (x, y).
 double AlongX(double x, double distance, double angle);
 double AlongY(double y, double distance, double angle);
