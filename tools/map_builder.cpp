@@ -151,7 +151,7 @@ struct Builder {
     while (c0 < c1 && !pure(c0)) ++c0;
     while (c1 > c0 && !pure(c1 - 1)) --c1;
     if (c1 - c0 < 4) return;
-    bool flat = seg.loop >= 0;
+    bool flat = seg.loop >= 0 || seg.flat;
     std::vector<int> floor = MakeProfile(c1 - c0, rnd, flat);
     std::vector<int> ceiling = MakeProfile(c1 - c0, rnd, flat);
     for (int x = 0; x < c1 - c0; ++x) {

@@ -25,6 +25,7 @@ struct PathSegment {
   int speedCode;       // scroll speed command 17..31: (code - 16) x 0.5 pixels a frame
   bool checkpoint;     // a checkpoint where the segment starts
   int loop = -1;       // 0 or 1: the segment is that looping section (flat, no enemies)
+  bool flat = false;   // level floor and ceiling (a looping section is always flat)
 };
 
 enum class Place { AIR, FLOOR, CEILING };
