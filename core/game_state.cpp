@@ -343,6 +343,7 @@ void ResetStage() {
   bossGroupGone = 0;
   bossGroupDestroyed = 0;
 
+  StopStageSounds();  // no stage loop (the drill) plays on into the restart
   ResetEnemyPool();
   ResetEnemyMissilePool();
   ResetEnemyPartPool();

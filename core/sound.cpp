@@ -157,6 +157,10 @@ void StopAllSounds() {
   for (int handle : soundHandles) StopIfPlaying(handle);
 }
 
+void StopStageSounds() {
+  for (int slot = FIRST_STAGE_SOUND_SLOT; slot < SOUND_SLOT_COUNT; ++slot) StopIfPlaying(soundHandles[slot]);
+}
+
 void LoadCommonSounds() {
   for (int slot = 0; slot < FIRST_ENEMY_SET_SOUND_SLOT; ++slot) {
     soundHandles[slot] = LoadSoundFile(COMMON_SOUND_PATHS[slot], 3, -1);

@@ -36,6 +36,8 @@ void RequestSound(int set, int slot);
 // Plays this frame's requests once each and counts the cool-downs down.
 void PlayRequestedSounds();
 void StopAllSounds();
+// Stops the stage's own slots (49-60), loops among them (a stage reset).
+void StopStageSounds();
 void LoadCommonSounds();         // slots 0-48
 void LoadStageSounds(int stage); // slots 49-60
 void FreeStageSounds();

@@ -22,6 +22,30 @@ constexpr double LEAVE_HEADING = 512.0;
 
 }  // namespace
 
+void SetUpBossBody(Enemy& body, const HitCircle* circles, int count) {
+  body.hp = -1;
+  body.maxHp = -1;
+  body.score = 0;
+  body.drawMargin = 128.0;
+  body.removeMargin = -1.0;
+  SetBox(body, 64, 64, 64, 64);
+  SetHitCircles(body, circles, count);
+  body.speed = 0.0;
+  body.heading = 512.0;
+  body.subtype = 0;
+  body.angle = 0;
+  body.viewX += 160;
+  body.viewY += 16;
+  MapFromView(body);
+}
+
+void MoveBossWithScreen(Enemy& body) {
+  const int16_t h = WrapAngleShort(TruncateToInt(body.heading));
+  body.velX = cosTable[h] * body.speed;
+  body.velY = sinTable[h] * body.speed;
+  MoveAndCollide(-1, 0, body, 0);
+}
+
 bool CreateBossParts(Enemy& body, const BossPartSpec* specs, int count) {
   for (int i = 0; i < count; ++i) {
     const BossPartSpec& s = specs[i];
@@ -53,6 +77,14 @@ void SetUpBossCore(EnemyPart& core, int32_t openHp) {
   core.hp = -1;
   core.hitMode = 2;
   core.takesDamage = 1;
+}
+
+void SetBossCoreCircle(EnemyPart& core, int16_t radius) {
+  core.hitRadius[0] = radius;
+  core.hitOffsetX[0] = 0;
+  core.hitOffsetY[0] = 0;
+  core.hitRadius[1] = -1;
+  core.score = 0;
 }
 
 void UpdateBossCoreOpening(EnemyPart& core, int16_t ownerPhase) {

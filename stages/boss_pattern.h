@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "enemies/kinds_rules.h"  // HitCircle
 
 constexpr int32_t BOSS_TIME_LIMIT = 3600;
 constexpr int16_t BOSS_PHASE_TIME_OUT = 100;  // braking to a stop
@@ -36,6 +37,17 @@ struct BossPartSpec {
   int16_t frame;  // the part's sub-type and first sprite frame
 };
 
+// The body at set-up: invulnerable (hp and maxHp -1, no score of its own),
+// drawn within 128 pixels, never removed by the view's edge, a 64-pixel box
+// (not made solid), the hit circles given, at rest with heading 512 and
+// angle 0, and 160 pixels right and 16 down of where it was spawned (its
+// view position leads, the map position follows).
+void SetUpBossBody(Enemy& body, const HitCircle* circles, int count);
+
+// The body's move of a frame: velocity from its heading (truncated) and
+// speed, added to its view position (it runs with the screen); no terrain test.
+void MoveBossWithScreen(Enemy& body);
+
 // Creates the parts of the table in order. false as soon as one cannot be
 // created (the body is then in state 0 and the parts made so far go with it).
 bool CreateBossParts(Enemy& body, const BossPartSpec* specs, int count);
@@ -51,6 +63,9 @@ void AbandonBossSetUp(Enemy& body, bool stageBoss);
 // counterA its first frame (the sub-type in frame), counterB that frame + 3,
 // hitMode 2 and its own damage. State 2.
 void SetUpBossCore(EnemyPart& core, int32_t openHp);
+
+// The core's one hit circle (radius at its centre); the core itself scores nothing.
+void SetBossCoreCircle(EnemyPart& core, int16_t radius);
 
 // One frame of opening or closing by the owner's phase. 0..99: on frames whose
 // frameCount is a multiple of 3 the frame rises toward counterB, and the core

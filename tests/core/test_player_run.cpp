@@ -75,10 +75,13 @@ void ScriptHook(int frame) {
     return;
   }
   ++phaseFrames;
-  if (stageFrame >= 8 && !runLog.started) {
+  // The stage opens with a ride on which the ship is carried: the script starts once it is the player's.
+  if (stageFrame >= 8 && autoPilot == 0 && !runLog.started) {
     runLog.started = true;
     runLog.startViewX = player.viewX;
+    phaseFrames = 0;
   }
+  if (!runLog.started) return;
   for (int g = 0; g < MAIN_SHOT_GROUPS; ++g) runLog.fired = runLog.fired || playerShots.state[5 * g + 4] != 0;
   if (player.aiming != 0) runLog.aimed = true;
 
@@ -124,7 +127,9 @@ void ScriptHook(int frame) {
       if (deathTimer == 0) {
         if (runLog.restarts < 2) runLog.livesShownAfterRestart[runLog.restarts] = livesShown;
         ++runLog.restarts;
-        if (player.viewX != -160 || player.viewY != 0) runLog.restartAtCheckpointStart = false;
+        // At the checkpoint start, or (the first checkpoint) carried in by the ride again.
+        const bool atStart = player.viewX == -160 && player.viewY == 0;
+        if (!atStart && !(autoPilot == 1 && playerDrawnBehind == 1)) runLog.restartAtCheckpointStart = false;
         SetPhase(Phase::Shoot);
       }
       break;

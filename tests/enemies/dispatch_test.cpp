@@ -13,7 +13,16 @@
 
 namespace {
 
-constexpr int32_t FINISHES_AT_ONCE = 25;  // a stage-1 kind whose handler sets state 0 at its first update
+// A stage-1 boulder (kind 32, sub-type 2) that lies off the view: its handler
+// sets state 0 at its first update.
+constexpr int32_t FINISHES_AT_ONCE = 32;
+
+void MakeFinishAtOnce(Enemy& e) {
+  e.kind = FINISHES_AT_ONCE;
+  e.subtype = 2;
+  e.mapX = -500;
+  stageLink = -1;  // no drill car on its way
+}
 
 class UpdateOrder : public EnemyWorld {
  protected:
@@ -66,7 +75,7 @@ TEST_F(UpdateOrder, ParentFateReachesChildrenPartsAndBeamInOneFrame) {
     SCOPED_TRACE(c.what);
     SetUp();
     Build(200, 201);
-    if (c.parentState < 0) parent->kind = FINISHES_AT_ONCE;
+    if (c.parentState < 0) MakeFinishAtOnce(*parent);
     else parent->state = c.parentState;
     Frame();
     EXPECT_EQ(child->state, c.child);
@@ -80,7 +89,7 @@ TEST_F(UpdateOrder, ParentFateReachesChildrenPartsAndBeamInOneFrame) {
 
 TEST_F(UpdateOrder, FinishedParentIsFreedWithItsPartsAtItsNextUpdate) {
   Build(200, 201);
-  parent->kind = FINISHES_AT_ONCE;
+  MakeFinishAtOnce(*parent);
   Frame();
   EXPECT_EQ(parent->kind, FINISHES_AT_ONCE);  // still there in the frame it finished
   EXPECT_EQ(front->kind, INERT_PART_KIND);
@@ -102,7 +111,7 @@ TEST_F(UpdateOrder, ChildNeverFollowsAReusedParentSlot) {
     SCOPED_TRACE(childSlot);
     SetUp();
     Build(200, childSlot);
-    parent->kind = FINISHES_AT_ONCE;
+    MakeFinishAtOnce(*parent);
     Frame();
     Frame();  // the parent is freed
     ASSERT_LT(parent->kind, 0);
@@ -315,7 +324,7 @@ TEST_F(EnemyWorld, BossGroupClearsTheStageOnceAllMembersAreCounted) {
     EXPECT_EQ(stageCleared, 0);
     EXPECT_EQ(bossGroupGone, 1);
     bossFinished = c.bossFinishedFlag;
-    b.kind = c.secondState == 0 ? FINISHES_AT_ONCE : INERT_ENEMY_KIND;
+    if (c.secondState == 0) MakeFinishAtOnce(b);
     stageNumber = c.secondState == 0 ? 1 : 2;
     b.state = c.secondState == 0 ? 2 : c.secondState;
     UpdateEnemy(b, 201);

@@ -45,6 +45,25 @@ void CountEnemies() {
   }
 }
 
+// Stage 1's own kinds that hold the scroll: the mid-boss (kind 30) and the boss (24).
+constexpr int32_t STAGE_MIDBOSS = 30;
+constexpr int32_t STAGE_BOSS = 24;
+
+bool StageHolderPresent() {
+  for (const Enemy& e : enemies)
+    if (e.kind == STAGE_MIDBOSS && e.state != 0) return true;
+  return false;
+}
+
+// An open core (a part with hit points of its own) of the mid-boss or the boss on the view.
+const EnemyPart* OpenBossCore() {
+  for (const EnemyPart& p : enemyParts)
+    if (p.kind >= 0 && p.state == 2 && p.hp > 0 && p.takesDamage == 1 && p.owner != nullptr &&
+        (p.owner->kind == STAGE_MIDBOSS || p.owner->kind == STAGE_BOSS) && p.viewX > -360 && p.viewX < 384)
+      return &p;
+  return nullptr;
+}
+
 void PilotHook(int frame) {
   bool inStage = stageNumber == 1 && stageSheetsLoaded == 1 && stageFrame != lastStageFrame;
   lastStageFrame = stageFrame;
@@ -59,22 +78,27 @@ void PilotHook(int frame) {
       if (e.kind >= 0 && e.kind < COMMON_KINDS && e.state == 2 && e.hitMode != 0 && e.viewX > player.viewX + 32 &&
           e.viewX < 384 && (ahead == nullptr || e.viewX < ahead->viewX))
         ahead = &e;
+    // With none ahead, the open core of the stage's mid-boss or boss, which hold the scroll.
+    const EnemyPart* core = ahead == nullptr ? OpenBossCore() : nullptr;
     bool up = stageFrames % SWEEP_FRAMES < SWEEP_FRAMES / 2;
     bool down = !up;
-    if (ahead != nullptr) {
-      double dy = ahead->viewY + ahead->yOffset - player.viewY;
+    if (ahead != nullptr || core != nullptr) {
+      double dy = ahead != nullptr ? ahead->viewY + ahead->yOffset - player.viewY : core->viewY - player.viewY;
       up = dy < -4;
       down = dy > 4;
     }
     SetHeadlessKeyState(KEY_UP, up);
     SetHeadlessKeyState(KEY_DOWN, down);
     // Close in on it, so that no bump of the cave floor takes the shots.
-    double goalX = ahead != nullptr ? std::max(-300.0, std::min(200.0, ahead->viewX - 140)) : -240.0;
+    double goalX = ahead != nullptr  ? std::max(-300.0, std::min(200.0, ahead->viewX - 140))
+                   : core != nullptr ? std::max(-370.0, std::min(200.0, core->viewX - 120))
+                                     : -240.0;
     SetHeadlessKeyState(KEY_LEFT, player.viewX > goalX + 8);
     SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 8);
     SetHeadlessKeyState(KEY_Z, true);
     CountEnemies();
-    stoppedFrames = scrollSpeed == 0 ? stoppedFrames + 1 : 0;
+    // The opening ride and the mid-boss hold the scroll on their own: only a stop without them is the arena's.
+    stoppedFrames = scrollSpeed == 0 && autoPilot == 0 && !StageHolderPresent() ? stoppedFrames + 1 : 0;
     cleared |= stageCleared == 1;
   } else {
     ClearHeadlessKeyStates();

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int RECORDED_STAGE_FRAMES = 400;
+// Stage 1 opens with a ride of about 300 frames on which the ship is carried.
+constexpr int RECORDED_STAGE_FRAMES = 700;
 
 struct FrameState {
   int stageFrame;

@@ -30,6 +30,7 @@
 #include "platform/platform.h"
 #include "stages/stage6/airship_pilot.h"
 #include "support/stage_assist.h"
+#include "support/stage_run.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,8 @@ namespace {
 
 constexpr int TITLE_READY_FRAME = 400;      // logo and title intro are over
 constexpr int FRAME_LIMIT = 60000;          // a journey that never ends fails instead of hanging
-constexpr int STAGE_FRAME_LIMIT = 8000;     // a stage still not left after this is stuck
+constexpr int STAGE_FRAME_LIMIT = 12000;    // a stage still not left after this is stuck (stage 1's
+                                            // mid-boss and boss may each take their 3600 frames)
 constexpr int SLOT_FIELD_DIFFICULTY = 5;    // save-slot line: date (5 fields), difficulty, stage, ...
 constexpr int SLOT_FIELD_STAGE = 6;
 constexpr const char* AUTO_SAVE = "Option/sav/save00.dat";
@@ -102,7 +104,7 @@ void NoteStageStart() {
   journey.autoSaveAt[stage] = fs::exists(AUTO_SAVE) ? ReadSlotFields(AUTO_SAVE) : std::vector<int>{};
 }
 
-// Holds the shot and keeps to the left half of the view; the ship cannot die
+// Lines up with the nearest hittable target ahead with the shot held (stage_run.h); the ship cannot die
 // and the scroll is hurried (stage_assist.h).
 void FlyStage() {
   // Flit-aim frames (the stage update stands) steer the cursor against the stage-6 airship.
@@ -119,11 +121,10 @@ void FlyStage() {
   }
   AssistStageFrame();
   if (FlyAgainstAirship()) return;  // the stage-6 airship is hit only at its core
-  SetHeadlessKeyState(keyShot, true);
-  SetHeadlessKeyState(KEY_LEFT, player.viewX > -180);
-  SetHeadlessKeyState(KEY_RIGHT, player.viewX < -220);
-  SetHeadlessKeyState(KEY_UP, player.viewY > 24);
-  SetHeadlessKeyState(KEY_DOWN, player.viewY < -24);
+  // Once the stage is cleared the ship flies out on its own: no steering
+  // that would carry over into the menus after the last stage.
+  if (stageCleared == 1) SetHeadlessKeyState(keyShot, true);
+  else FlyTowardNearestEnemy();
 }
 
 void JourneyHook(int frame) {

@@ -425,7 +425,7 @@ TEST_F(ReplayDeterminismTest, PausedGamePlaysBackFrameForFrame) {
 // the test above leaves the new recording in test_tmp/recorded_fixture.rpy:
 // copy it over tests/data/replay_stage1_game_over.rpy and take its end state
 // (printed by both tests) here.
-constexpr EndState COMMITTED_END_STATE = {400, 1, 0, 787};
+constexpr EndState COMMITTED_END_STATE = {1800, 1, 0, 1665};
 
 TEST_F(ReplayDeterminismTest, CommittedReplayReachesItsRecordedEndState) {
   const fs::path fixture = fs::path(FLIT_SOURCE_DIR) / "tests/data/replay_stage1_game_over.rpy";

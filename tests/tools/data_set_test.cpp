@@ -99,8 +99,7 @@ TEST(DataSet, StageOneHasEveryShapeAndEveryCommonKind) {
       int spawn = map.GetCode(2, col, row) - 1;
       if (spawn >= 64) {
         int kind = spawn >= 208 ? spawn - 208 : (spawn - 64) % 48;
-        ASSERT_LT(kind, 24);
-        kinds[kind] = true;
+        if (kind < 24) kinds[kind] = true;  // 24 and up: the stage's own kinds
       }
     }
   for (int code = 1; code < 32; ++code)
