@@ -63,6 +63,7 @@ struct StageDescription {
   int backgroundWrap;   // columns of one background variant
   int backgroundVariants;
   int musicTrackAtArena;  // track for a music change at the final arena, -1 none
+  int bossBand = 0;       // the band the stage's boss (kind 24) is placed in
   // The stage's own cells that the generic builder cannot place (markers,
   // rails, gimmicks): applied to the built map of either difficulty.
   std::function<void(MapImage& map, bool hard)> finish;

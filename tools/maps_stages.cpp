@@ -28,7 +28,7 @@ void PlaceStageBosses(StageDescription& d) {
     d.enemies.push_back({24, 0, 6, Place::AIR, -1, 6, false});
     return;
   }
-  d.enemies.push_back({24, 0, BossCell(d), Place::AIR, -1, 6, false});
+  d.enemies.push_back({24, d.bossBand, BossCell(d), Place::AIR, -1, 6, false});
 }
 
 StageDescription DescribeStageLayout(int stage) {
