@@ -187,7 +187,9 @@ void AimAndWait(Enemy& e, int32_t wait, double dashSpeed) {
   e.counterA = AimAtPlayer(e.mapX, e.mapY);
   e.angle = WrapAngleShort(TruncateToInt(TurnAngleToward(e.counterA, e.angle, WALL_TURN)));
   if (std::abs(SubtractAnglesShort(e.angle, e.counterA)) <= 10 && e.counterB == 0) e.counterB = 1;
-  if (e.counterB > 0 && ++e.counterB >= wait) StartDash(e, dashSpeed);
+  if (e.counterB <= 0) return;
+  if (e.counterB >= wait) StartDash(e, dashSpeed);
+  else ++e.counterB;
 }
 
 void Dash(Enemy& e) {
@@ -275,7 +277,10 @@ void UpdateStage4EggPod(Enemy& e) {
 void UpdateStage4Hatchling(Enemy& e) {
   if (IsTrail(e)) {
     switch (e.state) {
-      case 1: SetUpTrail(e); break;
+      case 1:
+        SetUpTrail(e);
+        FadeTrail(e);
+        break;
       case 2: FadeTrail(e); break;
       default: e.state = 0; break;  // a trail segment ends without a burst
     }
