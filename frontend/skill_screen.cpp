@@ -159,11 +159,8 @@ void DrawSkillBars(int cursor, const int16_t flash[]) {
 
 int RunSkillUpgradeScreen() {
   if (musicSet != 0) StopMusic();
-  if (IsReplayPlayback()) {
-    ReadLevelsFromReplay();
-    return 1;
-  }
-  stageFrame = 0;
+  const bool playback = IsReplayPlayback();
+  if (!playback) stageFrame = 0;
   if (loadedPointsEarned >= 0) {
     upgradePointsEarned = loadedPointsEarned;
     loadedPointsEarned = -1;
@@ -177,6 +174,15 @@ int RunSkillUpgradeScreen() {
   stageStartPoints = upgradePoints;
   std::copy(std::begin(skillLevels), std::end(skillLevels), stageStartSkillLevels);
   upgradePoints = static_cast<int16_t>(upgradePoints + upgradePointsEarned);
+  if (playback) {
+    // The recorded levels, and the points they cost the recorded game (one a
+    // level), so that the played-back game keeps the same bookkeeping.
+    ReadLevelsFromReplay();
+    for (int i = 0; i < SKILL_COUNT; ++i)
+      if (skillLevels[i] > stageStartSkillLevels[i])
+        upgradePoints = static_cast<int16_t>(upgradePoints - (skillLevels[i] - stageStartSkillLevels[i]));
+    return 1;
+  }
   UpdateSkillAvailability(true);
   if (upgradePoints <= 0) {
     AppendLevelsToReplay();

@@ -16,13 +16,12 @@
 #include "core/spawn.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
+#include "stages/boss_pattern.h"
 #include "stages/stage4/stage4.h"
 
 namespace {
 
 constexpr int32_t BOSS_HP = 5500;
-constexpr int32_t TIME_LIMIT = 3600;
-constexpr int32_t KILL_BONUS = 100000;
 constexpr int16_t OPEN = 3;
 
 struct PieceRow {
@@ -104,10 +103,13 @@ void SetUpBoss(Enemy& e) {
   MapFromView(e);
   e.state = 2;
   BuildBoss(e);
+  if (e.state == 0) {
+    AbandonBossSetUp(e, true);  // the stage still clears without it
+    return;
+  }
   e.phase = BOSS_ENTERING;
-  e.inBossGroup = 1;
-  bossPresent = 1;
-  e.timeLimit = TIME_LIMIT;
+  JoinBossGroup(e);
+  e.timeLimit = BOSS_TIME_LIMIT;
   e.historyA[0] = 0;
 }
 
@@ -234,7 +236,7 @@ void Fight(Enemy& e) {
     case BOSS_LEAVING:
       e.speed = StepToward(e.speed, 0.4, 8.0);
       if (FreeEnemyIfAllOffView(e)) {
-        bossFinished = 1;
+        MarkBossFinished();
         return;
       }
       e.heading = TurnAngleToward(256, e.heading, 6);
@@ -243,7 +245,7 @@ void Fight(Enemy& e) {
     default: break;
   }
   if (e.counterB > 0) ++e.counterB;
-  if (e.state == 2) AddToBossGauge(startHp, startMaxHp);
+  if (e.state == 2) AddBossGauge(startHp, startMaxHp);
 }
 
 void Sink(Enemy& e) {
@@ -251,7 +253,8 @@ void Sink(Enemy& e) {
   e.velY = 0;
   if (e.viewX > -512) MoveAndCollide(-1, 1, e, 1);
   if (e.frameCount > 64) {
-    PlayBossDeath(e.mapX, e.mapY, 0, 0.0, KILL_BONUS);
+    SpawnExplosionHuge(1, 1, e.mapX, e.mapY);
+    SpawnBossDeathBurst(e.mapX, e.mapY, BOSS_DEATH_POINTS);
     e.state = 0;
     return;
   }
@@ -272,7 +275,7 @@ void UpdateStage4Boss(Enemy& e) {
     case 3:
       SpawnExplosionLarge(1, 1, e.mapX + 32, e.mapY);
       e.state = 5;
-      bossFinished = 1;
+      MarkBossFinished();
       e.frameCount = 0;
       break;
     case 5: Sink(e); break;

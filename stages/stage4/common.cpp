@@ -1,11 +1,7 @@
 // The small routines stage 4's kinds share.
 #include <cmath>
 
-#include "core/effects.h"
-#include "core/explosions.h"
 #include "core/game_math.h"
-#include "core/sound.h"
-#include "core/hud.h"
 #include "core/spawn.h"
 #include "enemies/part_routines.h"
 #include "stages/stage4/stage4.h"
@@ -14,7 +10,6 @@ namespace {
 
 constexpr int32_t QUARTER_TURN = 256;
 constexpr double MOUNT_WATCH_DISTANCE = 240.0;
-constexpr int32_t GAUGE_WIDTH = 150;
 
 }  // namespace
 
@@ -64,21 +59,4 @@ EnemyBullet* FireStage4Shot(int32_t kind, double baseSpeed, int32_t speedColumn,
                             double direction, double margin) {
   return SpawnEnemyBullet(kind, 1, 0, 0, speedColumn, mapX, mapY, baseSpeed,
                           WrapAngleShort(TruncateToInt(direction)), margin);
-}
-
-void AddToBossGauge(int32_t hp, int32_t maxHp) {
-  if (hp <= 0 || maxHp <= 0) return;
-  int32_t fill = int32_t(int64_t(hp) * GAUGE_WIDTH / maxHp);
-  bossGaugeShown = 1;
-  bossGaugeValue = int16_t(bossGaugeValue + (fill > 1 ? fill : 1));
-}
-
-void PlayBossDeath(double mapX, double mapY, int16_t flashLayer, double flashSpeed, int32_t bonus) {
-  SpawnExplosionHuge(1, 1, mapX, mapY);
-  SpawnEffect(4, 0, 0, flashLayer, mapX, mapY, flashSpeed, 1.0);
-  RequestSound(1, SET_SOUND_BOSS_DEATH);
-  shakeActive = 1;
-  shakeCounter = 0;
-  shakeDuration = 60;
-  AddScore(bonus);
 }

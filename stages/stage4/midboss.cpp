@@ -15,12 +15,11 @@
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
 #include "enemies/part_routines.h"
+#include "stages/boss_pattern.h"
 #include "stages/stage4/stage4.h"
 
 namespace {
 
-constexpr int32_t TIME_LIMIT = 3600;
-constexpr int32_t KILL_BONUS = 50000;
 constexpr int WEAK_POINT_SLOTS[2] = {3, 4};
 constexpr double LINK_LENGTH = 136;
 
@@ -114,7 +113,7 @@ void SetUpMidBoss(Enemy& e) {
   e.auxB = 0;
   e.phase = MIDBOSS_DROPPING;
   e.counterA = e.counterB = e.counterC = e.counterD = 0;
-  e.timeLimit = TIME_LIMIT;
+  e.timeLimit = BOSS_TIME_LIMIT;
   e.state = 2;
 }
 
@@ -134,7 +133,7 @@ void FillGaugeFromWeakPoints(const Enemy& e) {
       maxHp += p->maxHp;
     }
   }
-  AddToBossGauge(hp, maxHp);
+  AddBossGauge(hp, maxHp);
 }
 
 void Patrol(Enemy& e) {
@@ -201,7 +200,12 @@ void Fall(Enemy& e) {
   e.viewY = ConvertY(CONVERT_MAP_TO_VIEW, e.mapY);
   if (e.viewY <= 320) return;
   loopReleased[0] = 1;
-  PlayBossDeath(e.mapX, e.mapY - 96, 1, 1.0, KILL_BONUS);
+  // Its flash rises on the top layer.
+  SpawnExplosionHuge(1, 1, e.mapX, e.mapY - 96);
+  SpawnEffect(BOSS_DEATH_EFFECT_KIND, 0, 0, 1, e.mapX, e.mapY - 96, 1.0, 1.0);
+  RequestSound(1, BOSS_DEATH_SOUND_SLOT);
+  StartScreenShake(BOSS_DEATH_SHAKE_FRAMES);
+  AddScore(MIDBOSS_DEATH_POINTS);
   e.state = 0;
 }
 

@@ -69,7 +69,6 @@ constexpr int STAGE4_SOUND_CHARGE = 52;
 constexpr int STAGE4_SOUND_CHARGE_SHOT = 53;
 
 // The loaded enemy set's sound slots (set selector 1).
-constexpr int SET_SOUND_BOSS_DEATH = 21;
 constexpr int SET_SOUND_SHOT2 = 24;
 constexpr int SET_SOUND_LAUNCH = 26;
 constexpr int SET_SOUND_CHARGE = 27;
@@ -105,9 +104,3 @@ EnemyPart* PartOfIndex(int32_t index);
 EnemyBullet* FireStage4Shot(int32_t kind, double baseSpeed, int32_t speedColumn, double mapX, double mapY,
                             double direction, double margin);
 
-// The boss gauge from an HP and its maximum; nothing while either is not above 0.
-void AddToBossGauge(int32_t hp, int32_t maxHp);
-
-// The big end of a boss or mid-boss: a huge explosion and the death flash at
-// the point, the loaded set's boss-death sound, a 60-frame shake and the bonus.
-void PlayBossDeath(double mapX, double mapY, int16_t flashLayer, double flashSpeed, int32_t bonus);
