@@ -1,5 +1,7 @@
 // The extending arm, the mid-boss and the boss: their cycles, their parts and
 // how they end.
+#include <algorithm>
+
 #include "core/balance.h"
 #include "core/camera.h"
 #include "core/balance.h"
@@ -157,6 +159,31 @@ TEST_F(Stage4MidBoss, BothWeakPointsBrokenMakeItFallReleaseTheLoopAndScoreOnce) 
   }
   EXPECT_EQ(loopReleased[0], 1);
   EXPECT_EQ(score, 50000);
+}
+
+TEST_F(Stage4MidBoss, LaserBeamFadesWithEightTimesItsCountdownAndEndsAtSixteen) {
+  Enemy& m = SpawnStage4(STAGE4_ENEMY_MIDBOSS, 400, 100, 0, 512, BAND2);
+  Frame();
+  m.phase = -1;
+  m.mapY = 250;
+  EnemyPart* laser = FrontPartAt(m, 14);
+  ASSERT_NE(laser, nullptr);
+  Frame();
+  laser->frame = 15;
+  laser->phase = 121;
+  Frames(2);
+  EnemyBullet* beam = FirstBullet(9);
+  ASSERT_NE(beam, nullptr);
+  int checked = 0;
+  while (beam->kind == 9 && beam->state == 2 && checked < 200) {
+    const int phase = laser->phase;
+    Frame();
+    if (beam->state != 2) break;
+    EXPECT_EQ(beam->blendParam, std::min(255, 8 * (phase - 1))) << "countdown " << phase - 1;
+    ++checked;
+  }
+  EXPECT_GT(checked, 90);
+  EXPECT_LE(laser->phase, 3);  // the beam went on until its opacity was down to 16
 }
 
 class Stage4Boss : public Stage4World {
