@@ -24,19 +24,7 @@ namespace {
 class StageScene {
  public:
   StageScene() {
-    std::filesystem::path run(FLIT_RUN_DIR);
-    if (!std::filesystem::exists(run / "data")) {
-      error_ = "no default data set at " + run.string();
-      return;
-    }
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(run);
-    if (!StartHeadlessLibrary()) {
-      error_ = "the library did not start";
-      return;
-    }
-    BeginNewNormalGame(1, 1);
-    if (!LoadAndStartStage(&error_)) return;
+    if (!StartStageInRunFolder(FLIT_RUN_DIR, 1, 1, &previous_, &error_)) return;
     // Let the stage settle for a few seconds before measuring.
     for (int i = 0; i < 180; ++i) RunDrawnStageFrame();
     ready_ = true;
