@@ -70,7 +70,7 @@ void UpdateStage3SmallRing(Enemy& enemy);  // kind 31
 void UpdateStage4Boss(Enemy& enemy);  // kind 24
 void UpdateStage4EggPod(Enemy& enemy);  // kind 25
 void UpdateStage4Hatchling(Enemy& enemy);  // kind 26
-void UpdateStage4WallTurret(Enemy& enemy);  // kind 27
+void UpdateStage4BurstPod(Enemy& enemy);  // kind 27
 void UpdateStage4ExtendingArm(Enemy& enemy);  // kind 28
 void UpdateStage4MidBoss(Enemy& enemy);  // kind 29
 void UpdateStage4HomingFlyer(Enemy& enemy);  // kind 30

@@ -44,7 +44,7 @@ const EnemyHandler STAGE_ENEMY_HANDLERS[STAGE_TABLE_COUNT][STAGE_KIND_COUNT] = {
     {UpdateStage3Boss, UpdateStage3RotatingMaze, UpdateStage3MazeBlock, UpdateStage3MidBoss,
      UpdateStage3MazeBrick, UpdateStage3Boss2, UpdateStage3BigRing, UpdateStage3SmallRing, nullptr, nullptr,
      nullptr},
-    {UpdateStage4Boss, UpdateStage4EggPod, UpdateStage4Hatchling, UpdateStage4WallTurret,
+    {UpdateStage4Boss, UpdateStage4EggPod, UpdateStage4Hatchling, UpdateStage4BurstPod,
      UpdateStage4ExtendingArm, UpdateStage4MidBoss, UpdateStage4HomingFlyer, nullptr, nullptr, nullptr,
      nullptr},
     {UpdateStage5Boss, UpdateStage5Maze, UpdateStage5GravityGenerator, UpdateStage5Water, UpdateStage5MidBoss,

@@ -72,6 +72,7 @@ struct StageDescription {
   // checker's scroll-path rule passes such a stop), -1 none.
   int releaseKind = -1;
   double releaseSpeed = 0.0;
+  int bossBand = 0;       // the band the stage's boss (kind 24) is placed in
   // The stage's own cells that the generic builder cannot place (markers,
   // rails, gimmicks): applied to the built map of either difficulty.
   std::function<void(MapImage& map, bool hard)> finish;

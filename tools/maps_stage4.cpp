@@ -1,57 +1,112 @@
 #include "tools/maps.h"
 
-// Stage 4: a cave to the right with the mid-boss's looping section, a climb,
-// and the boss's looping section before the arena. Every common kind of the
+// Stage 4: a cave to the right with egg pods, burst pods, extending arms and
+// homing flyers among the second enemy set's common kinds; a shaft climbing
+// to the mid-boss, which is fought while the shaft loops; a longer cave; and
+// the boss, fought while the last stretch loops. Every common kind of the
 // second enemy set comes along the way, in the bands where the player's
 // weapons hit them; formations are placed with their member counts.
+namespace {
+
+// Stage kinds.
+constexpr int EGG_POD = 25;
+constexpr int BURST_POD = 27;
+constexpr int EXTENDING_ARM = 28;
+constexpr int MIDBOSS = 29;
+constexpr int HOMING_FLYER = 30;
+
+// Spawn parameters that pick a pod's size (none: the large one).
+constexpr int SMALL_EGG = 1;
+constexpr int SMALL_BURST_POD = 4;
+constexpr int BOSS_TRACK = 1;
+
+// Where the path's segments start, in cells along it.
+constexpr int SHAFT_START = 64;
+constexpr int LOOP0_START = 88;
+constexpr int CAVE2_START = 156;
+constexpr int LOOP1_START = 236;
+
+}  // namespace
+
 StageDescription DescribeStage4() {
   StageDescription d;
   d.stage = 4;
   d.seed = 104;
-  d.path = {{SCROLL_RIGHT, 56, 18, true},  {SCROLL_RIGHT, 48, 18, false, 0}, {SCROLL_RIGHT, 40, 18, true},
-            {SCROLL_UP, 30, 18, true},     {SCROLL_RIGHT, 32, 18, false},    {SCROLL_RIGHT, 48, 18, false, 1},
-            {SCROLL_RIGHT, 30, 18, false}};
+  d.path = {{SCROLL_RIGHT, SHAFT_START, 18, true},
+            {SCROLL_UP, LOOP0_START - SHAFT_START, 18, true},
+            {SCROLL_UP, 40, 17, false, 0},  // the mid-boss's loop
+            {SCROLL_UP, CAVE2_START - LOOP0_START - 48, 18, false},
+            {SCROLL_RIGHT, 8, 18, false},
+            {SCROLL_RIGHT, LOOP1_START - CAVE2_START, 18, true},
+            {SCROLL_RIGHT, 48, 18, false, 1},  // the boss's loop
+            {SCROLL_RIGHT, 24, 18, false}};
   d.enemies = {
-      // First cave, up to the mid-boss's loop.
-      InAir(0, 8, 4, 4),       // looping formation of four
-      OnFloor(1, 14, -1),      // small walker
-      InAir(5, 20, -1, 6),     // hover drone
-      OnFloor(6, 24, -1),      // gun turret on the floor
-      OnCeiling(6, 27, -1),    // and one on the ceiling
-      OnFloor(16, 32, -1),     // four-legged walker
-      InAir(10, 38, 2, 5),     // braking weave pairs
-      OnCeiling(17, 42, -1),   // four-legged ceiling walker
-      InAir(23, 46, 1, 7),     // large medal block
-      OnFloor(3, 50, -1, true),
-      {29, 0, 52, Place::AIR, -1, 6, false},  // the mid-boss: its end releases the loop
-      // After the loop: heavier ground forces.
-      OnFloor(4, 108, 0),      // six-legged walker on the floor
-      InAir(8, 114, -1, 4),    // weaving flyer with a turret
-      OnFloor(7, 120, -1),     // launcher hatch
-      OnCeiling(4, 126, 5),    // six-legged walker under the ceiling
-      InAir(11, 132, -1, 6),   // tile-guided flyer
-      InAir(23, 138, 4, 3),    // small medal block of the second medal kind
-      // The climb.
-      InAir(12, 150, 0, 5),    // orbiting gunships
-      InAir(9, 158, -1, 4),    // ram pod
-      InAir(5, 166, -1, 6, true),
-      // Before the boss's loop.
-      OnFloor(2, 178, -1),     // biped walker
-      InAir(15, 186, -1, 5),   // spread gunship
-      OnFloor(3, 192, -1),     // medium walker
-      InAir(0, 198, 3, 8),
-      OnFloor(16, 202, -1, true),
-      // The arena's approach.
-      InAir(10, 258, 3, 4),
-      OnFloor(1, 264, -1),
-      InAir(23, 270, 0, 6),
+      // First cave.
+      InAir(0, 6, 4, 4),                   // looping formation of four
+      OnFloor(EGG_POD, 8, -1),             // large egg pod on the floor
+      OnCeiling(EGG_POD, 12, SMALL_EGG),   // small one under the ceiling
+      OnFloor(1, 14, -1),                  // small walker
+      OnFloor(EXTENDING_ARM, 18, -1),      // an arm standing on the floor
+      InAir(5, 20, -1, 6),                 // hover drone
+      OnCeiling(BURST_POD, 22, -1),        // large burst pod
+      OnFloor(6, 24, -1),                  // gun turret on the floor
+      InAir(HOMING_FLYER, 26, -1, 3),
+      OnCeiling(6, 27, -1),                // and one on the ceiling
+      OnCeiling(EXTENDING_ARM, 30, -1),    // an arm hanging from the ceiling
+      OnFloor(16, 32, -1),                 // four-legged walker
+      OnFloor(BURST_POD, 34, SMALL_BURST_POD),
+      InAir(10, 38, 2, 5),                 // braking weave pairs
+      OnFloor(EGG_POD, 40, SMALL_EGG, true),
+      OnCeiling(17, 42, -1),               // four-legged ceiling walker
+      InAir(HOMING_FLYER, 44, -1, 8),
+      InAir(23, 46, 1, 7),                 // large medal block
+      OnFloor(3, 50, -1),                  // medium walker
+      OnCeiling(EGG_POD, 36, -1),
+      OnFloor(EGG_POD, 52, -1),
+      OnFloor(BURST_POD, 56, -1),
+      InAir(HOMING_FLYER, 58, -1, 5, true),
+      OnFloor(EXTENDING_ARM, 60, -1, true),
+      // The shaft up to the mid-boss.
+      InAir(8, 68, -1, 4),                 // weaving flyer with a turret
+      InAir(11, 74, -1, 8),                // tile-guided flyer
+      InAir(HOMING_FLYER, 80, -1, 6),
+      // The mid-boss, spawned with the shaft's last row before the loop.
+      {MIDBOSS, 1, LOOP0_START - 1, Place::AIR, -1, 6, false},
+      // After the loop.
+      InAir(9, 134, -1, 4),                // ram pod
+      InAir(5, 140, -1, 6, true),
+      // Second cave: heavier ground forces.
+      OnFloor(4, 160, 0),                  // six-legged walker on the floor
+      OnFloor(7, 166, -1),                 // launcher hatch
+      OnFloor(EGG_POD, 170, -1),
+      OnFloor(EXTENDING_ARM, 174, -1),
+      OnCeiling(4, 178, 5),                // six-legged walker under the ceiling
+      OnCeiling(BURST_POD, 182, SMALL_BURST_POD),
+      InAir(11, 184, -1, 6),
+      InAir(23, 188, 4, 3),                // small medal block of the second medal kind
+      OnCeiling(EXTENDING_ARM, 192, -1),
+      InAir(12, 196, 0, 5),                // orbiting gunships
+      InAir(HOMING_FLYER, 200, -1, 4),
+      OnFloor(2, 204, -1),                 // biped walker
+      InAir(15, 208, -1, 5),               // spread gunship
+      OnCeiling(EGG_POD, 212, SMALL_EGG),
+      OnFloor(BURST_POD, 214, -1),
+      InAir(0, 216, 3, 8),
+      OnFloor(16, 218, -1, true),
+      InAir(10, 220, 3, 4, true),
+      OnCeiling(BURST_POD, 221, -1, true),
+      InAir(22, LOOP1_START - 12, BOSS_TRACK, 6),  // the boss track, before the boss comes in
+      OnFloor(1, 226, -1),
+      InAir(23, 228, 0, 6),
+      OnCeiling(EGG_POD, 229, -1, true),
   };
   d.bossGroup = 1;
+  d.bossBand = 2;
   d.boundPoints = 2;
   d.rowBoundPoints = true;
   d.enemySet = 1;
   d.backgroundWrap = 12;
   d.backgroundVariants = 3;
-  d.musicTrackAtArena = 1;
+  d.musicTrackAtArena = -1;
   return d;
 }

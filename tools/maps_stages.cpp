@@ -28,7 +28,7 @@ void PlaceStageBosses(StageDescription& d) {
   // A stage that places its boss itself keeps that placement.
   for (const EnemyPlacement& e : d.enemies)
     if (e.kind == 24 && e.param < 0 && e.band >= 2) return;
-  d.enemies.push_back({24, 0, BossCell(d), Place::AIR, -1, 6, false});
+  d.enemies.push_back({24, d.bossBand, BossCell(d), Place::AIR, -1, 6, false});
 }
 
 StageDescription DescribeStageLayout(int stage) {

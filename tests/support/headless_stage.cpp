@@ -61,3 +61,20 @@ void StopHeadlessGame() {
   RunShutdownWrites();
   ShutdownLibrary();
 }
+
+bool StartStageInRunFolder(const char* runDir, int16_t stage, int16_t onDifficulty,
+                           std::filesystem::path* previous, std::string* error) {
+  const std::filesystem::path run(runDir);
+  if (!std::filesystem::exists(run / "data")) {
+    *error = "no default data set at " + run.string();
+    return false;
+  }
+  *previous = std::filesystem::current_path();
+  std::filesystem::current_path(run);
+  if (!StartHeadlessLibrary()) {
+    *error = "the library did not start";
+    return false;
+  }
+  BeginNewNormalGame(stage, onDifficulty);
+  return LoadAndStartStage(error);
+}

@@ -9,6 +9,7 @@
 //   RunDrawnStageFrame();  ...
 //   StopHeadlessGame();
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/headless.h"
@@ -30,6 +31,12 @@ bool LoadAndStartStage(std::string* error);
 // One normal frame's update and drawing as the frame loop runs it, without the
 // sounds and the presentation: the picture stays on the work screen.
 void RunDrawnStageFrame();
+// The benchmarks' way in: enters the run folder runDir (remembering the
+// working directory in *previous once it was left), starts the library and
+// the stage on onDifficulty -> false with the reason in *error.
+bool StartStageInRunFolder(const char* runDir, int16_t stage, int16_t onDifficulty,
+                           std::filesystem::path* previous, std::string* error);
+
 // Frees the stage's and the map's sheets, writes what the game writes at its
 // end and shuts the library down.
 void StopHeadlessGame();

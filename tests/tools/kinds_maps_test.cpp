@@ -39,7 +39,7 @@ TEST(KindMaps, EveryCommonKindOfTheSetIsPlaced) {
     std::set<int> kinds;
   } cases[] = {
       {"stage 1, standard1", DescribeStage1(), {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 22, 23}},
-      {"stage 4, standard2", DescribeStage4(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 22, 23}},
+      {"stage 4, standard2", DescribeStage(4), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 22, 23}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,92 @@
+// Stage 4's heaviest frame: the boss with its fifty parts in the middle of a
+// volley, next to the mid-boss with its thirty-three, their bullets and the
+// pods' rings in the air; updated and drawn on the headless software renderer.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/camera.h"
+#include "core/game_math.h"
+#include "core/game_state.h"
+#include "core/player.h"
+#include "core/present.h"
+#include "core/records.h"
+#include "core/spawn.h"
+#include "core/view.h"
+#include "platform/platform.h"
+#include "support/headless_stage.h"
+
+namespace {
+
+constexpr int32_t BOSS_CODE = 64 + 24;      // band 2
+constexpr int32_t MIDBOSS_CODE = 64 + 29;   // band 2
+constexpr int32_t BURST_POD_CODE = 112 + 27;
+constexpr int32_t LONG_SHOT = 20;
+constexpr int32_t SCROLL_SHOT = 16;
+
+class Stage4Scene {
+ public:
+  Stage4Scene() {
+    if (!StartStageInRunFolder(FLIT_RUN_DIR, 4, 2, &previous_, &error_)) return;
+    for (int i = 0; i < 60; ++i) RunDrawnStageFrame();
+    const double x = ConvertX(CONVERT_VIEW_TO_MAP, 0), y = ConvertY(CONVERT_VIEW_TO_MAP, 0);
+    SpawnEnemy(0, BOSS_CODE, 512, nullptr, 0, 0, 0, x, y);
+    SpawnEnemy(0, MIDBOSS_CODE, 512, nullptr, 0, 0, 0, x, y);
+    for (int k = 0; k < 6; ++k) SpawnEnemy(0, BURST_POD_CODE, 768, nullptr, 0, 0, 1, x - 300 + 120 * k, y + 150);
+    // Into the fight: the boss chasing with its shell open, the mid-boss patrolling.
+    for (int i = 0; i < 240; ++i) {
+      player.invulnerableFrames = 1000;
+      RunDrawnStageFrame();
+    }
+    int machines = 0;
+    for (const Enemy& e : enemies) machines += (e.kind == 24 || e.kind == 29) && e.state == 2 ? 1 : 0;
+    if (machines != 2) {
+      error_ = "the boss and the mid-boss are not both in the fight";
+      return;
+    }
+    ready_ = true;
+  }
+  ~Stage4Scene() {
+    if (!previous_.empty()) {
+      StopHeadlessGame();
+      std::filesystem::current_path(previous_);
+    }
+  }
+  bool ready() const { return ready_; }
+  const std::string& error() const { return error_; }
+
+  // Keeps the air full of the stage's own shots.
+  void FillBullets() {
+    player.invulnerableFrames = 1000;
+    for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
+      if (enemyBullets[i].kind >= 0) continue;
+      EnemyBullet* b = SpawnEnemyBullet(i % 2 ? LONG_SHOT : SCROLL_SHOT, 1, 1, 1, 0,
+                                        ConvertX(CONVERT_VIEW_TO_MAP, i * 67 % 700 - 350),
+                                        ConvertY(CONVERT_VIEW_TO_MAP, i * 41 % 340 - 170), 0.3, i * 13 % 1024, -1);
+      if (b != nullptr) b->harmful = 0;
+    }
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::string error_;
+  bool ready_ = false;
+};
+
+void BM_Stage4BossAndMidBossFrame(benchmark::State& state) {
+  static Stage4Scene scene;
+  if (!scene.ready()) {
+    state.SkipWithError(scene.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.FillBullets();
+    state.ResumeTiming();
+    RunDrawnStageFrame();
+  }
+}
+BENCHMARK(BM_Stage4BossAndMidBossFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
