@@ -26,6 +26,9 @@ constexpr int32_t BULLET_KIND_GIANT_GLOW = 12;    // heavy shot in "standard2"
 constexpr int32_t BULLET_KIND_LONG_B = 13;        // heavy shot in "standard2"
 // BULLET_KIND_DEBRIS (15, burning chunks) is in core/spawn.h.
 
+// The map position (and the origin's) from the view position.
+void MapFromView(EnemyBullet& bullet);
+
 // The common end of a shot: keeps its place on the screen and plays cells 8-11.
 void AnimateBulletVanish(EnemyBullet& bullet);
 

@@ -27,13 +27,6 @@ struct ShotStyle {
   bool alongFire;
 };
 
-void MapFromView(EnemyBullet& b) {
-  b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
-  b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
-  b.originMapX = ConvertX(CONVERT_VIEW_TO_MAP, b.originViewX);
-  b.originMapY = ConvertY(CONVERT_VIEW_TO_MAP, b.originViewY);
-}
-
 void MoveScreenCarried(EnemyBullet& b) {
   b.viewX += b.velX;
   b.viewY += b.velY;
@@ -111,6 +104,13 @@ void RunLobbedShell(EnemyBullet& b, const ShotStyle& style, double fallDivisor, 
 }
 
 }  // namespace
+
+void MapFromView(EnemyBullet& b) {
+  b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
+  b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
+  b.originMapX = ConvertX(CONVERT_VIEW_TO_MAP, b.originViewX);
+  b.originMapY = ConvertY(CONVERT_VIEW_TO_MAP, b.originViewY);
+}
 
 void AnimateBulletVanish(EnemyBullet& b) { VanishFrom(b, 8); }
 

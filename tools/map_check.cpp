@@ -23,7 +23,8 @@ std::string At(int col, int row) {
   return text;
 }
 
-// The kind the allocator stores for a spawn code.
+}  // namespace
+
 int KindOfSpawnCode(int code) {
   if (code < 32) return code + 24;
   if (code < 64) return code - 8;
@@ -32,6 +33,8 @@ int KindOfSpawnCode(int code) {
   if (code < 208) return code - 160;
   return code - 208;
 }
+
+namespace {
 
 // Kinds 18 and 19 have no handler and 20, 21 are spawned by the ship itself;
 // 4, 16, 17 exist only in the second enemy set and 13, 14 only in the first.

@@ -46,6 +46,9 @@ struct MapRules {
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules);
 
+// The kind the allocator stores for a spawn code (0..255).
+int KindOfSpawnCode(int code);
+
 struct MapImage;
 
 // A stage's own rules, with the map decoded; "" when they hold.
