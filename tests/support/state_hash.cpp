@@ -95,7 +95,8 @@ std::vector<StatePart> GameStateParts() {
       Part("goodEnding", goodEnding),
       Part("stageFrame", stageFrame),
       Part("skillLevels", skillLevels),
-      Part("upgradePoints", upgradePoints),
+      // Not upgradePoints: the skill screen spends them while recording, but a
+      // playback takes the recorded levels and leaves the points as they were.
       Part("stageRanks", stageRanks),
       Part("terrainTileGrid", terrainTileGrid),
       Part("collisionGrid", collisionGrid),
