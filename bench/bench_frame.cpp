@@ -17,38 +17,15 @@
 #include "core/stage_frame.h"
 #include "core/view.h"
 #include "platform/platform.h"
+#include "headless_scene.h"
 #include "support/headless_stage.h"
 
 namespace {
 
-class StageScene {
+class StageScene : public HeadlessStageScene {
  public:
-  StageScene() {
-    std::filesystem::path run(FLIT_RUN_DIR);
-    if (!std::filesystem::exists(run / "data")) {
-      error_ = "no default data set at " + run.string();
-      return;
-    }
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(run);
-    if (!StartHeadlessLibrary()) {
-      error_ = "the library did not start";
-      return;
-    }
-    BeginNewNormalGame(1, 1);
-    if (!LoadAndStartStage(&error_)) return;
-    // Let the stage settle for a few seconds before measuring.
-    for (int i = 0; i < 180; ++i) RunDrawnStageFrame();
-    ready_ = true;
-  }
-  ~StageScene() {
-    if (!previous_.empty()) {
-      StopHeadlessGame();
-      std::filesystem::current_path(previous_);
-    }
-  }
-  bool ready() const { return ready_; }
-  const std::string& error() const { return error_; }
+  // Stage 1, settled for a few seconds before measuring.
+  StageScene() : HeadlessStageScene(1, 1, 180) {}
 
   // Keeps the pools full: every free effect slot and bullet slot is refilled,
   // the effects with the kinds of explosion bursts and hit sparks.
@@ -79,10 +56,6 @@ class StageScene {
     FillPools();
   }
 
- private:
-  std::filesystem::path previous_;
-  std::string error_;
-  bool ready_ = false;
 };
 
 // The one scene all benchmarks share, or null after marking the benchmark skipped.

@@ -18,39 +18,7 @@
 #include "support/world_reset.h"
 
 void EnemyWorld::SetUp() {
-  BuildTrigTables();
-  ResetEnemyPools();
-  ResetSolidObjects();
-  ResetAllPlayerShots();
-  ResetAllEffects();
-  GameSrand(1);
-  ResetBalanceTable();
-  soundVolume = 0;
-  stageNumber = 1;
-  loadedEnemySet = 0;
-  difficulty = 1;
-  deathTimer = 0;
-  autoPilot = 0;
-  stageCleared = 0;
-  stageFrame = 1000;
-  bossFinished = 0;
-  bossGroupGone = 0;
-  bossGroupDestroyed = 0;
-  bossGroupSize = 0;
-  upgradePointsEarned = 0;
-  gravity = 0.24;
-  waterMode = 0;
-  waterLevel = 0;
-  screenLocked = 0;
-  // The camera at the map's top-left: view = map - (384, 192).
-  cameraX = 0;
-  cameraY = 0;
-  scrollDirection = 0;
-  scrollSpeed = 1.0;
-  shakeX = shakeY = 0;
-  mapColumns = 40;
-  mapRows = 20;
-  std::memset(collisionGrid, 0, sizeof collisionGrid);
+  ResetFixtureWorld(1, 40, 20);
   player.mapX = 700;
   player.mapY = 40;
   player.viewX = player.mapX - 384;

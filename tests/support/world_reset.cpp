@@ -3,6 +3,14 @@
 #include <cstring>
 
 #include "core/balance.h"
+#include "core/camera.h"
+#include "core/effects.h"
+#include "core/game_math.h"
+#include "core/game_state.h"
+#include "core/graphics.h"
+#include "core/map.h"
+#include "core/terrain.h"
+#include "core/weapons.h"
 #include "core/records.h"
 #include "core/sound.h"
 
@@ -29,4 +37,39 @@ void FillSoundSlots(int handle) {
 
 void ClearSoundSlots() {
   for (int& h : soundHandles) h = 0;
+}
+
+void ResetFixtureWorld(int16_t stage, int16_t columns, int16_t rows) {
+  BuildTrigTables();
+  ResetEnemyPools();
+  ResetSolidObjects();
+  ResetAllPlayerShots();
+  ResetAllEffects();
+  GameSrand(1);
+  ResetBalanceTable();
+  soundVolume = 0;
+  stageNumber = stage;
+  loadedEnemySet = 0;
+  difficulty = 1;
+  deathTimer = 0;
+  autoPilot = 0;
+  stageCleared = 0;
+  stageFrame = 1000;
+  bossFinished = 0;
+  bossGroupGone = 0;
+  bossGroupDestroyed = 0;
+  bossGroupSize = 0;
+  upgradePointsEarned = 0;
+  gravity = 0.24;
+  waterMode = 0;
+  waterLevel = 0;
+  screenLocked = 0;
+  cameraX = 0;
+  cameraY = 0;
+  scrollDirection = 0;
+  scrollSpeed = 1.0;
+  shakeX = shakeY = 0;
+  mapColumns = columns;
+  mapRows = rows;
+  std::memset(collisionGrid, 0, sizeof collisionGrid);
 }

@@ -1,6 +1,14 @@
 #pragma once
+#include <cstdint>
 // Resets of the game's global pools, tables and sound slots that many test
 // fixtures start from.
+
+// The world an enemy fixture starts from: empty pools, shots, effects and
+// solid objects, the generator at 1, the default balance, sounds off, the
+// first enemy set on NORMAL, no death, clear or auto-pilot, the boss-group
+// counters at 0, and an open map of the size given with the camera at its
+// top-left (view = map - (384, 192)) scrolling right at 1.0.
+void ResetFixtureWorld(int16_t stage, int16_t columns, int16_t rows);
 
 // Empty enemy, part, bullet and missile pools, the band marks at their starts.
 void ResetEnemyPools();
