@@ -40,7 +40,7 @@ void ClearSoundSlots() {
   for (int& h : soundHandles) h = 0;
 }
 
-void ResetEnemyWorld(int16_t stage) {
+void ResetFixtureWorld(int16_t stage, int16_t columns, int16_t rows) {
   BuildTrigTables();
   ResetEnemyPools();
   ResetSolidObjects();
@@ -65,15 +65,18 @@ void ResetEnemyWorld(int16_t stage) {
   waterMode = 0;
   waterLevel = 0;
   screenLocked = 0;
-  // The camera at the map's top-left: view = map - (384, 192).
   cameraX = 0;
   cameraY = 0;
   scrollDirection = 0;
   scrollSpeed = 1.0;
   shakeX = shakeY = 0;
-  mapColumns = 40;
-  mapRows = 20;
+  mapColumns = columns;
+  mapRows = rows;
   std::memset(collisionGrid, 0, sizeof collisionGrid);
+}
+
+void ResetEnemyWorld(int16_t stage) {
+  ResetFixtureWorld(stage, 40, 20);
   player.mapX = 700;
   player.mapY = 40;
   player.viewX = player.mapX - 384;

@@ -1,8 +1,14 @@
 #pragma once
+#include <cstdint>
 // Resets of the game's global pools, tables and sound slots that many test
 // fixtures start from.
 
-#include <cstdint>
+// The world an enemy fixture starts from: empty pools, shots, effects and
+// solid objects, the generator at 1, the default balance, sounds off, the
+// first enemy set on NORMAL, no death, clear or auto-pilot, the boss-group
+// counters at 0, and an open map of the size given with the camera at its
+// top-left (view = map - (384, 192)) scrolling right at 1.0.
+void ResetFixtureWorld(int16_t stage, int16_t columns, int16_t rows);
 
 // Empty enemy, part, bullet and missile pools, the band marks at their starts.
 void ResetEnemyPools();
@@ -16,10 +22,8 @@ void ClearSoundRequests();
 void FillSoundSlots(int handle);
 void ClearSoundSlots();
 
-// The small world of the enemy tests: empty pools, shots and effects, the
-// generator seeded with 1, the stage's number on NORMAL with the first enemy
-// set, an empty map of 40 x 20 cells with the camera at its top-left (view =
-// map - (384, 192)), the ship far away, sounds off.
+// The small world of the enemy tests: ResetFixtureWorld on an empty map of
+// 40 x 20 cells, the ship far away at (700, 40) with its shield empty.
 void ResetEnemyWorld(int16_t stage);
 // Player-shot slot (a main shot) at a map point, hitting this frame.
 void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit = 1);
