@@ -170,22 +170,35 @@ void RunSetUpBlock() {
   SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
 }
 
+void BeginTitlePass() {
+  fastForwardPhase = 0;
+  fadeAlpha = 0;
+  paused = 0;
+  shotReleaseWait = 0;
+  pauseCursor = 0;
+  framePeriodMs = FRAME_PERIOD_MS;
+  SetFullClip();
+  stageEndAction = END_ACTION_NONE;
+
+  StopMusic();
+  FreeMapSheets();
+  FreeStageAssets();
+  InitPlayerForNewGame();
+}
+
+void BeginChosenGame() {
+  GameSrand(1);
+  lastClearedStage = 0;
+  stageFrame = 0;
+  bossBeatenInTime = 3;
+  upgradePointsEarned = 3;
+  replayEnded = 0;
+  if (gameMode != GAME_MODE_REPLAY && gameMode != GAME_MODE_DEMO) ResetReplayBuffer();
+}
+
 void RunTitleLoop() {
   while (appRunning == 1) {
-    fastForwardPhase = 0;
-    fadeAlpha = 0;
-    paused = 0;
-    shotReleaseWait = 0;
-    pauseCursor = 0;
-    framePeriodMs = FRAME_PERIOD_MS;
-    SetFullClip();
-    stageEndAction = END_ACTION_NONE;
-
-    StopMusic();
-    FreeMapSheets();
-    FreeStageAssets();
-    InitPlayerForNewGame();
-
+    BeginTitlePass();
     if (screenModeRestart == 0) {
       appRunning = static_cast<uint8_t>(RunLogoSplash());
       if (appRunning == 0) return;
@@ -194,13 +207,7 @@ void RunTitleLoop() {
     appRunning = static_cast<uint8_t>(RunTitleMenu());
     if (appRunning == 0) return;
 
-    GameSrand(1);
-    lastClearedStage = 0;
-    stageFrame = 0;
-    bossBeatenInTime = 3;
-    upgradePointsEarned = 3;
-    replayEnded = 0;
-    if (gameMode != GAME_MODE_REPLAY && gameMode != GAME_MODE_DEMO) ResetReplayBuffer();
+    BeginChosenGame();
     RunStageLoop();
 
     leaveStageLoop = 0;

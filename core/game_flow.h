@@ -14,6 +14,13 @@ void RunTitleLoop();
 // Frees what the set-up loaded and writes the option and record files.
 void RunShutdownWrites();
 
+// A title-loop pass before the logo: frame and pause state back to rest,
+// the last game's stage freed, a new game's player and skills.
+void BeginTitlePass();
+// After the title chose a game (gameMode, difficulty, stageNumber set): the
+// generator reseeded, the game's counters, a fresh replay unless one is
+// played back.
+void BeginChosenGame();
 // One pass per stage started, while stageNumber > 0.
 void RunStageLoop();
 // One pass per frame until leaveStageLoop is set.

@@ -28,7 +28,7 @@
 #include "core/player.h"
 #include "core/sound.h"
 #include "platform/platform.h"
-#include "stage_assist.h"
+#include "support/stage_assist.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;

@@ -31,8 +31,9 @@
 #include "core/terrain.h"
 #include "core/weapons.h"
 #include "platform/platform.h"
-#include "stage_assist.h"
+#include "support/stage_assist.h"
 #include "support/run_folder.h"
+#include "support/state_hash.h"
 
 namespace fs = std::filesystem;
 
@@ -41,94 +42,6 @@ namespace {
 constexpr int TITLE_READY_FRAME = 400;  // logo and title intro are over
 constexpr int FRAME_LIMIT = 40000;      // a run that never ends fails instead of hanging
 constexpr uint32_t FIXTURE_SEED = 3;    // the scripted game kept as tests/data/replay_stage1_game_over.rpy
-
-// ---- The game state, as named parts ----
-
-struct StatePart {
-  const char* name;
-  const void* data;
-  std::size_t size;
-};
-
-template <typename T>
-StatePart Part(const char* name, const T& value) {
-  return {name, &value, sizeof value};
-}
-
-// The part pool as play sees it. A reset leaves a part's offsetX as it was
-// and creation sets it, so a free part keeps the offset of whatever used the
-// slot before, possibly in an earlier game of this process: free parts are
-// hashed without it.
-EnemyPart partsInPlay[ENEMY_PART_POOL_SIZE];
-
-void CopyPartsInPlay() {
-  std::memcpy(partsInPlay, enemyParts, sizeof partsInPlay);  // padding included, as the other parts are hashed
-  for (EnemyPart& part : partsInPlay)
-    if (part.kind < 0) part.offsetX = 0.0;
-}
-
-// Everything a stage frame computes: the pools, the ship and its shots, score,
-// random state, camera and scroll, shake, the stage words and the terrain.
-std::vector<StatePart> StateParts() {
-  return {
-      Part("enemies", enemies),
-      Part("enemyParts", partsInPlay),
-      Part("enemyBullets", enemyBullets),
-      Part("enemyMissiles", enemyMissiles),
-      Part("effects", effects),
-      Part("medals", medals),
-      Part("banners", banners),
-      Part("playerShots", playerShots),
-      Part("player", player),
-      Part("score", score),
-      Part("extendProgress", extendProgress),
-      Part("randomState", randomState),
-      Part("cameraX", cameraX),
-      Part("cameraY", cameraY),
-      Part("scrollDistX", scrollDistX),
-      Part("scrollDistY", scrollDistY),
-      Part("scrollDirection", scrollDirection),
-      Part("scrollSpeed", scrollSpeed),
-      Part("checkpointIndex", checkpointIndex),
-      Part("shakeX", shakeX),
-      Part("shakeY", shakeY),
-      Part("shakeCounter", shakeCounter),
-      Part("deathTimer", deathTimer),
-      Part("stageCleared", stageCleared),
-      Part("clearCounter", clearCounter),
-      Part("bossFinished", bossFinished),
-      Part("stageFrame", stageFrame),
-      Part("skillLevels", skillLevels),
-      Part("upgradePoints", upgradePoints),
-      Part("stageRanks", stageRanks),
-      Part("terrainTileGrid", terrainTileGrid),
-      Part("collisionGrid", collisionGrid),
-      Part("solidObjects", solidObjects),
-  };
-}
-
-// FNV-1a over 64-bit words (the tail byte by byte): a few megabytes are
-// hashed every frame. Any one changed word changes the result.
-uint64_t HashBytes(const void* data, std::size_t size) {
-  constexpr uint64_t PRIME = 1099511628211ull;
-  uint64_t h = 14695981039346656037ull;
-  const auto* p = static_cast<const unsigned char*>(data);
-  std::size_t i = 0;
-  for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    h = (h ^ word) * PRIME;
-  }
-  for (; i < size; ++i) h = (h ^ p[i]) * PRIME;
-  return h;
-}
-
-std::vector<uint64_t> HashState() {
-  CopyPartsInPlay();
-  std::vector<uint64_t> hashes;
-  for (const StatePart& part : StateParts()) hashes.push_back(HashBytes(part.data, part.size));
-  return hashes;
-}
 
 // ---- One run of the game, recording or playing back ----
 
@@ -223,7 +136,7 @@ void CountStageFrame() {
   run.lastDeathTimer = deathTimer;
   run.end = {score, stageNumber, player.lives, run.stageFrames};
 
-  std::vector<uint64_t> now = HashState();
+  std::vector<uint64_t> now = HashGameState();
   if (run.assistStageOne && stageNumber == 1) AssistStageFrame();
   if (run.expected == nullptr) {
     run.hashes[replayCursor] = std::move(now);
@@ -236,14 +149,10 @@ void CountStageFrame() {
     return;
   }
   run.comparedFrames += 1;
-  const std::vector<StatePart> parts = StateParts();
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (found->second[i] != now[i]) {
-      run.mismatch = std::string(parts[i].name) + " differs at replay element " +
-                     std::to_string(replayCursor) + " (stage " + std::to_string(stageNumber) +
-                     ", stage frame " + std::to_string(stageFrame) + ")";
-      return;
-    }
+  const std::string differing = FirstDifferingPart(found->second, now);
+  if (!differing.empty()) {
+    run.mismatch = differing + " differs at replay element " + std::to_string(replayCursor) + " (stage " +
+                   std::to_string(stageNumber) + ", stage frame " + std::to_string(stageFrame) + ")";
   }
 }
 

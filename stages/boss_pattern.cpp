@@ -1,0 +1,130 @@
+#include "stages/boss_pattern.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "core/effects.h"
+#include "core/explosions.h"
+#include "core/game_math.h"
+#include "core/game_state.h"
+#include "core/hud.h"
+#include "core/sound.h"
+#include "core/spawn.h"
+#include "enemies/enemy_routines.h"
+
+namespace {
+
+constexpr int16_t CORE_STEP_FRAMES = 3;  // a core opens or closes one frame every third frame
+constexpr double TIME_OUT_BRAKE = 1.6;
+constexpr double LEAVE_SPEED = 8.0;
+constexpr double LEAVE_ACCELERATION = 0.8;
+constexpr double LEAVE_HEADING = 512.0;
+
+}  // namespace
+
+bool CreateBossParts(Enemy& body, const BossPartSpec* specs, int count) {
+  for (int i = 0; i < count; ++i) {
+    const BossPartSpec& s = specs[i];
+    const int32_t index = s.back ? AttachBackPart(s.listSlot, s.kind, body, s.offsetX, s.offsetY, s.angle, nullptr,
+                                                  s.frame)
+                                 : AttachFrontPart(s.listSlot, s.kind, body, s.offsetX, s.offsetY, s.angle,
+                                                   nullptr, s.frame);
+    if (index < 0) {
+      body.state = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+void AbandonBossSetUp(Enemy& body, bool stageBoss) {
+  body.state = 0;
+  if (!stageBoss) return;
+  body.inBossGroup = 1;
+  bossPresent = 1;
+  bossFinished = 1;
+}
+
+void SetUpBossCore(EnemyPart& core, int32_t openHp) {
+  core.state = 2;
+  core.counterA = core.frame;
+  core.counterB = core.frame + BOSS_CORE_OPEN_STEPS;
+  core.maxHp = openHp;
+  core.hp = -1;
+  core.hitMode = 2;
+  core.takesDamage = 1;
+}
+
+void UpdateBossCoreOpening(EnemyPart& core, int16_t ownerPhase) {
+  if (ownerPhase < 0) return;
+  const bool step = core.frameCount % CORE_STEP_FRAMES == 0;
+  if (ownerPhase < BOSS_PHASE_TIME_OUT) {
+    if (step && core.frame < core.counterB) {
+      ++core.frame;
+      if (core.frame == core.counterB) core.hp = core.maxHp;
+    }
+    return;
+  }
+  core.hp = -1;
+  if (step && core.frame > core.counterA) --core.frame;
+}
+
+void CountDownBossTimeLimit(Enemy& body) {
+  --body.timeLimit;
+  if (body.timeLimit < 1 && body.phase < BOSS_PHASE_TIME_OUT) body.phase = BOSS_PHASE_TIME_OUT;
+}
+
+bool UpdateBossTimeOut(Enemy& body, bool settled) {
+  if (body.phase == BOSS_PHASE_TIME_OUT) {
+    body.speed = StepToward(body.speed, TIME_OUT_BRAKE, 0.0);
+    if (body.speed == 0.0 && settled) {
+      body.heading = LEAVE_HEADING;
+      body.phase = BOSS_PHASE_LEAVING;
+    }
+    return false;
+  }
+  if (body.phase != BOSS_PHASE_LEAVING) return false;
+  body.speed = StepToward(body.speed, LEAVE_ACCELERATION, LEAVE_SPEED);
+  return FreeEnemyIfAllOffView(body) == 1;
+}
+
+void AddBossGauge(int32_t hpSum, int32_t maxHpSum) {
+  if (hpSum <= 0 || maxHpSum <= 0) return;
+  int64_t share = int64_t(hpSum) * BOSS_GAUGE_WIDTH / maxHpSum;
+  if (share < 1) share = 1;
+  bossGaugeShown = 1;
+  bossGaugeValue = int16_t(bossGaugeValue + share);
+}
+
+void AddBossGaugeForCores(const EnemyPart* const* cores, int count) {
+  int32_t hp = 0;
+  int32_t maxHp = 0;
+  for (int i = 0; i < count; ++i) {
+    if (cores[i] == nullptr) continue;
+    hp += cores[i]->hp;
+    maxHp += cores[i]->maxHp;
+  }
+  AddBossGauge(hp, maxHp);
+}
+
+void JoinBossGroup(Enemy& body) {
+  body.inBossGroup = 1;
+  bossPresent = 1;
+}
+
+void MarkBossFinished() { bossFinished = 1; }
+
+void SpawnBossDeathBurst(double mapX, double mapY, int32_t points) {
+  SpawnEffect(BOSS_DEATH_EFFECT_KIND, 0, 0, 0, mapX, mapY, 0.0, 1.0);
+  RequestSound(1, BOSS_DEATH_SOUND_SLOT);
+  AddScore(points);
+  StartScreenShake(BOSS_DEATH_SHAKE_FRAMES);
+}
+
+void SpawnWreckEdgeBursts(double mapX, double mapY) {
+  for (const double edge : {-118.0, 118.0}) {
+    const double y = mapY + edge - 32 + GameRand() % 65;
+    const double x = mapX - 100 + GameRand() % 201;
+    SpawnExplosionTiny(1, x, y);
+  }
+}

@@ -1,0 +1,319 @@
+#include "support/stage_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/game_flow.h"
+#include "core/game_math.h"
+#include "core/game_state.h"
+#include "core/graphics.h"
+#include "core/input.h"
+#include "core/player.h"
+#include "core/present.h"
+#include "core/records.h"
+#include "core/services.h"
+#include "core/sound.h"
+#include "platform/platform.h"
+#include "support/run_folder.h"
+#include "support/stage_assist.h"
+#include "support/state_hash.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SKILL_SCREEN_PRESS_PERIOD = 10;  // the shot key buys levels and leaves the screen
+constexpr int FRAME_LIMIT_MARGIN = 6000;       // frames of screens around the stage
+
+// What the tally last saw of one pool slot.
+struct SlotWatch {
+  int32_t kind = -1;
+  int16_t state = 0;
+  bool met = false;
+};
+
+// The run in progress; the platform's frame hook is a plain function.
+struct Run {
+  const StageRunScript* script = nullptr;
+  bool recording = true;
+  std::map<int, std::vector<uint64_t>> hashes;           // by replay element after the frame
+  const std::map<int, std::vector<uint64_t>>* expected;  // playback: the recording's
+  StageRunResult result;
+  int lastCursor = -1;
+  bool started = false;  // the stage's frames have begun
+  bool closing = false;
+  SlotWatch enemySlots[ENEMY_POOL_SIZE];
+  SlotWatch partSlots[ENEMY_PART_POOL_SIZE];
+  int32_t bulletKinds[ENEMY_BULLET_POOL_SIZE];
+};
+
+Run* current = nullptr;
+
+void Close() {
+  if (current->closing) return;
+  current->closing = true;
+  SetHeadlessCloseAfterFrames(1);
+}
+
+bool InStageFrames() {
+  return stageNumber == current->script->stage && stageSheetsLoaded == 1 && paused == 0 && leaveStageLoop == 0;
+}
+
+// Counts each record once per life: a slot starts a new life when it is
+// freed, taken by another kind or set up again.
+void Watch(SlotWatch& w, int32_t kind, int16_t state, bool inPlay, std::map<int, int>& met,
+           std::map<int, int>& destroyed, bool destroyedAlsoAt5) {
+  if (kind < 0 || kind != w.kind || (state == 1 && w.state != 1)) w = SlotWatch{kind, 0, false};
+  if (kind < 0) return;
+  if (inPlay && !w.met) {
+    met[kind] += 1;
+    w.met = true;
+  }
+  if (w.state == 2 && (state == 3 || (destroyedAlsoAt5 && state == 5))) destroyed[kind] += 1;
+  w.state = state;
+}
+
+void TallyKinds(StageRunTally& tally) {
+  for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
+    const Enemy& e = enemies[i];
+    Watch(current->enemySlots[i], e.kind, e.state, e.state == 2, tally.enemiesMet, tally.enemiesDestroyed, true);
+  }
+  for (int i = 0; i < ENEMY_PART_POOL_SIZE; ++i) {
+    const EnemyPart& p = enemyParts[i];
+    Watch(current->partSlots[i], p.kind, p.state, p.state == 2 || p.state == 3, tally.partsMet,
+          tally.partsDestroyed, false);
+  }
+  for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
+    const EnemyBullet& b = enemyBullets[i];
+    const int32_t kind = b.state > 0 ? b.kind : -1;
+    if (kind >= 0 && current->bulletKinds[i] != kind) tally.bulletsMet[kind] += 1;
+    current->bulletKinds[i] = kind;
+  }
+}
+
+// After a stage frame: the state is hashed (or compared), the assist
+// applied, the tally and the pilot run (recording only).
+void AfterStageFrame() {
+  Run& run = *current;
+  StageRunResult& r = run.result;
+  r.stageFrames += 1;
+  r.cleared = r.cleared || stageCleared == 1;
+  std::vector<uint64_t> now = HashGameState();
+  if (run.recording) {
+    run.hashes[replayCursor] = std::move(now);
+  } else if (r.mismatch.empty()) {
+    const auto found = run.expected->find(replayCursor);
+    if (found == run.expected->end()) {
+      r.mismatch = "stage frame with replay element " + std::to_string(replayCursor) + " was not recorded";
+    } else {
+      r.comparedFrames += 1;
+      const std::string part = FirstDifferingPart(found->second, now);
+      if (!part.empty())
+        r.mismatch = part + " differs at replay element " + std::to_string(replayCursor) + " (stage frame " +
+                     std::to_string(stageFrame) + ")";
+    }
+  }
+  if (run.script->assist) run.script->assist();
+  else AssistStageFrame();
+  if (!run.recording) return;
+  TallyKinds(r.tally);
+  if (run.script->observe) run.script->observe();
+  if (run.script->pilot) run.script->pilot();
+  else FlyTowardNearestEnemy();
+}
+
+void Hook(int frame) {
+  Run& run = *current;
+  if (run.recording) ClearHeadlessKeyStates();
+  if (run.closing) return;
+  const int limit = run.script->maxStageFrames + FRAME_LIMIT_MARGIN;
+  if (frame >= limit || run.result.stageFrames >= run.script->maxStageFrames) {
+    run.result.timedOut = true;
+    Close();
+    return;
+  }
+  if (InStageFrames()) {
+    run.started = true;
+    if (replayCursor != run.lastCursor) {
+      run.lastCursor = replayCursor;
+      AfterStageFrame();
+    }
+    return;
+  }
+  // Past the stage: its result is over once the game went on to the next
+  // stage (or, after the ending or a practice, to the GAME END menu).
+  if (run.started && (stageNumber != run.script->stage || stageEndAction == END_ACTION_GAME_END)) {
+    run.result.resultReached = run.result.cleared;
+    Close();
+    return;
+  }
+  if (run.started && stageEndAction == END_ACTION_GAME_OVER) {
+    Close();
+    return;
+  }
+  if (!run.recording && replayEnded == 1) {
+    Close();
+    return;
+  }
+  // The skill screen before the stage.
+  if (run.recording && frame % SKILL_SCREEN_PRESS_PERIOD == 0) SetHeadlessKeyState(keyShot, true);
+}
+
+// The game from the title's hand-over on: the title loop's pass as it goes
+// into a new game on the chosen stage (or a replay of it), then the stage
+// loop and the program's shutdown.
+int PlayFromStage(int stage, int onDifficulty, const std::vector<int>* playback) {
+  appRunning = 1;
+  screenModeRestart = 0;
+  ReadOptions();
+  UseHeadlessPlatform(0);
+  SetHeadlessFrameHook(Hook);
+  if (InitLibrary() == -1) return 1;
+  RunSetUpBlock();
+  BeginTitlePass();
+  FreeEnemySet();
+
+  // What the title hands over for a new game on this stage (or its replay).
+  gameMode = playback != nullptr ? GAME_MODE_REPLAY : GAME_MODE_NORMAL;
+  practiceMode = 0;
+  difficulty = static_cast<int16_t>(onDifficulty);
+  stageNumber = static_cast<int16_t>(stage);
+  upgradePoints = static_cast<int16_t>(3 * stage - 3);  // as a practice start grants them
+  BeginChosenGame();
+  if (playback != nullptr) {
+    replayBuffer = *playback;
+    replayCursor = 1;
+  }
+  RunStageLoop();
+  leaveStageLoop = 0;
+  StopAllSounds();
+  RunShutdownWrites();
+  ShutdownLibrary();
+  SetHeadlessFrameHook(nullptr);
+  ClearHeadlessKeyStates();
+  return 0;
+}
+
+void ResetTallyState(Run& run) {
+  std::fill(std::begin(run.enemySlots), std::end(run.enemySlots), SlotWatch{});
+  std::fill(std::begin(run.partSlots), std::end(run.partSlots), SlotWatch{});
+  std::fill(std::begin(run.bulletKinds), std::end(run.bulletKinds), -1);
+}
+
+std::string ScratchName(const StageRunScript& s) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "stage_run";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name + "_s" + std::to_string(s.stage) + "d" + std::to_string(s.difficulty);
+}
+
+}  // namespace
+
+std::string StageRunTally::Describe() const {
+  std::string text;
+  auto list = [&](const char* what, const std::map<int, int>& met, const std::map<int, int>* gone) {
+    for (const auto& [kind, count] : met) {
+      text += std::string(what) + " " + std::to_string(kind) + ": " + std::to_string(count) + " met";
+      if (gone != nullptr) {
+        const auto d = gone->find(kind);
+        text += ", " + std::to_string(d == gone->end() ? 0 : d->second) + " destroyed";
+      }
+      text += "; ";
+    }
+  };
+  list("enemy", enemiesMet, &enemiesDestroyed);
+  list("part", partsMet, &partsDestroyed);
+  list("bullet", bulletsMet, nullptr);
+  return text;
+}
+
+StageRunResult RunScriptedStage(const StageRunScript& script) {
+  StageRunResult failed;
+  std::string why;
+  const std::string dir = TryMakeRunFolderCopy(ScratchName(script), why);
+  if (dir.empty()) {
+    failed.error = why;
+    return failed;
+  }
+  ScopedWorkingDirectory cwd(dir);
+  fs::create_directories("Option");
+  // The smallest window (640x480, windowed): presenting each frame costs least.
+  {
+    FILE* f = std::fopen("Option/screen.dat", "wb");
+    if (f != nullptr) {
+      std::fputs("1\n", f);
+      std::fclose(f);
+    }
+  }
+
+  auto recording = std::make_unique<Run>();
+  recording->script = &script;
+  ResetTallyState(*recording);
+  current = recording.get();
+  if (PlayFromStage(script.stage, script.difficulty, nullptr) != 0) {
+    current = nullptr;
+    failed.error = "the headless platform did not start";
+    return failed;
+  }
+  StageRunResult result = recording->result;
+  result.score = score;
+  result.bossBeatenInTime = bossBeatenInTime;
+  result.upgradePointsEarned = upgradePointsEarned;
+  result.resultRank = resultRank;
+  result.goodEnding = goodEnding;
+  const std::vector<int> replay = replayBuffer;
+
+  if (script.playBack) {
+    auto playback = std::make_unique<Run>();
+    playback->script = &script;
+    playback->recording = false;
+    playback->expected = &recording->hashes;
+    ResetTallyState(*playback);
+    current = playback.get();
+    PlayFromStage(script.stage, script.difficulty, &replay);
+    result.comparedFrames = playback->result.comparedFrames;
+    result.mismatch = playback->result.mismatch;
+    if (result.mismatch.empty() && result.comparedFrames != result.stageFrames)
+      result.mismatch = "the playback compared " + std::to_string(result.comparedFrames) + " of " +
+                        std::to_string(result.stageFrames) + " stage frames";
+  }
+  current = nullptr;
+  std::printf("stage %d, difficulty %d: %d stage frames, cleared %d, result %d, score %d, in time %d\n",
+              script.stage, script.difficulty, result.stageFrames, result.cleared ? 1 : 0,
+              result.resultReached ? 1 : 0, result.score, result.bossBeatenInTime);
+  return result;
+}
+
+void FlyTowardNearestEnemy() {
+  constexpr int SWEEP_FRAMES = 96;
+  // The nearest hittable target ahead: an enemy record or a part with hit points.
+  double bestX = 1e9, targetY = 0;
+  bool found = false;
+  auto consider = [&](double x, double y) {
+    if (x > player.viewX + 24 && x < 384 && x < bestX && y > -200 && y < 200) {
+      bestX = x, targetY = y, found = true;
+    }
+  };
+  for (const Enemy& e : enemies)
+    if (e.kind >= 0 && e.state == 2 && e.hitMode >= 2 && e.hp > 0) consider(e.viewX, e.viewY + e.yOffset);
+  for (const EnemyPart& p : enemyParts)
+    if (p.kind >= 0 && p.state == 2 && p.hitMode >= 2 && p.hp > 0) consider(p.viewX, p.viewY + p.yOffset);
+  bool up = stageFrame % SWEEP_FRAMES < SWEEP_FRAMES / 2;
+  bool down = !up;
+  if (found) {
+    const double dy = targetY - player.viewY;
+    up = dy < -4;
+    down = dy > 4;
+  }
+  SetHeadlessKeyState(KEY_UP, up);
+  SetHeadlessKeyState(KEY_DOWN, down);
+  const double goalX = found ? std::clamp(bestX - 160, -300.0, 200.0) : -240.0;
+  SetHeadlessKeyState(KEY_LEFT, player.viewX > goalX + 8);
+  SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 8);
+  SetHeadlessKeyState(keyShot, true);
+}
