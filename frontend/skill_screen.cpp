@@ -160,7 +160,14 @@ void DrawSkillBars(int cursor, const int16_t flash[]) {
 int RunSkillUpgradeScreen() {
   if (musicSet != 0) StopMusic();
   if (IsReplayPlayback()) {
+    // The recorded levels cost the points they cost in the recorded game, so
+    // that the points stand as they stood there.
+    int before = 0, after = 0;
+    for (int16_t level : skillLevels) before += level;
+    upgradePoints = static_cast<int16_t>(upgradePoints + upgradePointsEarned);
     ReadLevelsFromReplay();
+    for (int16_t level : skillLevels) after += level;
+    if (after > before) upgradePoints = static_cast<int16_t>(upgradePoints - (after - before));
     return 1;
   }
   stageFrame = 0;
