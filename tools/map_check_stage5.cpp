@@ -1,5 +1,104 @@
+#include <string>
+#include <vector>
+
 #include "tools/fmf.h"
 #include "tools/map_check.h"
 
-// Stage 5's own map rules: none yet beyond the common ones.
-std::string CheckStage5Map(const MapImage& /*map*/, const MapRules& /*rules*/) { return {}; }
+namespace {
+
+constexpr int LAYER_ENEMY = 2;
+constexpr int LAYER_COLLISION = 3;
+constexpr int LAYER_MARKER = 4;
+constexpr int FIRST_CHECKPOINT_MARKER = 80;
+constexpr int LAST_CHECKPOINT_MARKER = 88;
+constexpr double SLOW_ZONE_FIRST = 2848, SLOW_ZONE_LAST = 3360;
+constexpr double WATER_SECTION_END = 8640;
+constexpr int RESET_REACH = 32;  // columns after a checkpoint within which gravity and water are set again
+
+struct Placed {
+  int col, row, band, kind, param, direction;
+};
+
+// Band and kind of a stage-map spawn code, as the game's allocator splits it.
+void SplitCode(int code, int& band, int& kind) {
+  static const int FIRST[6] = {0, 32, 64, 112, 160, 208};
+  static const int OFFSET[6] = {-24, 8, 64, 112, 160, 208};
+  band = 5;
+  while (band > 0 && code < FIRST[band]) --band;
+  kind = code - OFFSET[band];
+}
+
+std::vector<Placed> Enemies(const MapImage& map) {
+  std::vector<Placed> list;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      int v = map.GetCode(LAYER_ENEMY, col, row);
+      if (v < 1) continue;
+      Placed p{col, row, 0, 0, 0, -1};
+      SplitCode(v - 1, p.band, p.kind);
+      int m = map.GetCode(LAYER_MARKER, col, row);
+      p.param = m >= 32 && m <= 47 ? m - 32 : 0;
+      int d = map.GetCode(LAYER_COLLISION, col, row);
+      p.direction = d >= 224 && d <= 239 ? (d - 224) * 64 : -1;
+      list.push_back(p);
+    }
+  return list;
+}
+
+std::string At(const Placed& p) {
+  return " at column " + std::to_string(p.col) + ", row " + std::to_string(p.row);
+}
+
+double MapX(int col) { return col * 32.0 + 16; }
+
+bool SetsGravityOrWater(const Placed& p) {
+  return p.band >= 2 && (p.kind == 26 || (p.kind == 27 && (p.param == 0 || p.param == 3 || p.param == 4)));
+}
+
+}  // namespace
+
+// Stage 5's own rules: the maze within its slowdown zone, the water section
+// and the carrier before it ends, gravity and water set again after each later
+// checkpoint, and the bands and facings its kinds need.
+std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
+  if (rules.kind != MapKind::STAGE) return {};
+  const std::vector<Placed> enemies = Enemies(map);
+  int bosses = 0, mazes = 0, firstReset = -1;
+  for (const Placed& p : enemies) {
+    if (p.kind == 24) {
+      if (p.band < 2) return "boss-band: the boss in band " + std::to_string(p.band) + At(p);
+      ++bosses;
+    }
+    if (p.kind == 32 && p.band < 2) return "pulse-flyer-band: a pulse flyer in band " + std::to_string(p.band) + At(p);
+    if (p.band < 2) continue;
+    if (p.kind == 25 && p.param == 2) {
+      ++mazes;
+      if (MapX(p.col) < SLOW_ZONE_FIRST || MapX(p.col) > SLOW_ZONE_LAST)
+        return "maze-zone: the falling maze outside map x 2848-3360" + At(p);
+    }
+    if ((p.kind == 27 && (p.param == 0 || p.param == 4)) || p.kind == 33) {
+      if (MapX(p.col) >= WATER_SECTION_END)
+        return std::string("water-section: ") + (p.kind == 33 ? "the carrier" : "a water controller") +
+               " past map x 8640" + At(p);
+    }
+    if (p.kind == 34 && p.direction != 256 && p.direction != 768)
+      return "wall-hatch-facing: a wall hatch facing neither down (256) nor up (768)" + At(p);
+    if (SetsGravityOrWater(p) && (firstReset < 0 || p.col < firstReset)) firstReset = p.col;
+  }
+  if (bosses != 1) return "boss-band: " + std::to_string(bosses) + " bosses where the arena holds one";
+  if (mazes == 0) return "maze-zone: no falling maze";
+  // A restart resets gravity and water: every checkpoint after the first one
+  // past which they were changed is followed by what sets them again.
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      int m = map.GetCode(LAYER_MARKER, col, row);
+      if (m <= FIRST_CHECKPOINT_MARKER || m > LAST_CHECKPOINT_MARKER || firstReset < 0 || col <= firstReset) continue;
+      bool found = false;
+      for (const Placed& p : enemies)
+        if (SetsGravityOrWater(p) && p.col >= col && p.col <= col + RESET_REACH) found = true;
+      if (!found)
+        return "checkpoint-reset: nothing sets gravity or water again after checkpoint " +
+               std::to_string(m - FIRST_CHECKPOINT_MARKER) + " at column " + std::to_string(col);
+    }
+  return {};
+}

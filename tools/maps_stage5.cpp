@@ -1,25 +1,146 @@
+#include <string>
+
 #include "tools/maps.h"
 
+namespace {
+
+// Spawn codes: band 5 from 208, band 3 from 112, band 2 from 64.
+constexpr int BAND5 = 208;
+constexpr int KIND_BOSS = 24, KIND_MAZE = 25, KIND_GRAVITY = 26, KIND_WATER = 27, KIND_MIDBOSS = 28;
+constexpr int KIND_SPIN_BOMB = 31, KIND_PULSE_FLYER = 32, KIND_CARRIER = 33, KIND_WALL_HATCH = 34;
+constexpr int GRAVITY_GENERATOR = 0, GUNSHIP_POD = 1, GRAVITY_SWITCH = 2;
+constexpr int WATER_RISING = 0, WATERFALL = 1, FLOOR_WATER = 3, WATER_SET_LEVEL = 4;
+constexpr int MAZE = 2, SMALL_BLOCK = 0, LARGE_BLOCK = 6;
+
+EnemyPlacement InBand(int band, int kind, int at, int param, int row, bool hardOnly = false) {
+  return EnemyPlacement{kind, band, at, Place::AIR, param, row, hardOnly};
+}
+
+// The boss is placed by the common arena rules in band 0; stage 5's boss is
+// hit by the player's weapons, so it moves to band 3 at the same cell.
+void MoveBossToBand3(MapImage& map) {
+  const int layerEnemy = 2;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col)
+      if (map.GetCode(layerEnemy, col, row) == KIND_BOSS - 24 + 1)
+        map.SetCode(layerEnemy, col, row, 112 + KIND_BOSS + 1);
+}
+
+}  // namespace
+
+// Stage 5: about four minutes. A first cave where gravity turns for the
+// first time, the falling maze where the scroll slows, the mid-boss's arena,
+// the flooded section with its waterfalls and the carrier, the floor water and
+// the boss's arena. Each checkpoint after the first is followed by what puts
+// gravity and water back as the section needs them (a restart resets both).
 StageDescription DescribeStage5() {
   StageDescription d = BaseStageDescription(5, 1, 3);
-  d.path = {{SCROLL_RIGHT, 64, 18, true}, {SCROLL_DOWN, 30, 18, true},
-            {SCROLL_RIGHT, 64, 18, true}, {SCROLL_RIGHT, 40, 18, true}};
+  d.path = {{SCROLL_RIGHT, 80, 18, true}, {SCROLL_RIGHT, 70, 18, true}, {SCROLL_DOWN, 20, 18, true},
+            {SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 50, 18, true}, {SCROLL_RIGHT, 60, 18, true},
+            {SCROLL_RIGHT, 40, 18, true}};
   d.boundPoints = 2;
-  d.enemies = SprinkleEnemies(d.enemySet, PathCells(d));
+  d.enemies = {
+      // First cave: the pulse flyers, falling blocks and the first turn of gravity.
+      InAir(KIND_PULSE_FLYER, 6, -1, 4),
+      InBand(3, KIND_MAZE, 12, SMALL_BLOCK, 3),
+      InAir(KIND_PULSE_FLYER, 16, -1, 8),
+      InBand(3, KIND_MAZE, 22, LARGE_BLOCK, 3, true),
+      OnCeiling(KIND_WALL_HATCH, 26, -1),
+      InBand(3, KIND_GRAVITY, 30, GRAVITY_SWITCH, 6),
+      OnFloor(KIND_WALL_HATCH, 36, -1),
+      InBand(3, KIND_GRAVITY, 40, GUNSHIP_POD, 9),
+      InAir(KIND_PULSE_FLYER, 44, -1, 3, true),
+      InBand(5, KIND_GRAVITY, 50, GRAVITY_GENERATOR, 8),
+      InAir(KIND_PULSE_FLYER, 56, -1, 6),
+      // The falling maze (its cell at map x 2928): gravity turns up and back
+      // down while the scroll slows past it.
+      InBand(5, KIND_MAZE, 64, MAZE, 3),
+      InBand(3, KIND_GRAVITY, 70, GRAVITY_SWITCH, 6),
+      InBand(5, KIND_GRAVITY, 77, GRAVITY_GENERATOR, 8),
+      // Second checkpoint (cell 80): gravity pulls down again at once.
+      InBand(5, KIND_GRAVITY, 84, GRAVITY_GENERATOR, 8),
+      InAir(KIND_PULSE_FLYER, 96, -1, 5),
+      InBand(3, KIND_MIDBOSS, 112, -1, 6),
+      // The shaft down (checkpoint at cell 150).
+      InBand(5, KIND_GRAVITY, 152, GRAVITY_GENERATOR, 8),
+      InAir(KIND_PULSE_FLYER, 158, -1, 4, true),
+      // The flooded section (checkpoints at cells 170 and 230); the water
+      // recedes once the view has passed map x 8640.
+      InBand(5, KIND_WATER, 172, WATER_RISING, 6),
+      InBand(5, KIND_GRAVITY, 174, GRAVITY_GENERATOR, 8),
+      InBand(2, KIND_SPIN_BOMB, 180, 0, 2),
+      InBand(5, KIND_WATER, 186, WATERFALL, 6),
+      InBand(3, KIND_CARRIER, 196, -1, 9),
+      InBand(5, KIND_WATER, 206, WATERFALL, 6),
+      InBand(2, KIND_SPIN_BOMB, 216, 0, 2, true),
+      InBand(5, KIND_WATER, 232, WATER_SET_LEVEL, 6),
+      InBand(5, KIND_GRAVITY, 234, GRAVITY_GENERATOR, 8),
+      InBand(5, KIND_WATER, 240, WATERFALL, 6),
+      InBand(2, KIND_SPIN_BOMB, 246, 0, 2),
+      InBand(5, KIND_WATER, 252, WATERFALL, 6, true),
+      // Past the flood (checkpoint at 280): the floor water, and the way to
+      // the arena (checkpoint at 340).
+      InBand(5, KIND_GRAVITY, 284, GRAVITY_GENERATOR, 8),
+      InBand(5, KIND_WATER, 290, FLOOR_WATER, 6),
+      InAir(KIND_PULSE_FLYER, 296, -1, 7),
+      OnCeiling(KIND_WALL_HATCH, 318, -1),
+      InAir(KIND_PULSE_FLYER, 324, -1, 5, true),
+      InBand(5, KIND_GRAVITY, 342, GRAVITY_GENERATOR, 8),
+      InBand(5, KIND_WATER, 344, FLOOR_WATER, 6),
+  };
+  std::vector<EnemyPlacement> common = SprinkleEnemies(d.enemySet, PathCells(d));
+  d.enemies.insert(d.enemies.end(), common.begin(), common.end());
+  d.finish = [](MapImage& map, bool) { MoveBossToBand3(map); };
   return d;
 }
 
-// A ring of falling-maze pieces (kind 25), larger on the harder mazes.
+namespace {
+
+// The maze in 2 x 2-cell blocks, 32 cells high: it reaches below the view
+// and shows its lower half when gravity lifts it: '#' a block piece, '=' the left end of a
+// bar (four blocks wide), 'v' a wall hatch facing down on the block above
+// it, '^' one facing up, '.' open.
+const char* const MAZE_ROWS[] = {
+    "########", "#..v...#", "...=....", "#......#", "##..=...", "#..^...#", "###..###", "#......#",
+    "....=...", "#..v...#", "##....##", "#...=..#", "...^....", "#......#", "#.=.....", "########",
+};
+
+MapImage BuildMaze(int level) {
+  const int rows = int(sizeof MAZE_ROWS / sizeof MAZE_ROWS[0]);
+  MapImage maze;
+  maze.Reset(16, rows * 2, 4);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      char what = MAZE_ROWS[r][c];
+      // The easy maze has no inner bars; hatches from NORMAL on, the lower one from HARD on.
+      if (what == '=' && level == 0) continue;
+      if (what == 'v' && level < 1) continue;
+      if (what == '^' && level < 2) continue;
+      int code = -1, subtype = 3, direction = 0;
+      if (what == '#') code = BAND5 + KIND_MAZE;
+      if (what == '=') code = BAND5 + KIND_MAZE, subtype = level >= 3 ? 5 : 1;
+      if (what == 'v') code = BAND5 + KIND_WALL_HATCH, subtype = 0, direction = 4;
+      if (what == '^') code = BAND5 + KIND_WALL_HATCH, subtype = 0, direction = 12;
+      if (code < 0) continue;
+      maze.SetCode(1, 2 * c, 2 * r, code + 1);
+      maze.SetCode(2, 2 * c, 2 * r, 224 + direction);
+      maze.SetCode(3, 2 * c, 2 * r, 32 + subtype);
+    }
+  }
+  return maze;
+}
+
+}  // namespace
+
 std::vector<BuiltMap> BuildStage5Mazes() {
   std::vector<BuiltMap> maps;
-  MapRules maze;
-  maze.kind = MapKind::MAZE;
-  maze.stage = 5;
-  const int BAND5 = 208;
-  for (const char* name : {"meiro01_01_e", "meiro01_01_n", "meiro01_01_h", "meiro01_01_i"}) {
-    int size = name[11] == 'e' ? 5 : name[11] == 'n' ? 6 : name[11] == 'h' ? 7 : 8;
-    MapImage m = BuildRingMaze(size, BAND5 + 25, 3, -1);
-    maps.push_back({std::string("data_noenc/map/stage05/meiro/") + name + ".fmf", EncodeFmf(m), maze});
+  MapRules rules;
+  rules.kind = MapKind::MAZE;
+  rules.stage = 5;
+  const char* const names[] = {"meiro01_01_e", "meiro01_01_n", "meiro01_01_h", "meiro01_01_i"};
+  for (int level = 0; level < 4; ++level) {
+    maps.push_back({std::string("data_noenc/map/stage05/meiro/") + names[level] + ".fmf",
+                    EncodeFmf(BuildMaze(level)), rules});
   }
   return maps;
 }

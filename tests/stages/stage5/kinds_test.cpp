@@ -1,0 +1,192 @@
+// The small kinds, the carrier, the mid-boss and the boss: the rules the
+// stage relies on and the set-up failures that must not block it.
+#include <gtest/gtest.h>
+
+#include "core/camera.h"
+#include "core/game_state.h"
+#include "core/hud.h"
+#include "core/map.h"
+#include "core/player.h"
+#include "core/records.h"
+#include "stage5_world.h"
+#include "stages/stage5/stage5_boss.h"
+
+namespace {
+
+const double G = static_cast<double>(0.24f);
+
+class Stage5Kinds : public Stage5World {
+ protected:
+  // Takes every free part record but keep, so that a set-up runs out of parts.
+  void FillPartPool(int keep) {
+    int free = 0;
+    for (EnemyPart& p : enemyParts) {
+      if (p.kind >= 0) continue;
+      if (free++ < keep) continue;
+      p.kind = 8;
+      p.state = 0;
+    }
+  }
+};
+
+TEST_F(Stage5Kinds, DasherLaunchedWithoutGravityNeverDrops) {
+  struct Case {
+    double launch, later;
+    bool drops;
+  } cases[] = {{G, G, false}, {0.0, G, false}, {0.0, -G, false}, {G, -G, true}};
+  for (const Case& c : cases) {
+    SetUp();
+    gravity = c.launch;
+    Enemy& d = Spawn(29, 0, 384, 192 + 150, 256);
+    d.heading = 256;
+    d.state = 1;
+    Frame();
+    d.phase = 1;  // clinging to the edge
+    gravity = c.later;
+    Frame();
+    EXPECT_EQ(d.phase == 2, c.drops) << c.launch << " " << c.later;
+  }
+}
+
+TEST_F(Stage5Kinds, OnEasyALiveCarrierHoldsBackSwimmersAndBombs) {
+  for (int16_t skill : {0, 1}) {
+    SetUp();
+    difficulty = skill;
+    stageLink = 5;
+    Enemy& s = Spawn(30, 0, 384, 100, 256);
+    Enemy& b = Spawn(31, -1, 384, 100, 0);
+    Frame();
+    EXPECT_EQ(Ended(s), skill == 0);
+    EXPECT_EQ(Ended(b), skill == 0);
+  }
+}
+
+TEST_F(Stage5Kinds, CarrierIsSilentBeforeViewX96AndItsFailedSetUpClearsTheLink) {
+  Enemy& c = Spawn(33, 0, 384 + 380, 192, 0, 3);
+  Frame();
+  ASSERT_EQ(c.state, 2);
+  EXPECT_EQ(stageLink, c.slot);
+  int frames = 0;
+  while (c.viewX >= 96 && frames < 200) {
+    Frame();
+    ++frames;
+    for (const EnemyBullet& b : enemyBullets) EXPECT_LT(b.kind, 0) << "a shot before view x 96";
+    for (const EnemyMissile& m : enemyMissiles) EXPECT_LT(m.kind, 0);
+  }
+  EXPECT_EQ(c.phase, 1);
+
+  SetUp();
+  FillPartPool(3);
+  Enemy& d = Spawn(33, 0, 384 + 380, 192, 0, 3);
+  Frame();
+  Frame();
+  EXPECT_TRUE(Ended(d));
+  EXPECT_EQ(stageLink, -1);
+}
+
+TEST_F(Stage5Kinds, ParentlessWallHatchIsRemovedOffView) {
+  Enemy& h = Spawn(34, 0, 384 + 300, 192 - 150, 256, 3);
+  Frame();
+  ASSERT_EQ(h.state, 2);
+  cameraX = -1000;
+  Frame();
+  EXPECT_TRUE(Ended(h));
+}
+
+TEST_F(Stage5Kinds, UpFacingHatchOpensOnlyUnderReversedGravity) {
+  for (double g : {G, -G}) {
+    SetUp();
+    gravity = g;
+    Enemy& h = Spawn(34, 0, 384, 192 + 100, 768, 3);
+    player.viewX = 0;
+    player.viewY = 0;
+    Frames(70);
+    EXPECT_EQ(h.phase > 0, g < 0) << g;
+  }
+}
+
+TEST_F(Stage5Kinds, MidBossGivesTheScrollBackWhenItsSetUpFails) {
+  FillPartPool(10);
+  Enemy& m = Spawn(28, 0, 384 + 300, 192, 0, 3);
+  Frame();
+  EXPECT_TRUE(Ended(m));
+  EXPECT_EQ(scrollSpeed, 1.0);
+}
+
+TEST_F(Stage5Kinds, MidBossCoreOpensOnlyWhileItHoversAndSlamsAlternate) {
+  Enemy& m = Spawn(28, 0, 384 + 300, 192, 0, 3);
+  Frame();
+  ASSERT_EQ(m.state, 2);
+  EXPECT_EQ(scrollSpeed, 0.0);
+  EnemyPart& core = enemyParts[m.backParts[0]];
+  EXPECT_LT(core.hp, 0);
+  int phase0 = 0;
+  std::vector<int16_t> slams;
+  for (int i = 0; i < 1400; ++i) {
+    Frame();
+    if (m.phase < 0) {
+      EXPECT_LT(core.hp, 0) << "closed during the entry";
+    }
+    if (m.phase == 0) ++phase0;
+    if ((m.phase == 10 || m.phase == 20) && (slams.empty() || slams.back() != m.phase)) slams.push_back(m.phase);
+  }
+  EXPECT_GT(phase0, 0);
+  EXPECT_EQ(core.hp, 4800);
+  ASSERT_GE(slams.size(), 2u);
+  EXPECT_EQ(slams[0], 10) << "gravity pulled down at its set-up: the first slam goes up";
+  EXPECT_EQ(slams[1], 20);
+  EXPECT_LT(m.hp, 0) << "the body cannot be hurt";
+}
+
+TEST_F(Stage5Kinds, BossArmsHoldTogetherInTheSetUpFrame) {
+  for (int16_t skill : {1, 2}) {
+    SetUp();
+    difficulty = skill;
+    Enemy& b = Spawn(24, 0, 384, 192, 0, 3);
+    Frame();
+    ASSERT_EQ(b.state, 2);
+    EXPECT_EQ(bossPresent, 1);
+    Frame();
+    EXPECT_EQ(b.counterC, 0);
+    const BossArmLayout arm = GetBossArmLayout(skill);
+    for (int s = 0; s < arm.FirstCannonSlot(); ++s) {
+      const EnemyPart& p = enemyParts[b.backParts[s]];
+      EXPECT_EQ(p.state, 2) << "slot " << s;
+    }
+  }
+}
+
+TEST_F(Stage5Kinds, BossWhoseSetUpFailsStillLetsTheGroupComplete) {
+  bossGroupSize = 1;
+  FillPartPool(5);
+  Enemy& b = Spawn(24, 0, 384, 192, 0, 3);
+  Frame();
+  Frame();
+  EXPECT_TRUE(Ended(b));
+  EXPECT_EQ(bossGroupGone, 1);
+  EXPECT_EQ(stageCleared, 1);
+}
+
+TEST_F(Stage5Kinds, BossBodyOpensAfterTheLastTipAndTheGaugeFollowsIt) {
+  Enemy& b = Spawn(24, 0, 384, 192, 0, 3);
+  Frame();
+  const BossArmLayout arm = GetBossArmLayout(difficulty);
+  Frames(300);  // past the entry: the tips open
+  ASSERT_GE(b.phase, 0);
+  bossGaugeValue = 0;
+  Frame();
+  EXPECT_EQ(bossGaugeValue, 150) << "the body counts as full while tips remain";
+  EXPECT_LT(b.hp, 0);
+  for (int side = 0; side < 2; ++side)
+    for (int t = 0; t < arm.tips; ++t) enemyParts[b.backParts[arm.FirstTipSlot(side) + t]].state = 3;
+  Frame();
+  EXPECT_EQ(b.counterC, arm.AllLostCode());
+  bossGaugeValue = 0;
+  bossGaugeShown = 0;
+  Frame();
+  EXPECT_EQ(bossGaugeShown, 0) << "nothing between the last tip and the core's opening";
+  Frames(12);
+  EXPECT_EQ(b.hp, 1920);
+}
+
+}  // namespace

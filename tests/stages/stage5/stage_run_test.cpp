@@ -1,0 +1,98 @@
+// The default stage-5 map played headless on NORMAL and on HARD with the
+// scripted pilot (kept alive on the test side only): every stage-5 kind is
+// met, gravity turns both ways, the water rises, the mid-boss, the carrier and
+// the boss are destroyed, the result is reached, and the recording plays back
+// frame for frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/player.h"
+#include "core/records.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "support/stage_run.h"
+#include "support/stage_assist.h"
+
+namespace {
+
+struct Lived {
+  bool gravityDown = false, gravityUp = false, underWater = false;
+};
+Lived lived;
+
+void Observe() {
+  if (stageNumber != 5) return;
+  if (gravity > 0) lived.gravityDown = true;
+  if (gravity < 0) lived.gravityUp = true;
+  if ((waterMode < 0 && player.viewY < waterLevel) || (waterMode > 0 && player.viewY > waterLevel))
+    lived.underWater = true;
+}
+
+int bodyOpenFrames = 0;
+
+// The generic pilot, but during the boss fight it goes for the nearest open
+// claw tip (or the opened body) wherever it is, from its left; it gives the
+// opened core time for a ring or two before it shoots at the body.
+void Pilot() {
+  const Enemy* boss = nullptr;
+  for (const Enemy& e : enemies)
+    if (e.kind == 24 && e.state == 2 && e.inBossGroup == 1) boss = &e;
+  if (stageNumber != 5 || boss == nullptr || boss->phase < 0) {
+    FlyTowardNearestEnemy();
+    return;
+  }
+  double bestD = 1e18, tx = boss->viewX, ty = boss->viewY;
+  auto consider = [&](double x, double y) {
+    double d = (x - player.viewX) * (x - player.viewX) + (y - player.viewY) * (y - player.viewY);
+    if (d < bestD) bestD = d, tx = x, ty = y;
+  };
+  bodyOpenFrames = boss->hp > 0 ? bodyOpenFrames + 1 : 0;
+  if (boss->hp > 0) consider(boss->viewX, boss->viewY);
+  for (const EnemyPart& p : enemyParts)
+    if (p.kind == 25 && p.owner == boss && p.state == 2 && p.hp > 0) consider(p.viewX, p.viewY);
+  double goalX = std::clamp(tx - 110, -360.0, 300.0);
+  if (bodyOpenFrames > 0 && bodyOpenFrames <= 150) {
+    // Away from the opened body while its ring gun gets going: ramming it
+    // would do the shooting.
+    goalX = boss->viewX > 0 ? -340 : 340;
+    ty = boss->viewY > 0 ? -170 : 170;
+  }
+  SetHeadlessKeyState(KEY_UP, ty < player.viewY - 4);
+  SetHeadlessKeyState(KEY_DOWN, ty > player.viewY + 4);
+  SetHeadlessKeyState(KEY_LEFT, player.viewX > goalX + 8);
+  SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 8);
+  SetHeadlessKeyState(keyShot, bodyOpenFrames == 0 || bodyOpenFrames > 150);
+}
+
+void RunStage5(int onDifficulty) {
+  lived = Lived{};
+  bodyOpenFrames = 0;
+  StageRunScript script;
+  script.stage = 5;
+  script.difficulty = onDifficulty;
+  script.observe = Observe;
+  script.pilot = Pilot;
+  StageRunResult r = RunScriptedStage(script);
+  ASSERT_EQ(r.error, "");
+  const std::string tally = r.tally.Describe();
+  EXPECT_FALSE(r.timedOut) << tally;
+  EXPECT_TRUE(r.cleared) << tally;
+  EXPECT_TRUE(r.resultReached) << tally;
+  for (int kind = 24; kind <= 34; ++kind) EXPECT_GT(r.tally.enemiesMet[kind], 0) << "enemy " << kind << "; " << tally;
+  for (int kind : {28, 33, 24}) EXPECT_GT(r.tally.enemiesDestroyed[kind], 0) << "enemy " << kind << "; " << tally;
+  for (int kind = 16; kind <= 19; ++kind) EXPECT_GT(r.tally.bulletsMet[kind], 0) << "bullet " << kind;
+  EXPECT_TRUE(lived.gravityDown);
+  EXPECT_TRUE(lived.gravityUp);
+  EXPECT_TRUE(lived.underWater);
+  EXPECT_GT(r.comparedFrames, 0);
+  EXPECT_EQ(r.mismatch, "");
+  std::printf("stage 5 on %d: %d frames; %s\n", onDifficulty, r.stageFrames, tally.c_str());
+}
+
+TEST(Stage5Run, NormalMeetsEveryKindAndPlaysBack) { RunStage5(1); }
+TEST(Stage5Run, HardMeetsEveryKindAndPlaysBack) { RunStage5(2); }
+
+}  // namespace
