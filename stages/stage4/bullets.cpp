@@ -27,7 +27,7 @@ void SetCircle(EnemyBullet& b, int16_t radius) {
   b.hitOffsetY[0] = 0;
 }
 
-void MapFromView(EnemyBullet& b) {
+void PositionFromView(EnemyBullet& b) {
   b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
   b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
 }
@@ -69,7 +69,7 @@ void FlyBrakeHoming(EnemyBullet& b) {
   b.velY = b.speed * sinTable[a];
   b.viewX += b.velX;
   b.viewY += b.velY;
-  MapFromView(b);
+  PositionFromView(b);
   if (HomingPhase(b) == 0) {
     b.speed = StepToward(b.speed, b.auxC, 0.0);
     if (b.speed == 0.0) HomingPhase(b) = 1;
@@ -103,7 +103,7 @@ void FlyOrb(EnemyBullet& b) {
     }
     b.viewX = RotateOffsetX(owner->viewX, b.muzzleOffsetX, b.muzzleOffsetY, owner->aimAngle);
     b.viewY = RotateOffsetY(owner->viewY, b.muzzleOffsetX, b.muzzleOffsetY, owner->aimAngle);
-    MapFromView(b);
+    PositionFromView(b);
     int a = WrapAngleShort(TruncateToInt(owner->aimAngle));
     b.velX = b.speed * cosTable[a];
     b.velY = b.speed * sinTable[a];
@@ -121,7 +121,7 @@ void FlyOrb(EnemyBullet& b) {
     b.removeMargin = b.size;
     b.viewX += b.velX;
     b.viewY += b.velY;
-    MapFromView(b);
+    PositionFromView(b);
   }
   AnimateOrb(b);
 }
@@ -143,7 +143,7 @@ void UpdateStage4ScrollShot(EnemyBullet& b) {
   int d = WrapAngleShort(scrollDirection);
   b.viewX += b.velX - scrollSpeed * cosTable[d];
   b.viewY += b.velY - scrollSpeed * sinTable[d];
-  MapFromView(b);
+  PositionFromView(b);
   AnimateFlight(b);
 }
 
@@ -207,11 +207,11 @@ void UpdateStage4ChargeOrb(EnemyBullet& b) {
     case 3:
       ClearOrbWord(b);
       b.state = 4;
-      MapFromView(b);
+      PositionFromView(b);
       break;
     default:
       // It shrinks away where it is on the screen.
-      MapFromView(b);
+      PositionFromView(b);
       b.scale = StepToward(b.scale, ORB_SHRINK_STEP, 0.0);
       if (b.scale < 2.0) b.state = 0;
       break;
@@ -231,6 +231,6 @@ void UpdateStage4LongShot(EnemyBullet& b) {
   }
   b.viewX += b.velX;
   b.viewY += b.velY;
-  MapFromView(b);
+  PositionFromView(b);
   AnimateFlight(b);
 }

@@ -300,7 +300,7 @@ void UpdateStage5WaterSurface(EnemyPart& p) {
     p.viewX = 128 - r + 128.0 * (p.listSlot - 4);
     p.viewY = waterLevel;
     p.placed = 1;
-    PartMapFromView(p);
+    MapFromView(p);
     AnimateWater(p);
   } else if (p.state >= 3) {
     p.state = 0;
@@ -316,7 +316,7 @@ void UpdateStage5WaterfallFoot(EnemyPart& p) {
   if (p.state == 2) {
     AttachPartToOwner(p);
     p.viewY = waterLevel;
-    PartMapFromView(p);
+    MapFromView(p);
     AnimateWater(p);
   } else if (p.state >= 3) {
     p.state = 0;

@@ -20,11 +20,6 @@ int32_t MakeListedPart(Enemy& owner, bool back, int16_t slot, int16_t kind, doub
   return index;
 }
 
-void PartMapFromView(EnemyPart& p) {
-  p.mapX = ConvertX(CONVERT_VIEW_TO_MAP, p.viewX);
-  p.mapY = ConvertY(CONVERT_VIEW_TO_MAP, p.viewY);
-}
-
 void PartViewFromMap(EnemyPart& p) {
   p.viewX = ConvertX(CONVERT_MAP_TO_VIEW, p.mapX);
   p.viewY = ConvertY(CONVERT_MAP_TO_VIEW, p.mapY);

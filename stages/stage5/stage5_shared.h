@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "enemies/part_routines.h"
 #include "enemies/kinds_rules.h"  // HitCircle
 
 // The single-precision 0.24 widened to double: the only gravity stage 5 uses.
@@ -31,7 +32,6 @@ constexpr int SET_SOUND_BEAM = 30;
 int32_t MakeListedPart(Enemy& owner, bool back, int16_t slot, int16_t kind, double offsetX, double offsetY,
                        int32_t angle, EnemyPart* parentPart, int16_t subtype);
 
-void PartMapFromView(EnemyPart& part);
 void PartViewFromMap(EnemyPart& part);
 
 // velocity from angle and speed, the view position moved, the map derived.

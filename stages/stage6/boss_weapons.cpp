@@ -146,7 +146,7 @@ void RunDoor(EnemyPart& p) {
   p.placed = 1;
   p.viewX = RotateOffsetX(ship.viewX, p.offsetX + p.auxA, p.offsetY + p.auxB, ship.angle);
   p.viewY = RotateOffsetY(ship.viewY, p.offsetX + p.auxA, p.offsetY + p.auxB, ship.angle);
-  PartMapFromView(p);
+  MapFromView(p);
   p.angle = WrapAngle(ship.angle + p.workAngle);
 }
 

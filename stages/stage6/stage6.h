@@ -89,8 +89,6 @@ void StartFlyingApart(EnemyPart& part, int16_t direction);
 // an effect of effectKind every fourth frame.
 void StepFlyingPiece(EnemyPart& part, double fall, int16_t effectKind);
 
-// Positions of a part that follow the other.
-void PartMapFromView(EnemyPart& part);
 // The history shifts by one and takes (x, y), truncated, as its newest entry.
 void PushHistory(int32_t* historyX, int32_t* historyY, double x, double y);
 void FillHistory(int32_t* historyX, int32_t* historyY, double x, double y);

@@ -64,11 +64,6 @@ void StepFlyingPiece(EnemyPart& p, double fall, int16_t effectKind) {
     SpawnEffect(effectKind, RandomRotation(), 0, 0, p.mapX, p.mapY, 0.0, 1.0);
 }
 
-void PartMapFromView(EnemyPart& p) {
-  p.mapX = ConvertX(CONVERT_VIEW_TO_MAP, p.viewX);
-  p.mapY = ConvertY(CONVERT_VIEW_TO_MAP, p.viewY);
-}
-
 void PushHistory(int32_t* hx, int32_t* hy, double x, double y) {
   for (int i = ENEMY_HISTORY_SIZE - 1; i > 0; --i) {
     hx[i] = hx[i - 1];
