@@ -75,6 +75,9 @@ struct BackendState {
   SDL_ScaleMode filter;
   Uint8 colorKeyR, colorKeyG, colorKeyB;
   SDL_Rect clip;  // the clip rectangle of the current target
+  // Keys whose press arrived in the last event pump, in key codes: a key
+  // tapped and released between two frames still reads as held for one.
+  unsigned char pressedThisPump[256];
 };
 
 extern BackendState backend;
@@ -112,6 +115,9 @@ void FreeTextResources();
 // Opens and closes the first game controller (input.cpp).
 void OpenFirstPad();
 void ClosePad();
+// The event pump's key bookkeeping: forget the last pump's presses, note one.
+void ForgetKeyPresses();
+void NoteKeyPress(int scancode);
 // Reads a whole file through the stream table. Returns false when it cannot be opened.
 bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
 // Fills a date and time record with the local time of t (clock.cpp).

@@ -109,6 +109,13 @@ void ClosePad() {
   backend.pad = nullptr;
 }
 
+void ForgetKeyPresses() { std::memset(backend.pressedThisPump, 0, sizeof backend.pressedThisPump); }
+
+void NoteKeyPress(int scancode) {
+  const int code = KeyCodeFromScancode(scancode);
+  if (code > 0 && code < 256) backend.pressedThisPump[code] = 1;
+}
+
 int GetAllKeyStates(char* states) {
   if (!states) return -1;
   std::memset(states, 0, 256);
@@ -121,6 +128,9 @@ int GetAllKeyStates(char* states) {
   const Uint8* keys = SDL_GetKeyboardState(&count);
   for (const KeyMapping& m : KEY_MAPPINGS) {
     if (m.scancode < count && keys[m.scancode]) states[m.code] = 1;
+  }
+  for (int i = 0; i < 256; i++) {
+    if (backend.pressedThisPump[i]) states[i] = 1;
   }
   return 0;
 }

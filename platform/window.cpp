@@ -230,6 +230,7 @@ int InitLibrary() {
   if (backend.softwareDrawing) backend.backBufferTexture = AddPixelTexture(0, 0, {});
   backend.started = true;
   backend.windowClosed = false;
+  ForgetKeyPresses();
   backend.startTicks = SDL_GetTicks();
   ResetDrawState();
   ApplyWindowMode();
@@ -286,9 +287,11 @@ int PumpMessages() {
     }
     return backend.windowClosed ? -1 : 0;
   }
+  ForgetKeyPresses();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) backend.windowClosed = true;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) NoteKeyPress(e.key.keysym.scancode);
     if (e.type == SDL_CONTROLLERDEVICEADDED && !backend.pad) OpenFirstPad();
     if (e.type == SDL_CONTROLLERDEVICEREMOVED && backend.pad &&
         e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(backend.pad))) {

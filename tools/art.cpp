@@ -210,6 +210,75 @@ void PaintBeam(Canvas& cv, const Cell& c, Rgb color) {
   (void)cy;
 }
 
+// Light drawn additively: `glow` 0..1 at a pixel becomes the colour fading to
+// black (black adds nothing), with a white-hot core above `core`; pixels too
+// dim to show stay transparent.
+void PutGlow(Canvas& cv, int x, int y, double glow, Rgb color, double core) {
+  glow = std::clamp(glow, 0.0, 1.0);
+  if (glow < 0.04) return;
+  Rgb lit = Mix(Rgb{0, 0, 0}, color, std::min(1.0, glow / core));
+  if (glow > core) lit = Mix(color, Rgb{255, 255, 255}, (glow - core) / (1.0 - core));
+  PutPixel(cv, x, y, lit);
+}
+
+// The flit slash: a blade of light stretched from the ship (x = 0, the cell's
+// left) back to where the flit began (the right). It is widest and brightest
+// at the ship, thins to a point at the tail, and has a white edge running
+// along a glowing body; the four cells flicker the streaks within it.
+void PaintSlashBlade(Canvas& cv, const Cell& c, Rgb color, uint32_t hash) {
+  const double half = c.h / 2.0;
+  ArtRandom rnd(hash ^ static_cast<uint32_t>(c.index * 2654435761u));
+  double streakPos[3], streakPhase[3];
+  for (int k = 0; k < 3; ++k) {
+    streakPos[k] = (rnd.Below(1000) / 1000.0 - 0.5) * 0.9;
+    streakPhase[k] = rnd.Below(628) / 100.0;
+  }
+  const double flicker = 1.0 - 0.1 * (c.index % 4);
+  for (int x = 0; x < c.w; ++x) {
+    const double u = (x + 0.5) / c.w;
+    // Rounded at the ship, tapering to the tail.
+    const double nose = std::min(1.0, u / 0.04);
+    const double thick = half * std::sqrt(std::max(0.0, 1.0 - u)) * std::sqrt(nose);
+    const double fade = (1.0 - 0.75 * u) * flicker;
+    if (thick < 0.5) continue;
+    for (int y = 0; y < c.h; ++y) {
+      const double d = (y + 0.5 - half) / thick;  // -1..1 across the blade
+      if (std::fabs(d) > 1.6) continue;
+      // A soft glow around the body, a sharp bright edge on its leading side.
+      double glow = std::exp(-2.2 * d * d) * fade;
+      const double edge = d + 0.45;
+      glow += 0.6 * std::exp(-40.0 * edge * edge) * fade;
+      for (int k = 0; k < 3; ++k) {
+        const double s = d - streakPos[k];
+        glow += 0.25 * std::exp(-60.0 * s * s) * (0.5 + 0.5 * std::sin(u * 18.0 + streakPhase[k])) * fade;
+      }
+      PutGlow(cv, c.x + x, c.y + y, glow, color, 0.7);
+    }
+  }
+}
+
+// The round attack: a shockwave of light growing over the cells, a bright
+// leading ring with a soft glow trailing inward that fades as it spreads.
+void PaintShockwave(Canvas& cv, const Cell& c, Rgb color) {
+  const double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  const double maxR = std::min(c.w, c.h) * 0.48;
+  const double t = c.count > 1 ? static_cast<double>(c.index) / (c.count - 1) : 0.5;
+  const double radius = maxR * (0.2 + 0.8 * std::sqrt(t));
+  const double width = std::max(2.0, maxR * (0.1 + 0.1 * t));
+  const double fade = 1.0 - 0.65 * t;
+  for (int y = c.y; y < c.y + c.h; ++y) {
+    for (int x = c.x; x < c.x + c.w; ++x) {
+      const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      const double out = (r - radius) / width;  // 0 on the ring, < 0 inside
+      if (out > 2.0) continue;
+      double glow = std::exp(-6.0 * out * out);                    // the ring
+      if (out < 0) glow += 0.35 * std::exp(out * 0.8) * (r / radius);  // the trailing glow
+      if (r < radius * 0.3) glow += 0.3 * (1.0 - t) * (1.0 - r / (radius * 0.3));  // the flash at its heart
+      PutGlow(cv, x, y, glow * fade, color, 0.75);
+    }
+  }
+}
+
 // ---- font sheets -------------------------------------------------------------
 
 void PaintFontSheet(Canvas& cv, int cellW, int cellH, int columns, int rows, bool highlight) {
@@ -508,13 +577,18 @@ Canvas PaintImageAsset(const ImageAsset& asset) {
   } else if (look == "bullet" || look == "shot" || look == "beam") {
     bool beam = look == "beam" || Contains(name, "laser") || Contains(name, "bri") ||
                 asset.cellWidth >= 4 * asset.cellHeight;
-    bool burst = Contains(name, "bomb") || Contains(name, "bak") || Contains(name, "reach");
+    // The flit slash (bri) and round attack (reach) are light, painted as such.
+    bool slash = Contains(name, "bri"), round = Contains(name, "reach");
+    bool heavySlash = Contains(name, "bri4") || Contains(name, "bri5");
+    bool burst = Contains(name, "bomb") || Contains(name, "bak");
     bool mainShot = Contains(name, "mainshot"), sideShot = Contains(name, "subshot");
     // The shots' vanish cells: sparks, not another ball.
     bool spark = Contains(name, "parti");
     int level = std::clamp(name.empty() ? 1 : name.back() - '0', 1, 3);
     each([&](const Cell& c) {
-      if (beam) PaintBeam(cv, c, kindColor);
+      if (slash) PaintSlashBlade(cv, c, heavySlash ? Rgb{255, 190, 110} : Rgb{110, 200, 255}, hash);
+      else if (round) PaintShockwave(cv, c, Contains(name, "2") ? Rgb{255, 190, 110} : Rgb{110, 200, 255});
+      else if (beam) PaintBeam(cv, c, kindColor);
       else if (burst) PaintExplosion(cv, c, kindColor, hash);
       else if (mainShot || sideShot) PaintPlayerShot(cv, c, kindColor, mainShot, level);
       else if (spark) PaintSpark(cv, c, kindColor);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -61,9 +62,17 @@ bool SaveCanvas(const Canvas& canvas, const std::string& path) {
   return ok;
 }
 
+bool IsNearKey(Rgb c) {
+  return std::abs(c.r - COLOR_KEY.r) <= KEY_NEAR_DISTANCE && std::abs(c.g - COLOR_KEY.g) <= KEY_NEAR_DISTANCE &&
+         std::abs(c.b - COLOR_KEY.b) <= KEY_NEAR_DISTANCE;
+}
+
 Rgb AvoidKey(Rgb c) {
-  if (c.r == 255 && c.g == 0 && c.b == 255) return Rgb{254, 0, 254};
-  return c;
+  if (!IsNearKey(c)) return c;
+  // Lower red and blue together so that both leave the key's range and the
+  // colour keeps its lean toward red or blue.
+  const int drop = std::max(c.r, c.b) - (COLOR_KEY.r - KEY_NEAR_DISTANCE - 1);
+  return Rgb{std::max(0, c.r - drop), c.g, std::max(0, c.b - drop)};
 }
 
 Rgb Shade(Rgb c, double f) {
@@ -248,7 +257,10 @@ uint32_t HashName(const std::string& text) {
 
 Rgb HashColor(uint32_t hash) {
   // Hue from the hash, full saturation, bright enough to read on dark backgrounds.
-  double hue = (hash % 360) / 60.0;
+  // Hues around magenta (286-313 degrees) come out near the colour key: skip them.
+  int degrees = static_cast<int>(hash % 320u);
+  if (degrees >= 280) degrees += 40;
+  double hue = degrees / 60.0;
   double f = hue - std::floor(hue);
   int sector = static_cast<int>(hue) % 6;
   double hi = 230, lo = 60, up = lo + (hi - lo) * f, down = hi - (hi - lo) * f;

@@ -35,7 +35,13 @@ bool SaveCanvas(const Canvas& canvas, const std::string& path);
 // what is there; on keyed canvases a blend is done against the colour behind
 // except where that is the key, so edges never mix with magenta.
 void PutPixel(Canvas& canvas, int x, int y, Rgb color, int alpha = 255);
-// A colour that never equals the key (the key is reserved for transparency).
+// A colour lies near the key when each channel is within KEY_NEAR_DISTANCE of
+// the key's; such colours read as the key's glaring magenta (or get keyed out
+// by a loose loader), so art never uses them.
+inline constexpr int KEY_NEAR_DISTANCE = 64;
+bool IsNearKey(Rgb color);  // true also for the key itself
+// A colour that is never the key nor near it (the key is reserved for
+// transparency): near-key colours are pulled down to a deep violet.
 Rgb AvoidKey(Rgb color);
 Rgb Shade(Rgb color, double factor);  // factor < 1 darker, > 1 lighter
 Rgb Mix(Rgb a, Rgb b, double t);      // t = 0 gives a, 1 gives b

@@ -55,6 +55,52 @@ TEST_P(PlatformWindow, OpensDrawsAndReadsAFrameBack) {
   EXPECT_EQ(ShutdownLibrary(), 0);
 }
 
+// A key pressed and released between two frames reads as held for the one
+// frame after it, then as up; a key held across frames is untouched by it.
+TEST(PlatformWindowKeys, ATapBetweenTwoFramesCountsForOneFrame) {
+  UseWindowPlatform();
+  ChangeWindowMode(true);
+  SetScreenMode(640, 480, 32, 60);
+  if (InitLibrary() != 0) GTEST_SKIP() << "no display: " << GetPlatformError();
+  auto pushKey = [](SDL_Scancode s, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = s;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  ASSERT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(IsKeyDown(KEY_Z), 0);
+  pushKey(SDL_SCANCODE_Z, true);
+  pushKey(SDL_SCANCODE_Z, false);
+  ASSERT_EQ(PumpMessages(), 0);
+  char keys[256];
+  ASSERT_EQ(GetAllKeyStates(keys), 0);
+  for (int i = 0; i < 256; i++) EXPECT_EQ(keys[i], i == KEY_Z ? 1 : 0) << i;
+  EXPECT_EQ(IsKeyDown(KEY_Z), 1);  // read twice in the frame: still held
+  ASSERT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(IsKeyDown(KEY_Z), 0);
+  // A repeat of a held key is not a new press; a key with no code is ignored.
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.repeat = 1;
+  repeat.key.keysym.scancode = SDL_SCANCODE_X;
+  ASSERT_EQ(SDL_PushEvent(&repeat), 1);
+  pushKey(SDL_SCANCODE_F13, true);
+  ASSERT_EQ(PumpMessages(), 0);
+  ASSERT_EQ(GetAllKeyStates(keys), 0);
+  for (int i = 0; i < 256; i++) EXPECT_EQ(keys[i], 0) << i;
+  // A tap just before shutting down is not left over for the next start.
+  pushKey(SDL_SCANCODE_RETURN, true);
+  ASSERT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(IsKeyDown(KEY_RETURN), 1);
+  ShutdownLibrary();
+  UseWindowPlatform();
+  if (InitLibrary() != 0) GTEST_SKIP() << "no display: " << GetPlatformError();
+  EXPECT_EQ(IsKeyDown(KEY_RETURN), 0);
+  ShutdownLibrary();
+}
+
 TEST(PlatformWindowStart, CallsBeforeStartUpFailCleanly) {
   EXPECT_EQ(CreateDrawTarget(8, 8, false), -1);
   EXPECT_EQ(LoadImageFile("nothing.bmp"), -1);

@@ -1,0 +1,100 @@
+// Colours of the built art: what the colour key leaves alone.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/asset_table.h"
+#include "tools/data_set.h"
+#include "tools/raster.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Calls visit(r, g, b) for each pixel of the image that is drawn (alpha above 0).
+template <typename Visit>
+bool VisitDrawnPixels(const std::string& path, Visit visit) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+      if (a > 0) visit(x, y, Rgb{r, g, b});
+    }
+  }
+  SDL_FreeSurface(s);
+  return true;
+}
+
+}  // namespace
+
+TEST(ArtColours, AvoidKeyPullsNearKeyColoursOutOfTheKeysRange) {
+  struct Case {
+    Rgb in;
+    bool near;
+  } cases[] = {
+      {{255, 0, 255}, true},   {{254, 0, 254}, true},   {{230, 60, 230}, true}, {{191, 64, 191}, true},
+      {{255, 0, 191}, true},   {{190, 0, 255}, false},  {{255, 65, 255}, false}, {{255, 0, 0}, false},
+      {{0, 0, 0}, false},      {{255, 255, 255}, false}, {{200, 30, 120}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.in.r << "," << c.in.g << "," << c.in.b);
+    EXPECT_EQ(IsNearKey(c.in), c.near);
+    Rgb out = AvoidKey(c.in);
+    EXPECT_FALSE(IsNearKey(out));
+    if (!c.near) {
+      EXPECT_EQ(out.r, c.in.r);
+      EXPECT_EQ(out.g, c.in.g);
+      EXPECT_EQ(out.b, c.in.b);
+    } else {
+      EXPECT_EQ(out.g, c.in.g);
+      EXPECT_EQ(c.in.r - out.r, c.in.b - out.b);  // keeps its lean
+    }
+  }
+  // Hash colours (one per kind or file) never land near the key.
+  for (uint32_t h = 0; h < 720; ++h) EXPECT_FALSE(IsNearKey(HashColor(h))) << h;
+  // Nor do blends painted over or next to the key.
+  Canvas keyed = CreateCanvas(4, 1, true);
+  PutPixel(keyed, 0, 0, Rgb{250, 10, 250});
+  PutPixel(keyed, 1, 0, Rgb{255, 0, 255}, 128);
+  FillRect(keyed, 2, 0, 2, 1, Rgb{255, 255, 255});
+  PutPixel(keyed, 2, 0, Rgb{255, 0, 255}, 200);
+  const Uint32* row = static_cast<const Uint32*>(keyed.surface->pixels);
+  for (int x = 0; x < 3; ++x) {
+    Uint8 r, g, b;
+    SDL_GetRGB(row[x], keyed.surface->format, &r, &g, &b);
+    EXPECT_FALSE(IsNearKey(Rgb{r, g, b})) << x;
+  }
+  FreeCanvas(keyed);
+}
+
+// Every sheet of the built data set: a drawn pixel is the key itself (the
+// transparent background of a BMP) or lies clear of it: some channel differs
+// from the key's by more than KEY_NEAR_DISTANCE (64 of 255).
+TEST(ArtColours, NoSheetUsesAColourNearTheKey) {
+  std::vector<ImageAsset> images = CollectImageAssets(nullptr);
+  ASSERT_FALSE(images.empty());
+  for (const ImageAsset& a : images) {
+    int nearCount = 0;
+    std::string first;
+    bool loaded = VisitDrawnPixels((fs::path(FLIT_RUN_DIR) / a.path).string(), [&](int x, int y, Rgb c) {
+      if (c.r == COLOR_KEY.r && c.g == COLOR_KEY.g && c.b == COLOR_KEY.b) return;
+      if (!IsNearKey(c)) return;
+      if (nearCount++ == 0) {
+        first = std::to_string(x) + "," + std::to_string(y) + " (" + std::to_string(c.r) + "," +
+                std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+      }
+    });
+    ASSERT_TRUE(loaded) << a.path;
+    EXPECT_EQ(nearCount, 0) << a.path << ": first at " << first;
+  }
+}
