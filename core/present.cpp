@@ -77,9 +77,13 @@ int EndFrame() {
   SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
   frameDrawn = 0;
   ClearDrawTarget();
-  // Pace by busy-waiting from the end of the previous wait: a slow frame is
-  // not made up, the game slows down instead.
-  while (GetMilliseconds() - lastFrameTime < framePeriodMs) {
+  // Pace from the end of the previous wait: a slow frame is not made up, the
+  // game slows down instead. The wait sleeps until shortly before the
+  // deadline (the OS may wake us late) and spins only the rest.
+  int elapsed;
+  while ((elapsed = GetMilliseconds() - lastFrameTime) < framePeriodMs) {
+    const int left = framePeriodMs - elapsed;
+    if (left > FRAME_SPIN_MS) SleepMilliseconds(left - FRAME_SPIN_MS);
   }
   lastFrameTime = GetMilliseconds();
   BeginWorkScreenFrame();

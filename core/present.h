@@ -8,6 +8,7 @@ constexpr int WORK_SCREEN_WIDTH = 768;
 constexpr int WORK_SCREEN_HEIGHT = 432;
 constexpr int PLAYFIELD_HEIGHT = 384;
 constexpr int16_t FRAME_PERIOD_MS = 17;
+constexpr int FRAME_SPIN_MS = 2;  // the last part of a frame's wait, spun rather than slept
 constexpr int FAST_FORWARD_PHASES = 8;  // a fast-forwarded replay presents one frame in eight
 
 extern int workScreen;          // draw target of every frame

@@ -22,6 +22,21 @@ int GetMilliseconds() {
   return static_cast<int>((SDL_GetTicks() - backend.startTicks) & 0x7FFFFFFF);
 }
 
+namespace {
+long long headlessSleepRequests = 0;
+}  // namespace
+
+void SleepMilliseconds(int ms) {
+  if (ms <= 0) return;
+  if (headless.selected) {
+    headlessSleepRequests += ms;
+    return;
+  }
+  SDL_Delay(static_cast<Uint32>(ms));
+}
+
+long long GetHeadlessSleepRequests() { return headlessSleepRequests; }
+
 int GetLocalDateTime(DateTimeRecord* out) {
   if (!out) return -1;
   FillLocalDateTime(std::time(nullptr), out);

@@ -16,6 +16,14 @@ struct DateTimeRecord {
 // Headless: a virtual clock that advances 1 ms per call, so busy-waits end.
 int GetMilliseconds();
 
+// Lets about ms milliseconds pass without using the CPU (the OS may wake the
+// caller a little late, so a frame's wait sleeps only part of it). Headless:
+// returns at once, the virtual clock untouched (a run never really waits),
+// and only adds ms to the tally GetHeadlessSleepRequests reports.
+void SleepMilliseconds(int ms);
+// The total of the sleeps asked for in headless mode since the process began.
+long long GetHeadlessSleepRequests();
+
 // The local date and time now. Returns 0.
 int GetLocalDateTime(DateTimeRecord* out);
 

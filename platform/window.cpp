@@ -14,7 +14,30 @@
 #include "platform/backend_state.h"
 #include "platform/handles.h"
 #include "platform/image.h"
+#include "platform/renderer_choice.h"
 #include "platform/sound.h"
+
+namespace {
+
+// Case-insensitive search of word in text.
+bool ContainsWord(const char* text, const char* word) {
+  if (!text) return false;
+  const size_t n = std::strlen(word);
+  for (const char* p = text; *p; ++p) {
+    if (SDL_strncasecmp(p, word, n) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsSoftwareRenderer(const char* rendererName, std::uint32_t rendererFlags, const char* driverName) {
+  if (!(rendererFlags & SDL_RENDERER_ACCELERATED) || (rendererFlags & SDL_RENDERER_SOFTWARE)) return true;
+  for (const char* word : {"llvmpipe", "softpipe", "swrast", "software"}) {
+    if (ContainsWord(rendererName, word) || ContainsWord(driverName, word)) return true;
+  }
+  return false;
+}
 
 namespace {
 
@@ -139,6 +162,17 @@ bool StartHeadless() {
   return true;
 }
 
+// A GL renderer's driver name (Mesa's CPU rasterizers call themselves
+// llvmpipe, softpipe or swrast there, yet SDL flags them accelerated), asked
+// through SDL so the game needs no GL library of its own; null otherwise.
+const char* GlRendererName(const char* rendererName) {
+  if (!rendererName || SDL_strncasecmp(rendererName, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return nullptr;
+  using GetStringFn = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+  auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+  return getString ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : nullptr;
+}
+
 bool StartWindow() {
   // Undo what an earlier headless start in this process forced.
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -168,7 +202,7 @@ bool StartWindow() {
   backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   SDL_RendererInfo info;
   if (backend.renderer && (SDL_GetRendererInfo(backend.renderer, &info) != 0 ||
-                           !(info.flags & SDL_RENDERER_ACCELERATED) || SDL_strcmp(info.name, "software") == 0)) {
+                           IsSoftwareRenderer(info.name, info.flags, GlRendererName(info.name)))) {
     backend.softwareDrawing = true;
   }
   if (!backend.renderer) {

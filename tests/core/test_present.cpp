@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -35,12 +36,19 @@ class PresentTest : public HeadlessPlatformTest {
 
 TEST_F(PresentTest, PacingHolds17MsWithoutCatchUp) {
   int previous = lastFrameTime;
+  const long long sleptBefore = GetHeadlessSleepRequests();
+  const auto wallStart = std::chrono::steady_clock::now();
   for (int frame = 0; frame < 20; ++frame) {
     ASSERT_EQ(EndFrame(), 1);
     EXPECT_GE(lastFrameTime - previous, 17);
     EXPECT_LE(lastFrameTime - previous, 19);  // the wait ends as soon as 17 ms have passed
     previous = lastFrameTime;
   }
+  // Most of each wait is asked to be slept, not spun: all but its last 2 ms.
+  // A headless run only counts those sleeps (real ones would take 300 ms).
+  const long long slept = GetHeadlessSleepRequests() - sleptBefore;
+  EXPECT_GE(slept, 20 * (17 - FRAME_SPIN_MS - 2));
+  EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::milliseconds(300));
   // A slow frame (100 ms of work) is not made up by shorter frames later.
   SetHeadlessMilliseconds(previous + 100);
   ASSERT_EQ(EndFrame(), 1);

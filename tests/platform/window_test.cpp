@@ -1,5 +1,6 @@
 // The real window back end (run under a virtual display in CI).
 #include "platform_fixture.h"
+#include "platform/renderer_choice.h"
 
 namespace {
 
@@ -99,6 +100,40 @@ TEST(PlatformWindowKeys, ATapBetweenTwoFramesCountsForOneFrame) {
   if (InitLibrary() != 0) GTEST_SKIP() << "no display: " << GetPlatformError();
   EXPECT_EQ(IsKeyDown(KEY_RETURN), 0);
   ShutdownLibrary();
+}
+
+// A CPU rasterizer behind a GPU-looking renderer counts as no GPU, so our own
+// rasterizer draws; only a real GPU keeps SDL's renderer drawing.
+TEST(PlatformWindowStart, SoftwareInFactCountsAsNoGpu) {
+  const Uint32 gpu = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  const Uint32 cpu = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+  struct Case {
+    const char* name;
+    Uint32 flags;
+    const char* driver;
+    bool software;
+  };
+  const Case cases[] = {
+      {"opengl", gpu, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"opengles2", gpu, "LLVMPIPE (LLVM 19.1.0, 128 bits)", true},
+      {"opengl", gpu, "softpipe", true},
+      {"opengl", gpu, "Mesa DRI swrast", true},
+      {"opengl", gpu, "Software Rasterizer", true},
+      {"software", cpu, nullptr, true},
+      {"software", gpu, nullptr, true},       // named so, whatever the flags say
+      {"opengl", 0, "Mesa Intel(R) UHD Graphics 620", true},  // not flagged accelerated
+      {"opengl", gpu | SDL_RENDERER_SOFTWARE, "AMD Radeon RX 6600", true},
+      {"opengl", gpu, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"opengles2", gpu, "NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+      {"opengl", gpu, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.7)", false},
+      {"opengl", gpu, nullptr, false},  // the driver's name could not be asked
+      {"direct3d11", gpu, "", false},
+      {nullptr, gpu, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSoftwareRenderer(c.name, c.flags, c.driver), c.software)
+        << (c.name ? c.name : "(null)") << " / " << (c.driver ? c.driver : "(null)") << " flags " << c.flags;
+  }
 }
 
 TEST(PlatformWindowStart, CallsBeforeStartUpFailCleanly) {
