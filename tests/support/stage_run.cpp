@@ -45,7 +45,6 @@ struct Run {
   StageRunResult result;
   int lastCursor = -1;
   bool started = false;  // the stage's frames have begun
-  int16_t pointsLeft = -1;  // upgrade points left after the recording's skill screen
   bool closing = false;
   SlotWatch enemySlots[ENEMY_POOL_SIZE];
   SlotWatch partSlots[ENEMY_PART_POOL_SIZE];
@@ -102,7 +101,6 @@ void AfterStageFrame() {
   Run& run = *current;
   StageRunResult& r = run.result;
   r.stageFrames += 1;
-  if (r.stageFrames == 1) run.pointsLeft = upgradePoints;
   r.cleared = r.cleared || stageCleared == 1;
   std::vector<uint64_t> now = HashGameState();
   if (run.recording) {
@@ -168,9 +166,7 @@ void Hook(int frame) {
 // The game from the title's hand-over on: the title loop's pass as it goes
 // into a new game on the chosen stage (or a replay of it), then the stage
 // loop and the program's shutdown.
-// A playback starts with the points the recording had left after its skill
-// screen: the playback's skill screen only reads the levels from the replay.
-int PlayFromStage(const StageRunScript& script, const std::vector<int>* playback, int16_t pointsLeft) {
+int PlayFromStage(const StageRunScript& script, const std::vector<int>* playback) {
   const int stage = script.stage, onDifficulty = script.difficulty;
   appRunning = 1;
   screenModeRestart = 0;
@@ -189,7 +185,6 @@ int PlayFromStage(const StageRunScript& script, const std::vector<int>* playback
   stageNumber = static_cast<int16_t>(stage);
   upgradePoints = static_cast<int16_t>(3 * stage - 3);  // as a practice start grants them
   BeginChosenGame();
-  if (playback != nullptr && pointsLeft >= 0) upgradePoints = pointsLeft;
   if (playback != nullptr) {
     replayBuffer = *playback;
     replayCursor = 1;
@@ -262,7 +257,7 @@ StageRunResult RunScriptedStage(const StageRunScript& script) {
   recording->script = &script;
   ResetTallyState(*recording);
   current = recording.get();
-  if (PlayFromStage(script, nullptr, -1) != 0) {
+  if (PlayFromStage(script, nullptr) != 0) {
     current = nullptr;
     failed.error = "the headless platform did not start";
     return failed;
@@ -282,7 +277,7 @@ StageRunResult RunScriptedStage(const StageRunScript& script) {
     playback->expected = &recording->hashes;
     ResetTallyState(*playback);
     current = playback.get();
-    PlayFromStage(script, &replay, recording->pointsLeft);
+    PlayFromStage(script, &replay);
     result.comparedFrames = playback->result.comparedFrames;
     result.mismatch = playback->result.mismatch;
     if (result.mismatch.empty() && result.comparedFrames != result.stageFrames)
