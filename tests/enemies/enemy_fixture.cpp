@@ -55,18 +55,7 @@ EnemyPart& EnemyWorld::AddPart(Enemy& owner, int16_t listSlot, bool back, int16_
 }
 
 void EnemyWorld::AddMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit) {
-  playerShots.state[slot] = 2;
-  playerShots.kind[slot] = SHOT_KIND_MAIN;
-  playerShots.mapX[slot] = x;
-  playerShots.mapY[slot] = y;
-  playerShots.angle[slot] = 0;
-  playerShots.damage[slot] = damage;
-  playerShots.hitRadius[slot][0] = 4;
-  playerShots.hitRadius[slot][1] = 0;
-  playerShots.hitOffsetAlong[slot][0] = 0;
-  playerShots.hitOffsetAcross[slot][0] = 0;
-  playerShots.spentOnHit[slot] = spentOnHit;
-  playerShots.hitsNow[slot] = 1;
+  PutTestMainShot(slot, x, y, damage, spentOnHit);
 }
 
 void EnemyWorld::AddSlash(int slot, double fromX, double fromY, double toX, double toY, int32_t damage) {
