@@ -626,21 +626,23 @@ void PaintArmLinks(const ImageAsset& a, Canvas& cv) {
     const CellBox c = CellOf(a, i);
     const double cx = c.cx(), cy = c.cy();
     const double r = 16 - 2 * (i / 2);
-    for (int s = -1; s <= 1; s += 2) Rod(cv, cx, cy + s * r * 0.5, cx + 152, cy + s * r * 0.4, 4.5, DARK);
-    for (int s = -1; s <= 1; s += 2) Rod(cv, cx, cy + s * r * 0.5, cx + 152, cy + s * r * 0.4, 3, STEEL);
+    const double reach = i >= 4 ? 118 : 152;  // the last links stop short of what they hold
+    for (int s = -1; s <= 1; s += 2) Rod(cv, cx, cy + s * r * 0.5, cx + reach, cy + s * r * 0.4, 4.5, DARK);
+    for (int s = -1; s <= 1; s += 2) Rod(cv, cx, cy + s * r * 0.5, cx + reach, cy + s * r * 0.4, 3, STEEL);
     DrawLine(cv, cx + 40, cy, cx + 110, cy, 5, Shade(RUST, 0.85));
     FillCircle(cv, cx, cy, r + 2, DARK);
     ShadedEllipse(cv, cx, cy, r, r, Shade(RUST, 0.9));
     FillCircle(cv, cx, cy, 4, ORANGE);
-    if (i >= 4) {  // the claw at the end
+    if (i >= 4) {  // the claw at the end, gripping what it holds from behind
       for (int s = -1; s <= 1; s += 2) {
-        const double xs[4] = {cx + 136, cx + 170, cx + 176, cx + 146};
-        const double ys[4] = {cy + s * 4, cy + s * 30, cy + s * 22, cy + s * 2};
+        const double xs[4] = {cx + 112, cx + 140, cx + 146, cx + 122};
+        const double ys[4] = {cy + s * 3, cy + s * 24, cy + s * 18, cy + s * 2};
         FillPolygon(cv, xs, ys, 4, Shade(STEEL, 0.8));
       }
+    } else {
+      FillCircle(cv, cx + 152, cy, r * 0.7 + 2, DARK);
+      FillCircle(cv, cx + 152, cy, r * 0.7, STEEL);
     }
-    FillCircle(cv, cx + 152, cy, r * 0.7 + 2, DARK);
-    FillCircle(cv, cx + 152, cy, r * 0.7, STEEL);
   }
 }
 
@@ -651,33 +653,35 @@ void PaintCapturedShip(Canvas& cv) {
   const double wx[4] = {cx + 4, cx - 24, cx - 30, cx - 12};
   for (int s = -1; s <= 1; s += 2) {
     const double ys[4] = {cy + s * 3, cy + s * 30, cy + s * 30, cy + s * 3};
-    FillPolygon(cv, wx, ys, 4, Shade(PALE, 0.55));
+    FillPolygon(cv, wx, ys, 4, Shade(PALE, 0.75));
     FillRect(cv, int(cx) - 30, int(cy + s * 27) - 2, 12, 4, Rgb{70, 150, 230});  // wing tip lights
   }
   const double hx[5] = {cx + 40, cx + 10, cx - 30, cx - 30, cx + 10};
   const double hy[5] = {cy, cy - 10, cy - 8, cy + 8, cy + 10};
-  FillPolygon(cv, hx, hy, 5, Shade(PALE, 0.5));
-  Ellipse(cv, cx + 2, cy, 30, 8, PALE);
+  FillPolygon(cv, hx, hy, 5, Shade(PALE, 0.6));
+  Ellipse(cv, cx + 2, cy, 30, 8, Rgb{246, 248, 252});
+  DrawLine(cv, cx - 26, cy + 4, cx + 26, cy + 4, 2, Rgb{70, 150, 230});
   Ellipse(cv, cx + 10, cy - 1, 10, 4, Mix(TEAL, Rgb{120, 220, 255}, 0.6));
   FillRect(cv, int(cx) - 38, int(cy) - 5, 9, 10, DARK);
   FillCircle(cv, cx - 38, cy, 4, ORANGE);
   FillCircle(cv, cx - 39, cy, 2, HOT);
 }
 
-// The cage over the captured ship until the airship shows its prize: bars
-// and a clamp ring in the airship's rust, the ship still seen between them.
+// The cage over the captured ship until the airship shows its prize: a ring
+// and bars along the ship in the airship's rust, capped where the claw holds
+// it (-x), the ship still seen between the bars.
 void PaintCage(Canvas& cv) {
   const double cx = cv.width / 2.0, cy = cv.height / 2.0;
   RingCircle(cv, cx, cy, 44, 4, DARK);
   RingCircle(cv, cx, cy, 43, 2, RUST);
-  for (int k = -3; k <= 3; ++k) {
-    const double x = cx + k * 12;
-    const double half = std::sqrt(std::max(0.0, 43.0 * 43.0 - (x - cx) * (x - cx)));
-    DrawLine(cv, x, cy - half, x, cy + half, 4, DARK);
-    DrawLine(cv, x, cy - half, x, cy + half, 2, Shade(RUST, 1.1));
+  for (double y : {-34.0, -19.0, 19.0, 34.0}) {
+    const double half = std::sqrt(std::max(0.0, 43.0 * 43.0 - y * y));
+    DrawLine(cv, cx - half, cy + y, cx + half, cy + y, 3, DARK);
+    DrawLine(cv, cx - half, cy + y, cx + half, cy + y, 1.5, Shade(RUST, 1.2));
   }
-  FillRect(cv, int(cx) - 44, int(cy) - 4, 88, 8, Shade(STEEL, 0.7));
-  FrameRect(cv, int(cx) - 44, int(cy) - 4, 88, 8, DARK, 1);
+  const double xs[4] = {cx - 46, cx - 36, cx - 36, cx - 46}, ys[4] = {cy - 16, cy - 22, cy + 22, cy + 16};
+  FillPolygon(cv, xs, ys, 4, Shade(STEEL, 0.8));
+  FillRect(cv, int(cx) - 44, int(cy) - 3, 8, 6, ORANGE);
 }
 
 // What is left at the arms' ends after the swing: cell 0 the captured ship
