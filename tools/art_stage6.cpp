@@ -548,6 +548,13 @@ void PaintDoors(const ImageAsset& a, Canvas& cv) {
     Band(cv, c.cx(), c.cy(), k, 8, Shade(STEEL, 1.05), 2);
     for (int n = 0; n < 8; ++n) k[n].r = std::max(1.5, LEFT[n].r * 0.3);
     Band(cv, c.cx(), c.cy(), k, 8, ORANGE, 0);
+    for (int n = 1; n < 7; ++n) {  // the seams between its armour plates, across the band
+      const double dx = LEFT[n + 1].x - LEFT[n - 1].x, dy = LEFT[n + 1].y - LEFT[n - 1].y;
+      const double len = std::hypot(dx, dy), r = LEFT[n].r + 1;
+      const double nx = -dy / len * r, ny = dx / len * r;
+      DrawLine(cv, c.cx() + k[n].x - s * nx, c.cy() + k[n].y - ny, c.cx() + k[n].x + s * nx, c.cy() + k[n].y + ny, 2,
+               Shade(STEEL, 0.45));
+    }
     for (int n = 0; n < 6; ++n) FillCircle(cv, c.cx() + k[n].x, c.cy() + k[n].y, 2, PALE);
   }
 }
