@@ -110,9 +110,11 @@ void PutPixel(Canvas& canvas, int x, int y, Rgb color, int alpha) {
     // Source-over compositing with straight alpha.
     int outA = alpha + a * (255 - alpha) / 255;
     if (outA == 0) return;
-    nr = (color.r * alpha + r * a * (255 - alpha) / 255) / outA;
-    ng = (color.g * alpha + g * a * (255 - alpha) / 255) / outA;
-    nb = (color.b * alpha + b * a * (255 - alpha) / 255) / outA;
+    // outA is truncated, so a bright channel can come out at 256: kept at 255
+    // (it would wrap to 0 in the byte).
+    nr = std::min(255, (color.r * alpha + r * a * (255 - alpha) / 255) / outA);
+    ng = std::min(255, (color.g * alpha + g * a * (255 - alpha) / 255) / outA);
+    nb = std::min(255, (color.b * alpha + b * a * (255 - alpha) / 255) / outA);
     na = outA;
   }
   Rgb safe = AvoidKey(Rgb{nr, ng, nb});

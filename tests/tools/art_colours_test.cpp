@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,5 +97,37 @@ TEST(ArtColours, NoSheetUsesAColourNearTheKey) {
     });
     ASSERT_TRUE(loaded) << a.path;
     EXPECT_EQ(nearCount, 0) << a.path << ": first at " << first;
+  }
+}
+
+// Translucent paint over a translucent pixel of a PNG canvas blends the two
+// colours: each channel lies between theirs (a channel at 255 must not wrap
+// round to 0 and turn a pale green into violet).
+TEST(ArtColours, TranslucentPaintOverTranslucentPixelsStaysBetweenTheColours) {
+  struct Case {
+    Rgb under;
+    int underAlpha;
+    Rgb over;
+    int overAlpha;
+  } cases[] = {
+      {{150, 255, 220}, 28, {150, 255, 220}, 140},  // the same bright colour, layered
+      {{255, 255, 255}, 28, {255, 255, 255}, 140},
+      {{255, 255, 255}, 200, {0, 0, 0}, 100},
+      {{10, 20, 30}, 1, {250, 250, 250}, 254},
+  };
+  for (const Case& c : cases) {
+    Canvas cv = CreateCanvas(1, 1, false);
+    PutPixel(cv, 0, 0, c.under, c.underAlpha);
+    PutPixel(cv, 0, 0, c.over, c.overAlpha);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(static_cast<const Uint32*>(cv.surface->pixels)[0], cv.surface->format, &r, &g, &b, &a);
+    const int got[3] = {r, g, b}, lo[3] = {std::min(c.under.r, c.over.r), std::min(c.under.g, c.over.g),
+                                         std::min(c.under.b, c.over.b)};
+    const int hi[3] = {std::max(c.under.r, c.over.r), std::max(c.under.g, c.over.g), std::max(c.under.b, c.over.b)};
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_GE(got[ch], lo[ch] - 1) << "channel " << ch << " of case over alpha " << c.overAlpha;
+      EXPECT_LE(got[ch], hi[ch]) << "channel " << ch << " of case over alpha " << c.overAlpha;
+    }
+    FreeCanvas(cv);
   }
 }
