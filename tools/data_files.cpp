@@ -200,32 +200,6 @@ std::string WriteOptionDefaults(const std::string& root) {
   return {};
 }
 
-std::string WriteDemoReplay(const std::string& root) {
-  enum : unsigned char { UP = 0x01, RIGHT = 0x02, DOWN = 0x04, LEFT = 0x08, SHOT = 0x10, FLIT = 0x20 };
-  std::string bytes;
-  bytes += static_cast<char>(1);  // NORMAL
-  // The new-game levels 1,1,1,0,0,0,0 with the three starting points spent.
-  for (int level : {2, 2, 1, 0, 1, 0, 0}) bytes += static_cast<char>(level);
-  // About a minute and a quarter of play: the ship weaves up and down while
-  // firing, drifts forward and back, and flits now and then.
-  const int FRAMES = 60 * 75;
-  for (int f = 0; f < FRAMES; ++f) {
-    unsigned char input = SHOT;
-    int phase = f % 240;
-    if (phase < 50) input |= UP;
-    else if (phase >= 120 && phase < 170) input |= DOWN;
-    int sweep = f % 600;
-    if (sweep < 90) input |= RIGHT;
-    else if (sweep >= 300 && sweep < 390) input |= LEFT;
-    // A flit: hold to aim for 20 frames (moving the cursor right), then release.
-    int flit = f % 420;
-    if (flit >= 380 && flit < 400) input = static_cast<unsigned char>(FLIT | RIGHT);
-    if (f < 30) input = 0;  // a moment to settle after the fade-in
-    bytes += static_cast<char>(input);
-  }
-  return WriteBytes(root, "data_noenc/mihon.rpy", bytes);
-}
-
 std::string MakeEmptyFolders(const std::string& root) {
   for (const char* folder : {"Option/sav", "replay", "ScreenShots"}) {
     std::error_code ec;

@@ -10,7 +10,6 @@
 std::string WriteBalanceTable(const std::string& root);
 std::string WriteTextFiles(const std::string& root);
 std::string WriteOptionDefaults(const std::string& root);
-std::string WriteDemoReplay(const std::string& root);
 std::string MakeEmptyFolders(const std::string& root);
 
 // UTF-8 to Shift-JIS (code page 932); false when a character has no mapping.

@@ -107,10 +107,9 @@ std::vector<std::string> BuildDataSet(const std::string& root, int threads) {
   jobs.push_back([root] { return WriteBalanceTable(root); });
   jobs.push_back([root] { return WriteTextFiles(root); });
   jobs.push_back([root] { return WriteOptionDefaults(root); });
-  jobs.push_back([root] { return WriteDemoReplay(root); });
   jobs.push_back([root] { return MakeEmptyFolders(root); });
   // The maps and the big sheets take longest: start them first.
-  std::rotate(jobs.begin(), jobs.end() - 6, jobs.end());
+  std::rotate(jobs.begin(), jobs.end() - 5, jobs.end());
   for (std::string& e : RunJobs(jobs, threads)) errors.push_back(std::move(e));
   CloseTextFonts();
   return errors;

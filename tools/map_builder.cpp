@@ -195,14 +195,27 @@ struct Builder {
     }
   }
 
+  // Which of a shape's two textures a cell shows: chosen per cell from the
+  // seeded generator, so that no stretch of wall looks like another.
+  static bool VariantAt(int col, int row, uint32_t seed) {
+    uint32_t h = seed ^ (static_cast<uint32_t>(col) * 0x9E3779B1u) ^ (static_cast<uint32_t>(row) * 0x85EBCA77u);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return (h & 1u) != 0;
+  }
+
   void PaintTiles() {
+    const uint32_t textureSeed = rnd.Next();
     for (int row = 0; row < g.height; ++row)
       for (int col = 0; col < g.width; ++col) {
         int code = Collision(col, row);
         if (code >= 1) {
           bool inside = code == 1 && !IsOpen(col - 1, row) && !IsOpen(col + 1, row) &&
                         !IsOpen(col, row - 1) && !IsOpen(col, row + 1);
-          int chip = inside ? TERRAIN_CHIP_INSIDE : code + ((col / 4 + row / 4) % 2 ? TERRAIN_CHIP_VARIANT : 0);
+          int chip = inside ? TERRAIN_CHIP_INSIDE : code + (VariantAt(col, row, textureSeed) ? TERRAIN_CHIP_VARIANT : 0);
           map.SetCode(LAYER_TERRAIN, col, row, chip);
         } else {
           // Back tiles: wall panels with lights, girders every eighth column.
@@ -332,6 +345,51 @@ struct Builder {
     }
   }
 
+  bool FindMarkerCell(int code, Cell& at) const {
+    for (int row = 0; row < g.height; ++row)
+      for (int col = 0; col < g.width; ++col)
+        if (map.GetCode(LAYER_MARKER, col, row) == code) {
+          at = {col, row};
+          return true;
+        }
+    return false;
+  }
+
+  // A loop's jump back must show no change of texture: wherever the rock
+  // has the same shape on both sides (a cell and its neighbours), the view
+  // the jump lands on, a cell more for the camera's part-cell positions, is
+  // drawn as the view it leaves. Loop markers lie on the view's reading
+  // edge, 8 cells along it.
+  void SealLoopSeams() {
+    for (int z = 0; z < 2; ++z) {
+      Cell start, end;
+      if (!FindMarkerCell(MARKER_LOOP_START + 2 * z, start) || !FindMarkerCell(MARKER_LOOP_START + 2 * z + 1, end))
+        continue;
+      const int dc = end.col - start.col, dr = end.row - start.row;
+      int c0, c1, r0, r1;
+      if (dr == 0) {
+        const int span = std::min(VIEW_COLUMNS + 1, std::abs(dc));
+        c0 = dc > 0 ? start.col : start.col - span;
+        c1 = c0 + span;
+        r0 = start.row - VIEW_ROWS, r1 = start.row + VIEW_ROWS;
+      } else {
+        const int span = std::min(VIEW_ROWS + 1, std::abs(dr));
+        r0 = dr > 0 ? start.row : start.row - span;
+        r1 = r0 + span;
+        c0 = start.col - VIEW_COLUMNS, c1 = start.col + VIEW_COLUMNS;
+      }
+      static const Cell AROUND[5] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+      for (int row = r0; row < r1; ++row)
+        for (int col = c0; col < c1; ++col) {
+          bool sameShape = true;
+          for (Cell n : AROUND)
+            sameShape = sameShape && Collision(col + n.col, row + n.row) == Collision(col + n.col + dc, row + n.row + dr);
+          if (sameShape && map.Inside(col, row) && map.Inside(col + dc, row + dr))
+            map.Set(LAYER_TERRAIN, col, row, map.Get(LAYER_TERRAIN, col + dc, row + dr));
+        }
+    }
+  }
+
   MapImage Build() {
     map.Reset(g.width, g.height, 5);
     Carve();
@@ -343,6 +401,7 @@ struct Builder {
     WriteCommands();
     PlaceEnemies();
     if (d.finish) d.finish(map, hard);
+    SealLoopSeams();
     return map;
   }
 };

@@ -1,5 +1,6 @@
 #include "tools/map_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 namespace {
 
+constexpr int LAYER_TERRAIN = 1;
 constexpr int LAYER_ENEMY = 2;
 constexpr int LAYER_MARKER = 4;
 constexpr int VIEW_COLUMNS = 24;
@@ -94,6 +96,7 @@ struct ScrollSimulation {
   double speed = 0;
   int activeLoop = -1;
   bool loopTaken[2] = {false, false};
+  std::vector<MapCell> views{};  // top-left cells of the views the scroll shows, each once
 
   int Marker(int col, int row) const { return map.GetCode(LAYER_MARKER, col, row); }
 
@@ -198,6 +201,7 @@ struct ScrollSimulation {
       if (c0 < 2 || r0 < 2 || c0 + VIEW_COLUMNS >= map.width || r0 + VIEW_ROWS >= map.height)
         return Fail("scroll-path", "the view leaves the map (or comes within 2 cells of its "
                                    "top or left edge)" + At(c0, r0));
+      if (views.empty() || views.back().col != c0 || views.back().row != r0) views.push_back({c0, r0});
       int right = c0 + VIEW_COLUMNS - 1, bottom = r0 + VIEW_ROWS - 1;
       if (reached + 1 < checkpoints && std::abs(c0 - marks.checkpointCol[reached + 1]) <= 1 &&
           std::abs(r0 - marks.checkpointRow[reached + 1]) <= 1)
@@ -291,7 +295,12 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
     return Fail("scroll-path", "the scroll never stops at the restart cell" +
                                    At(rules.scrollRestarts[sim.restartsTaken].col,
                                       rules.scrollRestarts[sim.restartsTaken].row));
-  return error;
+  if (!error.empty()) return error;
+  std::vector<MapCell> seams;
+  for (int z = 0; z < 2; ++z)
+    if (marks.loopStartCol[z] >= 0 && marks.loopEndCol[z] >= 0)
+      seams.push_back({marks.loopEndCol[z] - marks.loopStartCol[z], marks.loopEndRow[z] - marks.loopStartRow[z]});
+  return FindTerrainRepeat(map, sim.views, seams);
 }
 
 std::string CheckMazeMap(const MapImage& map) {
@@ -344,6 +353,62 @@ int KindOfSpawnCode(int code) {
   if (code < 160) return code - 112;
   if (code < 208) return code - 160;
   return code - 208;
+}
+
+std::string FindTerrainRepeat(const MapImage& map, const std::vector<MapCell>& views,
+                              const std::vector<MapCell>& allowed) {
+  struct Window {
+    uint64_t hash;
+    MapCell at;
+  };
+  std::vector<Window> windows;
+  for (const MapCell& v : views) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the view's cells
+    bool drawn = false;
+    for (int r = 0; r < VIEW_ROWS; ++r)
+      for (int c = 0; c < VIEW_COLUMNS; ++c) {
+        const uint16_t cell = map.Get(LAYER_TERRAIN, v.col + c, v.row + r);
+        drawn = drawn || DecodeMapCode(cell) >= 0;
+        h ^= cell;
+        h *= 1099511628211ull;
+      }
+    // A view of open air alone shows no terrain to tell apart.
+    if (drawn) windows.push_back({h, v});
+  }
+  auto Before = [](const MapCell& a, const MapCell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
+  std::sort(windows.begin(), windows.end(),
+            [&](const Window& a, const Window& b) { return a.hash != b.hash ? a.hash < b.hash : Before(a.at, b.at); });
+  auto Same = [&](const MapCell& a, const MapCell& b) {
+    for (int r = 0; r < VIEW_ROWS; ++r)
+      for (int c = 0; c < VIEW_COLUMNS; ++c)
+        if (map.Get(LAYER_TERRAIN, a.col + c, a.row + r) != map.Get(LAYER_TERRAIN, b.col + c, b.row + r))
+          return false;
+    return true;
+  };
+  auto Allowed = [&](const MapCell& a, const MapCell& b) {
+    if (a.col == b.col && a.row == b.row) return true;  // the same view, passed again
+    for (const MapCell& o : allowed)
+      if ((b.col - a.col == o.col && b.row - a.row == o.row) || (a.col - b.col == o.col && a.row - b.row == o.row))
+        return true;
+    return false;
+  };
+  // The repeat reported is the one whose first view lies highest, then leftmost.
+  bool found = false;
+  MapCell first, again;
+  for (size_t i = 0; i < windows.size();) {
+    size_t j = i;
+    while (j < windows.size() && windows[j].hash == windows[i].hash) ++j;
+    for (size_t a = i; a < j; ++a)
+      for (size_t b = a + 1; b < j; ++b) {
+        if (Allowed(windows[a].at, windows[b].at) || !Same(windows[a].at, windows[b].at)) continue;
+        if (!found || Before(windows[a].at, first)) first = windows[a].at, again = windows[b].at, found = true;
+        break;
+      }
+    i = j;
+  }
+  if (!found) return {};
+  return Fail("map-repeat", "the view" + At(first.col, first.row) + " shows the same terrain as the view" +
+                                At(again.col, again.row));
 }
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules) {

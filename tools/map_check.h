@@ -30,6 +30,10 @@
 //                    (going on past the stops the stage's code restarts from)
 //                    (a stop that a stage kind releases is passed)
 //   maze-riders      a maze's riders are kinds the maze can spawn
+//   map-repeat       no two views the scroll shows on that path have the
+//                    same terrain-layer cells; a loop's seam (the view a
+//                    loop jumps back to) is the one repeat allowed; a view
+//                    of open air alone shows no terrain
 //
 // Each stage adds the rules its own kinds need (map_check_stageN.cpp), named
 // there; they run after the common rules on the stage's maps and mazes.
@@ -62,10 +66,19 @@ struct MapRules {
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules);
 
-// The kind the allocator stores for a spawn code (an enemy cell's code - 1).
-int KindOfSpawnCode(int code);
-
 struct MapImage;
+
+// A cell of a map, or an offset between two.
+struct MapCell {
+  int col = 0, row = 0;
+};
+// The map-repeat rule on a decoded stage map: "" when the terrain layer
+// under each of the views (top-left cells; 24 x 12 cells each) is unlike
+// that under every other view, else where the first repeat lies. Two views
+// that lie an allowed offset apart (a loop's jump back) may look alike;
+// views of open air alone (no drawn chip) show no terrain and are skipped.
+std::string FindTerrainRepeat(const MapImage& map, const std::vector<MapCell>& views,
+                              const std::vector<MapCell>& allowed);
 
 // The enemy kind the allocator stores for a spawn code (an enemy-layer cell's code - 1).
 int KindOfSpawnCode(int spawnCode);
