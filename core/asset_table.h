@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <span>
 
 // Load tables: every file the game loads through the platform layer, with the
@@ -16,6 +17,13 @@ struct ImageAsset {
                      // "font", "chips", "background", "hud", "screen", ...
 };
 
+// A rectangle the game cuts out of a sheet as one sub-image; `entry` is the
+// handle-table entry the sub-image goes to.
+struct ImageCut {
+  int16_t x, y, w, h;
+  int16_t entry;
+};
+
 struct AudioAsset {
   const char* path;  // relative to the run folder
   const char* look;  // hint for the builder's synthesis: "shot", "hit", "explosion", "menu",
@@ -24,6 +32,10 @@ struct AudioAsset {
 
 // Graphics sets, HUD, bitmap fonts, stage sheets and map chips (core drawing).
 std::span<const ImageAsset> GraphicsImageAssets();
+// The rectangles the game cuts out of the image at `path` as sub-images, in
+// the loader's order (the loader's own table); empty for an image loaded whole
+// or cut into a grid of equal cells.
+std::span<const ImageCut> ImageCutsOf(const char* path);
 // Images of the core's own screens (the logo splash and any other the game flow opens).
 std::span<const ImageAsset> FlowImageAssets();
 // Sound effects of every slot and set, and every music track of every music set.

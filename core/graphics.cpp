@@ -58,10 +58,7 @@ constexpr HandleTable Table(int (&entries)[N]) { return {entries, N}; }
 constexpr HandleTable Table(int& entry) { return {&entry, 1}; }
 
 // A rectangle of a sheet that becomes one entry of the row's table.
-struct SubRect {
-  int16_t x, y, w, h;
-  int16_t entry;
-};
+using SubRect = ImageCut;
 
 // One file of a set. A row loads the file whole into `first`, cut into
 // `count` equal cells from `first` on, or (with rects) whole into `sheet`
@@ -793,6 +790,14 @@ std::span<const ImageAsset> GraphicsImageAssets() {
     return list;
   }();
   return assets;
+}
+
+std::span<const ImageCut> ImageCutsOf(const char* path) {
+  if (path == nullptr) return {};
+  for (const GraphicsLoad& row : kLoads)
+    if (row.rects != nullptr && std::strcmp(row.asset.path, path) == 0)
+      return {row.rects, static_cast<size_t>(row.rectCount)};
+  return {};
 }
 
 int EnemySetForStage(int stage) { return stage >= 4 && stage <= 6 ? 1 : 0; }

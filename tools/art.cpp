@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "tools/chip_layout.h"
 #include "tools/text_render.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
+constexpr int SHIP_FRAMES = 17;  // the frames the game cuts out of the ship sheet
 
 struct Cell {
   int x, y, w, h;  // rectangle in the canvas
@@ -41,8 +43,10 @@ double Phase(const Cell& c) { return c.count > 1 ? static_cast<double>(c.index) 
 void PaintShip(Canvas& cv, const Cell& c, Rgb body) {
   double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
   double s = std::min(c.w, c.h) / 64.0;
-  // Banking frames tilt the wings: the cell index stands for the bank.
+  // Banking frames tilt the wings. The ship sheet's 17 frames climb (0-3),
+  // fly level (4-12) and dive (13-16); elsewhere the cell index stands for it.
   double bank = (c.index % 9 - 4) / 4.0;
+  if (c.count == SHIP_FRAMES) bank = c.index < 4 ? (c.index - 4) / 4.0 : c.index > 12 ? (c.index - 12) / 4.0 : 0.0;
   double wing = 16 * s * (1.0 - 0.35 * std::fabs(bank));
   double xs[3] = {cx - 18 * s, cx + 4 * s, cx - 12 * s};
   double upY[3] = {cy - 4 * s, cy - 3 * s, cy - 4 * s - wing * (1 + 0.3 * bank)};
@@ -96,6 +100,27 @@ void PaintEnemyBody(Canvas& cv, const Cell& c, Rgb color, uint32_t hash) {
   FillCircle(cv, cx - rx * 0.45, cy - ry * 0.1, eye, eyeColor);
 }
 
+// A piece of a jointed limb (a leg's thigh or shin): a shaded strut along
+// the piece's long side between two joints.
+void PaintLimb(Canvas& cv, const Cell& c, Rgb color) {
+  const bool across = c.w >= c.h;
+  const double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  const double len = (across ? c.w : c.h) / 2.0, thick = (across ? c.h : c.w) * 0.5;
+  const double jr = thick * 0.55, reach = len - jr - 2;
+  const double x0 = across ? cx - reach : cx, y0 = across ? cy : cy - reach;
+  const double x1 = across ? cx + reach : cx, y1 = across ? cy : cy + reach;
+  DrawLine(cv, x0, y0, x1, y1, thick * 0.8, Shade(color, 0.35));
+  DrawLine(cv, x0, y0, x1, y1, thick * 0.55, Shade(color, 0.75));
+  DrawLine(cv, x0, y0 - (across ? thick * 0.12 : 0), x1 - (across ? 0 : thick * 0.12), y1, thick * 0.15,
+           Shade(color, 1.15));
+  for (double t : {0.0, 1.0}) {
+    const double jx = x0 + (x1 - x0) * t, jy = y0 + (y1 - y0) * t;
+    FillCircle(cv, jx, jy, jr, Shade(color, 0.35));
+    ShadedEllipse(cv, jx, jy, jr * 0.85, jr * 0.85, color);
+    FillCircle(cv, jx, jy, jr * 0.3, Shade(color, 0.45));
+  }
+}
+
 void PaintPart(Canvas& cv, const Cell& c, Rgb color) {
   double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
   double r = std::min(c.w, c.h) * 0.32;
@@ -111,6 +136,14 @@ void PaintPart(Canvas& cv, const Cell& c, Rgb color) {
 
 // ---- bullets and effects ---------------------------------------------------
 
+void FillEllipse(Canvas& cv, double cx, double cy, double rx, double ry, Rgb color) {
+  for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y)
+    for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
+      const double nx = (x + 0.5 - cx) / rx, ny = (y + 0.5 - cy) / ry;
+      if (nx * nx + ny * ny <= 1.0) PutPixel(cv, x, y, color);
+    }
+}
+
 void PaintBullet(Canvas& cv, const Cell& c, Rgb color) {
   double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
   double r = std::min(c.w, c.h) * 0.42;
@@ -124,13 +157,17 @@ void PaintBullet(Canvas& cv, const Cell& c, Rgb color) {
   } else if (phase == 1) {
     double wobble = 1.0 - 0.08 * step;
     if (c.w > c.h * 1.5) {
-      // Long shots are drawn as a streak along +x.
-      ShadedEllipse(cv, cx, cy, c.w * 0.45 * wobble, c.h * 0.3, color);
-      ShadedEllipse(cv, cx + c.w * 0.15, cy, c.w * 0.15, c.h * 0.15, Rgb{255, 255, 255});
+      // Long shots are drawn as a streak along +x, rimmed dark like the round ones.
+      FillEllipse(cv, cx, cy, c.w * 0.47 * wobble, c.h * 0.38, Shade(color, 0.2));
+      ShadedEllipse(cv, cx, cy, c.w * 0.42 * wobble, c.h * 0.28, color);
+      ShadedEllipse(cv, cx + c.w * 0.12, cy, c.w * 0.2, c.h * 0.14, Rgb{255, 255, 255});
     } else {
-      FillCircle(cv, cx, cy, r * wobble, Shade(color, 0.7));
-      FillCircle(cv, cx, cy, r * wobble * 0.7, color);
-      FillCircle(cv, cx - r * 0.2, cy - r * 0.2, r * 0.3, Rgb{255, 255, 255});
+      // A dark rim around a bright body with a white-hot core: the rim shows
+      // on pale terrain, the core on dark backgrounds.
+      FillCircle(cv, cx, cy, r * wobble, Shade(color, 0.2));
+      FillCircle(cv, cx, cy, r * wobble * 0.78, color);
+      FillCircle(cv, cx, cy, r * wobble * 0.48, Mix(color, Rgb{255, 255, 255}, 0.7));
+      FillCircle(cv, cx - r * 0.15, cy - r * 0.15, r * 0.24, Rgb{255, 255, 255});
     }
   } else {
     // Vanish: an expanding ring that thins out.
@@ -296,91 +333,6 @@ void PaintFontSheet(Canvas& cv, int cellW, int cellH, int columns, int rows, boo
   }
 }
 
-// ---- map chips -------------------------------------------------------------------
-
-void PaintTerrainChip(Canvas& cv, const Cell& c, Rgb base, int chip) {
-  int code = chip % TERRAIN_CHIP_VARIANT;
-  bool variant = chip >= TERRAIN_CHIP_VARIANT && chip < 2 * TERRAIN_CHIP_VARIANT;
-  if (chip == TERRAIN_CHIP_INSIDE) {
-    FillRect(cv, c.x, c.y, c.w, c.h, Shade(base, 0.45));
-    for (int k = 4; k < c.w; k += 8) FillRect(cv, c.x + k, c.y + k % 16, 2, 2, Shade(base, 0.6));
-    return;
-  }
-  if (chip >= 2 * TERRAIN_CHIP_VARIANT || !IsTerrainCode(code)) return;  // empty chips
-  TileShape s = GetShapeOfCode(code);
-  Rgb fill = variant ? Shade(base, 0.8) : base;
-  for (int x = 0; x < c.w; ++x) {
-    double fx = (x + 0.5) / c.w;
-    double top = s.topLeft + (s.topRight - s.topLeft) * fx;
-    double bottom = s.bottomLeft + (s.bottomRight - s.bottomLeft) * fx;
-    for (int y = 0; y < c.h; ++y) {
-      double py = (y + 0.5) * 32.0 / c.h;
-      if (py < top || py > bottom) continue;
-      // The surface line is lit, the mass darkens with depth.
-      double depthTop = py - top, depthBottom = bottom - py;
-      Rgb col = Shade(fill, 0.55 + 0.45 * std::max(0.0, 1.0 - std::min(depthTop, depthBottom) / 12));
-      if (depthTop < 2.0 && code < 16) col = Shade(fill, 1.4);
-      if (depthBottom < 2.0 && code > 16) col = Shade(fill, 1.25);
-      if (variant && ((x / 4 + y / 4) % 2 == 0)) col = Shade(col, 0.9);
-      PutPixel(cv, c.x + x, c.y + y, col);
-    }
-  }
-}
-
-void PaintBackChip(Canvas& cv, const Cell& c, Rgb base, int chip) {
-  Rgb dark = Shade(base, 0.35);
-  switch (chip % 8) {
-    case BACK_CHIP_PANEL:
-      FillRect(cv, c.x, c.y, c.w, c.h, dark);
-      FrameRect(cv, c.x, c.y, c.w, c.h, Shade(base, 0.5), 1);
-      break;
-    case BACK_CHIP_WINDOW:
-      FillRect(cv, c.x, c.y, c.w, c.h, dark);
-      FrameRect(cv, c.x, c.y, c.w, c.h, Shade(base, 0.5), 1);
-      FillRect(cv, c.x + c.w / 4, c.y + c.h / 4, c.w / 2, c.h / 2, Rgb{230, 200, 90});
-      break;
-    case BACK_CHIP_GIRDER:
-      DrawLine(cv, c.x, c.y, c.x + c.w, c.y + c.h, 3, Shade(base, 0.55));
-      DrawLine(cv, c.x + c.w, c.y, c.x, c.y + c.h, 3, Shade(base, 0.55));
-      FrameRect(cv, c.x, c.y, c.w, c.h, Shade(base, 0.5), 2);
-      break;
-    case BACK_CHIP_PIPE_H:
-      FillGradient(cv, c.x, c.y + c.h / 3, c.w, c.h / 3, Shade(base, 0.7), Shade(base, 0.3));
-      break;
-    case BACK_CHIP_PIPE_V:
-      for (int x = 0; x < c.w / 3; ++x)
-        FillRect(cv, c.x + c.w / 3 + x, c.y, 1, c.h,
-                 Mix(Shade(base, 0.7), Shade(base, 0.3), x / (c.w / 3.0)));
-      break;
-    default:
-      break;  // empty chip
-  }
-}
-
-void PaintFarChip(Canvas& cv, const Cell& c, Rgb sky, int chip, uint32_t hash) {
-  int band = chip % FAR_CHIP_BANDS;
-  Rgb top = Mix(Shade(sky, 0.25), sky, band / 16.0);
-  Rgb bottom = Mix(Shade(sky, 0.25), sky, (band + 1) / 16.0);
-  FillGradient(cv, c.x, c.y, c.w, c.h, top, bottom);
-  ArtRandom rnd(hash + static_cast<uint32_t>(chip) * 31u);
-  int stars = band < 8 ? 5 : 2;
-  for (int k = 0; k < stars; ++k)
-    PutPixel(cv, c.x + rnd.Below(c.w), c.y + rnd.Below(c.h), Rgb{230, 230, 255});
-}
-
-void PaintNearChip(Canvas& cv, const Cell& c, Rgb ground, int chip) {
-  if (chip >= NEAR_CHIP_RIDGE && chip < NEAR_CHIP_RIDGE + NEAR_CHIP_RIDGE_COUNT) {
-    int k = chip - NEAR_CHIP_RIDGE;
-    for (int x = 0; x < c.w; ++x) {
-      double h = c.h * (0.45 + 0.25 * std::sin((x + k * 21) * 2 * PI / c.w));
-      for (int y = static_cast<int>(h); y < c.h; ++y)
-        PutPixel(cv, c.x + x, c.y + y, Shade(ground, 0.5 + 0.5 * (y - h) / c.h));
-    }
-  } else if (chip == NEAR_CHIP_BODY) {
-    FillGradient(cv, c.x, c.y, c.w, c.h, Shade(ground, 0.75), Shade(ground, 0.45));
-  }
-}
-
 // ---- HUD and screens ------------------------------------------------------------
 
 void PaintHudFrame(Canvas& cv) {
@@ -509,22 +461,54 @@ void PaintArrow(Canvas& cv, const Cell& c, Rgb color, double angle) {
 // ---- dispatch ---------------------------------------------------------------------
 
 void ForEachCell(const ImageAsset& a, Canvas& cv, auto&& paint) {
+  // A sheet the game cuts into pieces: each piece is one picture, painted in
+  // the very rectangle the loader cuts.
+  std::span<const ImageCut> cuts = ImageCutsOf(a.path);
+  if (!cuts.empty()) {
+    const int n = static_cast<int>(cuts.size());
+    for (int i = 0; i < n; ++i) paint(Cell{cuts[i].x, cuts[i].y, cuts[i].w, cuts[i].h, i, n});
+    return;
+  }
   int cols = std::max(1, a.columns), rows = std::max(1, a.rows);
   int w = cv.width / cols, h = cv.height / rows;
   for (int r = 0; r < rows; ++r)
     for (int k = 0; k < cols; ++k) paint(Cell{k * w, r * h, w, h, r * cols + k, cols * rows});
 }
 
-Rgb StageTint(const std::string& path) {
-  static const Rgb TINTS[9] = {{120, 140, 170}, {110, 160, 120}, {170, 130, 90}, {110, 130, 200},
-                               {170, 110, 150}, {90, 160, 180},  {180, 150, 90}, {150, 120, 200},
-                               {200, 110, 100}};
-  for (int s = 1; s <= 8; ++s) {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, "stage0%d", s);
-    if (Contains(path, tag)) return TINTS[s];
-  }
-  return TINTS[0];
+// Enemy bullets must show on every stage, on pale terrain as on a dark sky:
+// every picture of the sheet gets a dark outline just outside its ink,
+// within its own cell.
+void OutlineCells(const ImageAsset& a, Canvas& cv) {
+  const int cols = std::max(1, a.columns), rows = std::max(1, a.rows);
+  const int cw = cv.width / cols, ch = cv.height / rows;
+  const int width = std::max(1, std::min(cw, ch) / 16);
+  SDL_Surface* s = cv.surface;
+  auto ink = [&](int x, int y) {
+    const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+    Uint8 r, g, b, al;
+    SDL_GetRGBA(p, s->format, &r, &g, &b, &al);
+    return cv.keyed ? !(r == COLOR_KEY.r && g == COLOR_KEY.g && b == COLOR_KEY.b) : al >= 64;
+  };
+  std::vector<char> mask(static_cast<size_t>(cw) * ch), across(mask.size());
+  for (int cy0 = 0; cy0 + ch <= cv.height; cy0 += ch)
+    for (int cx0 = 0; cx0 + cw <= cv.width; cx0 += cw) {
+      for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) mask[y * cw + x] = ink(cx0 + x, cy0 + y);
+      // A square spread of the ink, `width` pixels each way.
+      for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+          char any = 0;
+          for (int k = std::max(0, x - width); k <= std::min(cw - 1, x + width) && !any; ++k) any = mask[y * cw + k];
+          across[y * cw + x] = any;
+        }
+      for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+          if (mask[y * cw + x]) continue;
+          char any = 0;
+          for (int k = std::max(0, y - width); k <= std::min(ch - 1, y + width) && !any; ++k) any = across[k * cw + x];
+          if (any) PutPixel(cv, cx0 + x, cy0 + y, Rgb{16, 12, 24});
+        }
+    }
 }
 
 }  // namespace
@@ -543,8 +527,12 @@ Canvas PaintImageAsset(const ImageAsset& asset) {
   static constexpr StagePainter STAGE_PAINTERS[] = {PaintStage1Art, PaintStage2Art, PaintStage3Art,
                                                     PaintStage4Art, PaintStage5Art, PaintStage6Art,
                                                     PaintStage7Art, PaintStage8Art};
+  const bool enemyBullet = Lower(asset.look) == "bullet";
   for (StagePainter paint : STAGE_PAINTERS)
-    if (paint(asset, cv)) return cv;
+    if (paint(asset, cv)) {
+      if (enemyBullet) OutlineCells(asset, cv);
+      return cv;
+    }
   std::string path = Lower(asset.path);
   std::string name = BaseName(path);
   std::string look = Lower(asset.look);
@@ -557,23 +545,14 @@ Canvas PaintImageAsset(const ImageAsset& asset) {
     PaintFontSheet(cv, asset.cellWidth, asset.cellHeight, cols, rows,
                    asset.cellHeight >= 20 && Contains(name, "2"));
   } else if (chipSheet) {
-    Rgb tint = StageTint(path);
-    each([&](const Cell& c) {
-      if (asset.cellWidth >= 64) {
-        if (Contains(name, "2")) PaintNearChip(cv, c, Shade(tint, 0.7), c.index);
-        else PaintFarChip(cv, c, tint, c.index, hash);
-      } else if (Contains(name, "haikei")) {
-        PaintBackChip(cv, c, tint, c.index);
-      } else {
-        PaintTerrainChip(cv, c, Mix(tint, Rgb{160, 150, 140}, 0.4), c.index);
-      }
-    });
+    PaintChipSheet(asset, cv);
   } else if (look == "ship" || Contains(name, "zanki")) {
     each([&](const Cell& c) { PaintShip(cv, c, Rgb{190, 200, 220}); });
   } else if (look == "enemy") {
     each([&](const Cell& c) { PaintEnemyBody(cv, c, kindColor, hash >> 8); });
   } else if (look == "part") {
-    each([&](const Cell& c) { PaintPart(cv, c, kindColor); });
+    const bool limb = !ImageCutsOf(asset.path).empty();
+    each([&](const Cell& c) { limb ? PaintLimb(cv, c, kindColor) : PaintPart(cv, c, kindColor); });
   } else if (look == "bullet" || look == "shot" || look == "beam") {
     bool beam = look == "beam" || Contains(name, "laser") || Contains(name, "bri") ||
                 asset.cellWidth >= 4 * asset.cellHeight;
@@ -594,6 +573,7 @@ Canvas PaintImageAsset(const ImageAsset& asset) {
       else if (spark) PaintSpark(cv, c, kindColor);
       else PaintBullet(cv, c, kindColor);
     });
+    if (enemyBullet) OutlineCells(asset, cv);
   } else if (Contains(name, "shield")) {
     each([&](const Cell& c) { PaintShield(cv, c); });
   } else if (look == "effect") {

@@ -23,6 +23,11 @@ bool PaintStage6Art(const ImageAsset& asset, Canvas& canvas);
 bool PaintStage7Art(const ImageAsset& asset, Canvas& canvas);
 bool PaintStage8Art(const ImageAsset& asset, Canvas& canvas);
 
+// The map chip sheets (terrain "chikei", back tiles "haikei", the far and
+// near background layers "mapb" and "mapb2"), each stage in its own motif;
+// the terrain chips fill exactly the collision shape of their code.
+void PaintChipSheet(const ImageAsset& asset, Canvas& canvas);
+
 // Boss 3's look (stage 7), which the ending's returning boss shares: one
 // frame per cell of a row, cell 0 facing left, the last facing right, the
 // ones between half-turned.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "tools/art.h"
@@ -345,17 +346,19 @@ bool PaintStage4Art(const ImageAsset& asset, Canvas& canvas) {
   const std::string file = path.substr(std::strlen(STAGE4_FOLDER));
   for (const SheetPainter& sheet : SHEETS) {
     if (file != sheet.file) continue;
-    // The arm plates' strips are taken at y = 0, 288, 96, 384, 192 and 480
-    // for cells 0..5: strip r holds the cell PLATE_STRIPS[r].
-    static constexpr int PLATE_STRIPS[6] = {0, 2, 4, 1, 3, 5};
-    const bool plates = file == "chuboss_part0_1.bmp";
+    // A sheet the game cuts (the arm plates' strips): cell i is painted in
+    // the loader's rectangle i.
+    const std::span<const ImageCut> cuts = ImageCutsOf(asset.path);
+    const int cutCount = static_cast<int>(cuts.size());
+    for (int i = 0; i < cutCount; ++i) {
+      const ImageCut& r = cuts[i];
+      sheet.paint(canvas, Cell{double(r.x), double(r.y), double(r.w), double(r.h), i, cutCount});
+    }
+    if (cutCount > 0) return true;
     const int cols = std::max(1, asset.columns), rows = std::max(1, asset.rows);
     const double w = double(canvas.width) / cols, h = double(canvas.height) / rows;
     for (int r = 0; r < rows; ++r)
-      for (int k = 0; k < cols; ++k) {
-        const int index = plates && rows == 6 ? PLATE_STRIPS[r] : r * cols + k;
-        sheet.paint(canvas, Cell{k * w, r * h, w, h, index, rows * cols});
-      }
+      for (int k = 0; k < cols; ++k) sheet.paint(canvas, Cell{k * w, r * h, w, h, r * cols + k, rows * cols});
     return true;
   }
   return false;
