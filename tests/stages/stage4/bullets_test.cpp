@@ -50,7 +50,9 @@ TEST_F(Stage4Bullets, FallingBombIsKeptWhileItRisesOutOfTheViewAndRemovedOnceItF
     Frame();
     ++frames;
     if (b->mapY < -200) leftAbove = true;
-    if (b->velY < 0) EXPECT_NE(b->state, 0) << "removed while rising, frame " << frames;
+    if (b->velY < 0) {
+      EXPECT_NE(b->state, 0) << "removed while rising, frame " << frames;
+    }
   }
   EXPECT_TRUE(leftAbove);
   EXPECT_GT(b->mapY, 384.0);  // it ends below the view, not above it
