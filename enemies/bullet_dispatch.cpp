@@ -39,12 +39,7 @@ void UpdateBullet(EnemyBullet& b) {
     ResetEnemyBullet(b);
     return;
   }
-  if (screenLocked == 1) {
-    b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
-    b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
-    b.originMapX = ConvertX(CONVERT_VIEW_TO_MAP, b.originViewX);
-    b.originMapY = ConvertY(CONVERT_VIEW_TO_MAP, b.originViewY);
-  }
+  if (screenLocked == 1) MapFromView(b);
   const double prevX = b.mapX, prevY = b.mapY;
   if (BulletHandler handler = GetBulletHandler(b.kind)) handler(b);
   DrawEnemyBullet(b);

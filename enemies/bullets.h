@@ -28,6 +28,10 @@ constexpr int32_t BULLET_KIND_LONG_B = 13;        // heavy shot in "standard2"
 
 // The map position (and the origin's) derived from the view position.
 void MapFromView(EnemyBullet& bullet);
+// The map position alone from the view position, and the view position from
+// the map position: the origin (where the muzzle flash stands) stays.
+void MapPositionFromView(EnemyBullet& bullet);
+void ViewFromMap(EnemyBullet& bullet);
 // Moves the view position by the velocity; the map position follows.
 void MoveScreenCarried(EnemyBullet& bullet);
 

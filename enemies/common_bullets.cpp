@@ -9,9 +9,18 @@
 #include "core/view.h"
 #include "enemies/bullets.h"
 
-void MapFromView(EnemyBullet& b) {
+void MapPositionFromView(EnemyBullet& b) {
   b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
   b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
+}
+
+void ViewFromMap(EnemyBullet& b) {
+  b.viewX = ConvertX(CONVERT_MAP_TO_VIEW, b.mapX);
+  b.viewY = ConvertY(CONVERT_MAP_TO_VIEW, b.mapY);
+}
+
+void MapFromView(EnemyBullet& b) {
+  MapPositionFromView(b);
   b.originMapX = ConvertX(CONVERT_VIEW_TO_MAP, b.originViewX);
   b.originMapY = ConvertY(CONVERT_VIEW_TO_MAP, b.originViewY);
 }
@@ -43,8 +52,7 @@ struct ShotStyle {
 void MoveMapFixed(EnemyBullet& b) {
   b.mapX += b.velX;
   b.mapY += b.velY;
-  b.viewX = ConvertX(CONVERT_MAP_TO_VIEW, b.mapX);
-  b.viewY = ConvertY(CONVERT_MAP_TO_VIEW, b.mapY);
+  ViewFromMap(b);
   b.originViewX = ConvertX(CONVERT_MAP_TO_VIEW, b.originMapX);
   b.originViewY = ConvertY(CONVERT_MAP_TO_VIEW, b.originMapY);
 }

@@ -146,6 +146,13 @@ void JoinBossGroup(Enemy& body) {
 
 void MarkBossFinished() { bossFinished = 1; }
 
+void StartBossWreck(Enemy& body) {
+  SpawnExplosionLarge(1, 1, body.mapX + 32, body.mapY);
+  body.state = 5;
+  MarkBossFinished();
+  body.frameCount = 0;
+}
+
 void SpawnBossDeathBurst(double mapX, double mapY, int32_t points) {
   SpawnEffect(BOSS_DEATH_EFFECT_KIND, 0, 0, 0, mapX, mapY, 0.0, 1.0);
   RequestSound(1, BOSS_DEATH_SOUND_SLOT);

@@ -99,6 +99,9 @@ void AddBossGaugeForCores(const EnemyPart* const* cores, int count);
 void JoinBossGroup(Enemy& body);
 // Destroyed or gone after the time limit: the dispatcher may clear the stage.
 void MarkBossFinished();
+// A destroyed boss's first frame: a large explosion right of its centre, then
+// state 5 (the wreck) from frame 0, with the boss finished.
+void StartBossWreck(Enemy& body);
 
 // The final burst of a death at (mapX, mapY): effect kind 4, the boss-death
 // sound, points, a 60-frame shake. The caller spawns its own explosions first.

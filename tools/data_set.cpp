@@ -1,6 +1,7 @@
 #include "tools/data_set.h"
 
 #include <SDL_image.h>
+#include <SDL_thread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,13 @@ std::vector<std::string> RunJobs(const std::vector<std::function<std::string()>>
     for (size_t i = next++; i < jobs.size(); i = next++) results[i] = jobs[i]();
   };
   std::vector<std::thread> pool;
-  for (int t = 1; t < std::max(1, threads); ++t) pool.emplace_back(worker);
+  for (int t = 1; t < std::max(1, threads); ++t)
+    pool.emplace_back([&] {
+      worker();
+      // SDL keeps storage (its error text) for each thread that calls it;
+      // for a thread it did not start, that is freed only on request.
+      SDL_TLSCleanup();
+    });
   worker();
   for (std::thread& t : pool) t.join();
   std::vector<std::string> errors;

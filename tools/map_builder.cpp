@@ -444,8 +444,6 @@ MapRules RulesForStage(const StageDescription& stage) {
   rules.enemySet = stage.enemySet;
   rules.scrollRestarts = stage.scrollRestarts;
   rules.loopsAfterStop = stage.loopsAfterStop;
-  rules.releaseKind = stage.releaseKind;
-  rules.releaseSpeed = stage.releaseSpeed;
   for (const PathSegment& seg : stage.path)
     if (seg.loop >= 0) rules.loops = std::max(rules.loops, seg.loop + 1);
   return rules;

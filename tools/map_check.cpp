@@ -7,6 +7,18 @@
 
 #include "tools/fmf.h"
 
+std::string RuleFailure(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
+
+std::string AtCell(int col, int row) {
+  char text[48];
+  std::snprintf(text, sizeof text, " at column %d, row %d", col, row);
+  return text;
+}
+
+std::string RuleFailure(const char* rule, const std::string& what, int col, int row) {
+  return RuleFailure(rule, what + AtCell(col, row));
+}
+
 namespace {
 
 constexpr int LAYER_TERRAIN = 1;
@@ -16,14 +28,6 @@ constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int MAX_CHECKPOINTS = 9;
 constexpr int MAX_SIMULATED_FRAMES = 60 * 60 * 30;  // half an hour of scrolling
-
-std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
-
-std::string At(int col, int row) {
-  char text[48];
-  std::snprintf(text, sizeof text, " at column %d, row %d", col, row);
-  return text;
-}
 
 // Kinds 18 and 19 have no handler and 20, 21 are spawned by the ship itself;
 // 4, 16, 17 exist only in the second enemy set and 13, 14 only in the first.
@@ -153,18 +157,6 @@ struct ScrollSimulation {
     return true;
   }
 
-  // A stop where the stage places the kind that restarts the scroll when it
-  // ends, in the column that enters the view with the stop.
-  bool ReleasedByStageKind() const {
-    if (rules.releaseKind < 0) return false;
-    const int c = distX / 32 + VIEW_COLUMNS, r0 = distY / 32;
-    for (int r = r0 - 1; r <= r0 + VIEW_ROWS; ++r) {
-      int e = map.GetCode(LAYER_ENEMY, c, r);
-      if (e >= 1 && KindOfSpawnCode(e - 1) == rules.releaseKind) return true;
-    }
-    return false;
-  }
-
   std::string Run() {
     int col = marks.checkpointCol[0], row = marks.checkpointRow[0];
     for (int c = col - 2; c <= col + 2; ++c)
@@ -182,14 +174,13 @@ struct ScrollSimulation {
     int reached = 0;
     for (int frame = 0; frame < MAX_SIMULATED_FRAMES; ++frame) {
       if (speed <= 0.0 && TakeRestart()) continue;
-      if (speed <= 0.0 && ReleasedByStageKind()) speed = rules.releaseSpeed;
       if (speed <= 0.0) {
         if (reached + 1 < checkpoints)
-          return Fail("scroll-path", "the scroll stops before checkpoint " +
+          return RuleFailure("scroll-path", "the scroll stops before checkpoint " +
                                          std::to_string(reached + 1));
         for (int z = 0; z < 2 && !rules.loopsAfterStop; ++z)
           if (marks.loopEndCol[z] >= 0 && !loopTaken[z])
-            return Fail("scroll-path", "loop " + std::to_string(z) + " is never taken");
+            return RuleFailure("scroll-path", "loop " + std::to_string(z) + " is never taken");
         return {};
       }
       int cOld = distX / 32, rOld = distY / 32, rightOld = distXPrev / 32, bottomOld = distYPrev / 32;
@@ -199,8 +190,8 @@ struct ScrollSimulation {
       distXPrev = distX + 768, distYPrev = distY + 384;
       int c0 = static_cast<int>(-cameraX / 32), r0 = static_cast<int>(-cameraY / 32);
       if (c0 < 2 || r0 < 2 || c0 + VIEW_COLUMNS >= map.width || r0 + VIEW_ROWS >= map.height)
-        return Fail("scroll-path", "the view leaves the map (or comes within 2 cells of its "
-                                   "top or left edge)" + At(c0, r0));
+        return RuleFailure("scroll-path", "the view leaves the map (or comes within 2 cells of its "
+                                   "top or left edge)" + AtCell(c0, r0));
       if (views.empty() || views.back().col != c0 || views.back().row != r0) views.push_back({c0, r0});
       int right = c0 + VIEW_COLUMNS - 1, bottom = r0 + VIEW_ROWS - 1;
       if (reached + 1 < checkpoints && std::abs(c0 - marks.checkpointCol[reached + 1]) <= 1 &&
@@ -213,14 +204,14 @@ struct ScrollSimulation {
       if (sn < 0 && distYPrev / 32 <= r0 + 12 && r0 + 12 < bottomOld)
         ReadCommands(c0 - 1, right + 1, bottom + 1, bottom + 1);
     }
-    return Fail("scroll-path", "the scroll never comes to a stop");
+    return RuleFailure("scroll-path", "the scroll never comes to a stop");
   }
 };
 
 std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
-  if (map.layers != 5) return Fail("layer-count", "a stage map has 5 layers, this has " + std::to_string(map.layers));
+  if (map.layers != 5) return RuleFailure("layer-count", "a stage map has 5 layers, this has " + std::to_string(map.layers));
   if (map.width > 480 || map.height > 400)
-    return Fail("grid-size", "a stage map fits 480 x 400 cells");
+    return RuleFailure("grid-size", "a stage map fits 480 x 400 cells");
   Markers marks;
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) {
@@ -229,19 +220,19 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
       if (e >= 1) {
         int kind = KindOfSpawnCode(e - 1);
         if (!KindExistsInSet(kind, rules.enemySet))
-          return Fail("enemy-kind", "kind " + std::to_string(kind) +
-                                        " does not exist in this stage's enemy set" + At(col, row));
+          return RuleFailure("enemy-kind", "kind " + std::to_string(kind) +
+                                        " does not exist in this stage's enemy set" + AtCell(col, row));
       }
       if (m >= 32 && m <= 47 && e < 1)
-        return Fail("enemy-param", "a spawn parameter without an enemy" + At(col, row));
+        return RuleFailure("enemy-param", "a spawn parameter without an enemy" + AtCell(col, row));
       if (e >= 1) {
         std::string bad = CheckSpawnParam(KindOfSpawnCode(e - 1), m >= 32 && m <= 47 ? m - 32 : 0, rules.enemySet);
-        if (!bad.empty()) return Fail("enemy-param", bad + At(col, row));
+        if (!bad.empty()) return RuleFailure("enemy-param", bad + AtCell(col, row));
       }
       if (m >= 80 && m <= 88) {
         int k = m - 80;
         if (marks.checkpointCount[k]++ > 0)
-          return Fail("checkpoint-order", "checkpoint " + std::to_string(k) + " appears twice");
+          return RuleFailure("checkpoint-order", "checkpoint " + std::to_string(k) + " appears twice");
         marks.checkpointCol[k] = col, marks.checkpointRow[k] = row;
       } else if (m == 89) {
         ++marks.bossGroup;
@@ -253,17 +244,17 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
         else marks.loopEndCol[z] = col, marks.loopEndRow[z] = row;
       }
     }
-  if (marks.checkpointCount[0] == 0) return Fail("checkpoint-0", "no checkpoint 0 marker (code 80)");
+  if (marks.checkpointCount[0] == 0) return RuleFailure("checkpoint-0", "no checkpoint 0 marker (code 80)");
   int checkpoints = 0;
   while (checkpoints < MAX_CHECKPOINTS && marks.checkpointCount[checkpoints] > 0) ++checkpoints;
   for (int k = checkpoints; k < MAX_CHECKPOINTS; ++k)
     if (marks.checkpointCount[k] > 0)
-      return Fail("checkpoint-order", "checkpoint " + std::to_string(k) + " follows a gap");
+      return RuleFailure("checkpoint-order", "checkpoint " + std::to_string(k) + " follows a gap");
   for (int k = 0; k < checkpoints; ++k) {
     int col = marks.checkpointCol[k], row = marks.checkpointRow[k];
     if (col < 2 || row < 2 || col + VIEW_COLUMNS >= map.width || row + VIEW_ROWS >= map.height)
-      return Fail("checkpoint-edge", "checkpoint " + std::to_string(k) +
-                                         " is too near the grid edge" + At(col, row));
+      return RuleFailure("checkpoint-edge", "checkpoint " + std::to_string(k) +
+                                         " is too near the grid edge" + AtCell(col, row));
     // A restart applies every command of the block, so they must agree.
     int direction = -1, speed = -1;
     for (int c = col - 2; c <= col + 2; ++c)
@@ -272,28 +263,28 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
         int& seen = m >= 0 && m <= 15 ? direction : speed;
         if (m < 0 || m > 31) continue;
         if (seen >= 0 && seen != m)
-          return Fail("checkpoint-commands", "checkpoint " + std::to_string(k) +
+          return RuleFailure("checkpoint-commands", "checkpoint " + std::to_string(k) +
                                                  " has two different commands within 2 cells");
         seen = m;
       }
     if (direction < 0 || speed < 0)
-      return Fail("checkpoint-commands", "checkpoint " + std::to_string(k) + " lacks a " +
+      return RuleFailure("checkpoint-commands", "checkpoint " + std::to_string(k) + " lacks a " +
                                              (direction >= 0 ? "speed" : "direction") +
                                              " command within 2 cells");
   }
   if (marks.bossGroup != rules.bossGroupMarkers)
-    return Fail("boss-group", std::to_string(marks.bossGroup) + " boss-group markers, the stage needs " +
+    return RuleFailure("boss-group", std::to_string(marks.bossGroup) + " boss-group markers, the stage needs " +
                                   std::to_string(rules.bossGroupMarkers));
   for (int z = 0; z < rules.loops; ++z)
     if (marks.loopStartCol[z] < 0 || marks.loopEndCol[z] < 0)
-      return Fail("loops", "loop " + std::to_string(z) + " lacks its start or end marker");
+      return RuleFailure("loops", "loop " + std::to_string(z) + " lacks its start or end marker");
   for (int p = 0; p < rules.boundPoints; ++p)
-    if (!marks.boundSet[p]) return Fail("bound-points", "bound point " + std::to_string(p) + " is not set");
+    if (!marks.boundSet[p]) return RuleFailure("bound-points", "bound point " + std::to_string(p) + " is not set");
   ScrollSimulation sim{map, marks, checkpoints, rules};
   std::string error = sim.Run();
   if (error.empty() && sim.restartsTaken < rules.scrollRestarts.size())
-    return Fail("scroll-path", "the scroll never stops at the restart cell" +
-                                   At(rules.scrollRestarts[sim.restartsTaken].col,
+    return RuleFailure("scroll-path", "the scroll never stops at the restart cell" +
+                                   AtCell(rules.scrollRestarts[sim.restartsTaken].col,
                                       rules.scrollRestarts[sim.restartsTaken].row));
   if (!error.empty()) return error;
   std::vector<MapCell> seams;
@@ -304,14 +295,14 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
 }
 
 std::string CheckMazeMap(const MapImage& map) {
-  if (map.layers < 4) return Fail("layer-count", "a maze map has 4 layers");
-  if (map.width > 32 || map.height > 32) return Fail("grid-size", "a maze fits 32 x 32 cells");
+  if (map.layers < 4) return RuleFailure("layer-count", "a maze map has 4 layers");
+  if (map.width > 32 || map.height > 32) return RuleFailure("grid-size", "a maze fits 32 x 32 cells");
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) {
       int v = map.GetCode(1, col, row);
       if (v < 1) continue;
       if (v > 256 || KindOfSpawnCode(v - 1) > 46)
-        return Fail("maze-riders", "a rider the maze cannot spawn" + At(col, row));
+        return RuleFailure("maze-riders", "a rider the maze cannot spawn" + AtCell(col, row));
     }
   return {};
 }
@@ -319,8 +310,8 @@ std::string CheckMazeMap(const MapImage& map) {
 std::string CheckCommonRules(const MapImage& map, const MapRules& rules) {
   switch (rules.kind) {
     case MapKind::BACKGROUND:
-      if (map.layers != 2) return Fail("layer-count", "a background map has 2 layers");
-      if (map.width > 36 || map.height > 28) return Fail("grid-size", "a background map fits 36 x 28 cells");
+      if (map.layers != 2) return RuleFailure("layer-count", "a background map has 2 layers");
+      if (map.width > 36 || map.height > 28) return RuleFailure("grid-size", "a background map fits 36 x 28 cells");
       return {};
     case MapKind::MAZE:
       return CheckMazeMap(map);
@@ -407,14 +398,14 @@ std::string FindTerrainRepeat(const MapImage& map, const std::vector<MapCell>& v
     i = j;
   }
   if (!found) return {};
-  return Fail("map-repeat", "the view" + At(first.col, first.row) + " shows the same terrain as the view" +
-                                At(again.col, again.row));
+  return RuleFailure("map-repeat", "the view" + AtCell(first.col, first.row) + " shows the same terrain as the view" +
+                                AtCell(again.col, again.row));
 }
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules) {
   MapImage map;
   std::string error = DecodeFmf(fmfBytes, map);
-  if (!error.empty()) return Fail("header", error);
+  if (!error.empty()) return RuleFailure("header", error);
   error = CheckCommonRules(map, rules);
   if (!error.empty()) return error;
   return CheckStageRules(map, rules);

@@ -28,7 +28,6 @@
 //   scroll-path      from checkpoint 0 the scroll keeps the view inside the
 //                    map, passes every checkpoint in order and comes to a stop
 //                    (going on past the stops the stage's code restarts from)
-//                    (a stop that a stage kind releases is passed)
 //   maze-riders      a maze's riders are kinds the maze can spawn
 //   map-repeat       no two views the scroll shows on that path have the
 //                    same terrain-layer cells; a loop's seam (the view a
@@ -41,7 +40,8 @@
 enum class MapKind { STAGE, BACKGROUND, MAZE };
 
 // A stop cell (speed command 16) from which the stage's own code restarts
-// the scroll: the scroll-path rule goes on from it in that direction.
+// the scroll (the kind that does it is checked by the stage's own rules):
+// the scroll-path rule goes on from it in that direction.
 struct ScrollRestart {
   int col = 0, row = 0;
   int direction = 0;
@@ -58,13 +58,15 @@ struct MapRules {
   bool hard = false;         // the map of the hard difficulties (map_h)
   std::vector<ScrollRestart> scrollRestarts;
   bool loopsAfterStop = false;  // the stage's code takes its loops after the final stop
-  // A stage kind that restarts a stopped scroll when it ends (-1 none): a
-  // stop whose entering column holds one counts as passed at releaseSpeed.
-  int releaseKind = -1;
-  double releaseSpeed = 0.0;
 };
 
 std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules);
+
+// How a rule's failure reads: "<rule>: what", and the " at column C, row R"
+// that names the cell it was found at.
+std::string RuleFailure(const char* rule, const std::string& what);
+std::string RuleFailure(const char* rule, const std::string& what, int col, int row);
+std::string AtCell(int col, int row);
 
 struct MapImage;
 

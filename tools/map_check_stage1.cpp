@@ -33,14 +33,6 @@ constexpr int KIND_DISPENSER = 29, KIND_MIDBOSS = 30, KIND_SLAB = 31, KIND_CAR =
 constexpr int COMMAND_SPEED_STOP = 16;
 constexpr int RAIL_STOP = 64;
 
-std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
-
-std::string At(int col, int row) {
-  char text[48];
-  std::snprintf(text, sizeof text, " at column %d, row %d", col, row);
-  return text;
-}
-
 struct Placed {
   int kind, band, col, row, param;
 };
@@ -117,25 +109,25 @@ std::string CheckRide(const MapImage& map, const std::vector<Placed>& kinds) {
   const Placed* ride = nullptr;
   for (const Placed& p : kinds) {
     if (p.kind != KIND_CAR || p.param != 0) continue;
-    if (ride != nullptr) return Fail("ride-car", "a second ride car" + At(p.col, p.row));
+    if (ride != nullptr) return RuleFailure("ride-car", "a second ride car" + AtCell(p.col, p.row));
     ride = &p;
   }
-  if (ride == nullptr) return Fail("ride-car", "no ride car (kind 32, sub-type 0)");
-  if (!InView(*ride, c0, r0)) return Fail("ride-car", "the ride car lies outside checkpoint 0's view" + At(ride->col, ride->row));
+  if (ride == nullptr) return RuleFailure("ride-car", "no ride car (kind 32, sub-type 0)");
+  if (!InView(*ride, c0, r0)) return RuleFailure("ride-car", "the ride car lies outside checkpoint 0's view" + AtCell(ride->col, ride->row));
   const double reach = CarReach(c0);
   for (const Placed& p : kinds) {
     if (p.kind != KIND_CAR || p.param < 2) continue;
-    if (!InView(p, c0, r0)) return Fail("boulders", "a boulder outside checkpoint 0's view" + At(p.col, p.row));
+    if (!InView(p, c0, r0)) return RuleFailure("boulders", "a boulder outside checkpoint 0's view" + AtCell(p.col, p.row));
     if (p.col * CELL + 16 + 16 >= reach - 8)
-      return Fail("boulders", "a boulder beyond the drill car's reach" + At(p.col, p.row));
+      return RuleFailure("boulders", "a boulder beyond the drill car's reach" + AtCell(p.col, p.row));
   }
   const bool second = FindCheckpoint(map, 1, c1, r1);
   for (const Placed& p : kinds) {
     if (p.kind != KIND_CAR || p.param != 1) continue;
-    if (!second) return Fail("parked-car", "a parked car but no checkpoint 1 (marker 81)");
-    if (!InView(p, c1, r1)) return Fail("parked-car", "a parked car outside checkpoint 1's view" + At(p.col, p.row));
+    if (!second) return RuleFailure("parked-car", "a parked car but no checkpoint 1 (marker 81)");
+    if (!InView(p, c1, r1)) return RuleFailure("parked-car", "a parked car outside checkpoint 1's view" + AtCell(p.col, p.row));
   }
-  if (second && InView(*ride, c1, r1)) return Fail("parked-car", "the ride car lies in checkpoint 1's view");
+  if (second && InView(*ride, c1, r1)) return RuleFailure("parked-car", "the ride car lies in checkpoint 1's view");
   return {};
 }
 
@@ -149,15 +141,15 @@ std::string FollowRails(const MapImage& map, int col, int row, int d, int fromCo
       railMet = true;
       d = (a - 48) * 64;
     }
-    if (d % 256 != 0) return railMet ? std::string() : Fail("container-rail", "a container that meets no rail" + At(fromCol, fromRow));
+    if (d % 256 != 0) return railMet ? std::string() : RuleFailure("container-rail", "a container that meets no rail" + AtCell(fromCol, fromRow));
     if (step > 0 && Solid(map, col, row))
-      return Fail("container-rail", "a container from" + At(fromCol, fromRow) + " runs into rock" + At(col, row));
+      return RuleFailure("container-rail", "a container from" + AtCell(fromCol, fromRow) + " runs into rock" + AtCell(col, row));
     if (step >= 2 * VIEW_COLUMNS) break;  // long gone from the view
     col += d == 0 ? 1 : d == 512 ? -1 : 0;
     row += d == 256 ? 1 : d == 768 ? -1 : 0;
     if (!map.Inside(col, row)) break;
   }
-  return railMet ? std::string() : Fail("container-rail", "a container that meets no rail" + At(fromCol, fromRow));
+  return railMet ? std::string() : RuleFailure("container-rail", "a container that meets no rail" + AtCell(fromCol, fromRow));
 }
 
 std::string CheckContainers(const MapImage& map, const std::vector<Placed>& kinds) {
@@ -177,22 +169,22 @@ std::string CheckPlacements(const MapImage& map, const std::vector<Placed>& kind
                        p.kind == KIND_BLOCK || p.kind == KIND_WALKER || p.kind == KIND_MIDBOSS ||
                        p.kind == KIND_SLAB || p.kind == KIND_CAR;
     if (meets && p.band < 2)
-      return Fail("stage-bands", "kind " + std::to_string(p.kind) + " in band " + std::to_string(p.band) +
-                                     ", where nothing meets it" + At(p.col, p.row));
+      return RuleFailure("stage-bands", "kind " + std::to_string(p.kind) + " in band " + std::to_string(p.band) +
+                                     ", where nothing meets it" + AtCell(p.col, p.row));
     if (p.kind == KIND_CEILING && p.param == 0 && p.row * CELL + 32 >= 288)
-      return Fail("falling-ceiling", "a falling ceiling at or below map y 288" + At(p.col, p.row));
+      return RuleFailure("falling-ceiling", "a falling ceiling at or below map y 288" + AtCell(p.col, p.row));
     if (p.kind == KIND_SLAB) {
       const int dr = p.param == 1 ? 1 : -1;  // sub-type 1 sinks to fetch, 0 rises
       for (int k = 0; k <= 3; ++k)
         for (int c = p.col; c < p.col + 4; ++c)
           if (Solid(map, c, p.row + dr * k))
-            return Fail("slab-room", "no 96 pixels of room for a wall slab" + At(p.col, p.row));
+            return RuleFailure("slab-room", "no 96 pixels of room for a wall slab" + AtCell(p.col, p.row));
     }
     if (p.kind == KIND_MIDBOSS)
       for (int c = p.col - VIEW_COLUMNS; c <= p.col + VIEW_COLUMNS; ++c)
         for (int r = 0; r < map.height; ++r)
           if (map.GetCode(LAYER_MARKER, c, r) == COMMAND_SPEED_STOP)
-            return Fail("midboss-scroll", "a scroll stop near the mid-boss" + At(c, r));
+            return RuleFailure("midboss-scroll", "a scroll stop near the mid-boss" + AtCell(c, r));
     if (p.kind == KIND_BOSS) {
       bool loop = false;
       for (int r = 0; r < map.height && !loop; ++r)
@@ -200,7 +192,7 @@ std::string CheckPlacements(const MapImage& map, const std::vector<Placed>& kind
           const int m = map.GetCode(LAYER_MARKER, c, r);
           loop = m == 98 || m == 100;
         }
-      if (!loop) return Fail("boss-arena", "no loop for the boss's arena" + At(p.col, p.row));
+      if (!loop) return RuleFailure("boss-arena", "no loop for the boss's arena" + AtCell(p.col, p.row));
     }
   }
   return {};

@@ -38,9 +38,6 @@ constexpr int SPEED_STOP = 16;
 constexpr int KIND_BOSS = 24, KIND_CEILING = 25, KIND_HUB = 26, KIND_DRONE = 28, KIND_LAUNCHER = 29,
               KIND_MIDBOSS2 = 30, KIND_LAST = 33;
 
-std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
-std::string At(int col, int row) { return " at column " + std::to_string(col) + ", row " + std::to_string(row); }
-
 struct Cell {
   int col, row;
   int code;   // enemy code (the cell's value - 1)
@@ -86,7 +83,7 @@ struct Stage2Map {
 
   std::string Bands() const {
     for (const Cell& c : cells)
-      if (c.code < 64) return Fail("stage2-band", "kind " + std::to_string(c.kind) + " in band 0 or 1" + At(c.col, c.row));
+      if (c.code < 64) return RuleFailure("stage2-band", "kind " + std::to_string(c.kind) + " in band 0 or 1" + AtCell(c.col, c.row));
     return {};
   }
 
@@ -95,7 +92,7 @@ struct Stage2Map {
       if (kind == KIND_DRONE) continue;
       bool found = false;
       for (const Cell& c : cells) found = found || c.kind == kind;
-      if (!found) return Fail("stage2-kinds", "no cell places kind " + std::to_string(kind));
+      if (!found) return RuleFailure("stage2-kinds", "no cell places kind " + std::to_string(kind));
     }
     return {};
   }
@@ -106,9 +103,9 @@ struct Stage2Map {
       if (c.kind != KIND_BOSS) continue;
       if (IsBoss(c)) ++bosses;
       else if (c.param > 12)
-        return Fail("stage2-boss", "a wall block takes 1..12, has " + std::to_string(c.param) + At(c.col, c.row));
+        return RuleFailure("stage2-boss", "a wall block takes 1..12, has " + std::to_string(c.param) + AtCell(c.col, c.row));
     }
-    if (bosses != 1) return Fail("stage2-boss", std::to_string(bosses) + " boss cells, the stage has one");
+    if (bosses != 1) return RuleFailure("stage2-boss", std::to_string(bosses) + " boss cells, the stage has one");
     return {};
   }
 
@@ -121,7 +118,7 @@ struct Stage2Map {
       bool floor = false;
       for (int col : columns)
         for (int row = c.row + 1; row < map.height && !floor && col < map.width; ++row) floor = Solid(col, row);
-      if (!floor) return Fail("ceiling-floor", "no floor under the hanging ceiling" + At(c.col, c.row));
+      if (!floor) return RuleFailure("ceiling-floor", "no floor under the hanging ceiling" + AtCell(c.col, c.row));
     }
     return {};
   }
@@ -131,13 +128,13 @@ struct Stage2Map {
       if (c.kind != KIND_LAUNCHER) continue;
       const int w = map.GetCode(LAYER_COLLISION, c.col, c.row);
       if (w < 224 || w > 239 || (w - 224) % 4 != 0)
-        return Fail("launcher-space", "a launcher without a straight direction code" + At(c.col, c.row));
+        return RuleFailure("launcher-space", "a launcher without a straight direction code" + AtCell(c.col, c.row));
       static const int STEP[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
       const int* step = STEP[(w - 224) / 4];
       for (int k = 1; k <= 5; ++k)
         for (int side = -1; side <= 1; ++side) {
           const int col = c.col + step[0] * k + step[1] * side, row = c.row + step[1] * k + step[0] * side;
-          if (!Open(col, row)) return Fail("launcher-space", "terrain in the launcher's way" + At(col, row));
+          if (!Open(col, row)) return RuleFailure("launcher-space", "terrain in the launcher's way" + AtCell(col, row));
         }
     }
     return {};
@@ -150,7 +147,7 @@ struct Stage2Map {
     for (const Room& r : rooms)
       for (int k = 0; k <= 8; ++k)
         if (!Open(r.col + r.side * k, r.row))
-          return Fail("extra-hammers", "no room for an extra hammer" + At(r.col + r.side * k, r.row));
+          return RuleFailure("extra-hammers", "no room for an extra hammer" + AtCell(r.col + r.side * k, r.row));
     return {};
   }
 
@@ -163,12 +160,12 @@ struct Stage2Map {
         const int viewX = hub.col * 32 + 16 + 208 - s.col * 32 - 384;
         if (viewX < 0 || viewX >= 40) continue;
         for (int row = hub.row + 7; row <= hub.row + 16; ++row)
-          if (!Open(s.col + 12, row)) return Fail("hub-stop", "the map does not go on below the hub" + At(s.col + 12, row));
+          if (!Open(s.col + 12, row)) return RuleFailure("hub-stop", "the map does not go on below the hub" + AtCell(s.col + 12, row));
         found = true;
       }
       if (!found)
-        return Fail("hub-stop", "no stop at or above the view's top row that holds the hub at view x 0..39" +
-                                    At(hub.col, hub.row));
+        return RuleFailure("hub-stop", "no stop at or above the view's top row that holds the hub at view x 0..39" +
+                                    AtCell(hub.col, hub.row));
     }
     return {};
   }
@@ -192,10 +189,10 @@ struct Stage2Map {
             c.col <= m->col)
           ++walls;
       if (walls < 2)
-        return Fail("midboss2-walls", "fewer than two wall blocks across the dash" + At(m->col, m->row));
+        return RuleFailure("midboss2-walls", "fewer than two wall blocks across the dash" + AtCell(m->col, m->row));
       return {};
     }
-    return Fail("midboss2-stop", "no stop read in a shaft while the second mid-boss waits" + At(m->col, m->row));
+    return RuleFailure("midboss2-stop", "no stop read in a shaft while the second mid-boss waits" + AtCell(m->col, m->row));
   }
 
   std::string BossLoop() const {
@@ -205,27 +202,27 @@ struct Stage2Map {
     if (boss == nullptr) return {};
     for (int col = boss->col - VIEW_COLUMNS; col < boss->col; ++col)
       if (!Open(col, boss->row))
-        return Fail("boss-loop", "the boss cell is not read scrolling right" + At(col, boss->row));
+        return RuleFailure("boss-loop", "the boss cell is not read scrolling right" + AtCell(col, boss->row));
     int startCol = -1, startRow = -1, endCol = -1, endRow = -1;
     for (int row = 0; row < map.height; ++row)
       for (int col = 0; col < map.width; ++col) {
         if (Marker(col, row) == 98) startCol = col, startRow = row;
         if (Marker(col, row) == 99) endCol = col, endRow = row;
       }
-    if (startCol < 0 || endCol < 0) return Fail("boss-loop", "no loop for the backward scroll");
+    if (startCol < 0 || endCol < 0) return RuleFailure("boss-loop", "no loop for the backward scroll");
     if (endCol >= startCol || startCol > boss->col - VIEW_COLUMNS)
-      return Fail("boss-loop", "the loop does not run leftward from the boss's view" + At(startCol, startRow));
+      return RuleFailure("boss-loop", "the loop does not run leftward from the boss's view" + AtCell(startCol, startRow));
     const int top = boss->row - 8;
     if (startRow < top - 1 || startRow > top + 12 || endRow < top - 1 || endRow > top + 12)
-      return Fail("boss-loop", "the loop markers lie outside the rows the scroll reads" + At(endCol, endRow));
+      return RuleFailure("boss-loop", "the loop markers lie outside the rows the scroll reads" + AtCell(endCol, endRow));
     for (int col = endCol - VIEW_COLUMNS; col < startCol; ++col)
       for (int row = top - 1; row <= top + 12; ++row) {
         if (map.GetCode(LAYER_ENEMY, col, row) >= 1)
-          return Fail("boss-loop", "an enemy in the looped stretch" + At(col, row));
+          return RuleFailure("boss-loop", "an enemy in the looped stretch" + AtCell(col, row));
         const int m = Marker(col, row);
-        if (m >= 0 && m <= 31) return Fail("boss-loop", "a scroll command in the looped stretch" + At(col, row));
+        if (m >= 0 && m <= 31) return RuleFailure("boss-loop", "a scroll command in the looped stretch" + AtCell(col, row));
         if (row > top && row < top + 11 && !Open(col, row))
-          return Fail("boss-loop", "terrain in the looped stretch" + At(col, row));
+          return RuleFailure("boss-loop", "terrain in the looped stretch" + AtCell(col, row));
       }
     return {};
   }

@@ -30,12 +30,6 @@ constexpr int MAZE_CELLS = 8;         // a maze's width, for its hub's centre
 constexpr int KIND_WHEEL = 24, KIND_MAZE = 25, KIND_BLOCK = 26, KIND_MIDBOSS = 27, KIND_BRICK = 28;
 constexpr int KIND_BIG_RING = 30, KIND_SMALL_RING = 31;
 
-std::string Fail(const char* rule, const std::string& what, int col, int row) {
-  char at[48];
-  std::snprintf(at, sizeof at, " at column %d, row %d", col, row);
-  return std::string(rule) + ": " + what + at;
-}
-
 // The first rock cell whose centre lies within radius of (x, y), or false.
 bool RockWithin(const MapImage& map, double x, double y, double radius, int& col, int& row) {
   for (row = 0; row < map.height; ++row)
@@ -52,7 +46,7 @@ std::string CheckStage(const MapImage& map) {
     for (int col = 0; col < map.width; ++col) {
       int code = map.GetCode(LAYER_ENEMY, col, row) - 1;
       if (code < 0) continue;
-      if (code < FIRST_HITTABLE_CODE) return Fail("stage3-band", "a stage kind below band 2", col, row);
+      if (code < FIRST_HITTABLE_CODE) return RuleFailure("stage3-band", "a stage kind below band 2", col, row);
       int kind = KindOfSpawnCode(code);
       int param = map.GetCode(LAYER_MARKER, col, row) - 32;
       double x = col * 32.0 + 16, y = row * 32.0 + 16;
@@ -60,11 +54,11 @@ std::string CheckStage(const MapImage& map) {
       if (kind == KIND_MAZE) {
         ++hubs[param == 1 ? 1 : 0];
         if (RockWithin(map, x + MAZE_CELLS * 16 - 16, y + 16, MAZE_REACH - 16, rc, rr))
-          return Fail("maze-room", "rock within the reach of a maze", rc, rr);
+          return RuleFailure("maze-room", "rock within the reach of a maze", rc, rr);
       }
       if ((kind == KIND_BIG_RING && RockWithin(map, x + 208, y + 16, 176 + 26 - 16, rc, rr)) ||
           (kind == KIND_SMALL_RING && RockWithin(map, x + 96, y, 88 + 13 - 16, rc, rr)))
-        return Fail("ring-room", "rock within the radius of a ring", rc, rr);
+        return RuleFailure("ring-room", "rock within the radius of a ring", rc, rr);
       if (kind == KIND_WHEEL) ++wheels;
     }
   if (hubs[0] != 1 || hubs[1] != 1)
@@ -110,12 +104,12 @@ std::string CheckMaze(const MapImage& map) {
     for (int col = 0; col < map.width; ++col) {
       int code = MazeCell(map, 1, col, row) - 1;
       if (code < 0 || code > 255) continue;
-      if (code < FIRST_HITTABLE_CODE) return Fail("maze-band", "a rider below band 2", col, row);
+      if (code < FIRST_HITTABLE_CODE) return RuleFailure("maze-band", "a rider below band 2", col, row);
       int kind = KindOfSpawnCode(code);
       int s = MazeCell(map, 3, col, row) - 32;
       int subtype = s >= 0 && s <= 15 ? s : 0;
       if (kind == KIND_MIDBOSS && subtype == 0) {
-        if (++midBosses > 1) return Fail("maze-midboss", "a second mid-boss", col, row);
+        if (++midBosses > 1) return RuleFailure("maze-midboss", "a second mid-boss", col, row);
         continue;  // it sits on the hub's centre
       }
       Extent e = RiderExtent(kind, subtype);
@@ -125,7 +119,7 @@ std::string CheckMaze(const MapImage& map) {
         for (double sx : {-1.0, 1.0})
           for (double sy : {-1.0, 1.0}) far = std::fmax(far, std::hypot(x + end + sx * e.hw, y + sy * e.hh));
       if (far > MAZE_REACH)
-        return Fail("maze-fits", "a rider reaches " + std::to_string(static_cast<int>(far)) +
+        return RuleFailure("maze-fits", "a rider reaches " + std::to_string(static_cast<int>(far)) +
                                      " pixels from the hub, more than 192,",
                     col, row);
     }

@@ -44,14 +44,6 @@ constexpr int EXTENDING_ARM = 28;
 constexpr int MIDBOSS = 29;
 constexpr int HOMING_FLYER = 30;
 
-std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
-
-std::string At(int col, int row) {
-  char text[48];
-  std::snprintf(text, sizeof text, " at column %d, row %d", col, row);
-  return text;
-}
-
 struct Placed {
   int col, row, code, kind, band, param, direction;
 };
@@ -152,18 +144,18 @@ std::string CheckBoss(const MapImage& map, const std::vector<Placed>& enemies) {
     if (e.kind != BOSS) continue;
     ++bosses;
     boss = &e;
-    if (e.band < 2) return Fail("stage4-boss", "the boss has a code of band " + std::to_string(e.band) + At(e.col, e.row));
+    if (e.band < 2) return RuleFailure("stage4-boss", "the boss has a code of band " + std::to_string(e.band) + AtCell(e.col, e.row));
   }
-  if (bosses != 1) return Fail("stage4-boss", std::to_string(bosses) + " boss cells, needs exactly 1");
+  if (bosses != 1) return RuleFailure("stage4-boss", std::to_string(bosses) + " boss cells, needs exactly 1");
   int markers = CountMarkers(map, MARKER_BOSS_GROUP);
-  if (markers != 1) return Fail("stage4-boss", std::to_string(markers) + " boss-group markers, needs exactly 1");
+  if (markers != 1) return RuleFailure("stage4-boss", std::to_string(markers) + " boss-group markers, needs exactly 1");
   for (int loop = 0; loop < 2; ++loop)
     if (LoopBand(map, loop).Contains(boss->col, boss->row))
-      return Fail("stage4-boss-loop", "the boss lies in loop " + std::to_string(loop) + "'s re-spawned cells" +
-                                          At(boss->col, boss->row));
+      return RuleFailure("stage4-boss-loop", "the boss lies in loop " + std::to_string(loop) + "'s re-spawned cells" +
+                                          AtCell(boss->col, boss->row));
   for (const Placed& e : enemies)
     if (e.kind == MUSIC_CHANGE && e.param == BOSS_TRACK && e.col < boss->col) return {};
-  return Fail("stage4-boss-music", "no music switch to track 1 before the boss" + At(boss->col, boss->row));
+  return RuleFailure("stage4-boss-music", "no music switch to track 1 before the boss" + AtCell(boss->col, boss->row));
 }
 
 // The checkpoint the camera passes before it reaches the mid-boss's row
@@ -184,19 +176,19 @@ std::string CheckMidBoss(const MapImage& map, const std::vector<Placed>& enemies
   int count = 0;
   for (const Placed& e : enemies)
     if (e.kind == MIDBOSS) ++count, midBoss = &e;
-  if (count != 1) return Fail("stage4-midboss", std::to_string(count) + " mid-boss cells, needs exactly 1");
+  if (count != 1) return RuleFailure("stage4-midboss", std::to_string(count) + " mid-boss cells, needs exactly 1");
   const Placed& m = *midBoss;
   if (map.GetCode(LAYER_MARKER, m.col, m.row) == MARKER_BOSS_GROUP)
-    return Fail("stage4-midboss", "a boss-group marker on the mid-boss" + At(m.col, m.row));
+    return RuleFailure("stage4-midboss", "a boss-group marker on the mid-boss" + AtCell(m.col, m.row));
   Band loop = LoopBand(map, 0);
-  if (!loop.present || !loop.vertical) return Fail("stage4-midboss", "loop 0 is missing or does not climb or fall");
-  if (loop.Contains(m.col, m.row)) return Fail("stage4-midboss", "the mid-boss lies in loop 0's re-spawned cells" + At(m.col, m.row));
+  if (!loop.present || !loop.vertical) return RuleFailure("stage4-midboss", "loop 0 is missing or does not climb or fall");
+  if (loop.Contains(m.col, m.row)) return RuleFailure("stage4-midboss", "the mid-boss lies in loop 0's re-spawned cells" + AtCell(m.col, m.row));
   const bool climbing = loop.row1 < m.row;
   const int gap = climbing ? m.row - loop.row1 : loop.row0 - m.row;
   if (m.col < loop.col0 || m.col > loop.col1 || gap < 1 || gap > 2)
-    return Fail("stage4-midboss", "the mid-boss is not spawned just before loop 0" + At(m.col, m.row));
+    return RuleFailure("stage4-midboss", "the mid-boss is not spawned just before loop 0" + AtCell(m.col, m.row));
   if (!HasCheckpointBefore(map, m, climbing))
-    return Fail("stage4-midboss", "no checkpoint before the mid-boss" + At(m.col, m.row));
+    return RuleFailure("stage4-midboss", "no checkpoint before the mid-boss" + AtCell(m.col, m.row));
   return {};
 }
 
@@ -225,18 +217,18 @@ bool CorridorRunsLeft(const MapImage& map, const Placed& e) {
 std::string CheckMounted(const MapImage& map, const std::vector<Placed>& enemies) {
   for (const Placed& e : enemies) {
     if (e.kind == HOMING_FLYER && e.band < 2)
-      return Fail("stage4-flyer", "a homing flyer in band " + std::to_string(e.band) + At(e.col, e.row));
+      return RuleFailure("stage4-flyer", "a homing flyer in band " + std::to_string(e.band) + AtCell(e.col, e.row));
     if (e.kind != EGG_POD && e.kind != BURST_POD && e.kind != EXTENDING_ARM) continue;
-    if (e.band < 2) return Fail("stage4-mount", "kind " + std::to_string(e.kind) + " in band " + std::to_string(e.band) + At(e.col, e.row));
+    if (e.band < 2) return RuleFailure("stage4-mount", "kind " + std::to_string(e.kind) + " in band " + std::to_string(e.band) + AtCell(e.col, e.row));
     if (e.direction < 0 || e.direction % 256 != 0 || !HasRockBehind(map, e))
-      return Fail("stage4-mount", "kind " + std::to_string(e.kind) + " without a mount" + At(e.col, e.row));
+      return RuleFailure("stage4-mount", "kind " + std::to_string(e.kind) + " without a mount" + AtCell(e.col, e.row));
     if (e.kind == BURST_POD && e.param > 0 && e.param != 4)
-      return Fail("stage4-burst-pod", "parameter " + std::to_string(e.param) + " is no pod size" + At(e.col, e.row));
+      return RuleFailure("stage4-burst-pod", "parameter " + std::to_string(e.param) + " is no pod size" + AtCell(e.col, e.row));
     if (e.kind == EXTENDING_ARM) {
       if (e.direction != 768 && e.direction != 256)
-        return Fail("stage4-arm", "an arm mounted at " + std::to_string(e.direction) + At(e.col, e.row));
+        return RuleFailure("stage4-arm", "an arm mounted at " + std::to_string(e.direction) + AtCell(e.col, e.row));
       if (!CorridorRunsLeft(map, e))
-        return Fail("stage4-arm", "an arm the scroll does not carry out to the left" + At(e.col, e.row));
+        return RuleFailure("stage4-arm", "an arm the scroll does not carry out to the left" + AtCell(e.col, e.row));
     }
   }
   return {};

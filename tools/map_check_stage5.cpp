@@ -45,10 +45,6 @@ std::vector<Placed> Enemies(const MapImage& map) {
   return list;
 }
 
-std::string At(const Placed& p) {
-  return " at column " + std::to_string(p.col) + ", row " + std::to_string(p.row);
-}
-
 double MapX(int col) { return col * 32.0 + 16; }
 
 bool SetsGravityOrWater(const Placed& p) {
@@ -66,23 +62,23 @@ std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
   int bosses = 0, mazes = 0, firstReset = -1;
   for (const Placed& p : enemies) {
     if (p.kind == 24) {
-      if (p.band < 2) return "boss-band: the boss in band " + std::to_string(p.band) + At(p);
+      if (p.band < 2) return "boss-band: the boss in band " + std::to_string(p.band) + AtCell(p.col, p.row);
       ++bosses;
     }
-    if (p.kind == 32 && p.band < 2) return "pulse-flyer-band: a pulse flyer in band " + std::to_string(p.band) + At(p);
+    if (p.kind == 32 && p.band < 2) return "pulse-flyer-band: a pulse flyer in band " + std::to_string(p.band) + AtCell(p.col, p.row);
     if (p.band < 2) continue;
     if (p.kind == 25 && p.param == 2) {
       ++mazes;
       if (MapX(p.col) < SLOW_ZONE_FIRST || MapX(p.col) > SLOW_ZONE_LAST)
-        return "maze-zone: the falling maze outside map x 2848-3360" + At(p);
+        return "maze-zone: the falling maze outside map x 2848-3360" + AtCell(p.col, p.row);
     }
     if ((p.kind == 27 && (p.param == 0 || p.param == 4)) || p.kind == 33) {
       if (MapX(p.col) >= WATER_SECTION_END)
         return std::string("water-section: ") + (p.kind == 33 ? "the carrier" : "a water controller") +
-               " past map x 8640" + At(p);
+               " past map x 8640" + AtCell(p.col, p.row);
     }
     if (p.kind == 34 && p.direction != 256 && p.direction != 768)
-      return "wall-hatch-facing: a wall hatch facing neither down (256) nor up (768)" + At(p);
+      return "wall-hatch-facing: a wall hatch facing neither down (256) nor up (768)" + AtCell(p.col, p.row);
     if (SetsGravityOrWater(p) && (firstReset < 0 || p.col < firstReset)) firstReset = p.col;
   }
   if (bosses != 1) return "boss-band: " + std::to_string(bosses) + " bosses where the arena holds one";

@@ -11,7 +11,8 @@
 //   stage6-holes     a snake hole (kind 29) has a pattern 1..8, faces into the
 //                    open with rock behind it
 //   stage6-midboss   the mid-boss (kind 30) enters with the command that stops
-//                    the scroll (speed 16 in the view's left column)
+//                    the scroll (speed 16 in the view's left column), and
+//                    each stop the scroll restarts from has it entering
 //   stage6-pipes     a pipe (kind 32) is 3..8 cells long and lies along 0,
 //                    256 or 768 (layer-3 codes 224, 228, 236)
 //   stage6-dashers   a dasher emitter (kind 33) sits in a route cell (layer-3
@@ -30,12 +31,8 @@ constexpr int ROUTE_CODES = 128;      // 128..143: a full block with a direction
 constexpr int ROUTE_STOP = 144;
 constexpr int SPEED_STOP = 16;
 constexpr int MAX_ROUTE_CELLS = 64;
-
-std::string Fail(const char* rule, const std::string& what, int col, int row) {
-  char at[48];
-  std::snprintf(at, sizeof at, " at column %d, row %d", col, row);
-  return std::string(rule) + ": " + what + at;
-}
+// How far (in rows) the mid-boss's cell and its stop cell may lie apart.
+constexpr int NEAR_STOP_ROWS = VIEW_ROWS + 1;
 
 struct Stage6Check {
   const MapImage& map;
@@ -77,16 +74,16 @@ struct Stage6Check {
   std::string Route(int col, int row) const {
     int dir = Layer3(col, row) - ROUTE_CODES;
     for (int step = 0; step < MAX_ROUTE_CELLS; ++step) {
-      if (dir % 4 != 0) return Fail("stage6-dashers", "a route turns off the grid's axes", col, row);
+      if (dir % 4 != 0) return RuleFailure("stage6-dashers", "a route turns off the grid's axes", col, row);
       static const int DC[4] = {1, 0, -1, 0}, DR[4] = {0, 1, 0, -1};
       col += DC[dir / 4];
       row += DR[dir / 4];
-      if (!map.Inside(col, row)) return Fail("stage6-dashers", "a route leaves the map", col, row);
+      if (!map.Inside(col, row)) return RuleFailure("stage6-dashers", "a route leaves the map", col, row);
       int c = Layer3(col, row);
       if (Open(col, row) || c == ROUTE_STOP) return {};
       if (c >= ROUTE_CODES && c < ROUTE_STOP) dir = c - ROUTE_CODES;
     }
-    return Fail("stage6-dashers", "a route never comes out", col, row);
+    return RuleFailure("stage6-dashers", "a route never comes out", col, row);
   }
 
   std::string Cell(int col, int row, int& airships) const {
@@ -95,47 +92,46 @@ struct Stage6Check {
     switch (kind) {
       case 24:
         ++airships;
-        if (param == 4) return Fail("stage6-airship", "the airship is placed as the escort (sub-type 4)", col, row);
+        if (param == 4) return RuleFailure("stage6-airship", "the airship is placed as the escort (sub-type 4)", col, row);
         return {};
       case 25:
-        if (param > 6) return Fail("stage6-walls", "a wall anchor of sub-type " + std::to_string(param), col, row);
+        if (param > 6) return RuleFailure("stage6-walls", "a wall anchor of sub-type " + std::to_string(param), col, row);
         return {};
       case 27:
         if (!Open(col, row) || Direction(col, row) < 0)
-          return Fail("stage6-bouncer", "a bouncer without an open cell and a heading", col, row);
+          return RuleFailure("stage6-bouncer", "a bouncer without an open cell and a heading", col, row);
         return {};
       case 29: {
         if (param < 1 || param > 8)
-          return Fail("stage6-holes", "a snake hole of pattern " + std::to_string(param), col, row);
+          return RuleFailure("stage6-holes", "a snake hole of pattern " + std::to_string(param), col, row);
         int d = Direction(col, row);
         int axis = d >= 0 && d % 256 == 64 ? d - 64 : d;  // the slope form snaps back to the axis
         if (!Open(col, row) || axis < 0 || !RockBehind(col, row, axis))
-          return Fail("stage6-holes", "a snake hole that does not face out of a wall", col, row);
+          return RuleFailure("stage6-holes", "a snake hole that does not face out of a wall", col, row);
         return {};
       }
       case 30: {
-        const int stopCol = col - VIEW_COLUMNS;
-        for (int r = row - VIEW_ROWS - 1; r <= row + VIEW_ROWS + 1; ++r)
-          if (map.GetCode(LAYER_MARKER, stopCol, r) == SPEED_STOP) return {};
-        return Fail("stage6-midboss", "the mid-boss enters without the scroll's stop", col, row);
+        for (int r = row - NEAR_STOP_ROWS; r <= row + NEAR_STOP_ROWS; ++r)
+          if (map.GetCode(LAYER_MARKER, col - VIEW_COLUMNS, r) == SPEED_STOP) return {};
+        return RuleFailure("stage6-midboss", "the mid-boss enters without the scroll's stop", col, row);
       }
       case 32: {
         int d = Direction(col, row);
         if (param < 3 || param > 8)
-          return Fail("stage6-pipes", "a pipe of " + std::to_string(param) + " cells", col, row);
-        if (d != 0 && d != 256 && d != 768) return Fail("stage6-pipes", "a pipe along no allowed direction", col, row);
+          return RuleFailure("stage6-pipes", "a pipe of " + std::to_string(param) + " cells", col, row);
+        if (d != 0 && d != 256 && d != 768) return RuleFailure("stage6-pipes", "a pipe along no allowed direction", col, row);
         return {};
       }
       case 33: {
         int c = Layer3(col, row);
         if (c < ROUTE_CODES || c >= ROUTE_STOP)
-          return Fail("stage6-dashers", "a dasher emitter outside a route cell", col, row);
+          return RuleFailure("stage6-dashers", "a dasher emitter outside a route cell", col, row);
         return Route(col, row);
       }
       case 34: {
         int d = Direction(col, row);
         if (!Open(col, row) || d < 0 || !RockBehind(col, row, d))
-          return Fail("stage6-wall-guns", "a wall gun off its mount", col, row);
+          return RuleFailure("stage6-wall-guns", "a wall gun off its mount", col, row);
         return {};
       }
       default: return {};
@@ -156,5 +152,14 @@ std::string CheckStage6Map(const MapImage& map, const MapRules& rules) {
     }
   if (airships != 1)
     return "stage6-airship: the map holds " + std::to_string(airships) + " airships, the stage needs one";
+  // Only the mid-boss sets the scroll going again once it has stopped.
+  for (const ScrollRestart& stop : rules.scrollRestarts) {
+    bool entering = false;
+    for (int r = stop.row - NEAR_STOP_ROWS; r <= stop.row + NEAR_STOP_ROWS; ++r)
+      entering = entering || check.Kind(stop.col + VIEW_COLUMNS, r) == 30;
+    if (!entering)
+      return RuleFailure("stage6-midboss", "the scroll restarts from a stop the mid-boss does not enter with",
+                  stop.col, stop.row);
+  }
   return {};
 }

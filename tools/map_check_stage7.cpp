@@ -22,8 +22,6 @@ constexpr int KIND_KEEPER = 24;
 constexpr int KIND_MUSIC_CHANGE = 22;
 constexpr int COMMAND_SPEED_STOP = 16;
 
-std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
-
 // A command read before column `last` (inclusive) that would stop the scroll
 // or turn it away from the right; "" when there is none from column `first`.
 std::string FirstBreakInScroll(const MapImage& map, int first, int last) {
@@ -58,15 +56,15 @@ std::string CheckStage7Map(const MapImage& map, const MapRules& rules) {
       if (m == 98) loopStartCol = col;
       if (m == 99) loopEndCol = col;
     }
-  if (keepers != 1) return Fail("rush-keeper", std::to_string(keepers) + " cells of kind 24, the rush needs exactly one");
-  if (bossGroup > 1) return Fail("rush-boss-group", std::to_string(bossGroup) + " boss-group markers, at most one");
+  if (keepers != 1) return RuleFailure("rush-keeper", std::to_string(keepers) + " cells of kind 24, the rush needs exactly one");
+  if (bossGroup > 1) return RuleFailure("rush-boss-group", std::to_string(bossGroup) + " boss-group markers, at most one");
 
   // The keeper spawns in the column right of the view; its set-up moves it on
   // and it stops the scroll once at view x 313: the left column must get there.
   const int keeperX = keeperCol * 32 + 16 + KEEPER_SHIFT;
   const int stopEdgeCol = (keeperX - 384 - KEEPER_STOP_VIEW_X) / 32 + 1;
   std::string brk = FirstBreakInScroll(map, 0, stopEdgeCol);
-  if (!brk.empty()) return Fail("rush-approach", brk + " before the keeper reaches view x 313");
+  if (!brk.empty()) return RuleFailure("rush-approach", brk + " before the keeper reaches view x 313");
 
   // A checkpoint with the keeper in its view (a restart spawns it again) from
   // which the scroll runs on unbroken past map x 960.
@@ -78,12 +76,12 @@ std::string CheckStage7Map(const MapImage& map, const MapRules& rules) {
     if (FirstBreakInScroll(map, col - 2, RESTART_EDGE_X / 32 + 1).empty()) restartable = true;
   }
   if (!restartable)
-    return Fail("rush-checkpoint", "no checkpoint after the first brings the keeper back and scrolls on past map x 960");
+    return RuleFailure("rush-checkpoint", "no checkpoint after the first brings the keeper back and scrolls on past map x 960");
 
   if (loopStartCol < 0 || loopEndCol <= loopStartCol)
-    return Fail("rush-loop", "no looping section for bosses 3 and 4");
+    return RuleFailure("rush-loop", "no looping section for bosses 3 and 4");
   if (loopStartCol * 32 < RESTART_EDGE_X)
-    return Fail("rush-loop", "the loop starts before map x 960, inside the standstill of the rush");
-  if (music < 1) return Fail("rush-music", "no music switch for the rush");
+    return RuleFailure("rush-loop", "the loop starts before map x 960, inside the standstill of the rush");
+  if (music < 1) return RuleFailure("rush-music", "no music switch for the rush");
   return {};
 }

@@ -18,13 +18,11 @@ constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int WHITEOUT_MAP_X = 2624;
 
-std::string Fail(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
-
 }  // namespace
 
 std::string CheckStage8Map(const MapImage& map, const MapRules& rules) {
   if (rules.kind == MapKind::BACKGROUND) {
-    if (map.width < 24) return Fail("ending-background", "the background needs two blocks of 12 columns");
+    if (map.width < 24) return RuleFailure("ending-background", "the background needs two blocks of 12 columns");
     return {};
   }
   if (rules.kind != MapKind::STAGE) return {};
@@ -42,13 +40,13 @@ std::string CheckStage8Map(const MapImage& map, const MapRules& rules) {
       }
     }
   if (controllers != 1)
-    return Fail("ending-controller", "the ending needs one controller cell, has " + std::to_string(controllers));
+    return RuleFailure("ending-controller", "the ending needs one controller cell, has " + std::to_string(controllers));
   if (cpCol < 0) return {};  // the common checkpoint-0 rule speaks for it
   if (ctrlCol < cpCol || ctrlCol >= cpCol + VIEW_COLUMNS || ctrlRow < cpRow || ctrlRow >= cpRow + VIEW_ROWS)
-    return Fail("ending-controller", "the controller lies outside the checkpoint-0 view");
+    return RuleFailure("ending-controller", "the controller lies outside the checkpoint-0 view");
   const int param = map.GetCode(LAYER_MARKER, ctrlCol, ctrlRow);
-  if (param >= 32 && param <= 47) return Fail("ending-controller", "the controller has a spawn parameter");
+  if (param >= 32 && param <= 47) return RuleFailure("ending-controller", "the controller has a spawn parameter");
   if (stopCol < 0 || (stopCol + VIEW_COLUMNS) * 32 < WHITEOUT_MAP_X)
-    return Fail("ending-scroll", "the scroll stops before the view's right edge reaches map x 2624");
+    return RuleFailure("ending-scroll", "the scroll stops before the view's right edge reaches map x 2624");
   return {};
 }

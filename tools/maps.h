@@ -68,10 +68,6 @@ struct StageDescription {
   // whether its loops run only after the final stop (for the map checker).
   std::vector<ScrollRestart> scrollRestarts;
   bool loopsAfterStop = false;
-  // A kind of the stage that restarts the scroll where the map stops it (the
-  // checker's scroll-path rule passes such a stop), -1 none.
-  int releaseKind = -1;
-  double releaseSpeed = 0.0;
   int bossBand = 0;       // the band the stage's boss (kind 24) is placed in
   // The stage's own cells that the generic builder cannot place (markers,
   // rails, gimmicks): applied to the built map of either difficulty.

@@ -145,10 +145,9 @@ void Finish(const StageDescription& d, MapImage& map, bool hard) {
     s.Dashers(60, true, true);
   }
   // The mid-boss's arena: the scroll stops, the walls stand in its way.
-  int col, top;
-  ViewTopLeftAt(d, MIDBOSS_AT, col, top);
-  map.SetCode(LAYER_MARKER, col, top + 4, COMMAND_SPEED_STOP);
-  s.Put(30, 3, col + VIEW_COLUMNS, top + 6, -1, -1);
+  const ScrollRestart& stop = d.scrollRestarts[0];
+  map.SetCode(LAYER_MARKER, stop.col, stop.row, COMMAND_SPEED_STOP);
+  s.Put(30, 3, stop.col + VIEW_COLUMNS, stop.row + 2, -1, -1);
   s.Wall(MIDBOSS_AT - 14, 1, false);
   s.Wall(MIDBOSS_AT - 8, 4, false);
   s.WallGun(MIDBOSS_AT + 12, false);
@@ -189,8 +188,10 @@ StageDescription DescribeStage6() {
             {SCROLL_DOWN, 24, 18, true},
             {SCROLL_RIGHT, 64, 18, true}};
   d.boundPoints = 2;
-  d.releaseKind = 30;  // the mid-boss sets the scroll going again when it ends
-  d.releaseSpeed = 1.0;
+  // The mid-boss sets the scroll going again when it ends.
+  int stopCol, viewTop;
+  ViewTopLeftAt(d, MIDBOSS_AT, stopCol, viewTop);
+  d.scrollRestarts = {{stopCol, viewTop + 4, SCROLL_RIGHT, 1.0}};
   d.enemies = {
       InAir(5, 10, -1, 3),    // hover drone
       InAir(0, 34, 4, 5),     // looping formation

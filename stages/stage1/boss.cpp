@@ -237,12 +237,7 @@ void UpdateStage1Boss(Enemy& e) {
   switch (e.state) {
     case 1: SetUpBoss(e); break;
     case 2: RunBoss(e); break;
-    case 3:
-      SpawnExplosionLarge(1, 1, e.mapX + 32, e.mapY);
-      e.state = 5;
-      MarkBossFinished();
-      e.frameCount = 0;
-      break;
+    case 3: StartBossWreck(e); break;
     case 5: Wreck(e); break;
     default: break;
   }

@@ -15,6 +15,7 @@
 #include "core/services.h"
 #include "core/spawn.h"
 #include "core/view.h"
+#include "enemies/bullets.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/guns.h"
 #include "enemies/kinds_rules.h"
@@ -564,8 +565,7 @@ void UpdateStage2BossShot(EnemyBullet& bullet) {
       // It keeps its course on the screen whatever the scroll does.
       bullet.viewX += bullet.velX;
       bullet.viewY += bullet.velY;
-      bullet.mapX = ConvertX(CONVERT_VIEW_TO_MAP, bullet.viewX);
-      bullet.mapY = ConvertY(CONVERT_VIEW_TO_MAP, bullet.viewY);
+      MapPositionFromView(bullet);
       // Frames 0-3 in flight; the wrap keeps it off the vanish cells.
       if (bullet.frameCount % 3 == 0 && ++bullet.frame >= 4) bullet.frame = 0;
       break;

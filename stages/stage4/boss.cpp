@@ -272,12 +272,7 @@ void UpdateStage4Boss(Enemy& e) {
   switch (e.state) {
     case 1: SetUpBoss(e); break;
     case 2: Fight(e); break;
-    case 3:
-      SpawnExplosionLarge(1, 1, e.mapX + 32, e.mapY);
-      e.state = 5;
-      MarkBossFinished();
-      e.frameCount = 0;
-      break;
+    case 3: StartBossWreck(e); break;
     case 5: Sink(e); break;
     default: break;
   }

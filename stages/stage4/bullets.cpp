@@ -27,11 +27,6 @@ void SetCircle(EnemyBullet& b, int16_t radius) {
   b.hitOffsetY[0] = 0;
 }
 
-void PositionFromView(EnemyBullet& b) {
-  b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
-  b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
-}
-
 // Flight frames 4..7, every third frame.
 void AnimateFlight(EnemyBullet& b) {
   if (b.frameCount % 3 == 0 && ++b.frame > 7) b.frame = 4;
@@ -69,7 +64,7 @@ void FlyBrakeHoming(EnemyBullet& b) {
   b.velY = b.speed * sinTable[a];
   b.viewX += b.velX;
   b.viewY += b.velY;
-  PositionFromView(b);
+  MapPositionFromView(b);
   if (HomingPhase(b) == 0) {
     b.speed = StepToward(b.speed, b.auxC, 0.0);
     if (b.speed == 0.0) HomingPhase(b) = 1;
@@ -103,7 +98,7 @@ void FlyOrb(EnemyBullet& b) {
     }
     b.viewX = RotateOffsetX(owner->viewX, b.muzzleOffsetX, b.muzzleOffsetY, owner->aimAngle);
     b.viewY = RotateOffsetY(owner->viewY, b.muzzleOffsetX, b.muzzleOffsetY, owner->aimAngle);
-    PositionFromView(b);
+    MapPositionFromView(b);
     int a = WrapAngleShort(TruncateToInt(owner->aimAngle));
     b.velX = b.speed * cosTable[a];
     b.velY = b.speed * sinTable[a];
@@ -121,7 +116,7 @@ void FlyOrb(EnemyBullet& b) {
     b.removeMargin = b.size;
     b.viewX += b.velX;
     b.viewY += b.velY;
-    PositionFromView(b);
+    MapPositionFromView(b);
   }
   AnimateOrb(b);
 }
@@ -143,7 +138,7 @@ void UpdateStage4ScrollShot(EnemyBullet& b) {
   int d = WrapAngleShort(scrollDirection);
   b.viewX += b.velX - scrollSpeed * cosTable[d];
   b.viewY += b.velY - scrollSpeed * sinTable[d];
-  PositionFromView(b);
+  MapPositionFromView(b);
   AnimateFlight(b);
 }
 
@@ -185,8 +180,7 @@ void UpdateStage4FallingBomb(EnemyBullet& b) {
   b.velY += (difficulty + 3) * gravity / 35.0;
   b.mapX += b.velX;
   b.mapY += b.velY;
-  b.viewX = ConvertX(CONVERT_MAP_TO_VIEW, b.mapX);
-  b.viewY = ConvertY(CONVERT_MAP_TO_VIEW, b.mapY);
+  ViewFromMap(b);
   b.drawAngle = 0;
   AnimateFlight(b);
 }
@@ -207,11 +201,11 @@ void UpdateStage4ChargeOrb(EnemyBullet& b) {
     case 3:
       ClearOrbWord(b);
       b.state = 4;
-      PositionFromView(b);
+      MapPositionFromView(b);
       break;
     default:
       // It shrinks away where it is on the screen.
-      PositionFromView(b);
+      MapPositionFromView(b);
       b.scale = StepToward(b.scale, ORB_SHRINK_STEP, 0.0);
       if (b.scale < 2.0) b.state = 0;
       break;
@@ -231,6 +225,6 @@ void UpdateStage4LongShot(EnemyBullet& b) {
   }
   b.viewX += b.velX;
   b.viewY += b.velY;
-  PositionFromView(b);
+  MapPositionFromView(b);
   AnimateFlight(b);
 }

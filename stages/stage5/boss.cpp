@@ -264,13 +264,6 @@ void RunBoss(Enemy& e) {
   if (e.state == 2) AddBossGauge(hpSum, maxSum);
 }
 
-void KillBoss(Enemy& e) {
-  SpawnExplosionLarge(1, 1, e.mapX + 32, e.mapY);
-  e.state = 5;
-  MarkBossFinished();
-  e.frameCount = 0;
-}
-
 int32_t RandomOffset(int32_t span) { return GameRand() % (2 * span + 1) - span; }
 
 void SinkWreck(Enemy& e) {
@@ -471,7 +464,7 @@ void UpdateStage5Boss(Enemy& e) {
   switch (e.state) {
     case 1: SetUpBoss(e); break;
     case 2: RunBoss(e); break;
-    case 3: KillBoss(e); break;
+    case 3: StartBossWreck(e); break;
     case 5: SinkWreck(e); break;
     default: break;
   }

@@ -33,11 +33,6 @@ void AnimateSpiral(EnemyBullet& b) {
   if (b.frameCount % 2 == 0 && ++b.counterB > 2) b.counterB = 0;
 }
 
-void KeepMapPoint(EnemyBullet& b) {
-  b.viewX = ConvertX(CONVERT_MAP_TO_VIEW, b.mapX);
-  b.viewY = ConvertY(CONVERT_MAP_TO_VIEW, b.mapY);
-}
-
 }  // namespace
 
 // The growth step lives in counterA (0..3), the animation column in counterB.
@@ -69,7 +64,7 @@ void UpdateStage5SpiralBullet(EnemyBullet& b) {
       b.drawAngle = WrapAngleShort(b.drawAngle + (b.auxB > 0 ? 32 : -32));
       break;
     case 3:
-      KeepMapPoint(b);
+      ViewFromMap(b);
       AnimateSpiral(b);
       if (b.frameCount % 3 == 0 && --b.counterA < 0) b.state = 0;
       break;
@@ -159,7 +154,7 @@ void UpdateStage5HomingBullet(EnemyBullet& b) {
       break;
     }
     case 3:
-      KeepMapPoint(b);
+      ViewFromMap(b);
       if (b.frame < 4) b.frame = 4;
       if (b.frameCount % 3 == 0 && ++b.frame > 7) b.state = 0;
       break;

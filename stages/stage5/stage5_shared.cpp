@@ -5,6 +5,7 @@
 #include "core/game_math.h"
 #include "core/spawn.h"
 #include "core/view.h"
+#include "enemies/bullets.h"
 #include "enemies/kinds_rules.h"
 
 int32_t MakeListedPart(Enemy& owner, bool back, int16_t slot, int16_t kind, double offsetX, double offsetY,
@@ -31,8 +32,7 @@ void StepBulletStraight(EnemyBullet& b) {
   b.velY = sinTable[a] * b.speed;
   b.viewX += b.velX;
   b.viewY += b.velY;
-  b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
-  b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
+  MapPositionFromView(b);
 }
 
 double ScaleTurnByBalance(double turn, int32_t column) {

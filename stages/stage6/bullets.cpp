@@ -16,16 +16,6 @@
 
 namespace {
 
-void ViewFromMap(EnemyBullet& b) {
-  b.viewX = ConvertX(CONVERT_MAP_TO_VIEW, b.mapX);
-  b.viewY = ConvertY(CONVERT_MAP_TO_VIEW, b.mapY);
-}
-
-void PositionFromView(EnemyBullet& b) {
-  b.mapX = ConvertX(CONVERT_VIEW_TO_MAP, b.viewX);
-  b.mapY = ConvertY(CONVERT_VIEW_TO_MAP, b.viewY);
-}
-
 // The map position moves by the velocity; the muzzle flash keeps its place on the screen.
 void MoveKeepingFlash(EnemyBullet& b) {
   b.mapX += b.velX;
@@ -115,7 +105,7 @@ void StepOrb(EnemyBullet& b) {
     b.drawAngle = dir;
     b.viewX = RotateOffsetX(core->viewX, b.muzzleOffsetX, b.muzzleOffsetY, dir);
     b.viewY = RotateOffsetY(core->viewY - 32.0, b.muzzleOffsetX, b.muzzleOffsetY, dir);
-    PositionFromView(b);
+    MapPositionFromView(b);
     b.velX = b.speed * cosTable[dir];
     b.velY = b.speed * sinTable[dir];
     b.scale = StepToward(b.scale, 4.0, 100.0);
@@ -128,7 +118,7 @@ void StepOrb(EnemyBullet& b) {
     b.removeMargin = b.size;
     b.viewX += b.velX;
     b.viewY += b.velY;
-    PositionFromView(b);
+    MapPositionFromView(b);
   }
   b.hitRadius[0] = int16_t(TruncateToInt(b.scale * 18.0 / 100.0));
   b.hitOffsetX[0] = 0;
@@ -278,7 +268,7 @@ void UpdateStage6ChargeOrb(EnemyBullet& b) {
   }
   if (b.state == 3) ClearBaySignal(b);
   b.state = 4;
-  PositionFromView(b);
+  MapPositionFromView(b);
   b.scale -= 10;
   if (b.scale < 2) b.state = 0;
 }

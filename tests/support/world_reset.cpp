@@ -13,6 +13,7 @@
 #include "core/terrain.h"
 #include "core/weapons.h"
 #include "core/records.h"
+#include "core/services.h"
 #include "core/sound.h"
 
 void ResetEnemyPools() {
@@ -101,4 +102,11 @@ void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spent
   playerShots.hitOffsetAcross[slot][0] = 0;
   playerShots.spentOnHit[slot] = spentOnHit;
   playerShots.hitsNow[slot] = 1;
+}
+
+void StepEnemiesAndBullets() {
+  for (int band = 0; band < ENEMY_BAND_COUNT; ++band)
+    UpdateEnemyBand(player.mapX, player.mapY, ENEMY_BAND_START[band], EnemyBandEnd(band));
+  UpdateEnemyBullets(0, ENEMY_BULLET_LOW_END);
+  UpdateEnemyBullets(ENEMY_BULLET_LOW_END, ENEMY_BULLET_POOL_SIZE);
 }

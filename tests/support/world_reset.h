@@ -25,5 +25,8 @@ void ClearSoundSlots();
 // The small world of the enemy tests: ResetFixtureWorld on an empty map of
 // 40 x 20 cells, the ship far away at (700, 40) with its shield empty.
 void ResetEnemyWorld(int16_t stage);
+// One frame of every enemy band around the ship, then the bullets (the lower
+// drawing half first), as the stage frame runs them.
+void StepEnemiesAndBullets();
 // Player-shot slot (a main shot) at a map point, hitting this frame.
 void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit = 1);

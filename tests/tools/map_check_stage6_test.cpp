@@ -56,6 +56,8 @@ TEST(MapCheckStage6, RefusesBrokenMapsNamingTheRule) {
          for (int k = r - 14; k <= r + 14; ++k)
            if (m.GetCode(MARKER, c - 24, k) == 16) m.Set(MARKER, c - 24, k, FMF_EMPTY);
        }},
+      // the scroll would stay stopped: nothing sets it going again
+      {"stage6-midboss", 30, [](MapImage& m, int c, int r) { m.Set(ENEMY, c, r, FMF_EMPTY); }},
       {"stage6-pipes", 32, [](MapImage& m, int c, int r) { m.SetCode(MARKER, c, r, 32 + 2); }},
       {"stage6-pipes", 32, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 224 + 8); }},
       {"stage6-dashers", 33, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 1); }},

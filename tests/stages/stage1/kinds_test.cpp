@@ -3,7 +3,6 @@
 // turret, the boss's drives and the mid-boss's ending.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "core/balance.h"
@@ -33,37 +32,13 @@ constexpr int32_t TURRET = 6, LAUNCHER = 7;
 class Stage1World : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildTrigTables();
-    ResetEnemyPools();
-    ResetSolidObjects();
-    ResetAllPlayerShots();
-    ResetAllEffects();
-    GameSrand(1);
-    ResetBalanceTable();
+    ResetFixtureWorld(1, 60, 20);
     for (int r = 0; r < BALANCE_ROWS; ++r)
       for (int c = 0; c < 3; ++c) balanceTable[r][c] = 1000;
-    soundVolume = 0;
-    stageNumber = 1;
-    loadedEnemySet = 0;
-    difficulty = 1;
-    deathTimer = 0;
-    autoPilot = 0;
     playerDrawnBehind = 0;
-    stageCleared = 0;
-    stageFrame = 1000;
-    bossFinished = bossPresent = 0;
-    bossGroupGone = bossGroupDestroyed = bossGroupSize = 0;
-    upgradePointsEarned = 0;
+    bossPresent = 0;
     stageLink = -1;
     checkpointIndex = 0;
-    screenLocked = 0;
-    cameraX = cameraY = 0;
-    scrollDirection = 0;
-    scrollSpeed = 1.0;
-    shakeX = shakeY = 0;
-    mapColumns = 60;
-    mapRows = 20;
-    std::memset(collisionGrid, 0, sizeof collisionGrid);
     for (auto& row : attributeGrid)
       for (int16_t& code : row) code = -1;
     player.mapX = 100;
@@ -81,10 +56,7 @@ class Stage1World : public ::testing::Test {
     return *e;
   }
   static void Frame() {
-    for (int band = 0; band < ENEMY_BAND_COUNT; ++band)
-      UpdateEnemyBand(player.mapX, player.mapY, ENEMY_BAND_START[band], EnemyBandEnd(band));
-    UpdateEnemyBullets(0, ENEMY_BULLET_LOW_END);
-    UpdateEnemyBullets(ENEMY_BULLET_LOW_END, ENEMY_BULLET_POOL_SIZE);
+    StepEnemiesAndBullets();
   }
   // Rock under the world from map y 448 down.
   static void FillCellsSolid() {

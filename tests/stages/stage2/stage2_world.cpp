@@ -67,10 +67,7 @@ Enemy& Stage2World::AddInertEnemy(double mapX, double mapY) {
 
 void Stage2World::Frame() {
   UpdateCamera();
-  for (int band = 0; band < ENEMY_BAND_COUNT; ++band)
-    UpdateEnemyBand(player.mapX, player.mapY, ENEMY_BAND_START[band], EnemyBandEnd(band));
-  UpdateEnemyBullets(0, ENEMY_BULLET_LOW_END);
-  UpdateEnemyBullets(ENEMY_BULLET_LOW_END, ENEMY_BULLET_POOL_SIZE);
+  StepEnemiesAndBullets();
   ++stageFrame;
 }
 

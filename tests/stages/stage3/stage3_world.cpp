@@ -55,10 +55,7 @@ void Stage3World::ClearPools() {
 }
 
 void Stage3World::Frame() {
-  for (int band = 0; band < ENEMY_BAND_COUNT; ++band)
-    UpdateEnemyBand(player.mapX, player.mapY, ENEMY_BAND_START[band], EnemyBandEnd(band));
-  UpdateEnemyBullets(0, ENEMY_BULLET_LOW_END);
-  UpdateEnemyBullets(ENEMY_BULLET_LOW_END, ENEMY_BULLET_POOL_SIZE);
+  StepEnemiesAndBullets();
 }
 
 void Stage3World::Frames(int n) {

@@ -1,6 +1,5 @@
 #include "stage5_world.h"
 
-#include <cstring>
 
 #include "core/camera.h"
 #include "core/effects.h"
@@ -19,42 +18,16 @@
 #include "support/world_reset.h"
 
 void Stage5World::SetUp() {
-  BuildTrigTables();
-  ResetEnemyPools();
-  ResetSolidObjects();
-  ResetAllPlayerShots();
-  ResetAllEffects();
-  GameSrand(1);
-  ResetBalanceTable();
-  soundVolume = 0;
-  stageNumber = 5;
+  ResetFixtureWorld(5, 40, 20);
   loadedEnemySet = 1;
-  difficulty = 1;
-  deathTimer = 0;
-  autoPilot = 0;
-  stageCleared = 0;
-  stageFrame = 1000;
-  bossFinished = 0;
   bossPresent = 0;
-  bossGroupGone = 0;
-  bossGroupDestroyed = 0;
-  bossGroupSize = 0;
   bossGaugeShown = 0;
   bossGaugeValue = 0;
   stageLink = -1;
   stageLinkValue = 0;
   gravity = static_cast<double>(0.24f);
-  waterMode = 0;
   waterLevel = -224;
-  screenLocked = 0;
-  cameraX = 0;
-  cameraY = 0;
-  scrollDirection = 0;
-  scrollSpeed = 1.0;
   shakeActive = 0;
-  mapColumns = 40;
-  mapRows = 20;
-  std::memset(collisionGrid, 0, sizeof collisionGrid);
   player.mapX = 700;
   player.mapY = 192;
   player.viewX = player.mapX - 384;

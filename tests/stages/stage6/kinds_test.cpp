@@ -35,10 +35,7 @@ class StageSix : public KindWorld {
     return *e;
   }
   void FrameAll() {
-    for (int band = 0; band < ENEMY_BAND_COUNT; ++band)
-      UpdateEnemyBand(player.mapX, player.mapY, ENEMY_BAND_START[band], EnemyBandEnd(band));
-    UpdateEnemyBullets(0, ENEMY_BULLET_LOW_END);
-    UpdateEnemyBullets(ENEMY_BULLET_LOW_END, ENEMY_BULLET_POOL_SIZE);
+    StepEnemiesAndBullets();
   }
   // Finished this frame (the dispatcher frees it on the next) or already freed.
   static bool Gone(const Enemy& e) { return e.kind < 0 || e.state == 0; }

@@ -41,10 +41,7 @@ void RushWorld::Frame() {
   // The ship never takes a hit here: the tests look at the bosses.
   deathTimer = 0;
   autoPilot = 1;
-  for (int band = 0; band < ENEMY_BAND_COUNT; ++band)
-    UpdateEnemyBand(player.mapX, player.mapY, ENEMY_BAND_START[band], EnemyBandEnd(band));
-  UpdateEnemyBullets(0, ENEMY_BULLET_LOW_END);
-  UpdateEnemyBullets(ENEMY_BULLET_LOW_END, ENEMY_BULLET_POOL_SIZE);
+  StepEnemiesAndBullets();
   autoPilot = 0;
 }
 
