@@ -65,11 +65,14 @@ struct ResourceRecord {
   // above 0 (in image coordinates), found at the first draw that needs it.
   bool visibleKnown;
   SDL_Rect visible;
-  Mix_Chunk* chunk;  // effects (WAV); nullptr without an audio device
-  // Music tracks (Ogg), with an audio device: the mixer's stream over the
-  // file's bytes (SDL_malloc'd, kept while the stream lives).
+  // With an audio device: an effect's (WAV) mixer chunk, made at its first
+  // play; a music track's (Ogg) stream over the file's bytes.
+  Mix_Chunk* chunk;
   Mix_Music* music;
-  unsigned char* streamBytes;
+  // The file's bytes (SDL_malloc'd): a track's while its stream lives, an
+  // effect's until its chunk is made.
+  unsigned char* fileBytes;
+  int fileSize;
   int channel;       // mixer channel while playing, -1 otherwise
   int volume;        // 0-255
   bool playing;      // what play and stop did (used without an audio device)

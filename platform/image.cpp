@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -81,6 +82,31 @@ unsigned ReadLe(const unsigned char* p, int bytes) {
   return v;
 }
 
+// A row of BGR bytes as opaque 0xFFRRGGBB, the key colour transparent
+// (0x00RRGGBB); four pixels (three words) a step.
+Uint32 Opaque(Uint32 rgb, Uint32 key) { return rgb | (static_cast<Uint32>(-(rgb != key)) & 0xFF000000u); }
+void ExpandBgrRow(const unsigned char* src, Uint32* dst, int width, Uint32 key) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4, src += 12) {
+    Uint32 w0, w1, w2;
+    std::memcpy(&w0, src, 4);
+    std::memcpy(&w1, src + 4, 4);
+    std::memcpy(&w2, src + 8, 4);
+    if constexpr (SDL_BYTEORDER == SDL_BIG_ENDIAN) {
+      w0 = SDL_Swap32(w0);
+      w1 = SDL_Swap32(w1);
+      w2 = SDL_Swap32(w2);
+    }
+    dst[x] = Opaque(w0 & 0xFFFFFFu, key);
+    dst[x + 1] = Opaque((w0 >> 24) | ((w1 & 0xFFFFu) << 8), key);
+    dst[x + 2] = Opaque((w1 >> 16) | ((w2 & 0xFFu) << 16), key);
+    dst[x + 3] = Opaque(w2 >> 8, key);
+  }
+  for (; x < width; x++, src += 3) {
+    dst[x] = Opaque((static_cast<Uint32>(src[2]) << 16) | (static_cast<Uint32>(src[1]) << 8) | src[0], key);
+  }
+}
+
 // Software path: an uncompressed 24-bit BMP (the data set's sheets) read
 // straight from its stream into the texture's own pixels, a band of rows at
 // a time, the colour key made transparent as for any image without alpha.
@@ -118,12 +144,8 @@ int LoadPlainBmp(const char* path) {
     if (streamFunctions.read(buffer.data(), stride, count, stream.handle) != count) return -1;
     for (int i = 0; i < count; i++) {
       const int fileRow = first + i;
-      const unsigned char* src = buffer.data() + stride * i;
       Uint32* dst = pixels.data() + static_cast<size_t>(bottomUp ? rows - 1 - fileRow : fileRow) * width;
-      for (int x = 0; x < width; x++, src += 3) {
-        const Uint32 rgb = (static_cast<Uint32>(src[2]) << 16) | (static_cast<Uint32>(src[1]) << 8) | src[0];
-        dst[x] = rgb == key ? rgb : 0xFF000000u | rgb;
-      }
+      ExpandBgrRow(buffer.data() + stride * i, dst, width, key);
     }
   }
   const int index = AddPixelTexture(width, rows, std::move(pixels));

@@ -1,7 +1,8 @@
-// Sounds: WAV effects as mixer chunks, one channel per playing handle; Ogg
-// Vorbis tracks kept as their file bytes and decoded while they play, as the
-// mixer's one music stream. Without an audio device the handles keep their
-// state (loaded, playing, volume) all the same.
+// Sounds: WAV effects as mixer chunks, one channel per playing handle, each
+// converted to the device's format when it first plays; Ogg Vorbis tracks
+// kept as their file bytes and decoded while they play, as the mixer's one
+// music stream. Without an audio device the handles keep their state
+// (loaded, playing, volume) all the same.
 #include "platform/sound.h"
 
 #include <cstring>
@@ -27,10 +28,31 @@ bool ChannelPlays(const ResourceRecord& r) {
 // A streamed track plays while the mixer's music is this track's.
 bool StreamPlays(const ResourceRecord& r) { return backend.streamPlaying == r.music && Mix_PlayingMusic(); }
 
+// An effect whose file bytes still wait for its first play.
+bool Unconverted(const ResourceRecord& r) { return !r.music && !r.chunk && r.fileBytes; }
+
 bool Plays(const ResourceRecord& r) {
   if (r.music) return StreamPlays(r);
+  if (Unconverted(r)) return false;
   return r.chunk ? ChannelPlays(r) : r.playing;
 }
+
+// Keeps a copy of the file's bytes in the record -> false when out of memory.
+bool KeepFileBytes(ResourceRecord& r, const std::vector<unsigned char>& bytes) {
+  r.fileBytes = static_cast<unsigned char*>(SDL_malloc(bytes.size()));
+  if (!r.fileBytes) return false;
+  std::memcpy(r.fileBytes, bytes.data(), bytes.size());
+  r.fileSize = static_cast<int>(bytes.size());
+  return true;
+}
+
+void DropFileBytes(ResourceRecord& r) {
+  SDL_free(r.fileBytes);
+  r.fileBytes = nullptr;
+  r.fileSize = 0;
+}
+
+SDL_RWops* FileBytesStream(const ResourceRecord& r) { return SDL_RWFromConstMem(r.fileBytes, r.fileSize); }
 
 int MixerVolume(const ResourceRecord& r) { return r.volume * MIX_MAX_VOLUME / 255; }
 
@@ -46,14 +68,34 @@ void Stop(ResourceRecord& r) {
 
 // An Ogg track as a stream over its file bytes, which the record keeps.
 bool OpenStream(ResourceRecord& r, const std::vector<unsigned char>& bytes) {
-  r.streamBytes = static_cast<unsigned char*>(SDL_malloc(bytes.size()));
-  if (!r.streamBytes) return false;
-  std::memcpy(r.streamBytes, bytes.data(), bytes.size());
-  r.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(r.streamBytes, static_cast<int>(bytes.size())), 1);
+  if (!KeepFileBytes(r, bytes)) return false;
+  r.music = Mix_LoadMUS_RW(FileBytesStream(r), 1);
   if (r.music) return true;
-  SDL_free(r.streamBytes);
-  r.streamBytes = nullptr;
+  DropFileBytes(r);
   return false;
+}
+
+// A WAV effect: checked now (the file is read as a WAV), converted to the
+// device's format, which resamples it, only when it first plays.
+bool KeepEffect(ResourceRecord& r, const std::vector<unsigned char>& bytes) {
+  if (!KeepFileBytes(r, bytes)) return false;
+  SDL_AudioSpec spec;
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  if (SDL_LoadWAV_RW(FileBytesStream(r), 1, &spec, &samples, &length)) {
+    SDL_FreeWAV(samples);
+    return true;
+  }
+  DropFileBytes(r);
+  return false;
+}
+
+// -> whether the effect has its mixer chunk (made now at its first play).
+bool ConvertEffect(ResourceRecord& r) {
+  if (!Unconverted(r)) return r.chunk != nullptr;
+  r.chunk = Mix_LoadWAV_RW(FileBytesStream(r), 1);
+  if (r.chunk) DropFileBytes(r);
+  return r.chunk != nullptr;
 }
 
 }  // namespace
@@ -62,10 +104,9 @@ void FreeSoundResource(ResourceRecord& record) {
   Stop(record);
   if (record.chunk) Mix_FreeChunk(record.chunk);
   if (record.music) Mix_FreeMusic(record.music);
-  SDL_free(record.streamBytes);
+  DropFileBytes(record);
   record.chunk = nullptr;
   record.music = nullptr;
-  record.streamBytes = nullptr;
 }
 
 int LoadSoundFile(const char* path, int, int) {
@@ -79,9 +120,8 @@ int LoadSoundFile(const char* path, int, int) {
   if (backend.audioOpen) {
     if (IsOgg(bytes)) {
       if (!OpenStream(r, bytes)) return -1;
-    } else {
-      r.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-      if (!r.chunk) return -1;
+    } else if (!KeepEffect(r, bytes)) {
+      return -1;
     }
   }
   return AddResource(r);
@@ -101,6 +141,7 @@ int PlaySoundHandle(int handle, int playType, bool fromStart) {
     backend.streamPlaying = r->music;
     return 0;
   }
+  if (Unconverted(*r) && !ConvertEffect(*r)) return -1;
   if (r->chunk) {
     if (ChannelPlays(*r)) {
       if (!fromStart) return 0;

@@ -102,6 +102,9 @@ TEST(PlatformMusic, AnIntroPlaysOnceThenItsLoopPlaysOn) {
   ASSERT_GT(intro, 0);
   ASSERT_GT(loop, 0);
   EXPECT_EQ(LoadSoundFile(WriteFile(scratch + "/bad.ogg", "OggS but nothing more").c_str()), -1);
+  EXPECT_EQ(LoadSoundFile(WriteFile(scratch + "/bad.wav", "RIFF but nothing more").c_str()), -1);
+  EXPECT_EQ(IsSoundPlaying(effect), 0);  // not played yet
+  EXPECT_EQ(SetSoundVolume(200, effect), 0);
 
   ASSERT_EQ(PlaySoundHandle(intro, PLAY_BACKGROUND, true), 0);
   EXPECT_EQ(IsSoundPlaying(intro), 1);
