@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/graphics.h"
 #include "core/present.h"
 #include "core/sound.h"
 #include "platform/platform.h"
@@ -129,6 +130,9 @@ int main(int argc, char** argv) {
   std::printf("present 768x432: %.2f ms\n", PresentMs(768, 432));
   std::printf("present 1280x720: %.2f ms\n", PresentMs(1280, 720));
   std::printf("peak memory with every stage loaded: %.1f MB\n", PeakMb());
-  StopHeadlessGame();
+  // Without the game's shutdown writes: the run folder stays as it was built.
+  FreeStageSheets();
+  FreeMapSheets();
+  ShutdownLibrary();
   return 0;
 }
