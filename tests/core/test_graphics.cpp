@@ -52,10 +52,20 @@ class GraphicsSetTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!cwd_) return;
+    FreeEverySet();
+    ShutdownLibrary();
+  }
+  // Frees every set and starts the library afresh (without the game's
+  // shutdown writes: the run folder is read only).
+  void RestartLibrary() {
+    FreeEverySet();
+    ShutdownLibrary();
+    ASSERT_TRUE(StartHeadlessLibrary());
+  }
+  static void FreeEverySet() {
     FreeStageSheets();
     FreeMapSheets();
     FreeGlobalGraphics();
-    ShutdownLibrary();
   }
   std::unique_ptr<ScopedWorkingDirectory> cwd_;
 };
@@ -215,14 +225,10 @@ TEST_F(GraphicsSetTest, AStageLoadedAfterTheLastDrawsAsALoneLoadDoes) {
     BeginNewNormalGame(stage - 1, 1);
     firstFrame(stage - 1);
     const std::vector<unsigned int> after = firstFrame(stage);
-    FreeGlobalGraphics();
-    StopHeadlessGame();
-    ASSERT_TRUE(StartHeadlessLibrary());
+    RestartLibrary();
     BeginNewNormalGame(stage, 1);
     EXPECT_TRUE(firstFrame(stage) == after);
-    FreeGlobalGraphics();
-    StopHeadlessGame();
-    ASSERT_TRUE(StartHeadlessLibrary());
+    RestartLibrary();
   }
 }
 
