@@ -1,9 +1,11 @@
 #include "core/graphics.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "core/asset_table.h"
+#include "core/game_state.h"
 #include "core/services.h"
 #include "platform/platform.h"
 
@@ -749,11 +751,72 @@ void LoadRow(const GraphicsLoad& row) {
   }
 }
 
+bool RowOf(const GraphicsLoad& row, GraphicsSet set, int variant) {
+  return row.set == set && (row.variant == variant || (set == SET_ENEMY && row.variant == BOTH_ENEMY_SETS));
+}
+
+// The same file cut the same way (sheets cut by rectangles are not kept).
+bool SameCells(const GraphicsLoad& a, const GraphicsLoad& b) {
+  return a.rects == nullptr && b.rects == nullptr && std::strcmp(a.asset.path, b.asset.path) == 0 &&
+         a.count == b.count && a.asset.columns == b.asset.columns && a.asset.rows == b.asset.rows &&
+         a.asset.cellWidth == b.asset.cellWidth && a.asset.cellHeight == b.asset.cellHeight;
+}
+
+// Sheets that a set being freed shares with the set loaded next: their
+// handles wait here instead of being freed, and the load takes them in place
+// of decoding the file again. Whatever the load does not take is freed at
+// its end, or by the next load or free of any set.
+struct KeptSheet {
+  const GraphicsLoad* row;
+  std::vector<int> handles;  // the row's entries in order
+};
+std::vector<KeptSheet> keptSheets;
+
+void FreeKeptSheets() {
+  for (KeptSheet& kept : keptSheets) {
+    for (int handle : kept.handles) DeleteHandle(handle);
+  }
+  keptSheets.clear();
+}
+
+// Moves the loaded rows of (set, from) that (set, to) loads again into the
+// kept sheets, clearing their entries.
+void KeepSheetsLoadedAgain(GraphicsSet set, int from, int to) {
+  FreeKeptSheets();
+  for (const GraphicsLoad& row : kLoads) {
+    if (!RowOf(row, set, from) || row.rects != nullptr || row.table.entries[row.first] <= 0) continue;
+    bool again = false;
+    for (const GraphicsLoad& next : kLoads) again = again || (RowOf(next, set, to) && SameCells(row, next));
+    if (!again) continue;
+    KeptSheet kept{&row, {}};
+    for (int i = row.first; i < row.first + row.count; ++i) {
+      kept.handles.push_back(row.table.entries[i]);
+      row.table.entries[i] = 0;
+    }
+    keptSheets.push_back(std::move(kept));
+  }
+}
+
+// Puts a kept sheet of the same file into the row's entries -> false when none is kept.
+bool TakeKeptSheet(const GraphicsLoad& row) {
+  for (std::size_t k = 0; k < keptSheets.size(); ++k) {
+    KeptSheet& kept = keptSheets[k];
+    if (!SameCells(*kept.row, row)) continue;
+    for (int handle : kept.handles) {
+      if (IsHandleValid(handle) != 1) return false;  // freed meanwhile (a shutdown): loaded afresh
+    }
+    for (int i = 0; i < row.count; ++i) row.table.entries[row.first + i] = kept.handles[i];
+    keptSheets.erase(keptSheets.begin() + static_cast<std::ptrdiff_t>(k));
+    return true;
+  }
+  return false;
+}
+
 void LoadRows(GraphicsSet set, int variant) {
   for (const GraphicsLoad& row : kLoads) {
-    bool match = row.set == set && (row.variant == variant || (set == SET_ENEMY && row.variant == BOTH_ENEMY_SETS));
-    if (match) LoadRow(row);
+    if (RowOf(row, set, variant) && !TakeKeptSheet(row)) LoadRow(row);
   }
+  FreeKeptSheets();
 }
 
 // Frees the live handles of entries [first, end) and clears them, so that a
@@ -769,6 +832,15 @@ void FreeTable(int (&entries)[N]) { FreeEntries(entries, 0, N); }
 void FreeTable(int& entry) { FreeEntries(&entry, 0, 1); }
 
 void FreeGlobalTables();
+
+void FreeEnemyTables() {
+  FreeTable(enemyGraphs);
+  FreeTable(missileGraphs);
+  FreeTable(partGraphs);
+  FreeTable(bulletGraphs);
+  FreeTable(beamGraphs);
+  loadedEnemySet = -1;
+}
 
 }  // namespace
 
@@ -803,6 +875,7 @@ std::span<const ImageCut> ImageCutsOf(const char* path) {
 int EnemySetForStage(int stage) { return stage >= 4 && stage <= 6 ? 1 : 0; }
 
 void LoadGlobalGraphics() {
+  FreeKeptSheets();
   FreeGlobalTables();  // a second load must not leak the first
   LoadRows(SET_GLOBAL, 0);
   globalGraphicsLoaded = true;
@@ -838,6 +911,7 @@ void FreeGlobalTables() {
 }  // namespace
 
 void FreeGlobalGraphics() {
+  FreeKeptSheets();
   FreeGlobalTables();
   FreeEnemySet();
 }
@@ -845,28 +919,29 @@ void FreeGlobalGraphics() {
 void LoadEnemySet(int stage) {
   int set = EnemySetForStage(stage);
   if (loadedEnemySet == set) return;
-  FreeEnemySet();
+  if (loadedEnemySet != -1) {
+    // The files both sets share stay loaded.
+    KeepSheetsLoadedAgain(SET_ENEMY, loadedEnemySet, set);
+    FreeEnemyTables();
+  }
   LoadRows(SET_ENEMY, set);
   loadedEnemySet = static_cast<int16_t>(set);
 }
 
 void FreeEnemySet() {
-  if (loadedEnemySet == -1) return;
-  FreeTable(enemyGraphs);
-  FreeTable(missileGraphs);
-  FreeTable(partGraphs);
-  FreeTable(bulletGraphs);
-  FreeTable(beamGraphs);
-  loadedEnemySet = -1;
+  FreeKeptSheets();
+  if (loadedEnemySet != -1) FreeEnemyTables();
 }
 
 void LoadStageSheets(int stage) {
+  FreeKeptSheets();
   FreeStageSheets();
   LoadRows(SET_STAGE, stage);
   stageKindSheetsLoaded = 1;
 }
 
 void FreeStageSheets() {
+  FreeKeptSheets();
   if (!stageKindSheetsLoaded) return;
   FreeEntries(enemyGraphs, FIRST_STAGE_ENEMY_KIND * ENEMY_GRAPH_FRAMES, ENEMY_GRAPH_KINDS * ENEMY_GRAPH_FRAMES);
   FreeEntries(partGraphs, FIRST_STAGE_ENEMY_KIND * PART_GRAPH_FRAMES, PART_GRAPH_KINDS * PART_GRAPH_FRAMES);
@@ -884,7 +959,11 @@ void LoadMapSheets(int stage) {
 }
 
 void FreeMapSheets() {
+  FreeKeptSheets();
   if (!mapSheetsLoaded) return;
+  // Freed for the load of another stage (stageNumber): the tile sheets that
+  // stage shares with this one (stage 8 with stage 7) wait for it.
+  if (stageNumber >= 1 && stageNumber != mapSheetsStage) KeepSheetsLoadedAgain(SET_MAP, mapSheetsStage, stageNumber);
   FreeTable(backChipGraphs);
   FreeTable(terrainChipGraphs);
   FreeTable(farChipGraphs);

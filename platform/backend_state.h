@@ -6,10 +6,36 @@
 #include <SDL_mixer.h>
 
 #include <ctime>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/raster.h"
+
+// Pixel arrays whose elements a sized construction leaves unset (a decoder
+// writes every pixel at once; a zero fill first would only cost time).
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(p)) U;
+    } else {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  }
+};
+using PixelArray = std::vector<Uint32, UnsetAllocator<Uint32>>;
 
 enum class ResourceKind : unsigned char { FREE, IMAGE, DRAW_TARGET, SOUND };
 
@@ -18,11 +44,15 @@ enum class ResourceKind : unsigned char { FREE, IMAGE, DRAW_TARGET, SOUND };
 // renderer, the software path as a pixel array.
 struct TextureRecord {
   SDL_Texture* texture;        // hardware path
-  std::vector<Uint32> pixels;  // software path: width x height, 0xAARRGGBB
+  PixelArray pixels;  // software path: width x height, 0xAARRGGBB
   int width, height;
   int users;
   SDL_ScaleMode scaleMode;  // last filter set on it, to skip needless calls
   bool fixedPixels;         // loaded images and texts, never drawn into
+  // A loaded image file: its path and the colour key it was loaded with, so
+  // that a second load of it while it lives shares these pixels.
+  std::string file;
+  Uint32 fileKey;
 };
 
 // One handle. The vector index is the handle, so a draw is one array access.
@@ -35,7 +65,14 @@ struct ResourceRecord {
   // above 0 (in image coordinates), found at the first draw that needs it.
   bool visibleKnown;
   SDL_Rect visible;
-  Mix_Chunk* chunk;  // sounds; nullptr without an audio device
+  // With an audio device: an effect's (WAV) mixer chunk, made at its first
+  // play; a music track's (Ogg) stream over the file's bytes.
+  Mix_Chunk* chunk;
+  Mix_Music* music;
+  // The file's bytes (SDL_malloc'd): a track's while its stream lives, an
+  // effect's until its chunk is made.
+  unsigned char* fileBytes;
+  int fileSize;
   int channel;       // mixer channel while playing, -1 otherwise
   int volume;        // 0-255
   bool playing;      // what play and stop did (used without an audio device)
@@ -59,13 +96,13 @@ struct BackendState {
   bool audioOpen;
   int screenWidth, screenHeight;
   SDL_Window* window;
-  // Drawing goes through the renderer where it is a hardware one; otherwise
-  // (always headless) the software rasterizer draws into pixel arrays and
-  // the window's renderer, if any, only shows the back buffer.
+  // Drawing goes through the renderer where it is a real GPU's; otherwise
+  // (always headless) there is no renderer, the software rasterizer draws
+  // into pixel arrays and the back buffer goes to the window's surface.
   SDL_Renderer* renderer;
   bool softwareDrawing;
-  int backBufferTexture;        // software path: the back buffer's pixels, -1 otherwise
-  SDL_Texture* presentTexture;  // software path in a window: the back buffer uploaded
+  int backBufferTexture;  // software path: the back buffer's pixels, -1 otherwise
+  Mix_Music* streamPlaying;  // the track the mixer's music stream last started, or nullptr
   SDL_GameController* pad;
   Uint32 startTicks;
   // Drawing state.
@@ -103,7 +140,7 @@ int AddResource(const ResourceRecord& record);
 // Adds a texture with one user; returns its index.
 int AddTexture(SDL_Texture* texture);
 // Adds a software texture of w x h pixels with one user; returns its index.
-int AddPixelTexture(int w, int h, std::vector<Uint32>&& pixels);
+int AddPixelTexture(int w, int h, PixelArray&& pixels);
 // Adds a texture made from a surface for the active drawing path; -1 on failure.
 int AddSurfaceTexture(SDL_Surface* surface);
 // Drops one user of a texture, destroying it with the last.
@@ -122,6 +159,8 @@ void NoteKeyPress(int scancode);
 bool ReadWholeFile(const char* path, std::vector<unsigned char>& out);
 // Fills a date and time record with the local time of t (clock.cpp).
 void FillLocalDateTime(std::time_t t, DateTimeRecord* out);
+// The rectangle of an inner size scaled to fit an outer one, centred (window.cpp).
+SDL_Rect LetterboxRect(int outerW, int outerH, int innerW, int innerH);
 // Re-applies the clip rectangle to the renderer after a target switch (window.cpp).
 void RestoreClip();
 // Software path: the current draw target's pixels and clip (window.cpp).

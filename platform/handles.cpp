@@ -36,11 +36,11 @@ int StoreTexture(TextureRecord&& record) {
 int AddTexture(SDL_Texture* texture) {
   int w = 0, h = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-  return StoreTexture(TextureRecord{texture, {}, w, h, 1, SDL_ScaleModeNearest, false});
+  return StoreTexture(TextureRecord{texture, {}, w, h, 1, SDL_ScaleModeNearest, false, {}, 0});
 }
 
-int AddPixelTexture(int w, int h, std::vector<Uint32>&& pixels) {
-  return StoreTexture(TextureRecord{nullptr, std::move(pixels), w, h, 1, SDL_ScaleModeNearest, false});
+int AddPixelTexture(int w, int h, PixelArray&& pixels) {
+  return StoreTexture(TextureRecord{nullptr, std::move(pixels), w, h, 1, SDL_ScaleModeNearest, false, {}, 0});
 }
 
 int AddSurfaceTexture(SDL_Surface* surface) {
@@ -52,7 +52,7 @@ int AddSurfaceTexture(SDL_Surface* surface) {
                           ? surface
                           : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return -1;
-  std::vector<Uint32> pixels(static_cast<size_t>(argb->w) * argb->h);
+  PixelArray pixels(static_cast<size_t>(argb->w) * argb->h);
   SDL_LockSurface(argb);
   for (int y = 0; y < argb->h; y++) {
     std::memcpy(pixels.data() + static_cast<size_t>(y) * argb->w, static_cast<const Uint8*>(argb->pixels) + y * argb->pitch,
@@ -71,7 +71,8 @@ void ReleaseTexture(int index) {
   if (--textures[index].users == 0) {
     if (textures[index].texture) SDL_DestroyTexture(textures[index].texture);
     textures[index].texture = nullptr;
-    std::vector<Uint32>().swap(textures[index].pixels);
+    PixelArray().swap(textures[index].pixels);
+    textures[index].file.clear();
   }
 }
 

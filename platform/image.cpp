@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
 
 #include "platform/backend_state.h"
 #include "platform/draw.h"
+#include "platform/file_stream.h"
 #include "platform/handles.h"
 
 namespace {
@@ -35,19 +37,169 @@ void ApplyColorKey(SDL_Surface* surface) {
                   SDL_MapRGB(surface->format, backend.colorKeyR, backend.colorKeyG, backend.colorKeyB));
 }
 
+// The colour key as 0x00RRGGBB.
+Uint32 KeyRgb() {
+  return (static_cast<Uint32>(backend.colorKeyR) << 16) | (static_cast<Uint32>(backend.colorKeyG) << 8) |
+         backend.colorKeyB;
+}
+
+// Software path: a decoded image of 8 bits a channel (no palette) converted
+// once, straight into the texture's own pixels. Without an alpha channel the
+// colour key becomes transparent keeping its colour, as the surface
+// conversion leaves it. -> the texture index, or -1 when the image is of
+// another kind (or the conversion failed).
+int AddDecodedPixels(const SDL_Surface* decoded) {
+  const SDL_PixelFormat* f = decoded->format;
+  if (f->palette || (f->BytesPerPixel != 3 && f->BytesPerPixel != 4) || SDL_MUSTLOCK(decoded)) return -1;
+  const int w = decoded->w, h = decoded->h;
+  PixelArray pixels(static_cast<size_t>(w) * h);
+  if (SDL_ConvertPixels(w, h, f->format, decoded->pixels, decoded->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                        w * static_cast<int>(sizeof(Uint32))) != 0) {
+    return -1;
+  }
+  if (f->Amask == 0) {
+    const Uint32 key = KeyRgb();
+    for (Uint32& p : pixels) {
+      if ((p & 0xFFFFFFu) == key) p = key;
+    }
+  }
+  const int index = AddPixelTexture(w, h, std::move(pixels));
+  textures[index].fixedPixels = true;
+  return index;
+}
+
+// Closes a stream when it goes out of scope.
+struct StreamCloser {
+  StreamHandle handle;
+  ~StreamCloser() {
+    if (handle != 0) streamFunctions.close(handle);
+  }
+};
+
+unsigned ReadLe(const unsigned char* p, int bytes) {
+  unsigned v = 0;
+  for (int i = bytes - 1; i >= 0; i--) v = (v << 8) | p[i];
+  return v;
+}
+
+// A row of BGR bytes as opaque 0xFFRRGGBB, the key colour transparent
+// (0x00RRGGBB); four pixels (three words) a step.
+Uint32 Opaque(Uint32 rgb, Uint32 key) { return rgb | (static_cast<Uint32>(-(rgb != key)) & 0xFF000000u); }
+void ExpandBgrRow(const unsigned char* src, Uint32* dst, int width, Uint32 key) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4, src += 12) {
+    Uint32 w0, w1, w2;
+    std::memcpy(&w0, src, 4);
+    std::memcpy(&w1, src + 4, 4);
+    std::memcpy(&w2, src + 8, 4);
+    if constexpr (SDL_BYTEORDER == SDL_BIG_ENDIAN) {
+      w0 = SDL_Swap32(w0);
+      w1 = SDL_Swap32(w1);
+      w2 = SDL_Swap32(w2);
+    }
+    dst[x] = Opaque(w0 & 0xFFFFFFu, key);
+    dst[x + 1] = Opaque((w0 >> 24) | ((w1 & 0xFFFFu) << 8), key);
+    dst[x + 2] = Opaque((w1 >> 16) | ((w2 & 0xFFu) << 16), key);
+    dst[x + 3] = Opaque(w2 >> 8, key);
+  }
+  for (; x < width; x++, src += 3) {
+    dst[x] = Opaque((static_cast<Uint32>(src[2]) << 16) | (static_cast<Uint32>(src[1]) << 8) | src[0], key);
+  }
+}
+
+// Software path: an uncompressed 24-bit BMP (the data set's sheets) read
+// straight from its stream into the texture's own pixels, a band of rows at
+// a time, the colour key made transparent as for any image without alpha.
+// -> the texture index; -1 when the file is not such a BMP (the general
+// decoder takes it then) or is cut short.
+int LoadPlainBmp(const char* path) {
+  if (!streamFunctions.open) return -1;
+  StreamCloser stream{streamFunctions.open(path, 0, 1, 0)};
+  if (stream.handle == 0) return -1;
+  unsigned char header[54];
+  if (streamFunctions.read(header, 1, sizeof header, stream.handle) != static_cast<std::int64_t>(sizeof header)) {
+    return -1;
+  }
+  const unsigned pixelOffset = ReadLe(header + 10, 4), infoSize = ReadLe(header + 14, 4);
+  const int width = static_cast<int>(ReadLe(header + 18, 4)), height = static_cast<int>(ReadLe(header + 22, 4));
+  const unsigned planes = ReadLe(header + 26, 2), bits = ReadLe(header + 28, 2), compression = ReadLe(header + 30, 4);
+  // Anything else (palettes, 16 or 32 bits, bit fields, RLE, OS/2 headers) is
+  // left to the general decoder; so are sizes no texture could have.
+  constexpr int MAX_SIDE = 16384;
+  if (header[0] != 'B' || header[1] != 'M' || infoSize < 40 || planes != 1 || bits != 24 || compression != 0 ||
+      width < 1 || width > MAX_SIDE || height == 0 || height < -MAX_SIDE || height > MAX_SIDE ||
+      pixelOffset < 14 + infoSize) {
+    return -1;
+  }
+  const bool bottomUp = height > 0;
+  const int rows = bottomUp ? height : -height;
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+  if (streamFunctions.seek(stream.handle, pixelOffset, 0) != 0) return -1;
+  PixelArray pixels(static_cast<size_t>(width) * rows);
+  const int band = std::max(1, static_cast<int>((64u << 10) / stride));
+  std::vector<unsigned char> buffer(stride * static_cast<size_t>(std::min(band, rows)));
+  const Uint32 key = KeyRgb();
+  for (int first = 0; first < rows; first += band) {
+    const int count = std::min(band, rows - first);
+    if (streamFunctions.read(buffer.data(), stride, count, stream.handle) != count) return -1;
+    for (int i = 0; i < count; i++) {
+      const int fileRow = first + i;
+      Uint32* dst = pixels.data() + static_cast<size_t>(bottomUp ? rows - 1 - fileRow : fileRow) * width;
+      ExpandBgrRow(buffer.data() + stride * i, dst, width, key);
+    }
+  }
+  const int index = AddPixelTexture(width, rows, std::move(pixels));
+  textures[index].fixedPixels = true;
+  return index;
+}
+
+// A live texture loaded from the file with the current colour key, with one
+// user more; -1 when there is none. (A stage loads some sheets more than once,
+// cut in different ways; their pixels never change once loaded.)
+int ShareLoadedTexture(const char* path) {
+  for (size_t i = 0; i < textures.size(); i++) {
+    TextureRecord& t = textures[i];
+    if (t.users > 0 && t.fileKey == KeyRgb() && t.file == path) {
+      t.users++;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int DecodeTexture(const char* path);
+
 // Loads a file into a texture with one user; returns the texture index or -1.
 int LoadTexture(const char* path) {
-  if (!backend.started) return -1;
+  if (!backend.started || !path) return -1;
+  int texture = ShareLoadedTexture(path);
+  if (texture >= 0) return texture;
+  texture = DecodeTexture(path);
+  if (texture >= 0) {
+    textures[texture].file = path;
+    textures[texture].fileKey = KeyRgb();
+  }
+  return texture;
+}
+
+int DecodeTexture(const char* path) {
+  if (backend.softwareDrawing) {
+    const int texture = LoadPlainBmp(path);
+    if (texture >= 0) return texture;
+  }
   std::vector<unsigned char> bytes;
   if (!ReadWholeFile(path, bytes) || bytes.empty()) return -1;
   SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) return -1;
-  ApplyColorKey(loaded);
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  int texture = backend.softwareDrawing ? AddDecodedPixels(loaded) : -1;
+  if (texture < 0) {
+    ApplyColorKey(loaded);
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
+      texture = AddSurfaceTexture(argb);
+      SDL_FreeSurface(argb);
+    }
+  }
   SDL_FreeSurface(loaded);
-  if (!argb) return -1;
-  const int texture = AddSurfaceTexture(argb);
-  SDL_FreeSurface(argb);
   return texture;
 }
 

@@ -5,6 +5,11 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -97,20 +102,39 @@ bool BindTarget(int target) {
   return r && SDL_SetRenderTarget(backend.renderer, textures[r->texture].texture) == 0;
 }
 
-// Software path: the back buffer at the screen size, and in a window the
-// texture it is uploaded to.
+// Software path: the back buffer at the screen size.
 void SizeSoftwareBackBuffer() {
   TextureRecord& t = textures[backend.backBufferTexture];
-  if (t.width == backend.screenWidth && t.height == backend.screenHeight && (!backend.window || backend.presentTexture)) {
-    return;
-  }
+  if (t.width == backend.screenWidth && t.height == backend.screenHeight) return;
   t.width = backend.screenWidth;
   t.height = backend.screenHeight;
   t.pixels.assign(static_cast<size_t>(t.width) * t.height, OPAQUE_BLACK);
-  if (!backend.window) return;
-  if (backend.presentTexture) SDL_DestroyTexture(backend.presentTexture);
-  backend.presentTexture = SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             t.width, t.height);
+}
+
+// Software path in a window: the back buffer straight into the window's own
+// surface (no texture, no GL on the way), letterboxed where the window is
+// larger, as in a full-screen desktop mode.
+void PresentToWindowSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(backend.window);
+  TextureRecord& t = textures[backend.backBufferTexture];
+  if (!surface || t.width < 1 || t.height < 1) return;
+  // The frame as XRGB (its alpha byte ignored: what is drawn is opaque): on
+  // an X11 surface, which is XRGB too, the copy or the stretch is then a
+  // plain one without a per-pixel conversion.
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(t.pixels.data(), t.width, t.height, 32,
+                                                          t.width * static_cast<int>(sizeof(Uint32)),
+                                                          SDL_PIXELFORMAT_RGB888);
+  if (!frame) return;
+  SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);  // the frame's alpha is not a mask
+  SDL_Rect to = LetterboxRect(surface->w, surface->h, t.width, t.height);
+  if (to.w != surface->w || to.h != surface->h) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (to.w == t.width && to.h == t.height) {
+    SDL_BlitSurface(frame, nullptr, surface, &to);
+  } else {
+    SDL_BlitScaled(frame, nullptr, surface, &to);
+  }
+  SDL_FreeSurface(frame);
+  SDL_UpdateWindowSurface(backend.window);
 }
 
 void ApplyWindowMode() {
@@ -121,7 +145,7 @@ void ApplyWindowMode() {
     // A window that grew stays on the screen: centred again, as it was made.
     SDL_SetWindowPosition(backend.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     if (!backend.windowed) SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_RenderSetLogicalSize(backend.renderer, backend.screenWidth, backend.screenHeight);
+    if (backend.renderer) SDL_RenderSetLogicalSize(backend.renderer, backend.screenWidth, backend.screenHeight);
   }
   if (backend.softwareDrawing) SizeSoftwareBackBuffer();
   RestoreClip();
@@ -131,10 +155,8 @@ void ApplyWindowMode() {
 void CloseDisplay() {
   ReleaseTexture(backend.backBufferTexture);
   backend.backBufferTexture = -1;
-  if (backend.presentTexture) SDL_DestroyTexture(backend.presentTexture);
   if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
   if (backend.window) SDL_DestroyWindow(backend.window);
-  backend.presentTexture = nullptr;
   backend.renderer = nullptr;
   backend.window = nullptr;
   backend.softwareDrawing = false;
@@ -173,6 +195,48 @@ const char* GlRendererName(const char* rendererName) {
   return getString ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : nullptr;
 }
 
+// Whether the GL driver is a CPU rasterizer, asked on a bare context of a
+// hidden window. The probe runs in a child process of its own, before this
+// one talks to the display: a CPU driver (and the compiler library it loads,
+// some 60 MB) then never enters the game's memory, and the game window never
+// becomes a GL one. -1 when GL cannot tell (no GL, a render driver other than
+// GL chosen, the probe failed): the renderer made then is asked instead.
+int GlDriverIsSoftware() {
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && *chosen && SDL_strncasecmp(chosen, "opengl", 6) != 0) return -1;
+  int answer[2];
+  if (pipe(answer) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(answer[0]);
+    char verdict = '?';
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+        if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+          const char* name = GlRendererName("opengl");
+          if (name) verdict = IsSoftwareRenderer("opengl", SDL_RENDERER_ACCELERATED, name) ? 's' : 'g';
+          SDL_GL_DeleteContext(context);
+        }
+        SDL_DestroyWindow(probe);
+      }
+      SDL_Quit();
+    }
+    const ssize_t written = write(answer[1], &verdict, 1);
+    _exit(written == 1 ? 0 : 1);
+  }
+  close(answer[1]);
+  char verdict = '?';
+  if (child > 0) {
+    pollfd wait{answer[0], POLLIN, 0};
+    // A probe that hangs is not waited for long; the renderer is asked then.
+    if (poll(&wait, 1, 10000) == 1 && read(answer[0], &verdict, 1) != 1) verdict = '?';
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  close(answer[0]);
+  return verdict == 's' ? 1 : verdict == 'g' ? 0 : -1;
+}
+
 bool StartWindow() {
   // Undo what an earlier headless start in this process forced.
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -186,6 +250,10 @@ bool StartWindow() {
     SDL_SetError("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     return false;
   }
+  // Without a GPU the frame goes straight into the window's surface, not
+  // through a texture of a GL renderer SDL would make for it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const int glSoftware = GlDriverIsSoftware();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
@@ -196,21 +264,22 @@ bool StartWindow() {
   backend.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backend.screenWidth,
                                     backend.screenHeight, flags);
   if (!backend.window) return false;
-  // Only a hardware renderer draws; SDL's own software renderer is far
-  // slower at rotated and blended sprites than ours, so without acceleration
-  // it only shows the frame our rasterizer drew.
-  backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  // Only a real GPU's renderer draws; a CPU one (SDL's own or a GL driver's)
+  // is far slower at rotated and blended sprites than our rasterizer, which
+  // then draws, and the frame goes to the window's surface.
+  if (glSoftware != 1) {
+    backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  }
   SDL_RendererInfo info;
-  if (backend.renderer && (SDL_GetRendererInfo(backend.renderer, &info) != 0 ||
-                           IsSoftwareRenderer(info.name, info.flags, GlRendererName(info.name)))) {
+  if (!backend.renderer || SDL_GetRendererInfo(backend.renderer, &info) != 0 ||
+      IsSoftwareRenderer(info.name, info.flags, GlRendererName(info.name))) {
+    if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
+    backend.renderer = nullptr;
     backend.softwareDrawing = true;
+    if (!SDL_GetWindowSurface(backend.window)) return false;
+  } else {
+    SDL_RenderSetLogicalSize(backend.renderer, backend.screenWidth, backend.screenHeight);
   }
-  if (!backend.renderer) {
-    backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE);
-    backend.softwareDrawing = true;
-  }
-  if (!backend.renderer) return false;
-  SDL_RenderSetLogicalSize(backend.renderer, backend.screenWidth, backend.screenHeight);
   // Sound and pads are optional: without them the game runs silent or keyboard-only.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     Mix_Init(MIX_INIT_OGG);
@@ -226,6 +295,19 @@ bool StartWindow() {
 }  // namespace
 
 BackendState backend = MakeDefaultBackend();
+
+SDL_Rect LetterboxRect(int outerW, int outerH, int innerW, int innerH) {
+  if (outerW < 1 || outerH < 1 || innerW < 1 || innerH < 1) return SDL_Rect{0, 0, 0, 0};
+  // The inner size scaled by the smaller of the two ratios, centred.
+  const long long byWidth = static_cast<long long>(outerW) * innerH, byHeight = static_cast<long long>(outerH) * innerW;
+  int w = outerW, h = outerH;
+  if (byWidth > byHeight) {
+    w = static_cast<int>(byHeight / innerH);
+  } else {
+    h = static_cast<int>(byWidth / innerW);
+  }
+  return SDL_Rect{(outerW - w) / 2, (outerH - h) / 2, w, h};
+}
 HeadlessSettings headless = {false, 0, 0, nullptr, {}, 0, -1, 0};
 
 void RestoreClip() {
@@ -340,14 +422,8 @@ int PresentBackBuffer() {
   if (!backend.started) return -1;
   if (!backend.softwareDrawing) {
     SDL_RenderPresent(backend.renderer);
-  } else if (backend.window && backend.presentTexture) {
-    // One upload of the frame, shown letterboxed by the renderer's logical size.
-    const TextureRecord& t = textures[backend.backBufferTexture];
-    SDL_UpdateTexture(backend.presentTexture, nullptr, t.pixels.data(), t.width * static_cast<int>(sizeof(Uint32)));
-    SDL_SetRenderDrawColor(backend.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(backend.renderer);
-    SDL_RenderCopy(backend.renderer, backend.presentTexture, nullptr, nullptr);
-    SDL_RenderPresent(backend.renderer);
+  } else if (backend.window) {
+    PresentToWindowSurface();
   }
   return 0;
 }
@@ -361,7 +437,7 @@ int CreateDrawTarget(int width, int height, bool useAlpha) {
   r.channel = -1;
   if (backend.softwareDrawing) {
     if (width > MAX_SOFTWARE_TARGET_SIDE || height > MAX_SOFTWARE_TARGET_SIDE) return -1;
-    r.texture = AddPixelTexture(width, height, std::vector<Uint32>(static_cast<size_t>(width) * height, OPAQUE_BLACK));
+    r.texture = AddPixelTexture(width, height, PixelArray(static_cast<size_t>(width) * height, OPAQUE_BLACK));
     return AddResource(r);
   }
   SDL_Texture* texture =

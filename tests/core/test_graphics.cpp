@@ -3,9 +3,13 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/asset_table.h"
+#include "core/game_math.h"
+#include "core/game_state.h"
 #include "core/graphics.h"
+#include "core/present.h"
 #include "platform/platform.h"
 #include "support/headless_stage.h"
 #include "support/run_folder.h"
@@ -48,10 +52,20 @@ class GraphicsSetTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!cwd_) return;
+    FreeEverySet();
+    ShutdownLibrary();
+  }
+  // Frees every set and starts the library afresh (without the game's
+  // shutdown writes: the run folder is read only).
+  void RestartLibrary() {
+    FreeEverySet();
+    ShutdownLibrary();
+    ASSERT_TRUE(StartHeadlessLibrary());
+  }
+  static void FreeEverySet() {
     FreeStageSheets();
     FreeMapSheets();
     FreeGlobalGraphics();
-    ShutdownLibrary();
   }
   std::unique_ptr<ScopedWorkingDirectory> cwd_;
 };
@@ -144,6 +158,78 @@ TEST_F(GraphicsSetTest, NextStageSheetsReplaceTheLastAndMapSheetsStayUntilFreed)
   LoadMapSheets(2);  // nothing while loaded
   EXPECT_EQ(backChipGraphs[0], chip);
   EXPECT_EQ(mapSheetsStage, 1);
+}
+
+// Sheets the next set loads again stay loaded instead of being freed and
+// decoded again: stage 8 takes stage 7's two tile sheets, and the two enemy
+// sets share some files. Whatever the next set does not take is freed.
+TEST_F(GraphicsSetTest, SheetsTheNextSetLoadsAgainAreKept) {
+  LoadMapSheets(7);
+  const int tile = backChipGraphs[5], terrain = terrainChipGraphs[200], layer = farChipGraphs[5];
+  stageNumber = 8;  // the stage being loaded frees the map sheets of another
+  FreeMapSheets();
+  EXPECT_EQ(backChipGraphs[5], 0);
+  EXPECT_EQ(IsHandleValid(layer), 0) << "stage 7's own layers are freed at once";
+  LoadMapSheets(8);
+  EXPECT_EQ(backChipGraphs[5], tile);
+  EXPECT_EQ(terrainChipGraphs[200], terrain);
+  EXPECT_NE(farChipGraphs[5], layer);
+  EXPECT_EQ(IsHandleValid(farChipGraphs[5]), 1);
+  EXPECT_EQ(mapSheetsStage, 8);
+
+  // Freed with stage 7 to follow (a retry from its start): its own layer
+  // sheets are not waiting, and the tile sheets wait only until the next
+  // free or load of any set.
+  stageNumber = 7;
+  FreeMapSheets();
+  EXPECT_EQ(IsHandleValid(tile), 1);
+  FreeStageSheets();
+  EXPECT_EQ(IsHandleValid(tile), 0);
+  stageNumber = 0;  // the title: nothing follows
+  LoadMapSheets(7);
+  const int next = backChipGraphs[5];
+  FreeMapSheets();
+  EXPECT_EQ(IsHandleValid(next), 0);
+
+  // Bullet kind 3 comes from the same file in both enemy sets.
+  LoadEnemySet(3);
+  const int shared = bulletGraphs[3 * BULLET_GRAPH_FRAMES + 11], own = enemyGraphs[1 * ENEMY_GRAPH_FRAMES];
+  LoadEnemySet(4);
+  EXPECT_EQ(bulletGraphs[3 * BULLET_GRAPH_FRAMES + 11], shared);
+  EXPECT_EQ(IsHandleValid(own), 0);
+  LoadEnemySet(7);
+  EXPECT_EQ(bulletGraphs[3 * BULLET_GRAPH_FRAMES + 11], shared);
+  FreeEnemySet();
+  EXPECT_EQ(IsHandleValid(shared), 0);
+}
+
+// The first frame of a stage loaded after the one before it, with the
+// sheets the two share kept, is the frame of the same stage loaded afresh.
+TEST_F(GraphicsSetTest, AStageLoadedAfterTheLastDrawsAsALoneLoadDoes) {
+  auto firstFrame = [](int16_t stage) {
+    InitPlayerForNewGame();
+    stageNumber = stage;
+    stageFrame = 0;
+    clearCounter = 0;
+    stageEndAction = END_ACTION_NONE;
+    GameSrand(1);
+    std::string error;
+    EXPECT_TRUE(LoadAndStartStage(&error)) << error;
+    RunDrawnStageFrame();
+    std::vector<unsigned int> pixels(static_cast<size_t>(WORK_SCREEN_WIDTH) * WORK_SCREEN_HEIGHT);
+    EXPECT_EQ(ReadDrawTargetPixels(workScreen, 0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, pixels.data()), 0);
+    return pixels;
+  };
+  for (const int16_t stage : {4, 8}) {  // an enemy-set switch; the borrowed tile sheets
+    SCOPED_TRACE(stage);
+    BeginNewNormalGame(stage - 1, 1);
+    firstFrame(stage - 1);
+    const std::vector<unsigned int> after = firstFrame(stage);
+    RestartLibrary();
+    BeginNewNormalGame(stage, 1);
+    EXPECT_TRUE(firstFrame(stage) == after);
+    RestartLibrary();
+  }
 }
 
 }  // namespace

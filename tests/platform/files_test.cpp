@@ -85,12 +85,14 @@ TEST_F(PlatformFiles, EveryLoadGoesThroughTheStreamTable) {
   std::string txt = WriteFile(scratch + "/t.txt", "x\r\n");
   std::string wav = WriteWav(scratch + "/s.wav");
   std::string bmp = WriteBmp(scratch + "/i.bmp", 4, 4, [](int, int) { return Rgb{1, 2, 3}; });
+  // Another file for the cells: a file loaded while loaded shares its pixels.
+  std::string sheet = WriteBmp(scratch + "/j.bmp", 4, 4, [](int, int) { return Rgb{1, 2, 3}; });
   streamFunctions.open = CountingOpen;
   int cells[2];
   EXPECT_NE(OpenDataFile(txt.c_str()), 0);
   EXPECT_GT(LoadSoundFile(wav.c_str()), 0);
   EXPECT_GT(LoadImageFile(bmp.c_str()), 0);
-  EXPECT_EQ(LoadImageCells(bmp.c_str(), 2, 2, 1, 2, 2, cells), 0);
+  EXPECT_EQ(LoadImageCells(sheet.c_str(), 2, 2, 1, 2, 2, cells), 0);
   streamFunctions = PLAIN_STREAM_FUNCTIONS;
   EXPECT_EQ(opensSeen, 4);
 }

@@ -2,6 +2,10 @@
 #include "platform_fixture.h"
 #include "platform/renderer_choice.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 namespace {
 
 // The renderer SDL picks (hardware where there is one), and SDL's software
@@ -143,6 +147,91 @@ TEST(PlatformWindowStart, CallsBeforeStartUpFailCleanly) {
   EXPECT_EQ(DrawRect(0, 0, 1, 1, COLOR_WHITE, true), -1);
   EXPECT_EQ(PumpMessages(), -1);
   EXPECT_EQ(ShutdownLibrary(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The one window of the process (the tests open one at a time).
+SDL_Window* TheWindow() {
+  for (Uint32 id = 1; id < 100000; id++) {
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  }
+  return nullptr;
+}
+
+// A frame as the game ends one: a 768x432 work screen of stripes and bands
+// stretched with bilinear filtering into a w x h back buffer -> the back
+// buffer's pixels.
+std::vector<unsigned int> DrawStretchedFrame(int w, int h) {
+  const int work = CreateDrawTarget(768, 432, false);
+  EXPECT_GT(work, 0);
+  SetDrawTarget(work);
+  for (int i = 0; i < 48; i++) DrawRect(i * 16, 0, i * 16 + 16, 432, GetColor(i * 5, 255 - i * 5, (i * 53) & 255), true);
+  for (int j = 0; j < 27; j++) DrawRect(0, j * 16, 768, j * 16 + 5, GetColor((j * 29) & 255, j * 9, 128), true);
+  SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+  ClearDrawTarget();
+  SetDrawFilter(FILTER_BILINEAR);
+  EXPECT_EQ(DrawImageStretched(0, 0, w, h, work, true), 0);
+  SetDrawFilter(FILTER_NEAREST);
+  std::vector<unsigned int> pixels(static_cast<size_t>(w) * h);
+  EXPECT_EQ(ReadDrawTargetPixels(DRAW_TARGET_BACK_BUFFER, 0, 0, w, h, pixels.data()), 0);
+  return pixels;
+}
+
+// Without a GPU the present puts the back buffer straight into the window's
+// surface: the window then shows exactly the frame the headless back end
+// draws, centred with black bands where the window is larger (full screen).
+TEST(PlatformWindowPresent, TheWindowShowsTheHeadlessFrame) {
+  struct Case {
+    int w, h;
+    bool windowed;
+  };
+  for (const Case c : {Case{768, 432, true}, Case{1280, 720, true}, Case{1280, 720, false}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.windowed ? " windowed" : " full screen"));
+    UseHeadlessPlatform(0);
+    SetScreenMode(c.w, c.h, 32, 60);
+    ASSERT_EQ(InitLibrary(), 0);
+    const std::vector<unsigned int> expected = DrawStretchedFrame(c.w, c.h);
+    ShutdownLibrary();
+
+    UseWindowPlatform();
+    ChangeWindowMode(c.windowed);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");  // our rasterizer draws, as without a GPU
+    const int started = InitLibrary();
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    if (started != 0) {
+      ChangeWindowMode(true);
+      GTEST_SKIP() << "no display: " << GetPlatformError();
+    }
+    EXPECT_EQ(DrawStretchedFrame(c.w, c.h), expected) << "the same rasterizer draws in the window";
+    for (int i = 0; i < 3; i++) {  // a full-screen switch may settle over a few frames
+      ASSERT_EQ(PresentBackBuffer(), 0);
+      PumpMessages();
+    }
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(TheWindow()), SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
+    const int left = (shown->w - c.w) / 2, top = (shown->h - c.h) / 2;
+    int wrong = 0, bands = 0;
+    if (left >= 0 && top >= 0 && (left == 0 || top == 0)) {  // shown at its own size
+      for (int y = 0; y < shown->h; y++) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+        for (int x = 0; x < shown->w; x++) {
+          const bool inside = x >= left && x < left + c.w && y >= top && y < top + c.h;
+          const Uint32 want = inside ? expected[static_cast<size_t>(y - top) * c.w + (x - left)] & 0xFFFFFFu : 0u;
+          wrong += (row[x] & 0xFFFFFFu) != want;
+          bands += !inside;
+        }
+      }
+    } else {  // a desktop larger both ways: the frame is scaled there, not compared here
+      std::printf("window surface %dx%d for a %dx%d frame: not compared\n", shown->w, shown->h, c.w, c.h);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << shown->w * shown->h << " pixels, " << bands << " in the bands";
+    SDL_FreeSurface(shown);
+    ShutdownLibrary();
+    ChangeWindowMode(true);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// A measuring tool (not a test, not a player feature): in a real window with
+// sound it times the present of a stage frame at two window sizes and each
+// stage's load from its start to its first shown frame, then prints the
+// peak memory with every stage loaded once.
+//
+//   window_measure <run folder> [rounds]
+//
+// Run it under a display (xvfb-run), pinned to one core for the present.
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/graphics.h"
+#include "core/present.h"
+#include "core/sound.h"
+#include "platform/platform.h"
+#include "support/headless_stage.h"
+
+namespace {
+
+double NowMs() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The work screen (holding a stage frame) stretched into a window of w x h
+// and shown, as the end of a frame does it, timed over many frames.
+double PresentMs(int w, int h) {
+  SetScreenMode(w, h, 32, 60);
+  std::vector<double> times;
+  for (int i = 0; i < 240; ++i) {
+    const double t0 = NowMs();
+    SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+    SetDrawFilter(FILTER_BILINEAR);
+    DrawImageStretched(0, 0, w, h, workScreen, true);
+    SetDrawFilter(FILTER_NEAREST);
+    PresentBackBuffer();
+    times.push_back(NowMs() - t0);
+    PumpMessages();
+  }
+  return Median(times);
+}
+
+// FNV-1a of the work screen's pixels.
+unsigned long long WorkScreenHash() {
+  std::vector<unsigned int> pixels(static_cast<size_t>(WORK_SCREEN_WIDTH) * WORK_SCREEN_HEIGHT);
+  ReadDrawTargetPixels(workScreen, 0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, pixels.data());
+  unsigned long long hash = 1469598103934665603ull;
+  for (unsigned int p : pixels) hash = (hash ^ p) * 1099511628211ull;
+  return hash;
+}
+
+unsigned long long firstFrameHash = 0;
+
+// Loads the stage of stageNumber and shows its first frame -> milliseconds
+// (the frame's hash in firstFrameHash).
+double LoadToFirstFrameMs() {
+  stageFrame = 0;
+  clearCounter = 0;
+  stageEndAction = END_ACTION_NONE;
+  const double t0 = NowMs();
+  std::string error;
+  if (!LoadAndStartStage(&error)) {
+    std::fprintf(stderr, "stage %d did not load: %s\n", stageNumber, error.c_str());
+    std::exit(1);
+  }
+  RunDrawnStageFrame();
+  const double drawn = NowMs();
+  firstFrameHash = WorkScreenHash();
+  const double hashed = NowMs();
+  frameDrawn = 1;
+  EndFrame();
+  return NowMs() - t0 - (hashed - drawn);
+}
+
+double PeakMb() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <run folder> [rounds]\n", argv[0]);
+    return 2;
+  }
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  std::filesystem::current_path(argv[1]);
+  UseWindowPlatform();
+  if (InitLibrary() != 0) {
+    std::fprintf(stderr, "no window: %s\n", GetPlatformError());
+    return 1;
+  }
+  const char* audio = SDL_GetCurrentAudioDriver();
+  std::printf("audio driver: %s\n", audio ? audio : "(none)");
+  std::printf("peak memory after the start: %.1f MB\n", PeakMb());
+  resolutionMode = 3;
+  BeginNewNormalGame(1, 1);
+  std::printf("peak memory after the set-up: %.1f MB\n", PeakMb());
+  std::vector<std::vector<double>> loads(9);
+  for (int round = 0; round < rounds; ++round) {
+    for (int16_t stage = 1; stage <= 8; ++stage) {
+      if (stage == 1) LoadMusicSet(0);  // as from the title
+      stageNumber = stage;
+      loads[stage].push_back(LoadToFirstFrameMs());
+      if (round == 0) std::printf("stage %d first frame hash %016llx\n", stage, firstFrameHash);
+    }
+  }
+  for (int stage = 1; stage <= 8; ++stage) {
+    std::printf("stage %d load to first frame: median %.1f ms (of %d)\n", stage, Median(loads[stage]), rounds);
+  }
+  stageNumber = 1;
+  LoadToFirstFrameMs();
+  RunDrawnStageFrame();
+  std::printf("present 768x432: %.2f ms\n", PresentMs(768, 432));
+  std::printf("present 1280x720: %.2f ms\n", PresentMs(1280, 720));
+  std::printf("peak memory with every stage loaded: %.1f MB\n", PeakMb());
+  // Without the game's shutdown writes: the run folder stays as it was built.
+  FreeStageSheets();
+  FreeMapSheets();
+  ShutdownLibrary();
+  return 0;
+}
