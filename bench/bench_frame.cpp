@@ -5,7 +5,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -351,10 +352,8 @@ void BM_HeavySceneOursAndSdlSoftware(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
+  // Ours draws into a screen of its own.
+  auto drawOurs = [&] {
     RasterFillPixels(ourPixels.data(), ourPixels.size(), 0xFF000000u);
     for (RasterDrawCall d : draws) {
       d.canvas.pixels = ourPixels.data();
@@ -376,12 +375,30 @@ void BM_HeavySceneOursAndSdlSoftware(benchmark::State& state) {
           break;
       }
     }
-    const Clock::time_point t1 = Clock::now();
+  };
+  // Each renderer draws the scene once untimed right before its timed
+  // drawing, so that both are timed with their own pixels in the caches
+  // rather than with the other's.
+  // The thread's processor time, as the other cases report it, so that a
+  // loaded machine's waits count for neither.
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    drawOurs();
+    const double t0 = now();
+    drawOurs();
+    const double t1 = now();
     sdl.Draw();
-    const Clock::time_point t2 = Clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    theirs += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    const double t2 = now();
+    sdl.Draw();
+    const double t3 = now();
+    ours += t1 - t0;
+    theirs += t3 - t2;
+    state.SetIterationTime(t3 - t2);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["draws"] = static_cast<double>(draws.size());
