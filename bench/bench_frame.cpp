@@ -1,9 +1,18 @@
 // A heavy stage frame: stage 1 of the default data set with the enemy-bullet
-// and effect pools full, updated and drawn on the headless software renderer.
+// and effect pools full, updated and drawn on the headless software renderer;
+// its update and its drawing apart, each layer of the drawing alone, and the
+// same drawing replayed through SDL's own software renderer beside ours.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <time.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/draw_world.h"
 #include "core/effects.h"
@@ -17,17 +26,50 @@
 #include "core/stage_frame.h"
 #include "core/view.h"
 #include "platform/platform.h"
-#include "bench/bench_stage_start.h"
+#include "platform/raster.h"
 #include "support/headless_stage.h"
+#include "support/state_hash.h"
 
 namespace {
 
+// Everything a stage frame computes, saved, so that a scene can be put back
+// exactly as it was (the part pool as it is, not as the hash sees it).
+class Snapshot {
+ public:
+  void Save() {
+    parts_ = GameStateParts();
+    for (StatePart& part : parts_) {
+      if (std::strcmp(part.name, "enemyParts") == 0) part.data = enemyParts;
+    }
+    bytes_.clear();
+    for (const StatePart& part : parts_) {
+      const auto* p = static_cast<const unsigned char*>(part.data);
+      bytes_.emplace_back(p, p + part.size);
+    }
+  }
+  void Restore() const {
+    for (size_t i = 0; i < parts_.size(); ++i) {
+      std::memcpy(const_cast<void*>(parts_[i].data), bytes_[i].data(), parts_[i].size);
+    }
+  }
+
+ private:
+  std::vector<StatePart> parts_;
+  std::vector<std::vector<unsigned char>> bytes_;
+};
+
 class StageScene {
  public:
-  StageScene() : start_(1, 1) {
+  StageScene() : start_(FLIT_RUN_DIR, 1, 1) {
     if (!start_.started()) return;
     // Let the stage settle for a few seconds before measuring.
     for (int i = 0; i < 180; ++i) RunDrawnStageFrame();
+    // The full scene the drawing cases draw: the pools filled, one frame
+    // run, and what that frame freed filled again.
+    FillPools();
+    RunDrawnStageFrame();
+    FillPools();
+    fullScene_.Save();
     ready_ = true;
   }
   bool ready() const { return ready_; }
@@ -54,16 +96,12 @@ class StageScene {
     }
   }
 
-  // A full scene to draw over and over: the pools filled, one frame run, and
-  // what that frame freed filled again.
-  void FillPoolsAroundAFrame() {
-    FillPools();
-    RunDrawnStageFrame();
-    FillPools();
-  }
+  // Puts the full scene back, as it was when first built.
+  void RestoreFullScene() const { fullScene_.Restore(); }
 
  private:
-  BenchStageStart start_;
+  StageInRunFolder start_;
+  Snapshot fullScene_;
   bool ready_ = false;
 };
 
@@ -89,29 +127,29 @@ void BM_HeavyStageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyStageFrame)->Arg(3)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The same frame with drawing skipped (the undrawn fast-forward frames): the update share.
+// The same frame with drawing skipped (the undrawn fast-forward frames): the
+// update share, the work screen left as it is.
 void BM_HeavyStageFrameUpdateOnly(benchmark::State& state) {
   StageScene* scene = ReadyScene(state);
   if (scene == nullptr) return;
   for (auto _ : state) {
     state.PauseTiming();
     scene->FillPools();
-    fastForwardPhase = 1;
     state.ResumeTiming();
-    RunDrawnStageFrame();
-    state.PauseTiming();
-    fastForwardPhase = 0;
-    state.ResumeTiming();
+    RunUndrawnStageFrame();
   }
 }
-BENCHMARK(BM_HeavyStageFrameUpdateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyStageFrameUpdateOnly)->Unit(benchmark::kMicrosecond);
 
-// The frozen scene of an aim or pause frame: the drawing share.
+// The frozen scene of an aim or pause frame, the full scene each time: the
+// drawing share, the work screen's clear included.
 void BM_HeavyStageDrawOnly(benchmark::State& state) {
   StageScene* scene = ReadyScene(state);
   if (scene == nullptr) return;
-  scene->FillPoolsAroundAFrame();
   for (auto _ : state) {
+    state.PauseTiming();
+    scene->RestoreFullScene();
+    state.ResumeTiming();
     SetDrawTarget(workScreen);
     ClearDrawTarget();
     DrawFrozenScene();
@@ -119,17 +157,20 @@ void BM_HeavyStageDrawOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyStageDrawOnly)->Unit(benchmark::kMillisecond);
 
-// Where the drawing time goes: one layer of the full scene drawn alone.
+// Where the drawing time goes: one layer of the full scene drawn alone on a
+// cleared work screen (the clear not timed).
 // 0 far background, 1 near background, 2 back tiles, 3 terrain tiles,
 // 4 the enemy bullets, 5 the effects, 6 the shake borders and the HUD.
 void BM_HeavyStageLayer(benchmark::State& state) {
   StageScene* scene = ReadyScene(state);
   if (scene == nullptr) return;
-  scene->FillPoolsAroundAFrame();
   const int layer = static_cast<int>(state.range(0));
   for (auto _ : state) {
+    state.PauseTiming();
+    scene->RestoreFullScene();
     SetDrawTarget(workScreen);
     ClearDrawTarget();
+    state.ResumeTiming();
     switch (layer) {
       case 0:
       case 1:
@@ -154,5 +195,217 @@ void BM_HeavyStageLayer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HeavyStageLayer)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+// The full scene's drawing as the rasterizer was handed it.
+std::vector<RasterDrawCall>* recordedDraws = nullptr;
+void RecordDraw(const RasterDrawCall& call) { recordedDraws->push_back(call); }
+
+// The same draws through SDL's software renderer onto a surface of the work
+// screen's size, as a window without our rasterizer would draw them: plain
+// draws copied, rotated ones through the rotated copy, other quads and the
+// triangles as geometry.
+class SdlSoftwareReplay {
+ public:
+  SdlSoftwareReplay(const std::vector<RasterDrawCall>& draws, int width, int height) : draws_(draws) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_ == nullptr) return;
+    for (const RasterDrawCall& d : draws_) {
+      if (d.kind == RasterDrawCall::Kind::FILL || d.kind == RasterDrawCall::Kind::LINE) continue;
+      const auto key = Key(d.source);
+      if (textures_.count(key) != 0) continue;
+      SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         d.source.width, d.source.height);
+      if (t == nullptr) continue;
+      SDL_UpdateTexture(t, nullptr, d.source.pixels, d.source.pitch * 4);
+      textures_[key] = t;
+    }
+  }
+  ~SdlSoftwareReplay() {
+    for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  }
+  SdlSoftwareReplay(const SdlSoftwareReplay&) = delete;
+  SdlSoftwareReplay& operator=(const SdlSoftwareReplay&) = delete;
+  bool ready() const { return renderer_ != nullptr; }
+
+  void Draw() {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    for (const RasterDrawCall& d : draws_) DrawOne(d);
+    SDL_RenderFlush(renderer_);
+  }
+
+ private:
+  using TextureKey = std::tuple<const Uint32*, int, int, int>;
+  static TextureKey Key(const PixelSource& s) { return {s.pixels, s.width, s.height, s.pitch}; }
+  static SDL_BlendMode Mode(PixelMode m) {
+    return m == PixelMode::COPY ? SDL_BLENDMODE_NONE : m == PixelMode::BLEND ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+  }
+
+  void DrawOne(const RasterDrawCall& d) {
+    const PixelBlend& b = d.blend;
+    SDL_RenderSetClipRect(renderer_, &d.canvas.clip);
+    if (d.kind == RasterDrawCall::Kind::FILL || d.kind == RasterDrawCall::Kind::LINE) {
+      SDL_SetRenderDrawBlendMode(renderer_, Mode(b.mode));
+      SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(((d.color >> 16) & 255) * b.r / 255),
+                             static_cast<Uint8>(((d.color >> 8) & 255) * b.g / 255),
+                             static_cast<Uint8>((d.color & 255) * b.b / 255), b.alpha);
+      if (d.kind == RasterDrawCall::Kind::FILL) {
+        SDL_RenderFillRect(renderer_, &d.box);
+      } else {
+        SDL_RenderDrawLine(renderer_, d.box.x, d.box.y, d.box.w, d.box.h);
+      }
+      return;
+    }
+    const auto found = textures_.find(Key(d.source));
+    if (found == textures_.end()) return;
+    SDL_Texture* t = found->second;
+    SDL_SetTextureBlendMode(t, Mode(b.mode));
+    SDL_SetTextureScaleMode(t, d.bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const float w = static_cast<float>(d.source.width), h = static_cast<float>(d.source.height);
+    if (d.kind == RasterDrawCall::Kind::BLIT) {
+      SDL_SetTextureColorMod(t, b.r, b.g, b.b);
+      SDL_SetTextureAlphaMod(t, b.alpha);
+      const SDL_Rect dst{d.box.x, d.box.y, d.source.width, d.source.height};
+      SDL_RenderCopy(renderer_, t, nullptr, &dst);
+      return;
+    }
+    const SDL_Color color{b.r, b.g, b.b, b.alpha};
+    if (d.kind == RasterDrawCall::Kind::TRIANGLE) {
+      SDL_Vertex v[3];
+      for (int i = 0; i < 3; ++i) {
+        const PixelVertex& c = d.corners[i];
+        v[i] = {{static_cast<float>(c.x), static_cast<float>(c.y)}, color,
+                {static_cast<float>(c.u) / w, static_cast<float>(c.v) / h}};
+      }
+      SDL_RenderGeometry(renderer_, t, v, 3, nullptr, 0);
+      return;
+    }
+    const PixelTransform& m = d.map;
+    const double lu = std::hypot(m.xu, m.yu), lv = std::hypot(m.xv, m.yv);
+    if (std::fabs(m.xu * m.xv + m.yu * m.yv) <= 1e-9 * lu * lv && lu > 0 && lv > 0) {
+      // A rotation of a scaled (perhaps mirrored) image about its centre.
+      SDL_SetTextureColorMod(t, b.r, b.g, b.b);
+      SDL_SetTextureAlphaMod(t, b.alpha);
+      const double cx = m.x0 + (m.xu * w + m.xv * h) / 2, cy = m.y0 + (m.yu * w + m.yv * h) / 2;
+      const double dw = lu * w, dh = lv * h;
+      const SDL_FRect dst{static_cast<float>(cx - dw / 2), static_cast<float>(cy - dh / 2), static_cast<float>(dw),
+                          static_cast<float>(dh)};
+      const bool mirrored = m.xu * m.yv - m.xv * m.yu < 0;
+      SDL_RenderCopyExF(renderer_, t, nullptr, &dst, std::atan2(m.yu, m.xu) * 180.0 / M_PI, nullptr,
+                        mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+      return;
+    }
+    const float x[4] = {0, w, w, 0}, y[4] = {0, 0, h, h};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+      v[i] = {{static_cast<float>(m.xu * x[i] + m.xv * y[i] + m.x0), static_cast<float>(m.yu * x[i] + m.yv * y[i] + m.y0)},
+              color,
+              {x[i] / w, y[i] / h}};
+    }
+    static const int INDICES[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, t, v, 4, INDICES, 6);
+  }
+
+  const std::vector<RasterDrawCall>& draws_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::map<TextureKey, SDL_Texture*> textures_;
+};
+
+// The full scene's draws replayed through our rasterizer and through SDL's
+// software renderer, one after the other in each repetition, so that both
+// meet the same load: the time shown is SDL's, the counters give both and
+// how many times longer SDL takes.
+void BM_HeavySceneOursAndSdlSoftware(benchmark::State& state) {
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
+  scene->RestoreFullScene();
+  std::vector<RasterDrawCall> draws;
+  recordedDraws = &draws;
+  RasterObserveDraws(RecordDraw);
+  SetDrawTarget(workScreen);
+  ClearDrawTarget();
+  DrawFrozenScene();
+  RasterObserveDraws(nullptr);
+  recordedDraws = nullptr;
+  if (draws.empty()) {
+    state.SkipWithError("the scene drew nothing");
+    return;
+  }
+  // Everything the scene draws goes to the work screen: ours replays it into
+  // a screen of the same size.
+  const PixelCanvas screen = draws.front().canvas;
+  for (const RasterDrawCall& d : draws) {
+    if (d.canvas.pixels != screen.pixels) {
+      state.SkipWithError("the scene draws on more than the work screen");
+      return;
+    }
+  }
+  std::vector<Uint32> ourPixels(static_cast<size_t>(screen.pitch) * screen.height);
+  SdlSoftwareReplay sdl(draws, screen.width, screen.height);
+  if (!sdl.ready()) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  // Ours draws into a screen of its own.
+  auto drawOurs = [&] {
+    RasterFillPixels(ourPixels.data(), ourPixels.size(), 0xFF000000u);
+    for (RasterDrawCall d : draws) {
+      d.canvas.pixels = ourPixels.data();
+      switch (d.kind) {
+        case RasterDrawCall::Kind::FILL:
+          RasterFillRect(d.canvas, d.box, d.color, d.blend);
+          break;
+        case RasterDrawCall::Kind::BLIT:
+          RasterBlit(d.canvas, d.source, d.box.x, d.box.y, d.blend);
+          break;
+        case RasterDrawCall::Kind::TRANSFORMED:
+          RasterBlitTransformed(d.canvas, d.source, d.map, d.bilinear, d.blend);
+          break;
+        case RasterDrawCall::Kind::TRIANGLE:
+          RasterTriangle(d.canvas, d.source, d.corners, d.bilinear, d.blend);
+          break;
+        case RasterDrawCall::Kind::LINE:
+          RasterLine(d.canvas, d.box.x, d.box.y, d.box.w, d.box.h, d.color, d.blend);
+          break;
+      }
+    }
+  };
+  // Each renderer draws the scene once untimed right before its timed
+  // drawing, so that both are timed with their own pixels in the caches
+  // rather than with the other's.
+  // The thread's processor time, as the other cases report it, so that a
+  // loaded machine's waits count for neither.
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    drawOurs();
+    const double t0 = now();
+    drawOurs();
+    const double t1 = now();
+    sdl.Draw();
+    const double t2 = now();
+    sdl.Draw();
+    const double t3 = now();
+    ours += t1 - t0;
+    theirs += t3 - t2;
+    state.SetIterationTime(t3 - t2);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["draws"] = static_cast<double>(draws.size());
+  state.counters["ours_ms"] = ours / n * 1e3;
+  state.counters["sdl_ms"] = theirs / n * 1e3;
+  state.counters["sdl_over_ours"] = ours > 0 ? theirs / ours : 0;
+}
+BENCHMARK(BM_HeavySceneOursAndSdlSoftware)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

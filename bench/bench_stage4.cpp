@@ -3,7 +3,6 @@
 // pods' rings in the air; updated and drawn on the headless software renderer.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/camera.h"
@@ -27,8 +26,11 @@ constexpr int32_t SCROLL_SHOT = 16;
 
 class Stage4Scene {
  public:
-  Stage4Scene() {
-    if (!StartStageInRunFolder(FLIT_RUN_DIR, 4, 2, &previous_, &error_)) return;
+  Stage4Scene() : start_(FLIT_RUN_DIR, 4, 2) {
+    if (!start_.started()) {
+      error_ = start_.error();
+      return;
+    }
     for (int i = 0; i < 60; ++i) RunDrawnStageFrame();
     const double x = ConvertX(CONVERT_VIEW_TO_MAP, 0), y = ConvertY(CONVERT_VIEW_TO_MAP, 0);
     SpawnEnemy(0, BOSS_CODE, 512, nullptr, 0, 0, 0, x, y);
@@ -47,12 +49,6 @@ class Stage4Scene {
     }
     ready_ = true;
   }
-  ~Stage4Scene() {
-    if (!previous_.empty()) {
-      StopHeadlessGame();
-      std::filesystem::current_path(previous_);
-    }
-  }
   bool ready() const { return ready_; }
   const std::string& error() const { return error_; }
 
@@ -69,7 +65,7 @@ class Stage4Scene {
   }
 
  private:
-  std::filesystem::path previous_;
+  StageInRunFolder start_;
   std::string error_;
   bool ready_ = false;
 };

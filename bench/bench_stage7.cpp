@@ -11,7 +11,6 @@
 #include "core/records.h"
 #include "core/spawn.h"
 #include "core/view.h"
-#include "bench/bench_stage_start.h"
 #include "support/headless_stage.h"
 
 namespace {
@@ -20,7 +19,7 @@ constexpr int32_t LAST_BOSS_SPAWN_CODE = 137;
 
 class RushScene {
  public:
-  RushScene() : start_(7, 4) {
+  RushScene() : start_(FLIT_RUN_DIR, 7, 4) {
     if (!start_.started()) return;
     SpawnEnemy(0, LAST_BOSS_SPAWN_CODE, 0, nullptr, 0, 0, 0, ConvertX(CONVERT_VIEW_TO_MAP, 0.0),
                ConvertY(CONVERT_VIEW_TO_MAP, 0.0));
@@ -37,7 +36,7 @@ class RushScene {
   }
 
  private:
-  BenchStageStart start_;
+  StageInRunFolder start_;
   bool ready_ = false;
 };
 

@@ -14,6 +14,26 @@ using namespace raster;
 
 namespace {
 
+RasterDrawObserver drawObserver = nullptr;
+
+// Hands the draw to the observer, if there is one.
+inline void Observe(RasterDrawCall::Kind kind, const PixelCanvas& canvas, const PixelBlend& blend,
+                    const PixelSource* source = nullptr, const SDL_Rect& box = {}, Uint32 color = 0,
+                    const PixelTransform* map = nullptr, const PixelVertex* corners = nullptr, bool bilinear = false) {
+  if (drawObserver == nullptr) return;
+  RasterDrawCall call{};
+  call.kind = kind;
+  call.canvas = canvas;
+  if (source != nullptr) call.source = *source;
+  call.blend = blend;
+  call.bilinear = bilinear;
+  call.box = box;
+  call.color = color;
+  if (map != nullptr) call.map = *map;
+  if (corners != nullptr) std::copy(corners, corners + 3, call.corners);
+  drawObserver(call);
+}
+
 // Spans are gathered and blended in pieces of this many pixels (on the stack).
 constexpr int CHUNK = 256;
 constexpr double FIXED_ONE = 1 << FIXED_SHIFT;
@@ -259,7 +279,10 @@ void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
   std::memcpy(pixels, block, count * sizeof(Uint32));
 }
 
+void RasterObserveDraws(RasterDrawObserver observer) { drawObserver = observer; }
+
 void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
+  Observe(RasterDrawCall::Kind::FILL, canvas, blend, nullptr, box, color);
   if (DrawsNothing(blend)) return;
   SDL_Rect area = Bounds(canvas), r;
   if (!SDL_IntersectRect(&area, &box, &r)) return;
@@ -282,6 +305,7 @@ void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color
 }
 
 void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int y, const PixelBlend& blend) {
+  Observe(RasterDrawCall::Kind::BLIT, canvas, blend, &source, SDL_Rect{x, y, 0, 0});
   if (DrawsNothing(blend)) return;
   SDL_Rect area = Bounds(canvas), r;
   const SDL_Rect box{x, y, source.width, source.height};
@@ -301,6 +325,7 @@ void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int
 
 void RasterBlitTransformed(const PixelCanvas& canvas, const PixelSource& source, const PixelTransform& m,
                            bool bilinear, const PixelBlend& blend) {
+  Observe(RasterDrawCall::Kind::TRANSFORMED, canvas, blend, &source, {}, 0, &m, nullptr, bilinear);
   const double w = source.width, h = source.height;
   const PixelVertex corners[4] = {{m.x0, m.y0, 0, 0},
                                   {m.xu * w + m.x0, m.yu * w + m.y0, w, 0},
@@ -311,10 +336,12 @@ void RasterBlitTransformed(const PixelCanvas& canvas, const PixelSource& source,
 
 void RasterTriangle(const PixelCanvas& canvas, const PixelSource& source, const PixelVertex corners[3],
                     bool bilinear, const PixelBlend& blend) {
+  Observe(RasterDrawCall::Kind::TRIANGLE, canvas, blend, &source, {}, 0, nullptr, corners, bilinear);
   RasterConvex(canvas, source, corners, 3, bilinear, blend);
 }
 
 void RasterLine(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint32 color, const PixelBlend& blend) {
+  Observe(RasterDrawCall::Kind::LINE, canvas, blend, nullptr, SDL_Rect{x1, y1, x2, y2}, color);
   if (DrawsNothing(blend)) return;
   const SDL_Rect area = Bounds(canvas);
   const Uint32 pixel = color | 0xFF000000u;

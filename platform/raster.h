@@ -75,6 +75,25 @@ void RasterTriangle(const PixelCanvas& canvas, const PixelSource& source, const 
 // Draws a one-pixel line from (x1, y1) to (x2, y2), both ends included.
 void RasterLine(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint32 color, const PixelBlend& blend);
 
+// A draw as the rasterizer was handed it, so that a benchmark can replay a
+// scene's draws through another renderer. The pointers are the caller's and
+// live only as long as its pixels do.
+struct RasterDrawCall {
+  enum class Kind : unsigned char { FILL, BLIT, TRANSFORMED, TRIANGLE, LINE } kind;
+  PixelCanvas canvas;
+  PixelSource source;     // BLIT, TRANSFORMED, TRIANGLE
+  PixelBlend blend;
+  bool bilinear;          // TRANSFORMED, TRIANGLE
+  SDL_Rect box;           // FILL: the box; BLIT: x, y; LINE: x1, y1 in x, y and x2, y2 in w, h
+  Uint32 color;           // FILL, LINE
+  PixelTransform map;     // TRANSFORMED
+  PixelVertex corners[3]; // TRIANGLE
+};
+
+// Calls observer with every draw before it is drawn; nullptr (the default) stops.
+using RasterDrawObserver = void (*)(const RasterDrawCall&);
+void RasterObserveDraws(RasterDrawObserver observer);
+
 // Switches the 8-wide blend loops on (the default) or off, so that tests can
 // hold them against the plain ones. Returns true when they are on and the
 // processor has them.

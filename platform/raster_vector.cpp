@@ -28,77 +28,75 @@ VECTOR_TARGET inline __m256i Div255(__m256i t) {
   return _mm256_mulhi_epu16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// The colour modulation in 16-bit lanes (blue, green, red, alpha of each
-// pixel): alpha is multiplied by 255, so it stays.
-VECTOR_TARGET inline __m256i TintLanes(const PixelBlend& b) {
-  return _mm256_set1_epi64x(static_cast<long long>(b.b) | static_cast<long long>(b.g) << 16 |
-                            static_cast<long long>(b.r) << 32 | 255LL << 48);
+// What one draw's blending multiplies by, in 16-bit lanes: the tint's red
+// and blue (the lanes of a pixel's bits 0-7 and 16-23), its green and 255
+// for alpha (bits 8-15 and 24-31, so alpha stays), and the strength.
+struct BlendLanes {
+  __m256i tintRB, tintAG, fade;
+};
+
+VECTOR_TARGET inline BlendLanes MakeBlendLanes(const PixelBlend& b) {
+  return BlendLanes{_mm256_set1_epi32(static_cast<int>(b.r) << 16 | b.b), _mm256_set1_epi32(255 << 16 | b.g),
+                    _mm256_set1_epi16(b.alpha)};
 }
 
-// Blends eight source pixels s over eight target pixels d. Each half of
-// each 128-bit lane is widened to 16 bits per channel, worked on and
-// narrowed back.
+// Blends eight source pixels s over eight target pixels d, as the plain
+// loops do: red and blue, then green and alpha, in the two 16-bit lanes of
+// each pixel's 32 bits.
 template <PixelMode MODE, bool TINT, bool FADE>
-VECTOR_TARGET inline __m256i Blend8(__m256i s, __m256i d, __m256i tint, __m256i fade) {
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+VECTOR_TARGET inline __m256i Blend8(__m256i s, __m256i d, const BlendLanes& k) {
+  const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+  __m256i rb = _mm256_and_si256(s, low), ag = _mm256_and_si256(_mm256_srli_epi32(s, 8), low);
   if constexpr (TINT) {
-    sLo = Div255(_mm256_mullo_epi16(sLo, tint));
-    sHi = Div255(_mm256_mullo_epi16(sHi, tint));
+    rb = Div255(_mm256_mullo_epi16(rb, k.tintRB));
+    ag = Div255(_mm256_mullo_epi16(ag, k.tintAG));
   }
   if constexpr (MODE == PixelMode::COPY) {
-    return TINT ? _mm256_packus_epi16(sLo, sHi) : s;
+    return TINT ? _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)) : s;
   } else {
-    // Each pixel's alpha in all four of its lanes, times the strength.
-    __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, 0xFF), 0xFF);
-    __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, 0xFF), 0xFF);
-    if constexpr (FADE) {
-      aLo = Div255(_mm256_mullo_epi16(aLo, fade));
-      aHi = Div255(_mm256_mullo_epi16(aHi, fade));
-    }
+    // Each pixel's alpha in both of its 16-bit lanes, times the strength.
+    const __m256i alphaBytes = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
+                                                3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    __m256i a = _mm256_shuffle_epi8(s, alphaBytes);
+    if constexpr (FADE) a = Div255(_mm256_mullo_epi16(a, k.fade));
     if constexpr (MODE == PixelMode::BLEND) {
-      // src * a + dst * (255 - a), with 255 as the source's alpha lane.
-      const __m256i alphaLane = _mm256_set1_epi64x(255LL << 48), full = _mm256_set1_epi16(255);
-      const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
-      const __m256i lo = Div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sLo, alphaLane), aLo),
-                                                 _mm256_mullo_epi16(dLo, _mm256_sub_epi16(full, aLo))));
-      const __m256i hi = Div255(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_or_si256(sHi, alphaLane), aHi),
-                                                 _mm256_mullo_epi16(dHi, _mm256_sub_epi16(full, aHi))));
-      return _mm256_packus_epi16(lo, hi);
+      // src * a + dst * (255 - a), with 255 as the source's alpha.
+      const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+      const __m256i drb = _mm256_and_si256(d, low), dag = _mm256_and_si256(_mm256_srli_epi32(d, 8), low);
+      ag = _mm256_or_si256(ag, _mm256_set1_epi32(0x00FF0000));
+      rb = Div255(_mm256_add_epi16(_mm256_mullo_epi16(rb, a), _mm256_mullo_epi16(drb, ia)));
+      ag = Div255(_mm256_add_epi16(_mm256_mullo_epi16(ag, a), _mm256_mullo_epi16(dag, ia)));
+      return _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
     } else {
       // dst + src * a, clamped; the target's alpha stays.
-      const __m256i add = _mm256_packus_epi16(Div255(_mm256_mullo_epi16(sLo, aLo)), Div255(_mm256_mullo_epi16(sHi, aHi)));
-      return _mm256_adds_epu8(d, _mm256_and_si256(add, _mm256_set1_epi32(0x00FFFFFF)));
+      rb = Div255(_mm256_mullo_epi16(rb, a));
+      ag = Div255(_mm256_mullo_epi16(ag, a));
+      const __m256i add = _mm256_or_si256(rb, _mm256_slli_epi32(_mm256_and_si256(ag, _mm256_set1_epi32(0xFF)), 8));
+      return _mm256_adds_epu8(d, add);
     }
   }
 }
 
-// Blends eight source pixels into dst, skipping the work where it cannot
-// change anything (all transparent) or is a plain store (all opaque).
+// Blends eight source pixels into dst. The formulas give the target back
+// unchanged where a pixel is transparent and the source where it is opaque,
+// so every group takes the same path whatever its pixels: no branch on the
+// image's contents, which in ragged colour-keyed sprites would be
+// mispredicted and stall the gathers queued behind it.
 template <PixelMode MODE, bool TINT, bool FADE>
-VECTOR_TARGET inline void Store8(Uint32* dst, __m256i s, __m256i tint, __m256i fade) {
+VECTOR_TARGET inline void Store8(Uint32* dst, __m256i s, const BlendLanes& k) {
   __m256i* const p = reinterpret_cast<__m256i*>(dst);
-  if constexpr (MODE != PixelMode::COPY) {
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    if (_mm256_testz_si256(s, alpha)) return;
-    if constexpr (MODE == PixelMode::BLEND && !TINT && !FADE) {
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
-        _mm256_storeu_si256(p, s);
-        return;
-      }
-    }
+  if constexpr (MODE == PixelMode::COPY && !TINT) {
+    _mm256_storeu_si256(p, s);
+  } else {
+    _mm256_storeu_si256(p, Blend8<MODE, TINT, FADE>(s, _mm256_loadu_si256(p), k));
   }
-  _mm256_storeu_si256(p, Blend8<MODE, TINT, FADE>(s, _mm256_loadu_si256(p), tint, fade));
 }
 
 // The same for the first k (1-7) of eight pixels, the rest untouched.
 template <PixelMode MODE, bool TINT, bool FADE>
-VECTOR_TARGET inline void StorePart8(Uint32* dst, __m256i s, __m256i mask, __m256i tint, __m256i fade) {
+VECTOR_TARGET inline void StorePart8(Uint32* dst, __m256i s, __m256i mask, const BlendLanes& k) {
   int* const p = reinterpret_cast<int*>(dst);
-  if constexpr (MODE != PixelMode::COPY) {
-    if (_mm256_testz_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) return;
-  }
-  _mm256_maskstore_epi32(p, mask, Blend8<MODE, TINT, FADE>(s, _mm256_maskload_epi32(p, mask), tint, fade));
+  _mm256_maskstore_epi32(p, mask, Blend8<MODE, TINT, FADE>(s, _mm256_maskload_epi32(p, mask), k));
 }
 
 // All lanes below k set.
@@ -108,15 +106,14 @@ VECTOR_TARGET inline __m256i FirstLanes(int k) {
 
 template <PixelMode MODE, bool TINT, bool FADE>
 VECTOR_TARGET void BlendRow8(Uint32* __restrict dst, const Uint32* src, int n, const PixelBlend& b) {
-  const __m256i tint = TintLanes(b), fade = _mm256_set1_epi16(b.alpha);
+  const BlendLanes k = MakeBlendLanes(b);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    Store8<MODE, TINT, FADE>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), tint, fade);
+    Store8<MODE, TINT, FADE>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), k);
   }
   if (i < n) {
     const __m256i mask = FirstLanes(n - i);
-    StorePart8<MODE, TINT, FADE>(dst + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), mask,
-                                 tint, fade);
+    StorePart8<MODE, TINT, FADE>(dst + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), mask, k);
   }
 }
 
@@ -129,7 +126,7 @@ VECTOR_TARGET inline __m256i PixelIndex(__m256i us, __m256i vs, __m256i pitch) {
 template <PixelMode MODE, bool TINT, bool FADE>
 VECTOR_TARGET void BlendWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
                               Uint32 dv, const PixelBlend& b) {
-  const __m256i tint = TintLanes(b), fade = _mm256_set1_epi16(b.alpha);
+  const BlendLanes k = MakeBlendLanes(b);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i pitch = _mm256_set1_epi32(s.pitch);
   __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
@@ -139,16 +136,28 @@ VECTOR_TARGET void BlendWalk8(Uint32* __restrict dst, int n, const PixelSource& 
   const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8)), dv8 = _mm256_set1_epi32(static_cast<int>(dv * 8));
   const int* pixels = reinterpret_cast<const int*>(s.pixels);
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    Store8<MODE, TINT, FADE>(dst + i, _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4), tint, fade);
+  // Two groups' gathers are issued before either is blended, so that the
+  // second's loads run while the first waits for its own.
+  for (; i + 16 <= n; i += 16) {
+    const __m256i us2 = _mm256_add_epi32(us, du8), vs2 = _mm256_add_epi32(vs, dv8);
+    const __m256i first = _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4);
+    const __m256i second = _mm256_i32gather_epi32(pixels, PixelIndex(us2, vs2, pitch), 4);
+    Store8<MODE, TINT, FADE>(dst + i, first, k);
+    Store8<MODE, TINT, FADE>(dst + i + 8, second, k);
+    us = _mm256_add_epi32(us2, du8);
+    vs = _mm256_add_epi32(vs2, dv8);
+  }
+  if (i + 8 <= n) {
+    Store8<MODE, TINT, FADE>(dst + i, _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4), k);
     us = _mm256_add_epi32(us, du8);
     vs = _mm256_add_epi32(vs, dv8);
+    i += 8;
   }
   if (i < n) {
     // Lanes past the walk's end are neither read nor written.
     const __m256i mask = FirstLanes(n - i);
     const __m256i src = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), pixels, PixelIndex(us, vs, pitch), mask, 4);
-    StorePart8<MODE, TINT, FADE>(dst + i, src, mask, tint, fade);
+    StorePart8<MODE, TINT, FADE>(dst + i, src, mask, k);
   }
 }
 

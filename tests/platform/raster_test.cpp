@@ -78,21 +78,40 @@ std::vector<unsigned int> DrawEveryKind(int image) {
   return pixels;
 }
 
+// A 64 x 48 sprite keyed out in ragged patches, as the explosion frames are:
+// eight-pixel groups all transparent, all opaque and mixed, in every mix.
+Rgb RaggedKeyed(int x, int y) {
+  const int dx = x - 32, dy = y - 24;
+  const bool inside = dx * dx + dy * dy * 2 < 900 && (x * 7 + y * 13) % 11 != 0 && (x / 3 + y / 5) % 4 != 0;
+  if (!inside) return {255, 0, 255};
+  return {static_cast<Uint8>(40 + x * 3), static_cast<Uint8>(200 - y * 3), static_cast<Uint8>((x * y) % 256)};
+}
+
 TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
-  const int image = LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str());
-  ASSERT_GT(image, 0);
+  struct Image {
+    const char* what;
+    int handle;
+  } images[] = {
+      {"alpha pattern", LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str())},
+      {"ragged colour-keyed sprite", LoadImageFile(WriteBmp(scratch + "/ragged.bmp", 64, 48, RaggedKeyed).c_str())},
+  };
   if (!RasterUseVectorLoops(true)) GTEST_SKIP() << "no 8-wide loops on this processor";
-  const std::vector<unsigned int> vector = DrawEveryKind(image);
-  RasterUseVectorLoops(false);
-  const std::vector<unsigned int> plain = DrawEveryKind(image);
-  RasterUseVectorLoops(true);
-  int differing = 0, first = -1;
-  for (size_t i = 0; i < plain.size(); i++) {
-    if (plain[i] == vector[i]) continue;
-    if (differing++ == 0) first = static_cast<int>(i);
+  for (const Image& image : images) {
+    SCOPED_TRACE(image.what);
+    ASSERT_GT(image.handle, 0);
+    RasterUseVectorLoops(true);
+    const std::vector<unsigned int> vector = DrawEveryKind(image.handle);
+    RasterUseVectorLoops(false);
+    const std::vector<unsigned int> plain = DrawEveryKind(image.handle);
+    RasterUseVectorLoops(true);
+    int differing = 0, first = -1;
+    for (size_t i = 0; i < plain.size(); i++) {
+      if (plain[i] == vector[i]) continue;
+      if (differing++ == 0) first = static_cast<int>(i);
+    }
+    EXPECT_EQ(differing, 0) << "first at (" << first % 320 << ", " << first / 320 << "): plain " << std::hex
+                            << plain[first] << " vector " << vector[first];
   }
-  EXPECT_EQ(differing, 0) << "first at (" << first % 320 << ", " << first / 320 << "): plain " << std::hex
-                          << plain[first] << " vector " << vector[first];
 }
 
 Rgb Orange(int, int) { return {200, 50, 0}; }

@@ -31,11 +31,29 @@ bool LoadAndStartStage(std::string* error);
 // One normal frame's update and drawing as the frame loop runs it, without the
 // sounds and the presentation: the picture stays on the work screen.
 void RunDrawnStageFrame();
-// The benchmarks' way in: enters the run folder runDir (remembering the
-// working directory in *previous once it was left), starts the library and
-// the stage on onDifficulty -> false with the reason in *error.
-bool StartStageInRunFolder(const char* runDir, int16_t stage, int16_t onDifficulty,
-                           std::filesystem::path* previous, std::string* error);
+// The same frame's update alone, as the undrawn fast-forward frames run it:
+// nothing is drawn and the work screen is not cleared.
+void RunUndrawnStageFrame();
+
+// A stage of a new normal game started headless in a scratch copy of the run
+// folder runDir (so that what the game writes at its end never touches the
+// built one), as the benchmarks measure it; its end stops the game, puts the
+// working directory back and removes the copy.
+class StageInRunFolder {
+ public:
+  StageInRunFolder(const char* runDir, int16_t stage, int16_t onDifficulty);
+  ~StageInRunFolder();
+  StageInRunFolder(const StageInRunFolder&) = delete;
+  StageInRunFolder& operator=(const StageInRunFolder&) = delete;
+  bool started() const { return started_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::filesystem::path previous_, scratch_;
+  bool libraryStarted_ = false;
+  bool started_ = false;
+  std::string error_;
+};
 
 // Frees the stage's and the map's sheets, writes what the game writes at its
 // end and shuts the library down.

@@ -26,20 +26,7 @@ std::string MakeScratchFolder(const std::string& name) {
 
 std::string MakeRunFolderCopy(const std::string& name) {
   std::string dir = MakeScratchFolder(name);
-  if (!fs::exists(FLIT_RUN_DIR)) {
-    throw std::runtime_error("run folder missing: " + std::string(FLIT_RUN_DIR));
-  }
-  // The read-only data folders are large: link them. Everything the game
-  // writes (options, records, slots, replays, screenshots) is copied.
-  for (const auto& entry : fs::directory_iterator(FLIT_RUN_DIR)) {
-    const std::string leaf = entry.path().filename().string();
-    if (leaf == "data" || leaf == "data_noenc") {
-      fs::create_directory_symlink(entry.path(), fs::path(dir) / leaf);
-    } else {
-      fs::copy(entry.path(), fs::path(dir) / leaf,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-  }
+  CopyRunFolder(FLIT_RUN_DIR, dir);
   return dir;
 }
 

@@ -5,6 +5,10 @@
 // and returns its path. Tests that run the game chdir into such a copy so
 // that what the game writes never touches the built run folder.
 std::string MakeRunFolderCopy(const std::string& name);  // data/ and data_noenc/ are linked, not copied
+// Fills the folder dir (made if missing) with a copy of the run folder from:
+// its data/ and data_noenc/ linked, everything the game writes copied.
+// Throws std::runtime_error when from is missing.
+void CopyRunFolder(const std::string& from, const std::string& dir);
 // MakeRunFolderCopy for a test that is skipped when the run folder has not
 // been built: "" then, with the reason in why.
 //   const std::string dir = TryMakeRunFolderCopy("name", why);
