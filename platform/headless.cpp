@@ -4,13 +4,20 @@
 #include <cstring>
 
 #include "platform/backend_state.h"
+#include "platform/raster.h"
 
 void UseHeadlessPlatform(int closeAfterFrames) {
   headless.selected = true;
   headless.closeAfterFrames = closeAfterFrames;
+  RasterSkipPixels(false);
 }
 
-void UseWindowPlatform() { headless.selected = false; }
+void UseWindowPlatform() {
+  headless.selected = false;
+  RasterSkipPixels(false);
+}
+
+void SetHeadlessPixelsDrawn(bool drawn) { RasterSkipPixels(headless.selected && !drawn); }
 
 int IsHeadlessPlatform() { return headless.selected ? 1 : 0; }
 

@@ -33,5 +33,11 @@ void SetHeadlessKeyState(int code, bool down);
 void ClearHeadlessKeyStates();
 void SetHeadlessPadState(int bits, int pov);
 
+// A headless run that needs only the game's state (a scripted stage, a
+// replay played back) can leave the pixels alone: the game draws as always
+// and nothing is written. UseHeadlessPlatform draws them again, and a window
+// always does.
+void SetHeadlessPixelsDrawn(bool drawn);
+
 // Sets the virtual clock (headless) to ms.
 void SetHeadlessMilliseconds(int ms);

@@ -15,6 +15,7 @@ using namespace raster;
 namespace {
 
 RasterDrawObserver drawObserver = nullptr;
+bool skipPixels = false;
 
 // Hands the draw to the observer, if there is one.
 inline void Observe(RasterDrawCall::Kind kind, const PixelCanvas& canvas, const PixelBlend& blend,
@@ -281,8 +282,11 @@ void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
 
 void RasterObserveDraws(RasterDrawObserver observer) { drawObserver = observer; }
 
+void RasterSkipPixels(bool skip) { skipPixels = skip; }
+
 void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
   Observe(RasterDrawCall::Kind::FILL, canvas, blend, nullptr, box, color);
+  if (skipPixels) return;
   if (DrawsNothing(blend)) return;
   SDL_Rect area = Bounds(canvas), r;
   if (!SDL_IntersectRect(&area, &box, &r)) return;
@@ -306,6 +310,7 @@ void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color
 
 void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int y, const PixelBlend& blend) {
   Observe(RasterDrawCall::Kind::BLIT, canvas, blend, &source, SDL_Rect{x, y, 0, 0});
+  if (skipPixels) return;
   if (DrawsNothing(blend)) return;
   SDL_Rect area = Bounds(canvas), r;
   const SDL_Rect box{x, y, source.width, source.height};
@@ -326,6 +331,7 @@ void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int
 void RasterBlitTransformed(const PixelCanvas& canvas, const PixelSource& source, const PixelTransform& m,
                            bool bilinear, const PixelBlend& blend) {
   Observe(RasterDrawCall::Kind::TRANSFORMED, canvas, blend, &source, {}, 0, &m, nullptr, bilinear);
+  if (skipPixels) return;
   const double w = source.width, h = source.height;
   const PixelVertex corners[4] = {{m.x0, m.y0, 0, 0},
                                   {m.xu * w + m.x0, m.yu * w + m.y0, w, 0},
@@ -337,11 +343,13 @@ void RasterBlitTransformed(const PixelCanvas& canvas, const PixelSource& source,
 void RasterTriangle(const PixelCanvas& canvas, const PixelSource& source, const PixelVertex corners[3],
                     bool bilinear, const PixelBlend& blend) {
   Observe(RasterDrawCall::Kind::TRIANGLE, canvas, blend, &source, {}, 0, nullptr, corners, bilinear);
+  if (skipPixels) return;
   RasterConvex(canvas, source, corners, 3, bilinear, blend);
 }
 
 void RasterLine(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint32 color, const PixelBlend& blend) {
   Observe(RasterDrawCall::Kind::LINE, canvas, blend, nullptr, SDL_Rect{x1, y1, x2, y2}, color);
+  if (skipPixels) return;
   if (DrawsNothing(blend)) return;
   const SDL_Rect area = Bounds(canvas);
   const Uint32 pixel = color | 0xFF000000u;

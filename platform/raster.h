@@ -94,6 +94,10 @@ struct RasterDrawCall {
 using RasterDrawObserver = void (*)(const RasterDrawCall&);
 void RasterObserveDraws(RasterDrawObserver observer);
 
+// With skip set, every draw is observed as usual and writes no pixel (a
+// headless run that needs only the game's state); off by default.
+void RasterSkipPixels(bool skip);
+
 // Switches the 8-wide blend loops on (the default) or off, so that tests can
 // hold them against the plain ones. Returns true when they are on and the
 // processor has them.

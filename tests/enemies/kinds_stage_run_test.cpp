@@ -125,7 +125,7 @@ TEST(StageOneRun, EveryFirstSetKindIsMetShotAndDestroyed) {
   closing = false;
   for (int k = 0; k < COMMON_KINDS; ++k) met[k] = false, destroyed[k] = 0;
 
-  const int result = RunGameHeadless(PilotHook);
+  const int result = RunGameHeadless(PilotHook, /*pixels=*/false);
 
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(stoppedFrames > 600 || cleared) << "the run never reached the arena";

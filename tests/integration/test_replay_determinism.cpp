@@ -300,6 +300,7 @@ void PlaybackHook(int frame) {
 
 void RunGame(void (*hook)(int)) {
   UseHeadlessPlatform(0);
+  SetHeadlessPixelsDrawn(false);  // the games are compared by their state alone
   SetHeadlessFrameHook(hook);
   const int result = GameMain();
   SetHeadlessFrameHook(nullptr);

@@ -51,6 +51,32 @@ TEST_F(PlatformDrawing, BlendModesUseTheirParameterAsStrength) {
   }
 }
 
+// A run judged by the game's state alone leaves every pixel as it was, and
+// the next headless start draws again.
+TEST_F(PlatformDrawing, PixelsLeftAloneUntilDrawnAgain) {
+  int image = LoadImageFile(WriteBmp(scratch + "/orange.bmp", 8, 8, Orange).c_str());
+  ASSERT_GT(image, 0);
+  auto drawEverything = [&] {
+    DrawImage(10, 10, image, true);
+    DrawImageRotated(40, 14, 2.0, 0.5, image, true);
+    DrawRect(60, 10, 70, 20, GetColor(200, 50, 0), true);
+    DrawLineSegment(80, 10, 90, 20, GetColor(200, 50, 0));
+  };
+  FillBackground(GREY);
+  SetHeadlessPixelsDrawn(false);
+  drawEverything();
+  EXPECT_EQ(CountPixelsNot(0, 0, 100, 40, GREY), 0);
+  SetHeadlessPixelsDrawn(true);
+  drawEverything();
+  EXPECT_TRUE(ColorNear(Pixel(13, 13), {200, 50, 0}));
+  EXPECT_TRUE(ColorNear(Pixel(63, 13), {200, 50, 0}));
+  FillBackground(GREY);
+  SetHeadlessPixelsDrawn(false);
+  UseHeadlessPlatform(0);
+  drawEverything();
+  EXPECT_TRUE(ColorNear(Pixel(13, 13), {200, 50, 0}));
+}
+
 TEST_F(PlatformDrawing, TintModulatesImagesUntilReset) {
   int image = LoadImageFile(WriteBmp(scratch + "/white.bmp", 8, 8, White).c_str());
   FillBackground(GREY);

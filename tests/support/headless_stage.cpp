@@ -17,8 +17,9 @@
 #include "core/stage_frame.h"
 #include "platform/platform.h"
 
-int RunGameHeadless(HeadlessFrameHook hook) {
+int RunGameHeadless(HeadlessFrameHook hook, bool pixels) {
   UseHeadlessPlatform(0);
+  SetHeadlessPixelsDrawn(pixels);
   SetHeadlessFrameHook(hook);
   const int result = GameMain();
   SetHeadlessFrameHook(nullptr);

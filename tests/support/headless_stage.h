@@ -17,8 +17,9 @@
 // The whole program (GameMain) on the headless platform, hook called at every
 // frame to set the next frame's input; afterwards the hook and the scripted
 // keys are cleared. -> GameMain's result; GetHeadlessFrameCount() still
-// tells how many frames ran.
-int RunGameHeadless(HeadlessFrameHook hook);
+// tells how many frames ran. pixels false: the game draws nothing (a run
+// judged by the game's state alone).
+int RunGameHeadless(HeadlessFrameHook hook, bool pixels = true);
 
 // The headless platform (never closing) and the library -> false when it did not start.
 bool StartHeadlessLibrary();

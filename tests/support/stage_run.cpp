@@ -172,6 +172,8 @@ int PlayFromStage(const StageRunScript& script, const std::vector<int>* playback
   screenModeRestart = 0;
   ReadOptions();
   UseHeadlessPlatform(0);
+  // The run is judged by the game's state alone: no pixels are drawn.
+  SetHeadlessPixelsDrawn(false);
   SetHeadlessFrameHook(Hook);
   if (InitLibrary() == -1) return 1;
   RunSetUpBlock();
