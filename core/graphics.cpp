@@ -601,7 +601,8 @@ constexpr GraphicsLoad kLoads[] = {
     PW(6, 27, 0, D_S6 "part27_00.bmp", 64, 64),
     PW(6, 27, 1, D_S6 "part27_01.bmp", 64, 64),
     PW(6, 27, 2, D_S6 "part27_02.bmp", 64, 64),
-    PC(6, 28, 0, D_S6 "part28_00.bmp", 4, 2, 2, 64, 64),
+    // The snake's last two segments draw cells 4 and 5, its tail: six cells, not four.
+    PC(6, 28, 0, D_S6 "part28_00.bmp", 6, 2, 3, 64, 64),
     PC(6, 29, 0, D_S6 "chuboss_part0.bmp", 6, 3, 2, 96, 96),
     PW(6, 29, 6, D_S6 "chuboss_part1.bmp", 96, 96),
     PC(6, 31, 0, D_S6 "part31.bmp", 4, 2, 2, 32, 32),

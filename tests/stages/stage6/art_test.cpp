@@ -100,6 +100,18 @@ TEST_F(StageSixArt, RailsRunFromTheMuzzleAlongTheAim) {
   }
 }
 
+// A snake's segments draw cell 0, and its last two cells 4 and 5 (the tail):
+// each of them shows, none is an empty handle.
+TEST_F(StageSixArt, EverySnakeSegmentShows) {
+  for (int frame : {0, 4, 5}) {
+    const int handle = partGraphs[28 * PART_GRAPH_FRAMES + frame];
+    ASSERT_GT(handle, 0) << "frame " << frame;
+    const Lit box = Measure(Draw(handle, 300, 200, 0, COLOR_BLACK), COLOR_BLACK);
+    EXPECT_GT(box.Width(), 16) << "frame " << frame;
+    EXPECT_LE(box.Width(), 64) << "frame " << frame;
+  }
+}
+
 // In flight every bullet of the stage must stand out from any ground: a
 // near-white heart and a near-black rim (drawn on mid grey, both show).
 TEST_F(StageSixArt, BulletsInFlightHaveAHotCoreAndADarkRim) {
