@@ -35,6 +35,25 @@ void LoopFrames(EnemyBullet& b, int period, int32_t first, int32_t last) {
   if (b.frameCount % period == 0 && ++b.frame > last) b.frame = first;
 }
 
+// The mid-boss's straight shots: armed with the second shot sound (arm sets
+// the hit circles and size), then flying with the flash kept on the screen and
+// cells 4..7 turning every framePeriod frames, then vanishing.
+template <typename Arm>
+void FlyStraightShot(EnemyBullet& b, int framePeriod, Arm arm) {
+  switch (b.state) {
+    case 1:
+      b.state = 2;
+      RequestSound(1, SOUND_ENEMY_SHOT2);
+      arm(b);
+      break;
+    case 2:
+      MoveKeepingFlash(b);
+      LoopFrames(b, framePeriod, 4, 7);
+      break;
+    default: AnimateBulletVanish(b); break;
+  }
+}
+
 double NapalmBlastSize() { return difficulty <= 1 ? 75.0 : 100.0; }
 
 // The airship that holds the orb's core: only while the core and the airship
@@ -218,37 +237,19 @@ void UpdateStage6NapalmShell(EnemyBullet& b) {
 }
 
 void UpdateStage6TrailBullet(EnemyBullet& b) {
-  switch (b.state) {
-    case 1:
-      b.state = 2;
-      RequestSound(1, SOUND_ENEMY_SHOT2);
-      SetCircle(b, 0, 3, 0);
-      b.size = 32;
-      break;
-    case 2:
-      MoveKeepingFlash(b);
-      LoopFrames(b, 3, 4, 7);
-      break;
-    default: AnimateBulletVanish(b); break;
-  }
+  FlyStraightShot(b, 3, [](EnemyBullet& shot) {
+    SetCircle(shot, 0, 3, 0);
+    shot.size = 32;
+  });
 }
 
 void UpdateStage6LongShot(EnemyBullet& b) {
-  switch (b.state) {
-    case 1:
-      b.state = 2;
-      RequestSound(1, SOUND_ENEMY_SHOT2);
-      SetCircle(b, 0, 6, 0);
-      SetCircle(b, 1, 6, 6);
-      b.size = 64;
-      b.removeMargin = 244;
-      break;
-    case 2:
-      MoveKeepingFlash(b);
-      LoopFrames(b, 5, 4, 7);
-      break;
-    default: AnimateBulletVanish(b); break;
-  }
+  FlyStraightShot(b, 5, [](EnemyBullet& shot) {
+    SetCircle(shot, 0, 6, 0);
+    SetCircle(shot, 1, 6, 6);
+    shot.size = 64;
+    shot.removeMargin = 244;
+  });
 }
 
 void UpdateStage6ChargeOrb(EnemyBullet& b) {

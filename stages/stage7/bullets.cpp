@@ -31,6 +31,16 @@ void ClearOwnerWait(const EnemyBullet& b) {
   if (b.owner != nullptr && b.owner->owner != nullptr) b.owner->owner->counterB = 0;
 }
 
+// Past its set-up a bullet either flies (state 2: true) or, in state 3,
+// plays the common vanishing cells.
+bool InFlight(EnemyBullet& b) {
+  if (b.state == 3) {
+    AnimateBulletVanish(b);
+    return false;
+  }
+  return b.state == 2;
+}
+
 // Braking steps of the re-aiming bullet and the turn of the homing orb follow
 // balance column 2 of the difficulty's row.
 int32_t BalanceColumnTwo() { return balanceTable[BalanceRow()][2]; }
@@ -213,11 +223,7 @@ void UpdateStage7ReaimBullet(EnemyBullet& b) {
     b.size = 32.0;
     b.state = 2;
   }
-  if (b.state == 3) {
-    AnimateBulletVanish(b);
-    return;
-  }
-  if (b.state != 2) return;
+  if (!InFlight(b)) return;
   if (b.counterA < 3) {
     ++b.counterB;
     if (b.counterB > 12 && b.counterB < 1000) {
@@ -252,11 +258,7 @@ void UpdateStage7LongBullet(EnemyBullet& b) {
     b.removeMargin = 244.0;
     b.state = 2;
   }
-  if (b.state == 3) {
-    AnimateBulletVanish(b);
-    return;
-  }
-  if (b.state != 2) return;
+  if (!InFlight(b)) return;
   MoveScreenCarried(b);
   if (b.frameCount % 5 == 0 && ++b.frame > 7) b.frame = 4;
 }
