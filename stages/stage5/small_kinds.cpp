@@ -26,6 +26,27 @@ constexpr int SWIM_FRAMES = 560;
 
 bool CarrierLives() { return stageLink >= 0; }
 
+// On the easiest skill no swimmer or bomb comes while the carrier lives: the
+// record ends at its set-up (true).
+bool HeldBackByCarrier(Enemy& e) {
+  if (difficulty != 0 || !CarrierLives()) return false;
+  e.state = 0;
+  return true;
+}
+
+// The swimmer's and the bomb's life: set up, run, and a smaller explosion at the end.
+void LiveSmallKind(Enemy& e, void (*setUp)(Enemy&), void (*run)(Enemy&)) {
+  switch (e.state) {
+    case 1: setUp(e); break;
+    case 2: run(e); break;
+    case 3:
+      SpawnExplosionSmaller(1, 1, e.mapX, e.mapY);
+      e.state = 0;
+      break;
+    default: e.state = 0; break;
+  }
+}
+
 // ---- Gravity dasher ----
 
 void SetUpDasher(Enemy& e) {
@@ -89,10 +110,7 @@ void DropDasher(Enemy& e) {
 // ---- Swimmer ----
 
 void SetUpSwimmer(Enemy& e) {
-  if (difficulty == 0 && CarrierLives()) {
-    e.state = 0;
-    return;
-  }
+  if (HeldBackByCarrier(e)) return;
   SetEnemyHp(e, 420);
   SetHitCircles(e, {{23, 0, 0}});
   SetBox(e, 6, 6, 6, 6);
@@ -202,10 +220,7 @@ void RunLauncher(Enemy& e) {
 
 void SetUpBomb(Enemy& e) {
   e.counterA = -1;
-  if (difficulty == 0 && CarrierLives()) {
-    e.state = 0;
-    return;
-  }
+  if (HeldBackByCarrier(e)) return;
   SetEnemyHp(e, 200);
   SetHitCircles(e, {{24, 0, 7}});
   SetBox(e, 12, 12, 12, 12);
@@ -295,17 +310,7 @@ void UpdateStage5DasherTurret(EnemyPart& p) {
   p.angle = p.aimAngle;
 }
 
-void UpdateStage5Swimmer(Enemy& e) {
-  switch (e.state) {
-    case 1: SetUpSwimmer(e); break;
-    case 2: RunSwimmer(e); break;
-    case 3:
-      SpawnExplosionSmaller(1, 1, e.mapX, e.mapY);
-      e.state = 0;
-      break;
-    default: e.state = 0; break;
-  }
-}
+void UpdateStage5Swimmer(Enemy& e) { LiveSmallKind(e, SetUpSwimmer, RunSwimmer); }
 
 void UpdateStage5SpinBomb(Enemy& e) {
   const bool launcher = e.state == 1 ? e.subtype >= 0 : e.counterA >= 0;
@@ -313,13 +318,5 @@ void UpdateStage5SpinBomb(Enemy& e) {
     RunLauncher(e);
     return;
   }
-  switch (e.state) {
-    case 1: SetUpBomb(e); break;
-    case 2: RunBomb(e); break;
-    case 3:
-      SpawnExplosionSmaller(1, 1, e.mapX, e.mapY);
-      e.state = 0;
-      break;
-    default: e.state = 0; break;
-  }
+  LiveSmallKind(e, SetUpBomb, RunBomb);
 }
