@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "core/camera.h"
 #include "core/effects.h"
 #include "core/explosions.h"
 #include "core/game_math.h"
@@ -10,6 +11,7 @@
 #include "core/hud.h"
 #include "core/sound.h"
 #include "core/spawn.h"
+#include "core/view.h"
 #include "enemies/enemy_routines.h"
 
 namespace {
@@ -19,6 +21,9 @@ constexpr double TIME_OUT_BRAKE = 1.6;
 constexpr double LEAVE_SPEED = 8.0;
 constexpr double LEAVE_ACCELERATION = 0.8;
 constexpr double LEAVE_HEADING = 512.0;
+constexpr double MIDBOSS_ENTRY_SPEED = 8.0;
+constexpr double MIDBOSS_ENTRY_STOP_X = 192.0;  // view x
+constexpr double MIDBOSS_BRAKE = 0.8;
 
 }  // namespace
 
@@ -101,6 +106,15 @@ void UpdateBossCoreOpening(EnemyPart& core, int16_t ownerPhase) {
   if (step && core.frame > core.counterA) --core.frame;
 }
 
+void EndBossCore(EnemyPart& core) {
+  if (core.state == 3) {
+    SpawnExplosionSmall(1, 1, core.mapX, core.mapY);
+    core.state = 5;
+  } else if (core.state == 5) {
+    core.state = 0;
+  }
+}
+
 void CountDownBossTimeLimit(Enemy& body) {
   --body.timeLimit;
   if (body.timeLimit < 1 && body.phase < BOSS_PHASE_TIME_OUT) body.phase = BOSS_PHASE_TIME_OUT;
@@ -118,6 +132,21 @@ bool UpdateBossTimeOut(Enemy& body, bool settled) {
   if (body.phase != BOSS_PHASE_LEAVING) return false;
   body.speed = StepToward(body.speed, LEAVE_ACCELERATION, LEAVE_SPEED);
   return FreeEnemyIfAllOffView(body) == 1;
+}
+
+bool EnterMidBoss(Enemy& body) {
+  if (scrollSpeed != 0.0) return false;
+  body.viewY = 0.0;
+  MapFromView(body);
+  body.speed = MIDBOSS_ENTRY_SPEED;
+  return body.mapX < ConvertX(CONVERT_VIEW_TO_MAP, MIDBOSS_ENTRY_STOP_X);
+}
+
+bool BrakeMidBoss(Enemy& body) {
+  body.speed = StepToward(body.speed, MIDBOSS_BRAKE, 0.0);
+  if (body.speed != 0.0) return false;
+  body.heading = 0.0;
+  return true;
 }
 
 void AddBossGauge(int32_t hpSum, int32_t maxHpSum) {
@@ -158,6 +187,12 @@ void SpawnBossDeathBurst(double mapX, double mapY, int32_t points) {
   RequestSound(1, BOSS_DEATH_SOUND_SLOT);
   AddScore(points);
   StartScreenShake(BOSS_DEATH_SHAKE_FRAMES);
+}
+
+void EndMidBoss(Enemy& body) {
+  SpawnBossDeathBurst(body.mapX, body.mapY, MIDBOSS_DEATH_POINTS);
+  scrollSpeed = 1.0;
+  body.state = 0;
 }
 
 void SpawnWreckEdgeBursts(double mapX, double mapY) {

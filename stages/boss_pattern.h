@@ -74,6 +74,10 @@ void SetBossCoreCircle(EnemyPart& core, int16_t radius);
 // happens.
 void UpdateBossCoreOpening(EnemyPart& core, int16_t ownerPhase);
 
+// A destroyed core's last two frames: a small explosion on the first (state
+// 3, then 5), the record's end on the second. Any other state is left alone.
+void EndBossCore(EnemyPart& core);
+
 // ---- Time limit ----
 
 // The body's limit: timeLimit set at set-up, one less per active frame; once
@@ -85,6 +89,15 @@ void CountDownBossTimeLimit(Enemy& body);
 // 512 and phase 101. 101: speed steps toward 8 by 0.8 and the body is freed
 // with its parts once all of them are off view. true on the frame it is freed.
 bool UpdateBossTimeOut(Enemy& body, bool settled = true);
+
+// ---- Mid-boss entry and end ----
+
+// A mid-boss waits at the view's edge until the map stops the scroll, then
+// comes in along the middle of the view at speed 8. true on the frames its
+// map x is left of view x 192: its braking starts.
+bool EnterMidBoss(Enemy& body);
+// Its braking by 0.8 a frame. true once it is at rest, heading 0.
+bool BrakeMidBoss(Enemy& body);
 
 // ---- Boss gauge ----
 
@@ -106,6 +119,10 @@ void StartBossWreck(Enemy& body);
 // The final burst of a death at (mapX, mapY): effect kind 4, the boss-death
 // sound, points, a 60-frame shake. The caller spawns its own explosions first.
 void SpawnBossDeathBurst(double mapX, double mapY, int32_t points);
+
+// A mid-boss's last frame, after its own explosion: the death burst for its
+// points, the scroll started again and the record ended (state 0).
+void EndMidBoss(Enemy& body);
 
 // A burning wreck's pair of tiny explosions along its upper and lower edge:
 // at (x - 100 + r mod 201, y -/+ 118 - 32 + r mod 65), y drawn before x.

@@ -41,7 +41,6 @@ constexpr double LASER_AIM = 512.0;  // relative to the body: toward the ship
 constexpr int SOUND_CHARGE = 27;
 constexpr int SOUND_BEAM = 30;
 constexpr double WANDER_SPEED = 2.4;
-constexpr double ENTRY_SPEED = 8.0;
 constexpr int32_t WANDER_LENGTHS[4] = {240, 160, 280, 320};
 
 const BossPartSpec MIDBOSS_PARTS[] = {
@@ -131,21 +130,13 @@ void RunMidBoss(Enemy& e) {
   const int16_t aim = AimAtPlayer(e.mapX, e.mapY);
   switch (e.phase) {
     case -2:
-      if (scrollSpeed != 0.0) break;
-      e.viewY = 0.0;
-      MapFromView(e);
-      e.speed = ENTRY_SPEED;
-      if (e.mapX < ViewToMapX(192)) {
+      if (EnterMidBoss(e)) {
         e.phase = -1;
         e.counterA = 0;
       }
       break;
     case -1:
-      e.speed = StepToward(e.speed, 0.8, 0.0);
-      if (e.speed == 0.0) {
-        e.heading = 0.0;
-        e.phase = 0;
-      }
+      if (BrakeMidBoss(e)) e.phase = 0;
       break;
     case 0: Wander(e, aim); break;
     case 1:
@@ -189,10 +180,7 @@ void RunCore(EnemyPart& core, const Enemy& body) {
       UpdateBossCoreOpening(core, body.phase);
       break;
     case 3:
-      SpawnExplosionSmall(1, 1, core.mapX, core.mapY);
-      core.state = 5;
-      break;
-    case 5: core.state = 0; break;
+    case 5: EndBossCore(core); break;
     default: break;
   }
 }
@@ -315,9 +303,7 @@ void UpdateStage1MidBoss(Enemy& e) {
       break;
     case 5:
       SpawnExplosionHuge(1, 1, e.mapX, e.mapY);
-      SpawnBossDeathBurst(e.mapX, e.mapY, MIDBOSS_DEATH_POINTS);
-      scrollSpeed = 1.0;
-      e.state = 0;
+      EndMidBoss(e);
       break;
     default: break;
   }

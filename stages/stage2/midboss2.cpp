@@ -128,21 +128,13 @@ void TurnUpright(Enemy& e, double step) { e.angle = TruncateToShort(TurnAngleTow
 void StepPhase(Enemy& e) {
   switch (e.phase) {
     case ENTERING:
-      if (scrollSpeed != 0.0) break;  // it waits for the map to stop the scroll
-      e.viewY = 0;
-      MapFromView(e);
-      e.speed = 8.0;
-      if (e.mapX < X(192)) {
+      if (EnterMidBoss(e)) {
         e.phase = BRAKING_IN;
         e.counterA = 0;
       }
       break;
     case BRAKING_IN:
-      e.speed = StepToward(e.speed, 0.8, 0.0);
-      if (e.speed == 0.0) {
-        e.heading = 0.0;
-        e.phase = WANDERING;
-      }
+      if (BrakeMidBoss(e)) e.phase = WANDERING;
       break;
     case WANDERING:
       StepWanderLeg(e);
@@ -328,9 +320,7 @@ void UpdateStage2MidBoss2(Enemy& enemy) {
       break;
     case 5:
       SpawnExplosionSmall(1, 1, enemy.mapX, enemy.mapY);
-      SpawnBossDeathBurst(enemy.mapX, enemy.mapY, MIDBOSS_DEATH_POINTS);
-      scrollSpeed = 1.0;
-      enemy.state = 0;
+      EndMidBoss(enemy);
       stageLink = -1;
       break;
     default: enemy.state = 0; break;

@@ -18,6 +18,7 @@
 #include "enemies/legs.h"
 #include "enemies/part_dispatch.h"
 #include "enemies/part_routines.h"
+#include "stages/boss_pattern.h"
 #include "stages/stage3/stage3.h"
 
 namespace {
@@ -275,10 +276,7 @@ void RunCore(EnemyPart& core) {
       break;
     }
     case 3:
-      SpawnExplosionSmall(1, 1, core.mapX, core.mapY);
-      core.state = 5;
-      break;
-    case 5: core.state = 0; break;
+    case 5: EndBossCore(core); break;
     default: break;
   }
 }

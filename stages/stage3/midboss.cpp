@@ -18,6 +18,7 @@
 #include "enemies/kinds_rules.h"
 #include "enemies/part_dispatch.h"
 #include "enemies/part_routines.h"
+#include "stages/boss_pattern.h"
 #include "stages/stage3/stage3.h"
 
 namespace {
@@ -100,12 +101,9 @@ void RunMidBoss(Enemy& boss) {
 
 void FinishMidBoss(Enemy& boss) {
   SpawnExplosionHuge(1, 1, boss.mapX, boss.mapY);
-  SpawnEffect(4, 0, 0, 0, boss.mapX, boss.mapY, 0.0, 1.0);
-  RequestSound(1, SOUND_BOSS_DEATH);
-  StartScreenShake(60);
+  SpawnBossDeathBurst(boss.mapX, boss.mapY, MIDBOSS_DEATH_POINTS);
   boss.state = 0;
   SignalMaze(boss);
-  AddScore(50000);
 }
 
 void SetUpTurret(Enemy& t) {
@@ -196,10 +194,7 @@ void RunCore(EnemyPart& core) {
       break;
     }
     case 3:
-      SpawnExplosionSmall(1, 1, core.mapX, core.mapY);
-      core.state = 5;
-      break;
-    case 5: core.state = 0; break;
+    case 5: EndBossCore(core); break;
     default: break;
   }
 }

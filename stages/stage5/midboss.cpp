@@ -18,6 +18,7 @@
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
 #include "enemies/part_routines.h"
+#include "stages/boss_pattern.h"
 #include "stages/stage5/stage5_shared.h"
 
 namespace {
@@ -142,19 +143,13 @@ void Hover(Enemy& e) {
 void StepPhase(Enemy& e) {
   switch (e.phase) {
     case ENTERING:
-      if (scrollSpeed != 0) break;
-      e.viewY = 0;
-      MapFromView(e);
-      e.speed = 8;
-      if (e.mapX < ConvertX(CONVERT_VIEW_TO_MAP, 192)) {
+      if (EnterMidBoss(e)) {
         e.phase = BRAKING;
         e.counterA = 0;
       }
       break;
     case BRAKING:
-      e.speed = StepToward(e.speed, 0.8, 0);
-      if (e.speed == 0) {
-        e.heading = 0;
+      if (BrakeMidBoss(e)) {
         e.phase = HOVERING;
         e.counterA = 0;
       }
