@@ -4,9 +4,6 @@
 // software renderer.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "core/camera.h"
 #include "core/game_state.h"
 #include "core/player.h"
@@ -14,7 +11,7 @@
 #include "core/records.h"
 #include "core/spawn.h"
 #include "core/view.h"
-#include "support/headless_stage.h"
+#include "headless_scene.h"
 
 namespace {
 
@@ -23,25 +20,9 @@ constexpr int32_t WALL_BLOCK_SPAWN_CODE = 232;
 constexpr int32_t BOSS_SHOT = 16;
 constexpr int ARENA_COL = 305, ARENA_ROW = 113;  // the view over the boss's loop
 
-struct BossFight {
-  std::string error;
-  bool ready = false;
-  std::filesystem::path previous;
-
-  BossFight() {
-    const std::filesystem::path run(FLIT_RUN_DIR);
-    if (!std::filesystem::exists(run / "data")) {
-      error = "no default data set at " + run.string();
-      return;
-    }
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(run);
-    if (!StartHeadlessLibrary()) {
-      error = "the library did not start";
-      return;
-    }
-    BeginNewNormalGame(2, 1);
-    if (!LoadAndStartStage(&error)) return;
+struct BossFight : HeadlessStageScene {
+  BossFight() : HeadlessStageScene(2, 1) {
+    if (!ready()) return;
     // Straight to the last stretch, the boss coming in at its right edge.
     cameraX = -ARENA_COL * 32.0;
     cameraY = -ARENA_ROW * 32.0;
@@ -51,17 +32,10 @@ struct BossFight {
     player.viewX = -200;
     player.viewY = 0;
     SpawnEnemy(0, BOSS_SPAWN_CODE, 512, nullptr, 0, 0, 0, (ARENA_COL + 24) * 32 + 16, (ARENA_ROW + 8) * 32 + 16);
-    for (int i = 0; i < 600; ++i) {
-      player.invulnerableFrames = 1000;
-      RunDrawnStageFrame();
-    }
-    for (const Enemy& e : enemies) ready = ready || (e.kind == 24 && e.subtype == 0 && e.state == 2);
-    if (!ready) error = "the boss did not come in";
-  }
-  ~BossFight() {
-    if (previous.empty()) return;
-    StopHeadlessGame();
-    std::filesystem::current_path(previous);
+    for (int i = 0; i < 600; ++i) ShieldedFrame();
+    bool in = false;
+    for (const Enemy& e : enemies) in = in || (e.kind == 24 && e.subtype == 0 && e.state == 2);
+    if (!in) Fail("the boss did not come in");
   }
 
   // Blocks across the view's left edge and the bullet pool full of boss shots.
@@ -72,19 +46,14 @@ struct BossFight {
     for (int k = blocks; k < 5; ++k)
       SpawnEnemy(0, WALL_BLOCK_SPAWN_CODE, 0, nullptr, 0, 0, int16_t(5 + k % 2),
                  ConvertX(CONVERT_VIEW_TO_MAP, -300 + 40 * k), ConvertY(CONVERT_VIEW_TO_MAP, -144 + 64 * k));
-    for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
-      if (enemyBullets[i].kind >= 0) continue;
-      EnemyBullet* b = SpawnEnemyBullet(BOSS_SHOT, 1, 1, 1, 0, ConvertX(CONVERT_VIEW_TO_MAP, i * 67 % 700 - 350),
-                                        ConvertY(CONVERT_VIEW_TO_MAP, i * 41 % 340 - 170), 0.3, i * 13 % 1024, -1);
-      if (b != nullptr) b->harmful = 0;
-    }
+    FillBulletPool(BOSS_SHOT, BOSS_SHOT);
   }
 };
 
 void BM_StageTwoBossFrame(benchmark::State& state) {
   static BossFight fight;
-  if (!fight.ready) {
-    state.SkipWithError(fight.error.c_str());
+  if (!fight.ready()) {
+    state.SkipWithError(fight.error().c_str());
     return;
   }
   for (auto _ : state) {

@@ -5,12 +5,10 @@
 
 #include "core/camera.h"
 #include "core/game_state.h"
-#include "core/player.h"
 #include "core/records.h"
 #include "core/spawn.h"
 #include "core/view.h"
 #include "headless_scene.h"
-#include "support/headless_stage.h"
 
 namespace {
 
@@ -29,10 +27,9 @@ class MazeScene : public HeadlessStageScene {
                ConvertY(CONVERT_VIEW_TO_MAP, -16));
     for (int i = 0; i < 240; ++i) Frame();
   }
-  void Frame() {
-    player.invulnerableFrames = 1000;
+  static void Frame() {
     scrollSpeed = 0.0;
-    RunDrawnStageFrame();
+    ShieldedFrame();
   }
 };
 

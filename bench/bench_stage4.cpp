@@ -3,8 +3,6 @@
 // pods' rings in the air; updated and drawn on the headless software renderer.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "core/camera.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
@@ -14,7 +12,7 @@
 #include "core/spawn.h"
 #include "core/view.h"
 #include "platform/platform.h"
-#include "support/headless_stage.h"
+#include "headless_scene.h"
 
 namespace {
 
@@ -24,50 +22,26 @@ constexpr int32_t BURST_POD_CODE = 112 + 27;
 constexpr int32_t LONG_SHOT = 20;
 constexpr int32_t SCROLL_SHOT = 16;
 
-class Stage4Scene {
+class Stage4Scene : public HeadlessStageScene {
  public:
-  Stage4Scene() : start_(FLIT_RUN_DIR, 4, 2) {
-    if (!start_.started()) {
-      error_ = start_.error();
-      return;
-    }
-    for (int i = 0; i < 60; ++i) RunDrawnStageFrame();
+  Stage4Scene() : HeadlessStageScene(4, 2, 60) {
+    if (!ready()) return;
     const double x = ConvertX(CONVERT_VIEW_TO_MAP, 0), y = ConvertY(CONVERT_VIEW_TO_MAP, 0);
     SpawnEnemy(0, BOSS_CODE, 512, nullptr, 0, 0, 0, x, y);
     SpawnEnemy(0, MIDBOSS_CODE, 512, nullptr, 0, 0, 0, x, y);
     for (int k = 0; k < 6; ++k) SpawnEnemy(0, BURST_POD_CODE, 768, nullptr, 0, 0, 1, x - 300 + 120 * k, y + 150);
     // Into the fight: the boss chasing with its shell open, the mid-boss patrolling.
-    for (int i = 0; i < 240; ++i) {
-      player.invulnerableFrames = 1000;
-      RunDrawnStageFrame();
-    }
+    for (int i = 0; i < 240; ++i) ShieldedFrame();
     int machines = 0;
     for (const Enemy& e : enemies) machines += (e.kind == 24 || e.kind == 29) && e.state == 2 ? 1 : 0;
-    if (machines != 2) {
-      error_ = "the boss and the mid-boss are not both in the fight";
-      return;
-    }
-    ready_ = true;
+    if (machines != 2) Fail("the boss and the mid-boss are not both in the fight");
   }
-  bool ready() const { return ready_; }
-  const std::string& error() const { return error_; }
 
   // Keeps the air full of the stage's own shots.
-  void FillBullets() {
+  static void FillBullets() {
     player.invulnerableFrames = 1000;
-    for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
-      if (enemyBullets[i].kind >= 0) continue;
-      EnemyBullet* b = SpawnEnemyBullet(i % 2 ? LONG_SHOT : SCROLL_SHOT, 1, 1, 1, 0,
-                                        ConvertX(CONVERT_VIEW_TO_MAP, i * 67 % 700 - 350),
-                                        ConvertY(CONVERT_VIEW_TO_MAP, i * 41 % 340 - 170), 0.3, i * 13 % 1024, -1);
-      if (b != nullptr) b->harmful = 0;
-    }
+    FillBulletPool(SCROLL_SHOT, LONG_SHOT);
   }
-
- private:
-  StageInRunFolder start_;
-  std::string error_;
-  bool ready_ = false;
 };
 
 void BM_Stage4BossAndMidBossFrame(benchmark::State& state) {

@@ -3,35 +3,18 @@
 // field of regenerating walls, on the headless software renderer.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "core/game_state.h"
-#include "core/player.h"
 #include "core/records.h"
 #include "core/spawn.h"
 #include "core/view.h"
-#include "support/headless_stage.h"
+#include "headless_scene.h"
 
 namespace {
 
-class AirshipScene {
+class AirshipScene : public HeadlessStageScene {
  public:
-  AirshipScene() {
-    std::filesystem::path run(FLIT_RUN_DIR);
-    if (!std::filesystem::exists(run / "data")) {
-      error_ = "no default data set at " + run.string();
-      return;
-    }
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(run);
-    if (!StartHeadlessLibrary()) {
-      error_ = "the library did not start";
-      return;
-    }
-    BeginNewNormalGame(6, 2);
-    if (!LoadAndStartStage(&error_)) return;
-    for (int i = 0; i < 30; ++i) RunDrawnStageFrame();
+  AirshipScene() : HeadlessStageScene(6, 2, 30) {
+    if (!ready()) return;
     // The airship, the mid-boss and a field of walls around the ship.
     SpawnEnemy(0, 0, 0, nullptr, 0, 0, 0, ConvertX(CONVERT_VIEW_TO_MAP, 0), ConvertY(CONVERT_VIEW_TO_MAP, 0));
     SpawnEnemy(0, 112 + 30, 0, nullptr, 0, 0, 0, ConvertX(CONVERT_VIEW_TO_MAP, 0), ConvertY(CONVERT_VIEW_TO_MAP, 0));
@@ -39,26 +22,8 @@ class AirshipScene {
       SpawnEnemy(0, 32 + 25, 0, nullptr, 0, 0, int16_t(k % 7), ConvertX(CONVERT_VIEW_TO_MAP, -320 + 64 * (k % 6)),
                  ConvertY(CONVERT_VIEW_TO_MAP, -160 + 128 * (k / 6)));
     // Into the fight: the airship has come down and fires.
-    for (int i = 0; i < 900; ++i) Settle();
-    ready_ = true;
+    for (int i = 0; i < 900; ++i) ShieldedFrame();
   }
-  ~AirshipScene() {
-    if (!previous_.empty()) {
-      StopHeadlessGame();
-      std::filesystem::current_path(previous_);
-    }
-  }
-  bool ready() const { return ready_; }
-  const std::string& error() const { return error_; }
-  void Settle() {
-    player.invulnerableFrames = 1000;
-    RunDrawnStageFrame();
-  }
-
- private:
-  std::filesystem::path previous_;
-  std::string error_;
-  bool ready_ = false;
 };
 
 void BM_Stage6AirshipFightFrame(benchmark::State& state) {
@@ -67,7 +32,7 @@ void BM_Stage6AirshipFightFrame(benchmark::State& state) {
     state.SkipWithError(scene.error().c_str());
     return;
   }
-  for (auto _ : state) scene.Settle();
+  for (auto _ : state) AirshipScene::ShieldedFrame();
 }
 BENCHMARK(BM_Stage6AirshipFightFrame)->Unit(benchmark::kMicrosecond);
 

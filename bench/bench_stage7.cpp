@@ -3,41 +3,26 @@
 // drawn on the headless software renderer.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "core/camera.h"
 #include "core/game_state.h"
-#include "core/player.h"
 #include "core/records.h"
 #include "core/spawn.h"
 #include "core/view.h"
-#include "support/headless_stage.h"
+#include "headless_scene.h"
 
 namespace {
 
 constexpr int32_t LAST_BOSS_SPAWN_CODE = 137;
 
-class RushScene {
+class RushScene : public HeadlessStageScene {
  public:
-  RushScene() : start_(FLIT_RUN_DIR, 7, 4) {
-    if (!start_.started()) return;
+  RushScene() : HeadlessStageScene(7, 4) {
+    if (!ready()) return;
     SpawnEnemy(0, LAST_BOSS_SPAWN_CODE, 0, nullptr, 0, 0, 0, ConvertX(CONVERT_VIEW_TO_MAP, 0.0),
                ConvertY(CONVERT_VIEW_TO_MAP, 0.0));
     // The approach and the wake-up, then a volley or two of orbs and blade shots.
-    for (int i = 0; i < 900; ++i) Step();
-    ready_ = true;
+    for (int i = 0; i < 900; ++i) ShieldedFrame();
   }
-  bool ready() const { return ready_; }
-  const std::string& error() const { return start_.error(); }
-
-  static void Step() {
-    player.invulnerableFrames = 1000;
-    RunDrawnStageFrame();
-  }
-
- private:
-  StageInRunFolder start_;
-  bool ready_ = false;
 };
 
 void BM_RushLastBossFrame(benchmark::State& state) {
@@ -46,7 +31,7 @@ void BM_RushLastBossFrame(benchmark::State& state) {
     state.SkipWithError(scene.error().c_str());
     return;
   }
-  for (auto _ : state) RushScene::Step();
+  for (auto _ : state) RushScene::ShieldedFrame();
 }
 BENCHMARK(BM_RushLastBossFrame)->Unit(benchmark::kMicrosecond);
 
