@@ -87,6 +87,16 @@ void DieTiny(Enemy& e, int16_t selector) {
   RequestDeathSound(DEATH_SOUND_LIGHT);
 }
 
+// Past its set-up a member flies in state 2 (true); in state 3 it dies with
+// a tiny blast.
+bool FliesOn(Enemy& e) {
+  if (e.state == 3) {
+    DieTiny(e, 1);
+    return false;
+  }
+  return e.state == 2;
+}
+
 // The vertical swing of a weaving member: +1 or -1 from its leader. A member
 // placed alone in a map takes only the sign, never a larger factor.
 double SwingSign(const Enemy& e) { return double(std::clamp(e.spawnParamB, -1, 1)); }
@@ -112,11 +122,7 @@ void UpdateZigzagFlyer(Enemy& e) {
     AttachFrontPart(0, 0, e, 0, 0, AimAtPlayer(e.mapX, e.mapY), nullptr, 0);
     return;
   }
-  if (e.state == 3) {
-    DieTiny(e, 1);
-    return;
-  }
-  if (e.state != 2) return;
+  if (!FliesOn(e)) return;
   FlyAlongHeading(e, 0);
   switch (e.phase) {
     case 0:
@@ -164,11 +170,7 @@ void UpdateLoopingFlyer(Enemy& e) {
     e.state = 2;
     return;
   }
-  if (e.state == 3) {
-    DieTiny(e, 1);
-    return;
-  }
-  if (e.state != 2) return;
+  if (!FliesOn(e)) return;
   FlyAlongHeading(e, 0);
   if (e.phase == 0) {
     // A loop starts on crossing the view's centre line, only when flying along
@@ -327,11 +329,7 @@ void UpdateOrbitGunship(Enemy& e) {
     AttachFrontPart(0, 12, e, 8, 0, e.angle, nullptr, 0);
     return;
   }
-  if (e.state == 3) {
-    DieTiny(e, 1);
-    return;
-  }
-  if (e.state != 2) return;
+  if (!FliesOn(e)) return;
   FlyAlongHeading(e, 1);
   if (e.phase == 0) {
     e.auxA += std::fabs(e.speed);
