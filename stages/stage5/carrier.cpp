@@ -80,6 +80,16 @@ void SetUpCarrier(Enemy& e) {
   stageLink = e.slot;
 }
 
+// At the end of a leg the carrier brakes by 0.1 a frame; at rest it turns to
+// heading for the next leg (phase).
+void BrakeAndTurn(Enemy& e, double heading, int16_t phase) {
+  e.speed = StepToward(e.speed, 0.1, 0);
+  if (e.speed == 0) {
+    e.heading = heading;
+    e.phase = phase;
+  }
+}
+
 void SailCarrier(Enemy& e) {
   int d = WrapAngleShort(TruncateToInt(e.heading));
   e.velX = cosTable[d] * e.speed;
@@ -90,35 +100,17 @@ void SailCarrier(Enemy& e) {
     case 0:
     case 1:
       if (e.viewX < 96) e.phase = 1;
-      if (e.viewX < -304) {
-        e.speed = StepToward(e.speed, 0.1, 0);
-        if (e.speed == 0) {
-          e.heading = 0;
-          e.phase = 2;
-        }
-      }
+      if (e.viewX < -304) BrakeAndTurn(e, 0, 2);
       break;
     case 2:
-      if (e.viewX <= 304) {
-        e.speed = StepToward(e.speed, 0.1, 1.6);
-      } else {
-        e.speed = StepToward(e.speed, 0.1, 0);
-        if (e.speed == 0) {
-          e.heading = 512;
-          e.phase = 3;
-        }
-      }
+      if (e.viewX <= 304) e.speed = StepToward(e.speed, 0.1, 1.6);
+      else BrakeAndTurn(e, 512, 3);
       break;
     default:
-      if (e.viewX >= -304 || ConvertX(CONVERT_VIEW_TO_MAP, -384) >= SECTION_END) {
+      if (e.viewX >= -304 || ConvertX(CONVERT_VIEW_TO_MAP, -384) >= SECTION_END)
         e.speed = StepToward(e.speed, 0.1, 2.4);
-      } else {
-        e.speed = StepToward(e.speed, 0.1, 0);
-        if (e.speed == 0) {
-          e.heading = 0;
-          e.phase = 2;
-        }
-      }
+      else
+        BrakeAndTurn(e, 0, 2);
       break;
   }
   if (IsOffViewPoint(e.mapX, e.mapY + e.yOffset, 239)) stageLink = -1;
