@@ -134,15 +134,18 @@ bool UpdateBossTimeOut(Enemy& body, bool settled) {
   return FreeEnemyIfAllOffView(body) == 1;
 }
 
-bool EnterMidBoss(Enemy& body) {
-  if (scrollSpeed != 0.0) return false;
-  body.viewY = 0.0;
-  MapFromView(body);
-  body.speed = MIDBOSS_ENTRY_SPEED;
-  return body.mapX < ConvertX(CONVERT_VIEW_TO_MAP, MIDBOSS_ENTRY_STOP_X);
-}
-
-bool BrakeMidBoss(Enemy& body) {
+bool StepMidBossEntry(Enemy& body, int16_t brakingPhase) {
+  if (body.phase != brakingPhase) {
+    if (scrollSpeed != 0.0) return false;
+    body.viewY = 0.0;
+    MapFromView(body);
+    body.speed = MIDBOSS_ENTRY_SPEED;
+    if (body.mapX < ConvertX(CONVERT_VIEW_TO_MAP, MIDBOSS_ENTRY_STOP_X)) {
+      body.phase = brakingPhase;
+      body.counterA = 0;
+    }
+    return false;
+  }
   body.speed = StepToward(body.speed, MIDBOSS_BRAKE, 0.0);
   if (body.speed != 0.0) return false;
   body.heading = 0.0;

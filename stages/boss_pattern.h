@@ -92,12 +92,12 @@ bool UpdateBossTimeOut(Enemy& body, bool settled = true);
 
 // ---- Mid-boss entry and end ----
 
-// A mid-boss waits at the view's edge until the map stops the scroll, then
-// comes in along the middle of the view at speed 8. true on the frames its
-// map x is left of view x 192: its braking starts.
-bool EnterMidBoss(Enemy& body);
-// Its braking by 0.8 a frame. true once it is at rest, heading 0.
-bool BrakeMidBoss(Enemy& body);
+// A mid-boss's entry, for its entering phase and its brakingPhase. Entering,
+// it waits at the view's edge until the map stops the scroll, then comes in
+// along the middle of the view at speed 8; once its map x is left of view x
+// 192 it brakes (brakingPhase, counterA 0) by 0.8 a frame. true on the frame
+// it comes to rest, heading 0: the caller gives it its next phase.
+bool StepMidBossEntry(Enemy& body, int16_t brakingPhase);
 
 // ---- Boss gauge ----
 

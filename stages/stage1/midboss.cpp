@@ -130,13 +130,8 @@ void RunMidBoss(Enemy& e) {
   const int16_t aim = AimAtPlayer(e.mapX, e.mapY);
   switch (e.phase) {
     case -2:
-      if (EnterMidBoss(e)) {
-        e.phase = -1;
-        e.counterA = 0;
-      }
-      break;
     case -1:
-      if (BrakeMidBoss(e)) e.phase = 0;
+      if (StepMidBossEntry(e, -1)) e.phase = 0;
       break;
     case 0: Wander(e, aim); break;
     case 1:

@@ -128,13 +128,8 @@ void TurnUpright(Enemy& e, double step) { e.angle = TruncateToShort(TurnAngleTow
 void StepPhase(Enemy& e) {
   switch (e.phase) {
     case ENTERING:
-      if (EnterMidBoss(e)) {
-        e.phase = BRAKING_IN;
-        e.counterA = 0;
-      }
-      break;
     case BRAKING_IN:
-      if (BrakeMidBoss(e)) e.phase = WANDERING;
+      if (StepMidBossEntry(e, BRAKING_IN)) e.phase = WANDERING;
       break;
     case WANDERING:
       StepWanderLeg(e);

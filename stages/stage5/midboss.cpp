@@ -143,13 +143,8 @@ void Hover(Enemy& e) {
 void StepPhase(Enemy& e) {
   switch (e.phase) {
     case ENTERING:
-      if (EnterMidBoss(e)) {
-        e.phase = BRAKING;
-        e.counterA = 0;
-      }
-      break;
     case BRAKING:
-      if (BrakeMidBoss(e)) {
+      if (StepMidBossEntry(e, BRAKING)) {
         e.phase = HOVERING;
         e.counterA = 0;
       }
