@@ -51,10 +51,7 @@ class BossFight : public HeadlessStageScene {
 
 void BM_Stage1BossFightFrame(benchmark::State& state) {
   BossFight fight;
-  if (!fight.ready()) {
-    state.SkipWithError(fight.error().c_str());
-    return;
-  }
+  if (!fight.Usable(state)) return;
   for (auto _ : state) fight.Frame();
 }
 BENCHMARK(BM_Stage1BossFightFrame)->Unit(benchmark::kMicrosecond);

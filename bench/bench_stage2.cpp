@@ -52,10 +52,7 @@ struct BossFight : HeadlessStageScene {
 
 void BM_StageTwoBossFrame(benchmark::State& state) {
   static BossFight fight;
-  if (!fight.ready()) {
-    state.SkipWithError(fight.error().c_str());
-    return;
-  }
+  if (!fight.Usable(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     fight.Fill();

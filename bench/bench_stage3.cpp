@@ -35,10 +35,7 @@ class MazeScene : public HeadlessStageScene {
 
 void BM_Stage3TurningMazeFrame(benchmark::State& state) {
   static MazeScene scene;
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
+  if (!scene.Usable(state)) return;
   for (auto _ : state) scene.Frame();
 }
 BENCHMARK(BM_Stage3TurningMazeFrame)->Unit(benchmark::kMillisecond);

@@ -46,10 +46,7 @@ class Stage4Scene : public HeadlessStageScene {
 
 void BM_Stage4BossAndMidBossFrame(benchmark::State& state) {
   static Stage4Scene scene;
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
+  if (!scene.Usable(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     scene.FillBullets();

@@ -42,10 +42,7 @@ class Stage5BossScene : public HeadlessStageScene {
 
 void BM_Stage5BossFightFrame(benchmark::State& state) {
   static Stage5BossScene scene;
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
+  if (!scene.Usable(state)) return;
   for (auto _ : state) scene.Settle();
 }
 BENCHMARK(BM_Stage5BossFightFrame)->Unit(benchmark::kMillisecond);

@@ -28,10 +28,7 @@ class AirshipScene : public HeadlessStageScene {
 
 void BM_Stage6AirshipFightFrame(benchmark::State& state) {
   AirshipScene scene;
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
+  if (!scene.Usable(state)) return;
   for (auto _ : state) AirshipScene::ShieldedFrame();
 }
 BENCHMARK(BM_Stage6AirshipFightFrame)->Unit(benchmark::kMicrosecond);

@@ -27,10 +27,7 @@ class RushScene : public HeadlessStageScene {
 
 void BM_RushLastBossFrame(benchmark::State& state) {
   RushScene scene;
-  if (!scene.ready()) {
-    state.SkipWithError(scene.error().c_str());
-    return;
-  }
+  if (!scene.Usable(state)) return;
   for (auto _ : state) RushScene::ShieldedFrame();
 }
 BENCHMARK(BM_RushLastBossFrame)->Unit(benchmark::kMicrosecond);

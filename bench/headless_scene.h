@@ -4,6 +4,8 @@
 // together.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,11 @@ class HeadlessStageScene {
   }
   bool ready() const { return ready_; }
   const std::string& error() const { return error_.empty() ? start_.error() : error_; }
+  // ready(), or the benchmark is skipped with the reason.
+  bool Usable(benchmark::State& state) const {
+    if (!ready_) state.SkipWithError(error().c_str());
+    return ready_;
+  }
 
   // One drawn frame with the ship kept out of harm's way.
   static void ShieldedFrame() {
