@@ -37,6 +37,10 @@ void MoveScreenCarried(EnemyBullet& bullet);
 
 // The common end of a shot: keeps its place on the screen and plays cells 8-11.
 void AnimateBulletVanish(EnemyBullet& bullet);
+// Flight cells 4-7, one step on each frame whose frameCount is a multiple of period.
+void LoopFlightFrames(EnemyBullet& bullet, int period);
+// Hit circle i: radius at (x, y) from the bullet's centre.
+void SetBulletCircle(EnemyBullet& bullet, int i, int16_t radius, int16_t x = 0, int16_t y = 0);
 
 void UpdateAcceleratingShot(EnemyBullet& bullet);
 void UpdateSmallShot(EnemyBullet& bullet);

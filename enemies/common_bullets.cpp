@@ -63,16 +63,10 @@ void VelocityFromAngle(EnemyBullet& b) {
   b.velY = b.speed * sinTable[a];
 }
 
-void LoopFlightFrames(EnemyBullet& b, int period) {
-  if (b.frameCount % period == 0 && ++b.frame > 7) b.frame = 4;
-}
-
 void SetUpShot(EnemyBullet& b, const ShotStyle& style) {
   b.state = 2;
   RequestSound(1, style.sound);
-  b.hitRadius[0] = style.radius;
-  b.hitOffsetX[0] = 0;
-  b.hitOffsetY[0] = 0;
+  SetBulletCircle(b, 0, style.radius);
   if (style.size >= 0) b.size = style.size;
   if (!style.alongFire) b.drawAngle = 0;
 }
@@ -121,6 +115,16 @@ void RunLobbedShell(EnemyBullet& b, const ShotStyle& style, double fallDivisor, 
 }  // namespace
 
 void AnimateBulletVanish(EnemyBullet& b) { VanishFrom(b, 8); }
+
+void LoopFlightFrames(EnemyBullet& b, int period) {
+  if (b.frameCount % period == 0 && ++b.frame > 7) b.frame = 4;
+}
+
+void SetBulletCircle(EnemyBullet& b, int i, int16_t radius, int16_t x, int16_t y) {
+  b.hitRadius[i] = radius;
+  b.hitOffsetX[i] = x;
+  b.hitOffsetY[i] = y;
+}
 
 void UpdateSmallShot(EnemyBullet& b) { RunStraightShot(b, {3, 8, SOUND_SHOT2, 3, true}); }
 void UpdateBigShot(EnemyBullet& b) { RunStraightShot(b, {4, 16, SOUND_SHOT1, 3, true}); }

@@ -226,9 +226,7 @@ void UpdateStage8FatalShot(EnemyBullet& shot) {
   if (shot.state == 1) {
     shot.state = 2;
     RequestSound(1, 24);
-    shot.hitRadius[0] = 5;
-    shot.hitOffsetX[0] = 0;
-    shot.hitOffsetY[0] = 0;
+    SetBulletCircle(shot, 0, 5);
     shot.size = 32.0;
     return;
   }
@@ -243,7 +241,7 @@ void UpdateStage8FatalShot(EnemyBullet& shot) {
   shot.mapY = EndingMapY(shot.viewY);
   shot.originMapX = EndingMapX(shot.originViewX);
   shot.originMapY = EndingMapY(shot.originViewY);
-  if (shot.frameCount % 3 == 0 && ++shot.frame > 7) shot.frame = 4;
+  LoopFlightFrames(shot, 3);
   const double targetX = player.decoyTimer != 0 ? player.decoyMapX : player.mapX;
   if (targetX - 4 <= shot.mapX) {
     shot.state = 3;

@@ -554,8 +554,7 @@ void UpdateStage2BossShot(EnemyBullet& bullet) {
     case 1:
       bullet.state = 2;
       RequestStageSound(SOUND_BOSS_SHOT);
-      bullet.hitRadius[0] = 5;
-      bullet.hitOffsetX[0] = bullet.hitOffsetY[0] = 0;
+      SetBulletCircle(bullet, 0, 5);
       bullet.hitRadius[1] = -1;
       bullet.removeMargin = 32.0;
       bullet.size = 32.0;

@@ -311,8 +311,7 @@ void FlyMissile(EnemyBullet& b) {
   if (b.state == 1) {
     b.state = 2;
     RequestSound(1, SOUND_SHOT2);
-    b.hitRadius[0] = 3;
-    b.hitOffsetX[0] = b.hitOffsetY[0] = 0;
+    SetBulletCircle(b, 0, 3);
     b.counterA = 0;
     b.auxA = b.angle;
     b.auxD = 0.0;
@@ -342,7 +341,7 @@ void FlyMissile(EnemyBullet& b) {
     if (b.auxA == goal || b.auxD >= 512.0) b.counterA = 1;
   }
   if (b.counterA == 1) b.speed += 0.02;
-  if (b.frameCount % 3 == 0 && ++b.frame > 7) b.frame = 4;
+  LoopFlightFrames(b, 3);
 }
 
 void BurstShell(EnemyBullet& b) {

@@ -232,16 +232,14 @@ void UpdateScrollShot(EnemyBullet& b, int16_t radius, double size) {
   if (b.state == 1) {
     b.state = 2;
     RequestSound(1, SOUND_SHOT2);
-    b.hitRadius[0] = radius;
-    b.hitOffsetX[0] = 0;
-    b.hitOffsetY[0] = 0;
+    SetBulletCircle(b, 0, radius);
     b.size = size;
   } else if (b.state == 2) {
     int16_t d = WrapAngleShort(scrollDirection);
     b.viewX += b.velX - cosTable[d] * scrollSpeed;
     b.viewY += b.velY - sinTable[d] * scrollSpeed;
     MapFromView(b);
-    if (b.frameCount % 3 == 0 && ++b.frame > 7) b.frame = 4;
+    LoopFlightFrames(b, 3);
   } else if (b.state == 3) {
     AnimateBulletVanish(b);
   }

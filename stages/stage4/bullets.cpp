@@ -21,17 +21,6 @@ constexpr double HOMING_TURN_RATE = 9.6;
 constexpr double HOMING_TURN_DECAY = 0.06;
 constexpr int32_t HOMING_STEADY_FRAMES = 32;
 
-void SetCircle(EnemyBullet& b, int16_t radius) {
-  b.hitRadius[0] = radius;
-  b.hitOffsetX[0] = 0;
-  b.hitOffsetY[0] = 0;
-}
-
-// Flight frames 4..7, every third frame.
-void AnimateFlight(EnemyBullet& b) {
-  if (b.frameCount % 3 == 0 && ++b.frame > 7) b.frame = 4;
-}
-
 // The common first frame: state 2 with the launch sound.
 void StartShot(EnemyBullet& b, int set, int slot) {
   b.state = 2;
@@ -82,7 +71,7 @@ void FlyBrakeHoming(EnemyBullet& b) {
 
 void AnimateOrb(EnemyBullet& b) {
   int16_t radius = int16_t(TruncateToInt(b.scale * 40.0 / 100.0));
-  SetCircle(b, radius < ORB_MAX_RADIUS ? radius : ORB_MAX_RADIUS);
+  SetBulletCircle(b, 0, radius < ORB_MAX_RADIUS ? radius : ORB_MAX_RADIUS);
   b.drawAngle = WrapAngleShort(b.drawAngle + 32);
   if (b.frameCount % 3 == 0 && ++b.frame > 3) b.frame = 0;
 }
@@ -126,7 +115,7 @@ void FlyOrb(EnemyBullet& b) {
 void UpdateStage4ScrollShot(EnemyBullet& b) {
   if (b.state == 1) {
     StartShot(b, 1, SET_SOUND_SHOT2);
-    SetCircle(b, 3);
+    SetBulletCircle(b, 0, 3);
     b.size = 8;
     b.drawAngle = 0;
     return;
@@ -139,13 +128,13 @@ void UpdateStage4ScrollShot(EnemyBullet& b) {
   b.viewX += b.velX - scrollSpeed * cosTable[d];
   b.viewY += b.velY - scrollSpeed * sinTable[d];
   MapPositionFromView(b);
-  AnimateFlight(b);
+  LoopFlightFrames(b, 3);
 }
 
 void UpdateStage4BrakeHomingShot(EnemyBullet& b) {
   if (b.state == 1) {
     StartShot(b, 1, SET_SOUND_SHOT2);
-    SetCircle(b, 3);
+    SetBulletCircle(b, 0, 3);
     b.drawAngle = 0;
     HomingPhase(b) = 0;
     HomingFrames(b) = 0;
@@ -158,13 +147,13 @@ void UpdateStage4BrakeHomingShot(EnemyBullet& b) {
     return;
   }
   FlyBrakeHoming(b);
-  AnimateFlight(b);
+  LoopFlightFrames(b, 3);
 }
 
 void UpdateStage4FallingBomb(EnemyBullet& b) {
   if (b.state == 1) {
     StartShot(b, 1, SET_SOUND_LAUNCH);
-    SetCircle(b, 9);
+    SetBulletCircle(b, 0, 9);
     b.size = 24;
     b.removeMargin = -1;
     b.velX = b.velX * (difficulty + 3) / 5;
@@ -182,7 +171,7 @@ void UpdateStage4FallingBomb(EnemyBullet& b) {
   b.mapY += b.velY;
   ViewFromMap(b);
   b.drawAngle = 0;
-  AnimateFlight(b);
+  LoopFlightFrames(b, 3);
 }
 
 void UpdateStage4ChargeOrb(EnemyBullet& b) {
@@ -191,7 +180,7 @@ void UpdateStage4ChargeOrb(EnemyBullet& b) {
       b.state = 2;
       RequestSound(0, STAGE4_SOUND_CHARGE);
       b.scale = 0;
-      SetCircle(b, 0);
+      SetBulletCircle(b, 0, 0);
       b.size = 64;
       b.removeMargin = -1;
       b.age = 99;
@@ -215,7 +204,7 @@ void UpdateStage4ChargeOrb(EnemyBullet& b) {
 void UpdateStage4LongShot(EnemyBullet& b) {
   if (b.state == 1) {
     StartShot(b, 1, SET_SOUND_SHOT2);
-    SetCircle(b, 8);
+    SetBulletCircle(b, 0, 8);
     b.size = 32;
     return;
   }
@@ -226,5 +215,5 @@ void UpdateStage4LongShot(EnemyBullet& b) {
   b.viewX += b.velX;
   b.viewY += b.velY;
   MapPositionFromView(b);
-  AnimateFlight(b);
+  LoopFlightFrames(b, 3);
 }

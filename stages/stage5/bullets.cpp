@@ -15,16 +15,8 @@ constexpr double HOMING_TURN_START = 12.8;
 constexpr double HOMING_TURN_FADE = 0.04;
 
 void SetOneCircle(EnemyBullet& b, int16_t radius) {
-  b.hitRadius[0] = radius;
-  b.hitOffsetX[0] = 0;
-  b.hitOffsetY[0] = 0;
+  SetBulletCircle(b, 0, radius);
   b.hitRadius[1] = 0;
-}
-
-// Flight frames 4 to 7, a step every third frame.
-void AnimateFlight(EnemyBullet& b) {
-  if (b.frameCount % 3 != 0) return;
-  if (++b.frame > 7) b.frame = 4;
 }
 
 // The spiral's animation column runs 0-2, its growth step up to 3.
@@ -102,7 +94,7 @@ void UpdateStage5StopAimBullet(EnemyBullet& b) {
       b.speed = StepToward(b.speed, b.auxA, b.auxB);
     }
     StepBulletStraight(b);
-    AnimateFlight(b);
+    LoopFlightFrames(b, 3);
   } else if (b.state == 3) {
     AnimateBulletVanish(b);
   }
@@ -114,7 +106,7 @@ void UpdateStage5FastStartBullet(EnemyBullet& b) {
   if (b.state == 2) {
     b.speed = StepToward(b.speed, b.auxA, b.auxB);
     StepBulletStraight(b);
-    AnimateFlight(b);
+    LoopFlightFrames(b, 3);
   } else if (b.state == 3) {
     AnimateBulletVanish(b);
   }
@@ -126,12 +118,8 @@ void UpdateStage5HomingBullet(EnemyBullet& b) {
     case 1:
       b.state = 2;
       RequestSound(1, SET_SOUND_SHOT1);
-      b.hitRadius[0] = 8;
-      b.hitOffsetX[0] = 0;
-      b.hitOffsetY[0] = 0;
-      b.hitRadius[1] = 6;
-      b.hitOffsetX[1] = 14;
-      b.hitOffsetY[1] = 0;
+      SetBulletCircle(b, 0, 8);
+      SetBulletCircle(b, 1, 6, 14);
       b.hitRadius[2] = 0;
       b.auxA = b.speed / 5;
       b.auxB = b.speed;

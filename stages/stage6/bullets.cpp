@@ -25,12 +25,6 @@ void MoveKeepingFlash(EnemyBullet& b) {
   b.originMapY = ConvertY(CONVERT_VIEW_TO_MAP, b.originViewY);
 }
 
-void SetCircle(EnemyBullet& b, int i, int16_t radius, int16_t x) {
-  b.hitRadius[i] = radius;
-  b.hitOffsetX[i] = x;
-  b.hitOffsetY[i] = 0;
-}
-
 void LoopFrames(EnemyBullet& b, int period, int32_t first, int32_t last) {
   if (b.frameCount % period == 0 && ++b.frame > last) b.frame = first;
 }
@@ -79,9 +73,7 @@ void StepBlast(EnemyBullet& b) {
     b.frame = 4;
     if (++b.counterA >= 4) b.state = 3;
   }
-  b.hitRadius[0] = int16_t(TruncateToInt(b.scale * 120.0 / 100.0));
-  b.hitOffsetX[0] = 0;
-  b.hitOffsetY[0] = 0;
+  SetBulletCircle(b, 0, int16_t(TruncateToInt(b.scale * 120.0 / 100.0)));
 }
 
 // Braking starts once the shell has reached or passed the target along its line.
@@ -139,9 +131,7 @@ void StepOrb(EnemyBullet& b) {
     b.viewY += b.velY;
     MapPositionFromView(b);
   }
-  b.hitRadius[0] = int16_t(TruncateToInt(b.scale * 18.0 / 100.0));
-  b.hitOffsetX[0] = 0;
-  b.hitOffsetY[0] = 0;
+  SetBulletCircle(b, 0, int16_t(TruncateToInt(b.scale * 18.0 / 100.0)));
   b.drawAngle = WrapAngleShort(b.drawAngle + 32);
   LoopFrames(b, 3, 0, 3);
 }
@@ -153,7 +143,7 @@ void UpdateStage6PlainBullet(EnemyBullet& b) {
     case 1:
       b.state = 2;
       RequestSound(1, SOUND_ENEMY_SHOT1);
-      SetCircle(b, 0, 3, 0);
+      SetBulletCircle(b, 0, 3);
       b.removeMargin = 16;
       b.size = 16;
       b.age = 99;
@@ -177,7 +167,7 @@ void UpdateStage6NapalmBlast(EnemyBullet& b) {
   if (b.state == 1) {
     b.state = 2;
     RequestSound(0, SOUND_NAPALM_BLAST);
-    SetCircle(b, 0, 3, 0);
+    SetBulletCircle(b, 0, 3);
     b.speed = 0;
     b.velX = b.velY = 0;
     b.drawAngle = 0;
@@ -213,7 +203,7 @@ void UpdateStage6NapalmShell(EnemyBullet& b) {
     case 1:
       b.state = 2;
       RequestSound(0, SOUND_NAPALM_SHOT);
-      SetCircle(b, 0, 4, 0);
+      SetBulletCircle(b, 0, 4);
       b.size = 16;
       b.counterA = 0;
       b.counterB = 0;
@@ -238,15 +228,15 @@ void UpdateStage6NapalmShell(EnemyBullet& b) {
 
 void UpdateStage6TrailBullet(EnemyBullet& b) {
   FlyStraightShot(b, 3, [](EnemyBullet& shot) {
-    SetCircle(shot, 0, 3, 0);
+    SetBulletCircle(shot, 0, 3);
     shot.size = 32;
   });
 }
 
 void UpdateStage6LongShot(EnemyBullet& b) {
   FlyStraightShot(b, 5, [](EnemyBullet& shot) {
-    SetCircle(shot, 0, 6, 0);
-    SetCircle(shot, 1, 6, 6);
+    SetBulletCircle(shot, 0, 6);
+    SetBulletCircle(shot, 1, 6, 6);
     shot.size = 64;
     shot.removeMargin = 244;
   });
@@ -257,7 +247,7 @@ void UpdateStage6ChargeOrb(EnemyBullet& b) {
     b.state = 2;
     RequestSound(0, SOUND_BOSS_CHARGE);
     b.scale = 0;
-    SetCircle(b, 0, 0, 0);
+    SetBulletCircle(b, 0, 0);
     b.size = 32;
     b.removeMargin = -1;
     b.age = 99;

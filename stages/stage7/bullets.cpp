@@ -13,12 +13,6 @@
 
 namespace {
 
-void SetCircle(EnemyBullet& b, int16_t radius) {
-  b.hitRadius[0] = radius;
-  b.hitOffsetX[0] = 0;
-  b.hitOffsetY[0] = 0;
-}
-
 void VelocityAlong(EnemyBullet& b, double angle) {
   b.velX = RotateOffsetX(0.0, b.speed, 0.0, angle);
   b.velY = RotateOffsetY(0.0, b.speed, 0.0, angle);
@@ -60,7 +54,7 @@ int16_t BigBlastRadius(int32_t cell, double scale) {
 void UpdateStage7BigBlast(EnemyBullet& b) {
   if (b.state == 1) {
     RequestSound(1, SOUND_ENEMY_SHOT2);
-    SetCircle(b, 3);
+    SetBulletCircle(b, 0, 3);
     b.speed = 0;
     b.velX = b.velY = 0;
     b.frame = 0;
@@ -101,7 +95,7 @@ void UpdateStage7ShieldBurst(EnemyBullet& b) {
   if (b.state == 1) {
     RequestSound(1, SOUND_BOSS_SHIELD_BURST);
     b.scale = 10.0;
-    SetCircle(b, 0);
+    SetBulletCircle(b, 0, 0);
     b.size = 192.0;
     b.removeMargin = -1.0;
     b.age = 99;
@@ -158,7 +152,7 @@ void UpdateStage7HomingOrb(EnemyBullet& b) {
   if (b.state == 1) {
     RequestSound(1, SOUND_BOSS_CHARGE);
     b.scale = 0;
-    SetCircle(b, 0);
+    SetBulletCircle(b, 0, 0);
     b.size = 32.0;
     b.removeMargin = -1.0;
     b.age = 99;
@@ -215,7 +209,7 @@ int32_t ReaimBrakingSteps() {
 void UpdateStage7ReaimBullet(EnemyBullet& b) {
   if (b.state == 1) {
     RequestSound(1, SOUND_ENEMY_SHOT2);
-    SetCircle(b, 3);
+    SetBulletCircle(b, 0, 3);
     b.auxA = b.speed / ReaimBrakingSteps();
     b.auxB = b.speed;
     b.counterA = b.counterB = 0;
@@ -253,12 +247,12 @@ void UpdateStage7ReaimBullet(EnemyBullet& b) {
 void UpdateStage7LongBullet(EnemyBullet& b) {
   if (b.state == 1) {
     RequestSound(1, SOUND_ENEMY_SHOT2);
-    SetCircle(b, 8);
+    SetBulletCircle(b, 0, 8);
     b.size = 64.0;
     b.removeMargin = 244.0;
     b.state = 2;
   }
   if (!InFlight(b)) return;
   MoveScreenCarried(b);
-  if (b.frameCount % 5 == 0 && ++b.frame > 7) b.frame = 4;
+  LoopFlightFrames(b, 5);
 }
