@@ -2,7 +2,8 @@
 // an invulnerable body whose damage goes to core parts, cores that open when
 // the fight starts and close when time runs out, the 3600-frame time limit
 // with its braking (phase 100) and leaving (phase 101), the boss gauge over
-// the cores, the stage boss's group flags and the final burst of a death.
+// the cores, the stage boss's group flags, a mid-boss's way in and its end,
+// and the final burst of a death.
 //
 // A body using the pattern keeps its fight in phase 0..99 and gives the time
 // limit phases 100 and 101 to these helpers; its motion (heading, speed) is
