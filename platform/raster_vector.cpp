@@ -123,9 +123,53 @@ VECTOR_TARGET inline __m256i PixelIndex(__m256i us, __m256i vs, __m256i pitch) {
                           _mm256_srli_epi32(us, FIXED_SHIFT));
 }
 
+// Eight nearest pixels of a walk along one source row that steps at most a
+// pixel at a time: they lie within eight pixels from the lowest, so one load
+// of those and a permute stand in for a gather. The row holds every pixel
+// of the walk, and the load reads none past the row's last.
+VECTOR_TARGET inline __m256i RowWindow8(const int* row, int width, __m256i us, Uint32 lowest) {
+  const int first = static_cast<int>(lowest >> FIXED_SHIFT);
+  const __m256i order = _mm256_sub_epi32(_mm256_srli_epi32(us, FIXED_SHIFT), _mm256_set1_epi32(first));
+  const __m256i window = first + 8 <= width
+                             ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first))
+                             : _mm256_maskload_epi32(row + first, FirstLanes(width - first));
+  return _mm256_permutevar8x32_epi32(window, order);
+}
+
+template <PixelMode MODE, bool TINT, bool FADE>
+VECTOR_TARGET void BlendRowWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
+                                 const PixelBlend& b) {
+  const BlendLanes k = MakeBlendLanes(b);
+  const int* row = reinterpret_cast<const int*>(s.pixels) + static_cast<size_t>(v >> FIXED_SHIFT) * s.pitch;
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)),
+                                                   _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8));
+  // The lowest position of a group: its first when the walk goes right, its
+  // last when it goes left.
+  const bool left = static_cast<int32_t>(du) < 0;
+  const Uint32 toLowest = left ? du * 7 : 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8, u += du * 8, us = _mm256_add_epi32(us, du8)) {
+    Store8<MODE, TINT, FADE>(dst + i, RowWindow8(row, s.width, us, u + toLowest), k);
+  }
+  if (i < n) {
+    // The group's last lane past the walk's end may lie outside the row:
+    // take the lowest of the lanes the walk has.
+    const Uint32 lowest = left ? u + du * static_cast<Uint32>(n - i - 1) : u;
+    const __m256i mask = FirstLanes(n - i);
+    const __m256i held = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(lowest)), us, mask);
+    StorePart8<MODE, TINT, FADE>(dst + i, RowWindow8(row, s.width, held, lowest), mask, k);
+  }
+}
+
 template <PixelMode MODE, bool TINT, bool FADE>
 VECTOR_TARGET void BlendWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
                               Uint32 dv, const PixelBlend& b) {
+  if (dv == 0 && (du + (1u << FIXED_SHIFT)) <= (2u << FIXED_SHIFT)) {
+    BlendRowWalk8<MODE, TINT, FADE>(dst, n, s, u, v, du, b);
+    return;
+  }
   const BlendLanes k = MakeBlendLanes(b);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i pitch = _mm256_set1_epi32(s.pitch);

@@ -61,6 +61,12 @@ std::vector<unsigned int> DrawEveryKind(int image) {
       DrawImageStretched(x + 30, y + 2, x + 79, y + 29, image, transparent);
       DrawImageStretched(x + 70, y + 40, x + 5, y + 30, image, transparent);  // mirrored both ways
     }
+    // Along a source row a pixel a step: mirrored at its own size, and
+    // magnified without a turn.
+    int w = 0, h = 0;
+    GetImageSize(image, &w, &h);
+    DrawImageStretched(x + 3 + w, y + 52, x + 3, y + 52 + h, image, true);
+    DrawImageRotated(x + 60.3, y + 50.6, 1.9, 0.0, image, true);
     DrawImageRotated(x + 20, y + 60, 1.7, 0.4 + i, image, true);
     DrawImageRotated(x + 55, y + 60, 0.8, -1.1 * i, image, true, true);
     DrawImageQuad(x + 10, y + 75, x + 60, y + 70, x + 75, y + 98, x + 2, y + 90, image, true);
