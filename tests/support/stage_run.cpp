@@ -255,3 +255,10 @@ void FlyTowardNearestEnemy() {
   SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 8);
   SetHeadlessKeyState(keyShot, true);
 }
+
+void HoldKeysToward(double x, double y, double goalX, double goalY, double slackX, double slackY) {
+  SetHeadlessKeyState(KEY_UP, y > goalY + slackY);
+  SetHeadlessKeyState(KEY_DOWN, y < goalY - slackY);
+  SetHeadlessKeyState(KEY_LEFT, x > goalX + slackX);
+  SetHeadlessKeyState(KEY_RIGHT, x < goalX - slackX);
+}

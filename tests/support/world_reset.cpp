@@ -89,6 +89,29 @@ void ResetEnemyWorld(int16_t stage) {
   score = 0;
 }
 
+Enemy& PutEnemyAt(Enemy& e, int32_t kind, double x, double y, int16_t state) {
+  ResetEnemy(e);
+  e.kind = kind;
+  e.state = state;
+  e.mapX = x;
+  e.mapY = y;
+  return e;
+}
+
+EnemyPart& PutOnlyFrontPart(Enemy& owner, int index, int32_t kind, double x, double y) {
+  EnemyPart& p = enemyParts[index];
+  ResetEnemyPart(p);
+  p.kind = kind;
+  p.state = 2;
+  p.placed = 1;
+  p.owner = &owner;
+  p.mapX = x;
+  p.mapY = y;
+  owner.frontParts[0] = static_cast<int16_t>(index);
+  owner.frontPartCount = 1;
+  return p;
+}
+
 void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit) {
   playerShots.state[slot] = 2;
   playerShots.kind[slot] = SHOT_KIND_MAIN;
