@@ -36,7 +36,10 @@ run_target() {
   local limit=()
   [ "$seconds" -gt 0 ] && limit=(-max_total_time="$seconds")
   local status=0
-  ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz/$name" -seed=1 -runs="$runs" "${limit[@]}" -rss_limit_mb=2048 \
+  # Leaks are checked (after each input that allocated more than it freed);
+  # the suppressions cover only what the system's libraries keep.
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0" \
+    "build-fuzz/fuzz/$name" -seed=1 -runs="$runs" "${limit[@]}" -rss_limit_mb=2048 -detect_leaks=1 \
     -artifact_prefix="$PWD/build-fuzz/$name-" \
     "$PWD/build-fuzz/corpus/$name" $( [ -d "$corpus" ] && echo "$corpus" ) > "build-fuzz/$name.log" 2>&1 || status=$?
   echo "$status" > "build-fuzz/$name.status"

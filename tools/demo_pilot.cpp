@@ -9,6 +9,7 @@
 #include "core/game_flow.h"
 #include "core/game_state.h"
 #include "core/graphics.h"
+#include "core/headless_stage_run.h"
 #include "core/input.h"
 #include "core/player.h"
 #include "core/records.h"
@@ -30,7 +31,6 @@ constexpr double DIAGONAL = 1.41;
 constexpr int SHIP_RADIUS = 8;         // what bullets and bodies are tested against
 constexpr int WALL_RADIUS = 10;        // the distance kept from rock (the game tests 2)
 constexpr int LOOKAHEAD = 24;          // frames each move is followed ahead
-constexpr int SKILL_PRESS_PERIOD = 10;  // the shot key buys levels and leaves the skill screen
 constexpr int FRAME_LIMIT = DEMO_STAGE_FRAMES + 6000;
 constexpr int FLIT_PERIOD = 420;       // stage frames between two flits at least
 constexpr int MAX_ATTEMPTS = 60;
@@ -261,105 +261,57 @@ struct Pilot {
 // One run of stage 1 from the title's hand-over: recorded (the pilot, or
 // the forced bytes first) or played back as the demo.
 struct Run {
-  bool recording = true;
   const std::vector<uint8_t>* forced = nullptr;
   Pilot pilot;
   DemoWatch watch;
-  int lastCursor = -1;
-  bool started = false;
-  bool closing = false;
-  int stageFrames = 0;
+  HeadlessStageWatch stage;
   bool died = false;
 };
 
 Run* current = nullptr;
 
-void Close() {
-  if (current->closing) return;
-  current->closing = true;
-  SetHeadlessCloseAfterFrames(1);
-}
-
-bool InStageFrames() {
-  return stageNumber == DEMO_STAGE && stageSheetsLoaded == 1 && paused == 0 && leaveStageLoop == 0;
-}
-
 void AfterStageFrame() {
   Run& run = *current;
   run.watch.Observe();
-  run.stageFrames += 1;
   if (deathTimer > 0) run.died = true;
-  if (!run.recording) return;
-  if (run.died || run.stageFrames >= DEMO_STAGE_FRAMES) {
-    Close();
+  if (!run.stage.recording) return;
+  const int index = run.stage.stageFrames;  // the byte of the next stage frame
+  if (run.died || index >= DEMO_STAGE_FRAMES) {
+    CloseHeadlessStage(run.stage);
     return;
   }
-  const int index = run.stageFrames;  // the byte of the next stage frame
   const int chosen = run.pilot.Decide(index);
   const bool forced = index < static_cast<int>(run.forced->size());
   SetKeys(forced ? (*run.forced)[static_cast<size_t>(index)] : chosen);
 }
 
 void Hook(int frame) {
-  Run& run = *current;
-  if (run.recording) ClearHeadlessKeyStates();
-  if (run.closing) return;
-  if (frame >= FRAME_LIMIT) {
-    Close();
+  HeadlessStageWatch& w = current->stage;
+  if (FollowHeadlessStage(w, frame, AfterStageFrame)) return;
+  if (w.started || (!w.recording && replayEnded == 1)) {
+    CloseHeadlessStage(w);
     return;
   }
-  if (InStageFrames()) {
-    run.started = true;
-    if (replayCursor != run.lastCursor) {
-      run.lastCursor = replayCursor;
-      AfterStageFrame();
-    }
-    return;
-  }
-  if (run.started || (!run.recording && replayEnded == 1)) {
-    Close();
-    return;
-  }
-  // The skill screen before the stage.
-  if (run.recording && frame % SKILL_PRESS_PERIOD == 0) SetHeadlessKeyState(keyShot, true);
+  PressThroughSkillScreen(w, frame);
 }
 
 // The game as the title hands a new game (or its demo) over, then the stage loop.
 bool PlayStage(Run& run, const std::vector<int>* playback) {
-  current = &run;
-  appRunning = 1;
-  screenModeRestart = 0;
-  ReadOptions();
-  // The smallest window (640 x 480, windowed): presenting each frame costs least.
-  DecodeScreenOption(1, resolutionMode, windowed);
-  UseHeadlessPlatform(0);
-  SetHeadlessFrameHook(Hook);
-  if (InitLibrary() == -1) {
-    SetHeadlessFrameHook(nullptr);
-    current = nullptr;
-    return false;
-  }
-  RunSetUpBlock();
-  BeginTitlePass();
-  FreeEnemySet();
-  gameMode = playback != nullptr ? GAME_MODE_DEMO : GAME_MODE_NORMAL;
-  practiceMode = 0;
-  difficulty = DEMO_DIFFICULTY;
-  stageNumber = DEMO_STAGE;
-  BeginChosenGame();
-  if (playback != nullptr) {
-    replayBuffer = *playback;
-    replayCursor = 1;
-  }
+  run.stage.stage = DEMO_STAGE;
+  run.stage.recording = playback == nullptr;
+  run.stage.frameLimit = FRAME_LIMIT;
   run.watch.Reset();
-  RunStageLoop();
-  leaveStageLoop = 0;
-  StopAllSounds();
-  ShutdownLibrary();
-  SetHeadlessFrameHook(nullptr);
-  ClearHeadlessKeyStates();
+  HeadlessStageStart start;
+  start.stage = DEMO_STAGE;
+  start.difficulty = DEMO_DIFFICULTY;
+  start.playback = playback;
+  start.playbackMode = GAME_MODE_DEMO;
+  // The smallest window (640 x 480, windowed): presenting each frame costs least.
+  start.afterOptions = [] { DecodeScreenOption(1, resolutionMode, windowed); };
+  current = &run;
+  const bool played = PlayHeadlessStage(start, Hook);
   current = nullptr;
-  return true;
+  return played;
 }
 
 // The stage frames' bytes of a recording (after the difficulty and the levels).
@@ -422,7 +374,7 @@ DemoRecording RecordDemo() {
     if (!run.died) break;
     // Back to before the death, further each time the same stretch fails,
     // and on with another way of flying.
-    const int deathAt = run.stageFrames;
+    const int deathAt = run.stage.stageFrames;
     backStep = deathAt <= lastDeath + 30 ? std::min(backStep * 2, 960) : 30;
     lastDeath = std::max(lastDeath, deathAt);
     const int keep = std::max(0, deathAt - backStep);
@@ -435,7 +387,6 @@ DemoRecording RecordDemo() {
     }
   }
   auto playback = std::make_unique<Run>();
-  playback->recording = false;
   if (!PlayStage(*playback, &out.replay)) {
     out.error = "the headless game did not start for the playback";
     return out;

@@ -10,6 +10,7 @@
 #include "core/player.h"
 #include "core/present.h"
 #include "core/records.h"
+#include "support/world_reset.h"
 #include "test_draw_fixture.h"
 
 namespace {
@@ -44,13 +45,9 @@ class DrawWorldTest : public DrawingTest {
   // A live enemy of kind 1 at (200, 150) drawn with a 16x16 grey body.
   Enemy MakeEnemy() {
     Enemy e;
-    ResetEnemy(e);
-    e.kind = 1;
-    e.state = 2;
+    PutEnemyAt(e, 1, 200, 150);
     e.subtype = 0;
     e.scale = 100;
-    e.mapX = 200;
-    e.mapY = 150;
     e.drawMargin = 32;
     enemyGraphs[1 * ENEMY_GRAPH_FRAMES] = SolidImage(16, 16, GetColor(40, 40, 40));
     return e;
@@ -58,19 +55,10 @@ class DrawWorldTest : public DrawingTest {
   // Part 0 of the pool in the enemy's front list at (300, 150), a white 16x16 square.
   EnemyPart& AttachPart(Enemy& e) {
     ResetEnemyPartPool();
-    EnemyPart& p = enemyParts[0];
-    ResetEnemyPart(p);
-    p.kind = 2;
-    p.state = 2;
-    p.owner = &e;
-    p.placed = 1;
-    p.mapX = 300;
-    p.mapY = 150;
+    EnemyPart& p = PutOnlyFrontPart(e, 0, 2, 300, 150);
     p.drawMargin = 32;
     p.flash = -1;
     partGraphs[2 * PART_GRAPH_FRAMES] = SolidImage(16, 16, WHITE);
-    e.frontParts[0] = 0;
-    e.frontPartCount = 1;
     return p;
   }
 };

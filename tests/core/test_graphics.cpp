@@ -49,6 +49,9 @@ class GraphicsSetTest : public ::testing::Test {
     if (!HasRunFolder()) GTEST_SKIP() << "no default data set at " << FLIT_RUN_DIR;
     cwd_ = std::make_unique<ScopedWorkingDirectory>(FLIT_RUN_DIR);
     ASSERT_TRUE(StartHeadlessLibrary());
+    // As the game's set-up starts: no set marked loaded (a test before may
+    // have shut its library down with sets still marked).
+    ResetGameState();
   }
   void TearDown() override {
     if (!cwd_) return;

@@ -9,13 +9,8 @@ class HitTest : public PlayerWorld {
   // A live enemy at a map point with one hit circle.
   static Enemy& MakeEnemy(int slot, double x, double y, std::int16_t radius, std::int16_t offsetX = 0,
                           std::int16_t offsetY = 0) {
-    Enemy& e = enemies[slot];
-    ResetEnemy(e);
-    e.kind = 0;
-    e.state = 2;
+    Enemy& e = PutEnemyAt(enemies[slot], 0, x, y);
     e.hitMode = 2;
-    e.mapX = x;
-    e.mapY = y;
     e.hitRadius[0] = radius;
     e.hitOffsetX[0] = offsetX;
     e.hitOffsetY[0] = offsetY;
@@ -24,19 +19,10 @@ class HitTest : public PlayerWorld {
 
   // A placed part of an enemy's front list with one hit circle at its position.
   static EnemyPart& AttachPart(Enemy& owner, int index, double x, double y, std::int16_t radius) {
-    EnemyPart& p = enemyParts[index];
-    ResetEnemyPart(p);
-    p.kind = 0;
-    p.state = 2;
-    p.placed = 1;
+    EnemyPart& p = PutOnlyFrontPart(owner, index, 0, x, y);
     p.hitMode = 2;
     p.takesDamage = 0;
-    p.owner = &owner;
-    p.mapX = x;
-    p.mapY = y;
     p.hitRadius[0] = radius;
-    owner.frontParts[0] = static_cast<std::int16_t>(index);
-    owner.frontPartCount = 1;
     return p;
   }
 };

@@ -20,13 +20,8 @@
 void EnemyWorld::SetUp() { ResetEnemyWorld(1); }
 
 Enemy& EnemyWorld::AddEnemy(int16_t slot, double x, double y, int16_t state) {
-  Enemy& e = enemies[slot];
-  ResetEnemy(e);
+  Enemy& e = PutEnemyAt(enemies[slot], INERT_ENEMY_KIND, x, y, state);
   e.slot = slot;
-  e.kind = INERT_ENEMY_KIND;
-  e.state = state;
-  e.mapX = x;
-  e.mapY = y;
   e.viewX = ConvertX(CONVERT_MAP_TO_VIEW, x);
   e.viewY = ConvertY(CONVERT_MAP_TO_VIEW, y);
   e.hp = 100;

@@ -8,17 +8,12 @@
 #include "enemies/bullets.h"
 #include "enemies/enemy_dispatch.h"
 #include "enemy_fixture.h"
+#include "support/world_reset.h"
 
 namespace {
 
 constexpr int16_t WALKER_CANNON_KIND = 3;
 constexpr int16_t BIPED_LASER_KIND = 5;
-
-int CountBullets(int32_t kind) {
-  int n = 0;
-  for (const EnemyBullet& b : enemyBullets) n += b.kind == kind ? 1 : 0;
-  return n;
-}
 
 class Guns : public EnemyWorld {
  protected:
@@ -53,7 +48,7 @@ TEST_F(Guns, WalkerCannonFiresFromNormalUpButNeverOnEasy) {
     difficulty = c.difficulty;
     Mount(WALKER_CANNON_KIND);
     Frames(700);
-    EXPECT_EQ(CountBullets(BULLET_KIND_MEDIUM_SHOT) > 0, c.fires);
+    EXPECT_EQ(CountBulletsOfKind(BULLET_KIND_MEDIUM_SHOT) > 0, c.fires);
   }
 }
 
@@ -66,7 +61,7 @@ TEST_F(Guns, MuzzleFarOffViewRecoilsWithoutABullet) {
     Frames(1);
     if (gun.recoil > maxRecoil) maxRecoil = gun.recoil;
   }
-  EXPECT_EQ(CountBullets(BULLET_KIND_MEDIUM_SHOT), 0);
+  EXPECT_EQ(CountBulletsOfKind(BULLET_KIND_MEDIUM_SHOT), 0);
   EXPECT_GT(maxRecoil, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "core/spawn.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy_dispatch.h"
+#include "support/world_reset.h"
 
 void KindWorld::SetUp() {
   EnemyWorld::SetUp();
@@ -68,10 +69,6 @@ int KindWorld::CountMedals(int16_t kind) {
   return n;
 }
 
-int KindWorld::CountEnemies(int32_t kind) {
-  int n = 0;
-  for (const Enemy& e : enemies) n += e.kind == kind ? 1 : 0;
-  return n;
-}
+int KindWorld::CountEnemies(int32_t kind) { return CountEnemiesOfKind(kind); }
 
 void KindWorld::Kill(Enemy& e) { DamageEnemy(e.hp, e); }

@@ -53,6 +53,12 @@ class ListScreenTest : public ::testing::Test {
     keyShot = KEY_Z;
     keyFlit = KEY_X;
     keyReset = KEY_R;
+    // The pad's direction buttons as the option reader starts them (the
+    // keyboard arrows move the cursor through them).
+    buttonDown = 0;
+    buttonLeft = 1;
+    buttonRight = 2;
+    buttonUp = 3;
     stageNumber = 1;
     leaveStageLoop = 0;
     // Left over from other tests, either would end every frame at once.

@@ -19,6 +19,7 @@ class SkillScreenTest : public ::testing::Test {
     upgradePoints = 0;
     upgradePointsEarned = 0;
     leaveStageLoop = 0;
+    loadedPointsEarned = -1;  // no slot was loaded (a loaded one's points replace the earned ones)
     ResetReplayBuffer();
   }
   void SetLevels(std::initializer_list<int16_t> levels) {

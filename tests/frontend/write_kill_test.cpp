@@ -81,6 +81,10 @@ class WriteKillTest : public ::testing::Test {
     cwd_ = std::make_unique<ScopedWorkingDirectory>(dir_);
     fs::create_directories("Option/sav");
     fs::create_directories("replay");
+    // A new game's player, skills, ranks and stage-start snapshot: what an
+    // earlier test left there (points spent below zero, say) would make a
+    // slot that does not load.
+    InitPlayerForNewGame();
   }
   std::string dir_;
   std::unique_ptr<ScopedWorkingDirectory> cwd_;

@@ -31,9 +31,9 @@
 #include "core/terrain.h"
 #include "core/weapons.h"
 #include "platform/platform.h"
-#include "support/stage_assist.h"
+#include "support/replay_check.h"
 #include "support/run_folder.h"
-#include "support/state_hash.h"
+#include "support/stage_assist.h"
 
 namespace fs = std::filesystem;
 
@@ -53,11 +53,8 @@ struct EndState {
 };
 
 struct GameRun {
-  // State hashes by replayCursor after each stage frame's input.
-  std::map<int, std::vector<uint64_t>> hashes;
-  const std::map<int, std::vector<uint64_t>>* expected = nullptr;  // playback: the recording's
-  std::string mismatch;  // the first difference found in playback
-  int comparedFrames = 0;
+  // The state after each stage frame's input, hashed (recording) or compared (playback).
+  ReplayStateCheck state;
   int lastCursor = -1;
   int stageFrames = 0;                        // all stages
   std::map<int, int> framesByStage;           // recorded input bytes per stage
@@ -144,24 +141,8 @@ void CountStageFrame() {
   run.end = {score, stageNumber, player.lives, run.stageFrames};
   if (stageNumber == 1) run.randomAfterStageOne = randomState;
 
-  std::vector<uint64_t> now = HashGameState();
+  run.state.Take("stage " + std::to_string(stageNumber) + ", stage frame " + std::to_string(stageFrame));
   if (run.assistStageOne && stageNumber == 1) AssistStageFrame();
-  if (run.expected == nullptr) {
-    run.hashes[replayCursor] = std::move(now);
-    return;
-  }
-  if (!run.mismatch.empty()) return;
-  const auto found = run.expected->find(replayCursor);
-  if (found == run.expected->end()) {
-    run.mismatch = "stage frame with replay element " + std::to_string(replayCursor) + " was not recorded";
-    return;
-  }
-  run.comparedFrames += 1;
-  const std::string differing = FirstDifferingPart(found->second, now);
-  if (!differing.empty()) {
-    run.mismatch = differing + " differs at replay element " + std::to_string(replayCursor) + " (stage " +
-                   std::to_string(stageNumber) + ", stage frame " + std::to_string(stageFrame) + ")";
-  }
 }
 
 void Tap(int frame, int at, int key) {
@@ -359,11 +340,11 @@ void RecordAndPlayBack(uint32_t seed, bool assistStageOne, GameRun& recorded, st
   EXPECT_EQ(fs::file_size(file), expectedSize);
 
   run = GameRun{};
-  run.expected = &recorded.hashes;
+  run.state.expected = &recorded.state.hashes;
   run.assistStageOne = assistStageOne;
   RunGame(PlaybackHook);
-  EXPECT_EQ(run.mismatch, "");
-  EXPECT_EQ(run.comparedFrames, recorded.stageFrames);
+  EXPECT_EQ(run.state.mismatch, "");
+  EXPECT_EQ(run.state.comparedFrames, recorded.stageFrames);
   EXPECT_EQ(EndStateText(run.end), EndStateText(recorded.end));
   // The playback used every byte and never asked for more.
   EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), expectedSize);

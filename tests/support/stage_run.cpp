@@ -11,6 +11,7 @@
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/graphics.h"
+#include "core/headless_stage_run.h"
 #include "core/input.h"
 #include "core/player.h"
 #include "core/present.h"
@@ -18,16 +19,15 @@
 #include "core/services.h"
 #include "core/sound.h"
 #include "platform/platform.h"
+#include "support/replay_check.h"
 #include "support/run_folder.h"
 #include "support/stage_assist.h"
-#include "support/state_hash.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int SKILL_SCREEN_PRESS_PERIOD = 10;  // the shot key buys levels and leaves the screen
-constexpr int FRAME_LIMIT_MARGIN = 6000;       // frames of screens around the stage
+constexpr int FRAME_LIMIT_MARGIN = 6000;  // frames of screens around the stage
 
 // What the tally last saw of one pool slot.
 struct SlotWatch {
@@ -39,29 +39,15 @@ struct SlotWatch {
 // The run in progress; the platform's frame hook is a plain function.
 struct Run {
   const StageRunScript* script = nullptr;
-  bool recording = true;
-  std::map<int, std::vector<uint64_t>> hashes;           // by replay element after the frame
-  const std::map<int, std::vector<uint64_t>>* expected;  // playback: the recording's
+  HeadlessStageWatch watch;
+  ReplayStateCheck state;
   StageRunResult result;
-  int lastCursor = -1;
-  bool started = false;  // the stage's frames have begun
-  bool closing = false;
   SlotWatch enemySlots[ENEMY_POOL_SIZE];
   SlotWatch partSlots[ENEMY_PART_POOL_SIZE];
   int32_t bulletKinds[ENEMY_BULLET_POOL_SIZE];
 };
 
 Run* current = nullptr;
-
-void Close() {
-  if (current->closing) return;
-  current->closing = true;
-  SetHeadlessCloseAfterFrames(1);
-}
-
-bool InStageFrames() {
-  return stageNumber == current->script->stage && stageSheetsLoaded == 1 && paused == 0 && leaveStageLoop == 0;
-}
 
 // Counts each record once per life: a slot starts a new life when it is
 // freed, taken by another kind or set up again.
@@ -100,26 +86,11 @@ void TallyKinds(StageRunTally& tally) {
 void AfterStageFrame() {
   Run& run = *current;
   StageRunResult& r = run.result;
-  r.stageFrames += 1;
   r.cleared = r.cleared || stageCleared == 1;
-  std::vector<uint64_t> now = HashGameState();
-  if (run.recording) {
-    run.hashes[replayCursor] = std::move(now);
-  } else if (r.mismatch.empty()) {
-    const auto found = run.expected->find(replayCursor);
-    if (found == run.expected->end()) {
-      r.mismatch = "stage frame with replay element " + std::to_string(replayCursor) + " was not recorded";
-    } else {
-      r.comparedFrames += 1;
-      const std::string part = FirstDifferingPart(found->second, now);
-      if (!part.empty())
-        r.mismatch = part + " differs at replay element " + std::to_string(replayCursor) + " (stage frame " +
-                     std::to_string(stageFrame) + ")";
-    }
-  }
+  run.state.Take("stage frame " + std::to_string(stageFrame));
   if (run.script->assist) run.script->assist();
   else AssistStageFrame();
-  if (!run.recording) return;
+  if (!run.watch.recording) return;
   TallyKinds(r.tally);
   if (run.script->observe) run.script->observe();
   if (run.script->pilot) run.script->pilot();
@@ -128,78 +99,44 @@ void AfterStageFrame() {
 
 void Hook(int frame) {
   Run& run = *current;
-  if (run.recording) ClearHeadlessKeyStates();
-  if (run.closing) return;
-  const int limit = run.script->maxStageFrames + FRAME_LIMIT_MARGIN;
-  if (frame >= limit || run.result.stageFrames >= run.script->maxStageFrames) {
-    run.result.timedOut = true;
-    Close();
-    return;
-  }
-  if (InStageFrames()) {
-    run.started = true;
-    if (replayCursor != run.lastCursor) {
-      run.lastCursor = replayCursor;
-      AfterStageFrame();
-    }
-    return;
-  }
+  HeadlessStageWatch& w = run.watch;
+  if (FollowHeadlessStage(w, frame, AfterStageFrame)) return;
   // Past the stage: its result is over once the game went on to the next
   // stage (or, after the ending or a practice, to the GAME END menu).
-  if (run.started && (stageNumber != run.script->stage || stageEndAction == END_ACTION_GAME_END)) {
+  if (w.started && (stageNumber != w.stage || stageEndAction == END_ACTION_GAME_END)) {
     run.result.resultReached = run.result.cleared;
-    Close();
+    CloseHeadlessStage(w);
     return;
   }
-  if (run.started && stageEndAction == END_ACTION_GAME_OVER) {
-    Close();
+  if ((w.started && stageEndAction == END_ACTION_GAME_OVER) || (!w.recording && replayEnded == 1)) {
+    CloseHeadlessStage(w);
     return;
   }
-  if (!run.recording && replayEnded == 1) {
-    Close();
-    return;
-  }
-  // The skill screen before the stage.
-  if (run.recording && frame % SKILL_SCREEN_PRESS_PERIOD == 0) SetHeadlessKeyState(keyShot, true);
+  PressThroughSkillScreen(w, frame);
 }
 
-// The game from the title's hand-over on: the title loop's pass as it goes
-// into a new game on the chosen stage (or a replay of it), then the stage
-// loop and the program's shutdown.
-int PlayFromStage(const StageRunScript& script, const std::vector<int>* playback) {
-  const int stage = script.stage, onDifficulty = script.difficulty;
-  appRunning = 1;
-  screenModeRestart = 0;
-  ReadOptions();
-  UseHeadlessPlatform(0);
-  // The run is judged by the game's state alone: no pixels are drawn.
-  SetHeadlessPixelsDrawn(false);
-  SetHeadlessFrameHook(Hook);
-  if (InitLibrary() == -1) return 1;
-  RunSetUpBlock();
-  BeginTitlePass();
-  FreeEnemySet();
-
-  // What the title hands over for a new game on this stage (or its replay).
-  gameMode = playback != nullptr ? GAME_MODE_REPLAY : GAME_MODE_NORMAL;
-  practiceMode = 0;
-  difficulty = static_cast<int16_t>(onDifficulty);
-  stageNumber = static_cast<int16_t>(stage);
-  upgradePoints = static_cast<int16_t>(3 * stage - 3);  // as a practice start grants them
-  BeginChosenGame();
-  if (playback != nullptr) {
-    replayBuffer = *playback;
-    replayCursor = 1;
-  }
-  if (script.beforeStage) script.beforeStage();
-  RunStageLoop();
-  leaveStageLoop = 0;
-  StopAllSounds();
-  RunShutdownWrites();
-  ShutdownLibrary();
-  SetHeadlessFrameHook(nullptr);
-  ClearHeadlessKeyStates();
-  return 0;
+// The game from the title's hand-over on: a new game on the chosen stage
+// (or a replay of it), judged by the game's state alone.
+bool PlayFromStage(Run& run, const std::vector<int>* playback) {
+  const StageRunScript& script = *run.script;
+  run.watch.stage = static_cast<int16_t>(script.stage);
+  run.watch.recording = playback == nullptr;
+  run.watch.frameLimit = script.maxStageFrames + FRAME_LIMIT_MARGIN;
+  run.watch.maxStageFrames = script.maxStageFrames;
+  HeadlessStageStart start;
+  start.stage = static_cast<int16_t>(script.stage);
+  start.difficulty = static_cast<int16_t>(script.difficulty);
+  start.playback = playback;
+  start.pixels = false;
+  start.shutdownWrites = true;
+  start.beforeStage = script.beforeStage;
+  current = &run;
+  const bool played = PlayHeadlessStage(start, Hook);
+  run.result.stageFrames = run.watch.stageFrames;
+  run.result.timedOut = run.watch.timedOut;
+  run.result.comparedFrames = run.state.comparedFrames;
+  run.result.mismatch = run.state.mismatch;
+  return played;
 }
 
 void ResetTallyState(Run& run) {
@@ -258,8 +195,7 @@ StageRunResult RunScriptedStage(const StageRunScript& script) {
   auto recording = std::make_unique<Run>();
   recording->script = &script;
   ResetTallyState(*recording);
-  current = recording.get();
-  if (PlayFromStage(script, nullptr) != 0) {
+  if (!PlayFromStage(*recording, nullptr)) {
     current = nullptr;
     failed.error = "the headless platform did not start";
     return failed;
@@ -275,11 +211,9 @@ StageRunResult RunScriptedStage(const StageRunScript& script) {
   if (script.playBack) {
     auto playback = std::make_unique<Run>();
     playback->script = &script;
-    playback->recording = false;
-    playback->expected = &recording->hashes;
+    playback->state.expected = &recording->state.hashes;
     ResetTallyState(*playback);
-    current = playback.get();
-    PlayFromStage(script, &replay);
+    PlayFromStage(*playback, &replay);
     result.comparedFrames = playback->result.comparedFrames;
     result.mismatch = playback->result.mismatch;
     if (result.mismatch.empty() && result.comparedFrames != result.stageFrames)
@@ -320,4 +254,11 @@ void FlyTowardNearestEnemy() {
   SetHeadlessKeyState(KEY_LEFT, player.viewX > goalX + 8);
   SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 8);
   SetHeadlessKeyState(keyShot, true);
+}
+
+void HoldKeysToward(double x, double y, double goalX, double goalY, double slackX, double slackY) {
+  SetHeadlessKeyState(KEY_UP, y > goalY + slackY);
+  SetHeadlessKeyState(KEY_DOWN, y < goalY - slackY);
+  SetHeadlessKeyState(KEY_LEFT, x > goalX + slackX);
+  SetHeadlessKeyState(KEY_RIGHT, x < goalX - slackX);
 }

@@ -79,3 +79,7 @@ StageRunResult RunScriptedStage(const StageRunScript& script);
 // part ahead of the ship and keeps a distance to it, sweeps up and down while
 // there is none, and holds the shot.
 void FlyTowardNearestEnemy();
+
+// Holds the direction keys that bring a point on the view (the ship, or the
+// flit cursor while aiming) at (x, y) to within slackX and slackY of a goal.
+void HoldKeysToward(double x, double y, double goalX, double goalY, double slackX, double slackY);

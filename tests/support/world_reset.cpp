@@ -78,15 +78,54 @@ void ResetFixtureWorld(int16_t stage, int16_t columns, int16_t rows) {
 
 void ResetEnemyWorld(int16_t stage) {
   ResetFixtureWorld(stage, 40, 20);
-  player.mapX = 700;
-  player.mapY = 40;
-  player.viewX = player.mapX - 384;
-  player.viewY = player.mapY - 192;
+  PutShipAt(700, 40);
   player.hitRadius = 4;
   player.decoyTimer = 0;
   player.shieldGauge = 0;
   player.lives = 3;
   score = 0;
+}
+
+void PutShipAt(double mapX, double mapY) {
+  player.mapX = mapX;
+  player.mapY = mapY;
+  player.viewX = player.mapX - 384;
+  player.viewY = player.mapY - 192;
+}
+
+Enemy& PutEnemyAt(Enemy& e, int32_t kind, double x, double y, int16_t state) {
+  ResetEnemy(e);
+  e.kind = kind;
+  e.state = state;
+  e.mapX = x;
+  e.mapY = y;
+  return e;
+}
+
+EnemyPart& PutOnlyFrontPart(Enemy& owner, int index, int32_t kind, double x, double y) {
+  EnemyPart& p = enemyParts[index];
+  ResetEnemyPart(p);
+  p.kind = kind;
+  p.state = 2;
+  p.placed = 1;
+  p.owner = &owner;
+  p.mapX = x;
+  p.mapY = y;
+  owner.frontParts[0] = static_cast<int16_t>(index);
+  owner.frontPartCount = 1;
+  return p;
+}
+
+int CountEnemiesOfKind(int32_t kind) {
+  int n = 0;
+  for (const Enemy& e : enemies) n += e.kind == kind ? 1 : 0;
+  return n;
+}
+
+int CountBulletsOfKind(int32_t kind) {
+  int n = 0;
+  for (const EnemyBullet& b : enemyBullets) n += b.kind == kind ? 1 : 0;
+  return n;
 }
 
 void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit) {

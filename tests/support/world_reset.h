@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+
+#include "core/records.h"
 // Resets of the game's global pools, tables and sound slots that many test
 // fixtures start from.
 
@@ -28,5 +30,16 @@ void ResetEnemyWorld(int16_t stage);
 // One frame of every enemy band around the ship, then the bullets (the lower
 // drawing half first), as the stage frame runs them.
 void StepEnemiesAndBullets();
+// The ship at a map point, its view point where the fixture world's camera
+// (at the map's top-left) puts it: view = map - (384, 192).
+void PutShipAt(double mapX, double mapY);
+// The enemy record reset, then of kind at a map point in state (2: in play).
+Enemy& PutEnemyAt(Enemy& e, int32_t kind, double x, double y, int16_t state = 2);
+// Part index of the pool reset, then of kind in play and placed at a map
+// point as the only part of owner's front list.
+EnemyPart& PutOnlyFrontPart(Enemy& owner, int index, int32_t kind, double x, double y);
+// Enemy records, and enemy bullets, of a kind in the pool (in any state).
+int CountEnemiesOfKind(int32_t kind);
+int CountBulletsOfKind(int32_t kind);
 // Player-shot slot (a main shot) at a map point, hitting this frame.
 void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit = 1);

@@ -7,11 +7,10 @@
 #include <set>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/maps.h"
 
 namespace {
-
-constexpr int LAYER_ENEMY = 2;
 
 struct Placed {
   std::set<int> kinds;

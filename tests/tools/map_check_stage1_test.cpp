@@ -5,13 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/fmf.h"
 #include "tools/map_check.h"
 #include "tools/maps.h"
 
 namespace {
-
-constexpr int LAYER_ENEMY = 2, LAYER_COLLISION = 3, LAYER_MARKER = 4;
 
 int KindOf(int code) {
   return code < 32 ? code + 24 : code < 64 ? code - 8 : code < 112 ? code - 64 : code < 160 ? code - 112
@@ -31,13 +30,6 @@ bool Find(const MapImage& map, int kind, int param, int& col, int& row) {
       return true;
     }
   return false;
-}
-
-void Move(MapImage& map, int col, int row, int toCol, int toRow) {
-  map.Set(LAYER_ENEMY, toCol, toRow, map.Get(LAYER_ENEMY, col, row));
-  map.Set(LAYER_MARKER, toCol, toRow, map.Get(LAYER_MARKER, col, row));
-  map.Set(LAYER_ENEMY, col, row, FMF_EMPTY);
-  map.Set(LAYER_MARKER, col, row, FMF_EMPTY);
 }
 
 std::string Check(const MapImage& map, const MapRules& rules) { return CheckMap(EncodeFmf(map), rules); }
@@ -81,11 +73,11 @@ TEST(StageOneMapRules, BrokenMapsNameTheirRule) {
        }},
       {"boulders:", [&](MapImage& m, MapRules&) {
          ASSERT_TRUE(Find(m, 32, 4, col, row));
-         Move(m, col, row, col + 4, row);  // out of the car's reach
+         MoveEnemyCell(m, {col, row}, {col + 4, row});  // out of the car's reach
        }},
       {"parked-car:", [&](MapImage& m, MapRules&) {
          ASSERT_TRUE(Find(m, 32, 1, col, row));
-         Move(m, col, row, col + 30, row);
+         MoveEnemyCell(m, {col, row}, {col + 30, row});
        }},
       {"container-rail:", [&](MapImage& m, MapRules&) {
          // Every rail cell gone: the dispenser's containers meet none.
@@ -97,7 +89,7 @@ TEST(StageOneMapRules, BrokenMapsNameTheirRule) {
        }},
       {"falling-ceiling:", [&](MapImage& m, MapRules&) {
          ASSERT_TRUE(Find(m, 26, 0, col, row));
-         Move(m, col, row, col, row + 8);
+         MoveEnemyCell(m, {col, row}, {col, row + 8});
        }},
       {"slab-room:", [&](MapImage& m, MapRules&) {
          ASSERT_TRUE(Find(m, 31, 1, col, row));

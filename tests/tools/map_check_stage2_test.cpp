@@ -5,20 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/maps.h"
 
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
-
-struct Found {
-  int col = -1, row = -1;
-};
-
 // The first cell placing an enemy of the kind (with a parameter filter).
-Found FindKind(const MapImage& map, int kind, const std::function<bool(int param)>& wanted = nullptr) {
+FoundCell FindKind(const MapImage& map, int kind, const std::function<bool(int param)>& wanted = nullptr) {
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) {
       const int e = map.GetCode(LAYER_ENEMY, col, row);
@@ -27,13 +20,6 @@ Found FindKind(const MapImage& map, int kind, const std::function<bool(int param
       const int param = m >= 32 && m <= 47 ? m - 32 : -1;
       if (!wanted || wanted(param)) return {col, row};
     }
-  return {};
-}
-
-Found FindMarker(const MapImage& map, int code) {
-  for (int row = 0; row < map.height; ++row)
-    for (int col = 0; col < map.width; ++col)
-      if (map.GetCode(LAYER_MARKER, col, row) == code) return {col, row};
   return {};
 }
 
@@ -68,39 +54,39 @@ TEST(StageTwoMapRules, BrokenMapsNameTheirRule) {
   } cases[] = {
       {"stage2-band", false,
        [](MapImage& m) {
-         const Found c = FindKind(m, 25);
+         const FoundCell c = FindKind(m, 25);
          m.SetCode(LAYER_ENEMY, c.col, c.row, 1 + 1);  // band 0: code 1 is kind 25
        }},
       {"stage2-kinds", false,
        [](MapImage& m) {
-         for (Found c = FindKind(m, 32); c.col >= 0; c = FindKind(m, 32)) m.Set(LAYER_ENEMY, c.col, c.row, FMF_EMPTY);
+         for (FoundCell c = FindKind(m, 32); c.col >= 0; c = FindKind(m, 32)) m.Set(LAYER_ENEMY, c.col, c.row, FMF_EMPTY);
        }},
       {"stage2-boss", false,
        [](MapImage& m) {
-         const Found c = FindKind(m, 24, [](int p) { return p >= 1; });
+         const FoundCell c = FindKind(m, 24, [](int p) { return p >= 1; });
          m.SetCode(LAYER_MARKER, c.col, c.row, 32 + 14);  // a wall block of subtype 14
        }},
       {"stage2-boss", false,
        [](MapImage& m) {
-         const Found c = FindKind(m, 24, [](int p) { return p >= 1; });
+         const FoundCell c = FindKind(m, 24, [](int p) { return p >= 1; });
          m.Set(LAYER_MARKER, c.col, c.row, FMF_EMPTY);  // a second boss
        }},
       {"ceiling-floor", false,
        [](MapImage& m) {
-         const Found c = FindKind(m, 25);
+         const FoundCell c = FindKind(m, 25);
          for (int col = c.col - 3; col <= c.col + 12; ++col)
            for (int row = c.row + 1; row < m.height; ++row) m.Set(LAYER_COLLISION, col, row, FMF_EMPTY);
        }},
       {"launcher-space", false,
        [](MapImage& m) {
-         const Found c = FindKind(m, 29);
+         const FoundCell c = FindKind(m, 29);
          const int w = m.GetCode(LAYER_COLLISION, c.col, c.row);
          const int dRow = w == 224 + 4 ? 3 : -3;  // down or up
          m.SetCode(LAYER_COLLISION, c.col, c.row + dRow, 1);
        }},
       {"launcher-space", false,
        [](MapImage& m) {
-         const Found c = FindKind(m, 29);
+         const FoundCell c = FindKind(m, 29);
          m.Set(LAYER_COLLISION, c.col, c.row, FMF_EMPTY);
        }},
       {"extra-hammers", false, [](MapImage& m) { m.SetCode(LAYER_COLLISION, 134, 59, 1); }},
@@ -108,21 +94,21 @@ TEST(StageTwoMapRules, BrokenMapsNameTheirRule) {
       // the shaft: the common rule already sees the scroll stop for good.
       {"scroll-path", false,
        [](MapImage& m) {
-         const Found s = FindMarker(m, 16);  // the first stop is the hub's
+         const FoundCell s = FindMarker(m, 16);  // the first stop is the hub's
          m.Set(LAYER_MARKER, s.col, s.row, FMF_EMPTY);
          m.SetCode(LAYER_MARKER, s.col, s.row + 6, 16);
        },
        [](MapRules& r) { r.scrollRestarts[0].row += 6; }},
       {"hub-stop", false,
        [](MapImage& m) {
-         const Found s = FindMarker(m, 16);
+         const FoundCell s = FindMarker(m, 16);
          m.Set(LAYER_MARKER, s.col, s.row, FMF_EMPTY);
          m.SetCode(LAYER_MARKER, s.col - 2, s.row, 16);  // the hub still right of view x 40
        },
        [](MapRules& r) { r.scrollRestarts[0].col -= 2; }},
       {"midboss2-stop", false,
        [](MapImage& m) {
-         const Found b = FindKind(m, 30);
+         const FoundCell b = FindKind(m, 30);
          for (int row = b.row - 12; row < b.row; ++row)
            for (int col = b.col - 24; col <= b.col + 1; ++col)
              if (m.GetCode(LAYER_MARKER, col, row) == 16) m.Set(LAYER_MARKER, col, row, FMF_EMPTY);
@@ -130,7 +116,7 @@ TEST(StageTwoMapRules, BrokenMapsNameTheirRule) {
        [](MapRules& r) { r.scrollRestarts.pop_back(); }},
       {"midboss2-walls", true,
        [](MapImage& m) {
-         for (Found c = FindKind(m, 24, [](int p) { return p >= 1; }); c.col >= 0;
+         for (FoundCell c = FindKind(m, 24, [](int p) { return p >= 1; }); c.col >= 0;
               c = FindKind(m, 24, [](int p) { return p >= 1; })) {
            m.Set(LAYER_ENEMY, c.col, c.row, FMF_EMPTY);
            m.Set(LAYER_MARKER, c.col, c.row, FMF_EMPTY);
@@ -138,13 +124,13 @@ TEST(StageTwoMapRules, BrokenMapsNameTheirRule) {
        }},
       {"boss-loop", false,
        [](MapImage& m) {
-         const Found s = FindMarker(m, 98), e = FindMarker(m, 99);
+         const FoundCell s = FindMarker(m, 98), e = FindMarker(m, 99);
          m.SetCode(LAYER_MARKER, s.col, s.row, 99);
          m.SetCode(LAYER_MARKER, e.col, e.row, 98);  // the loop turned rightward
        }},
       {"boss-loop", false,
        [](MapImage& m) {
-         const Found e = FindMarker(m, 99);
+         const FoundCell e = FindMarker(m, 99);
          m.SetCode(LAYER_ENEMY, e.col - 4, e.row, 64 + 5 + 1);  // a hover drone in the loop
        }},
   };

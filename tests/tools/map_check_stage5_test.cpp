@@ -5,13 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/fmf.h"
 #include "tools/map_check.h"
 #include "tools/maps.h"
 
 namespace {
-
-constexpr int LAYER_ENEMY = 2, LAYER_COLLISION = 3, LAYER_MARKER = 4;
 
 MapRules Stage5Rules(bool hard) {
   MapRules rules = RulesForStage(DescribeStage(5));

@@ -5,21 +5,18 @@
 #include <functional>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/fmf.h"
 #include "tools/map_check.h"
 #include "tools/maps.h"
 
 namespace {
 
-constexpr int ENEMY = 2;
-constexpr int COLLISION = 3;
-constexpr int MARKER = 4;
-
 // The first cell holding an enemy of the kind.
 bool FindKind(const MapImage& map, int kind, int& col, int& row) {
   for (row = 0; row < map.height; ++row)
     for (col = 0; col < map.width; ++col) {
-      int e = map.GetCode(ENEMY, col, row);
+      int e = map.GetCode(LAYER_ENEMY, col, row);
       if (e >= 1 && KindOfSpawnCode(e - 1) == kind) return true;
     }
   return false;
@@ -34,7 +31,7 @@ TEST(MapCheckStage6, DefaultMapsKeepTheRulesAndTheHardOneHoldsMore) {
     EXPECT_EQ(CheckStage6Map(map, rules), "");
     EXPECT_EQ(CheckMap(EncodeFmf(map), rules), "");
     for (int row = 0; row < map.height; ++row)
-      for (int col = 0; col < map.width; ++col) counts[hard] += map.GetCode(ENEMY, col, row) >= 1 ? 1 : 0;
+      for (int col = 0; col < map.width; ++col) counts[hard] += map.GetCode(LAYER_ENEMY, col, row) >= 1 ? 1 : 0;
   }
   EXPECT_GT(counts[1], counts[0]);
 }
@@ -45,24 +42,24 @@ TEST(MapCheckStage6, RefusesBrokenMapsNamingTheRule) {
     int kind;  // the kind whose first cell the break is made at
     std::function<void(MapImage&, int, int)> breakIt;
   } cases[] = {
-      {"stage6-airship", 24, [](MapImage& m, int c, int r) { m.SetCode(MARKER, c, r, 32 + 4); }},
-      {"stage6-airship", 24, [](MapImage& m, int c, int r) { m.SetCode(ENEMY, c, r + 1, 1); }},
-      {"stage6-walls", 25, [](MapImage& m, int c, int r) { m.SetCode(MARKER, c, r, 32 + 7); }},
-      {"stage6-bouncer", 27, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 0); }},
-      {"stage6-holes", 29, [](MapImage& m, int c, int r) { m.Set(MARKER, c, r, FMF_EMPTY); }},
-      {"stage6-holes", 29, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 224 + 4); }},
+      {"stage6-airship", 24, [](MapImage& m, int c, int r) { m.SetCode(LAYER_MARKER, c, r, 32 + 4); }},
+      {"stage6-airship", 24, [](MapImage& m, int c, int r) { m.SetCode(LAYER_ENEMY, c, r + 1, 1); }},
+      {"stage6-walls", 25, [](MapImage& m, int c, int r) { m.SetCode(LAYER_MARKER, c, r, 32 + 7); }},
+      {"stage6-bouncer", 27, [](MapImage& m, int c, int r) { m.SetCode(LAYER_COLLISION, c, r, 0); }},
+      {"stage6-holes", 29, [](MapImage& m, int c, int r) { m.Set(LAYER_MARKER, c, r, FMF_EMPTY); }},
+      {"stage6-holes", 29, [](MapImage& m, int c, int r) { m.SetCode(LAYER_COLLISION, c, r, 224 + 4); }},
       {"stage6-midboss", 30,
        [](MapImage& m, int c, int r) {
          for (int k = r - 14; k <= r + 14; ++k)
-           if (m.GetCode(MARKER, c - 24, k) == 16) m.Set(MARKER, c - 24, k, FMF_EMPTY);
+           if (m.GetCode(LAYER_MARKER, c - 24, k) == 16) m.Set(LAYER_MARKER, c - 24, k, FMF_EMPTY);
        }},
       // the scroll would stay stopped: nothing sets it going again
-      {"stage6-midboss", 30, [](MapImage& m, int c, int r) { m.Set(ENEMY, c, r, FMF_EMPTY); }},
-      {"stage6-pipes", 32, [](MapImage& m, int c, int r) { m.SetCode(MARKER, c, r, 32 + 2); }},
-      {"stage6-pipes", 32, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 224 + 8); }},
-      {"stage6-dashers", 33, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 1); }},
-      {"stage6-dashers", 33, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 128 + 12); }},  // up and out of the map
-      {"stage6-wall-guns", 34, [](MapImage& m, int c, int r) { m.SetCode(COLLISION, c, r, 0); }},
+      {"stage6-midboss", 30, [](MapImage& m, int c, int r) { m.Set(LAYER_ENEMY, c, r, FMF_EMPTY); }},
+      {"stage6-pipes", 32, [](MapImage& m, int c, int r) { m.SetCode(LAYER_MARKER, c, r, 32 + 2); }},
+      {"stage6-pipes", 32, [](MapImage& m, int c, int r) { m.SetCode(LAYER_COLLISION, c, r, 224 + 8); }},
+      {"stage6-dashers", 33, [](MapImage& m, int c, int r) { m.SetCode(LAYER_COLLISION, c, r, 1); }},
+      {"stage6-dashers", 33, [](MapImage& m, int c, int r) { m.SetCode(LAYER_COLLISION, c, r, 128 + 12); }},  // up and out of the map
+      {"stage6-wall-guns", 34, [](MapImage& m, int c, int r) { m.SetCode(LAYER_COLLISION, c, r, 0); }},
   };
   const StageDescription d = DescribeStage(6);
   const MapRules rules = RulesForStage(d);

@@ -3,11 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/maps.h"
 
 namespace {
-
-constexpr int MARKER = 4;
 
 // A small good stage: right, down, right, with two checkpoints and a loop.
 StageDescription SmallStage() {
@@ -30,20 +29,20 @@ StageDescription SmallStage() {
 bool FindMarker(const MapImage& map, int code, int& col, int& row) {
   for (row = 0; row < map.height; ++row)
     for (col = 0; col < map.width; ++col)
-      if (map.GetCode(MARKER, col, row) == code) return true;
+      if (map.GetCode(LAYER_MARKER, col, row) == code) return true;
   return false;
 }
 
 void MoveMarker(MapImage& map, int code, int dCol, int dRow) {
   int col, row;
   ASSERT_TRUE(FindMarker(map, code, col, row));
-  map.Set(MARKER, col, row, FMF_EMPTY);
-  map.SetCode(MARKER, col + dCol, row + dRow, code);
+  map.Set(LAYER_MARKER, col, row, FMF_EMPTY);
+  map.SetCode(LAYER_MARKER, col + dCol, row + dRow, code);
 }
 
 void RemoveMarker(MapImage& map, int code) {
   int col, row;
-  while (FindMarker(map, code, col, row)) map.Set(MARKER, col, row, FMF_EMPTY);
+  while (FindMarker(map, code, col, row)) map.Set(LAYER_MARKER, col, row, FMF_EMPTY);
 }
 
 // Empties every speed command near checkpoint 1.
@@ -52,8 +51,8 @@ void RemoveSpeedNearCheckpoint1(MapImage& map) {
   ASSERT_TRUE(FindMarker(map, 81, col, row));
   for (int c = col - 2; c <= col + 2; ++c)
     for (int r = row - 2; r <= row + 2; ++r) {
-      int m = map.GetCode(MARKER, c, r);
-      if (m >= 16 && m <= 31) map.Set(MARKER, c, r, FMF_EMPTY);
+      int m = map.GetCode(LAYER_MARKER, c, r);
+      if (m >= 16 && m <= 31) map.Set(LAYER_MARKER, c, r, FMF_EMPTY);
     }
 }
 
@@ -63,9 +62,9 @@ void MoveCheckpoint1Block(MapImage& map, int dCol) {
   ASSERT_TRUE(FindMarker(map, 81, col, row));
   MapImage moved = map;
   for (int c = col - 2; c <= col + 2; ++c)
-    for (int r = row - 2; r <= row + 2; ++r) moved.Set(MARKER, c, r, FMF_EMPTY);
+    for (int r = row - 2; r <= row + 2; ++r) moved.Set(LAYER_MARKER, c, r, FMF_EMPTY);
   for (int c = col - 2; c <= col + 2; ++c)
-    for (int r = row - 2; r <= row + 2; ++r) moved.Set(MARKER, c + dCol, r, map.Get(MARKER, c, r));
+    for (int r = row - 2; r <= row + 2; ++r) moved.Set(LAYER_MARKER, c + dCol, r, map.Get(LAYER_MARKER, c, r));
   map = moved;
 }
 
@@ -85,14 +84,14 @@ TEST(MapCheck, AcceptsTheSmallStage) {
 TEST(MapCheck, RefusesBrokenMapsNamingTheRule) {
   const BrokenCase cases[] = {
       {"checkpoint-0", [](MapImage& m, MapRules&) { RemoveMarker(m, 80); }},
-      {"checkpoint-order", [](MapImage& m, MapRules&) { m.SetCode(MARKER, 20, 8, 83); }},
-      {"checkpoint-order", [](MapImage& m, MapRules&) { m.SetCode(MARKER, 20, 8, 81); }},
+      {"checkpoint-order", [](MapImage& m, MapRules&) { m.SetCode(LAYER_MARKER, 20, 8, 83); }},
+      {"checkpoint-order", [](MapImage& m, MapRules&) { m.SetCode(LAYER_MARKER, 20, 8, 81); }},
       {"checkpoint-edge", [](MapImage& m, MapRules&) { MoveMarker(m, 80, 0, -2); }},
       {"checkpoint-commands", [](MapImage& m, MapRules&) { RemoveSpeedNearCheckpoint1(m); }},
       {"checkpoint-commands", [](MapImage& m, MapRules&) {
          int col, row;
          FindMarker(m, 81, col, row);
-         m.SetCode(MARKER, col + 2, row + 2, 0);  // a second, different direction
+         m.SetCode(LAYER_MARKER, col + 2, row + 2, 0);  // a second, different direction
        }},
       {"boss-group", [](MapImage&, MapRules& r) { r.bossGroupMarkers = 2; }},
       {"boss-group", [](MapImage& m, MapRules&) { RemoveMarker(m, 89); }},
@@ -101,7 +100,7 @@ TEST(MapCheck, RefusesBrokenMapsNamingTheRule) {
       {"bound-points", [](MapImage&, MapRules& r) { r.boundPoints = 2; }},
       {"enemy-kind", [](MapImage& m, MapRules&) { m.SetCode(2, 10, 8, 64 + 4 + 1); }},  // hexapod, set 2 only
       {"enemy-kind", [](MapImage& m, MapRules&) { m.SetCode(2, 10, 8, 64 + 18 + 1); }},  // no kind
-      {"enemy-param", [](MapImage& m, MapRules&) { m.SetCode(MARKER, 11, 8, 33); }},
+      {"enemy-param", [](MapImage& m, MapRules&) { m.SetCode(LAYER_MARKER, 11, 8, 33); }},
       {"scroll-path", [](MapImage& m, MapRules&) { RemoveMarker(m, 16); }},     // never stops
       {"scroll-path", [](MapImage& m, MapRules&) { MoveCheckpoint1Block(m, 6); }},  // off the path
       {"grid-size", [](MapImage& m, MapRules&) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "map_edit.h"
 #include "tools/chip_layout.h"
 #include "tools/maps.h"
 
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int TERRAIN = 1;
-constexpr int COLLISION = 3;
-constexpr int MARKER = 4;
 
 // A corridor 40 cells long: a floor row and a ceiling row of full blocks,
 // open between; chip(col) gives the floor's chips.
@@ -28,7 +27,7 @@ MapImage Corridor(int (*chip)(int col)) {
   map.Reset(40, 12, 5);
   for (int col = 0; col < 40; ++col) {
     for (int row : {0, 11}) {
-      map.SetCode(COLLISION, col, row, 1);
+      map.SetCode(LAYER_COLLISION, col, row, 1);
       map.SetCode(TERRAIN, col, row, row == 11 ? chip(col) : 1);
     }
   }
@@ -91,12 +90,12 @@ TEST(MapRepeat, AStageMapDrawnInOneTextureRepeats) {
   BuiltMap stage1 = StageMaps().front();
   MapImage map;
   ASSERT_EQ(DecodeFmf(stage1.bytes, map), "");
-  auto solid = [&](int col, int row) { return IsTerrainCode(map.GetCode(COLLISION, col, row)); };
+  auto solid = [&](int col, int row) { return IsTerrainCode(map.GetCode(LAYER_COLLISION, col, row)); };
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) {
       const bool inside = solid(col - 1, row) && solid(col + 1, row) && solid(col, row - 1) && solid(col, row + 1);
       if (solid(col, row) && !(inside && map.GetCode(TERRAIN, col, row) == TERRAIN_CHIP_INSIDE))
-        map.SetCode(TERRAIN, col, row, map.GetCode(COLLISION, col, row));
+        map.SetCode(TERRAIN, col, row, map.GetCode(LAYER_COLLISION, col, row));
     }
   EXPECT_EQ(CheckMap(EncodeFmf(map), stage1.rules).rfind("map-repeat: ", 0), 0u);
 }
@@ -106,7 +105,7 @@ bool FindLoop(const MapImage& map, int z, MapCell& start, MapCell& end) {
   bool s = false, e = false;
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) {
-      const int m = map.GetCode(MARKER, col, row);
+      const int m = map.GetCode(LAYER_MARKER, col, row);
       if (m == 98 + 2 * z) start = {col, row}, s = true;
       if (m == 99 + 2 * z) end = {col, row}, e = true;
     }
@@ -139,8 +138,8 @@ TEST(MapRepeat, ALoopDrawsItsRockAlikeOnBothSidesOfItsJump) {
             const int col = c0 + c, row = r0 + r;
             bool shape = true;  // the cell and its four neighbours
             for (const MapCell& n : {MapCell{0, 0}, MapCell{-1, 0}, MapCell{1, 0}, MapCell{0, -1}, MapCell{0, 1}})
-              shape = shape && map.GetCode(COLLISION, col + n.col, row + n.row) ==
-                                   map.GetCode(COLLISION, col + n.col + dc, row + n.row + dr);
+              shape = shape && map.GetCode(LAYER_COLLISION, col + n.col, row + n.row) ==
+                                   map.GetCode(LAYER_COLLISION, col + n.col + dc, row + n.row + dr);
             sameShape += shape ? 1 : 0;
             differing += shape && map.GetCode(TERRAIN, col, row) != map.GetCode(TERRAIN, col + dc, row + dr);
           }

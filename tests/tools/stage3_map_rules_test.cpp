@@ -5,19 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/maps.h"
 
 namespace {
-
-constexpr int ENEMY = 2;
-constexpr int COLLISION = 3;
-constexpr int MARKER = 4;
 
 // The first cell of the enemy layer holding the spawn code.
 bool FindCode(const MapImage& map, int code, int& col, int& row) {
   for (row = 0; row < map.height; ++row)
     for (col = 0; col < map.width; ++col)
-      if (map.GetCode(ENEMY, col, row) == code + 1) return true;
+      if (map.GetCode(LAYER_ENEMY, col, row) == code + 1) return true;
   return false;
 }
 
@@ -39,7 +36,7 @@ TEST(Stage3MapRules, TheHardMapHoldsMore) {
     MapImage map = BuildStageMap(d, hard);
     int n = 0;
     for (int row = 0; row < map.height; ++row)
-      for (int col = 0; col < map.width; ++col) n += map.GetCode(ENEMY, col, row) >= 1 ? 1 : 0;
+      for (int col = 0; col < map.width; ++col) n += map.GetCode(LAYER_ENEMY, col, row) >= 1 ? 1 : 0;
     return n;
   };
   EXPECT_GT(count(true), count(false));
@@ -56,31 +53,31 @@ TEST(Stage3MapRules, BrokenStageMapsAreRefusedNamingTheRule) {
        [](MapImage& m) {
          int c, r;
          ASSERT_TRUE(FindCode(m, 64 + 24, c, r));
-         m.SetCode(ENEMY, c, r, 0 + 1);  // the wheel in band 0
+         m.SetCode(LAYER_ENEMY, c, r, 0 + 1);  // the wheel in band 0
        }},
       {"maze-hubs",
        [](MapImage& m) {
          for (int row = 0; row < m.height; ++row)
            for (int col = 0; col < m.width; ++col)
-             if (m.GetCode(ENEMY, col, row) == 64 + 25 + 1) m.SetCode(MARKER, col, row, 32);  // both first mazes
+             if (m.GetCode(LAYER_ENEMY, col, row) == 64 + 25 + 1) m.SetCode(LAYER_MARKER, col, row, 32);  // both first mazes
        }},
       {"maze-room",
        [](MapImage& m) {
          int c, r;
          ASSERT_TRUE(FindCode(m, 64 + 25, c, r));
-         m.SetCode(COLLISION, c + 4, r + 2, 1);  // rock beside the hub's centre
+         m.SetCode(LAYER_COLLISION, c + 4, r + 2, 1);  // rock beside the hub's centre
        }},
       {"ring-room",
        [](MapImage& m) {
          int c, r;
          ASSERT_TRUE(FindCode(m, 64 + 30, c, r));
-         m.SetCode(COLLISION, c + 6, r + 3, 1);
+         m.SetCode(LAYER_COLLISION, c + 6, r + 3, 1);
        }},
       {"boss-wheel",
        [](MapImage& m) {
          int c, r;
          ASSERT_TRUE(FindCode(m, 64 + 24, c, r));
-         m.SetCode(ENEMY, c + 2, r, 64 + 24 + 1);
+         m.SetCode(LAYER_ENEMY, c + 2, r, 64 + 24 + 1);
        }},
   };
   for (const Case& c : cases) {

@@ -5,20 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/maps.h"
 
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
-
-struct Cell {
-  int col = -1, row = -1;
-};
-
 // The first cell whose enemy code is one of the kind's codes in bands 0..5.
-Cell FindKind(const MapImage& map, int kind) {
+FoundCell FindKind(const MapImage& map, int kind) {
   const int codes[] = {kind - 24, kind + 8, 64 + kind, 112 + kind, 160 + kind, 208 + kind};
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col)
@@ -27,26 +20,11 @@ Cell FindKind(const MapImage& map, int kind) {
   return {};
 }
 
-Cell FindMarker(const MapImage& map, int marker) {
-  for (int row = 0; row < map.height; ++row)
-    for (int col = 0; col < map.width; ++col)
-      if (map.GetCode(LAYER_MARKER, col, row) == marker) return {col, row};
-  return {};
-}
-
 int CountKind(const MapImage& map) {
   int n = 0;
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) n += map.GetCode(LAYER_ENEMY, col, row) >= 1;
   return n;
-}
-
-// Moves an enemy cell with its parameter marker.
-void MoveEnemy(MapImage& map, Cell from, Cell to) {
-  for (int layer : {LAYER_ENEMY, LAYER_MARKER}) {
-    map.Set(layer, to.col, to.row, map.Get(layer, from.col, from.row));
-    map.Set(layer, from.col, from.row, FMF_EMPTY);
-  }
 }
 
 std::string Check(const MapImage& map, bool hard) {
@@ -70,23 +48,23 @@ TEST(Stage4MapRules, ABrokenMapIsRefusedNamingTheRule) {
   } cases[] = {
       {"stage4-boss",  // the boss by a band-0 code
        [](MapImage& m) {
-         Cell b = FindKind(m, 24);
+         FoundCell b = FindKind(m, 24);
          m.SetCode(LAYER_ENEMY, b.col, b.row, 0 + 1);
        }},
       {"boss-group",  // a second boss-group marker (the common rule counts them)
        [](MapImage& m) {
-         Cell b = FindMarker(m, 89);
+         FoundCell b = FindMarker(m, 89);
          m.SetCode(LAYER_MARKER, b.col, b.row + 1, 89);
        }},
       {"stage4-boss-loop",  // the boss inside the cells loop 1 spawns again
        [](MapImage& m) {
-         Cell b = FindKind(m, 24);
-         Cell start = FindMarker(m, 100);
-         MoveEnemy(m, b, {start.col + 30, b.row});
+         FoundCell b = FindKind(m, 24);
+         FoundCell start = FindMarker(m, 100);
+         MoveEnemyCell(m, b, {start.col + 30, b.row});
        }},
       {"stage4-boss-music",  // the music switch after the boss
        [](MapImage& m) {
-         Cell music = FindKind(m, 22);
+         FoundCell music = FindKind(m, 22);
          while (m.GetCode(LAYER_MARKER, music.col, music.row) != 33) {
            m.Set(LAYER_ENEMY, music.col, music.row, FMF_EMPTY);
            music = FindKind(m, 22);
@@ -96,43 +74,43 @@ TEST(Stage4MapRules, ABrokenMapIsRefusedNamingTheRule) {
        }},
       {"stage4-midboss",  // the boss-group marker on the mid-boss instead of the arena
        [](MapImage& m) {
-         Cell arena = FindMarker(m, 89);
+         FoundCell arena = FindMarker(m, 89);
          m.Set(LAYER_MARKER, arena.col, arena.row, FMF_EMPTY);
-         Cell c = FindKind(m, 29);
+         FoundCell c = FindKind(m, 29);
          m.SetCode(LAYER_MARKER, c.col, c.row, 89);
        }},
       {"stage4-midboss",  // the mid-boss inside its loop's re-spawned rows
        [](MapImage& m) {
-         Cell c = FindKind(m, 29);
-         MoveEnemy(m, c, {c.col, c.row - 6});
+         FoundCell c = FindKind(m, 29);
+         MoveEnemyCell(m, c, {c.col, c.row - 6});
        }},
       {"stage4-mount",  // an egg pod without its mounting direction
        [](MapImage& m) {
-         Cell c = FindKind(m, 25);
+         FoundCell c = FindKind(m, 25);
          m.Set(LAYER_COLLISION, c.col, c.row, FMF_EMPTY);
        }},
       {"stage4-mount",  // a burst pod floating in the air
        [](MapImage& m) {
-         Cell c = FindKind(m, 27);
+         FoundCell c = FindKind(m, 27);
          int code = m.GetCode(LAYER_COLLISION, c.col, c.row);
-         MoveEnemy(m, c, {c.col, c.row + (code == 224 + 12 ? -4 : 4)});
+         MoveEnemyCell(m, c, {c.col, c.row + (code == 224 + 12 ? -4 : 4)});
          m.SetCode(LAYER_COLLISION, c.col, c.row + (code == 224 + 12 ? -4 : 4), code);
          m.Set(LAYER_COLLISION, c.col, c.row, FMF_EMPTY);
        }},
       {"stage4-burst-pod",  // a burst pod of a size that does not exist
        [](MapImage& m) {
-         Cell c = FindKind(m, 27);
+         FoundCell c = FindKind(m, 27);
          m.SetCode(LAYER_MARKER, c.col, c.row, 32 + 6);
        }},
       {"stage4-arm",  // an arm mounted on a wall
        [](MapImage& m) {
-         Cell c = FindKind(m, 28);
+         FoundCell c = FindKind(m, 28);
          m.SetCode(LAYER_COLLISION, c.col, c.row, 224);
          m.SetCode(LAYER_COLLISION, c.col - 1, c.row, 1);
        }},
       {"stage4-flyer",  // a homing flyer in band 0
        [](MapImage& m) {
-         Cell c = FindKind(m, 30);
+         FoundCell c = FindKind(m, 30);
          m.SetCode(LAYER_ENEMY, c.col, c.row, 30 - 24 + 1);
        }},
   };

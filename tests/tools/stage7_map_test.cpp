@@ -5,12 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "map_edit.h"
 #include "tools/maps.h"
 
 namespace {
-
-constexpr int ENEMY = 2;
-constexpr int MARKER = 4;
 
 MapImage RushMap() { return BuildStageMap(DescribeStage(7), false); }
 
@@ -33,8 +31,8 @@ bool Find(const MapImage& map, int layer, int code, int& col, int& row) {
 // A free marker cell in the column (rows below the view's commands).
 void PutMarker(MapImage& map, int col, int code) {
   for (int row = map.height - 1; row >= 0; --row)
-    if (map.GetCode(MARKER, col, row) < 0) {
-      map.SetCode(MARKER, col, row, code);
+    if (map.GetCode(LAYER_MARKER, col, row) < 0) {
+      map.SetCode(LAYER_MARKER, col, row, code);
       return;
     }
 }
@@ -54,34 +52,34 @@ TEST(Stage7MapRules, BrokenMapsNameTheirRule) {
     std::function<void(MapImage&)> breakIt;
   };
   const Case cases[] = {
-      {"no keeper", "rush-keeper", [](MapImage& m) { Clear(m, ENEMY, 1); }},
+      {"no keeper", "rush-keeper", [](MapImage& m) { Clear(m, LAYER_ENEMY, 1); }},
       {"two keepers", "rush-keeper",
        [](MapImage& m) {
          int col, row;
-         ASSERT_TRUE(Find(m, ENEMY, 1, col, row));
-         m.SetCode(ENEMY, col + 3, row, 1);
+         ASSERT_TRUE(Find(m, LAYER_ENEMY, 1, col, row));
+         m.SetCode(LAYER_ENEMY, col + 3, row, 1);
        }},
       {"two boss-group markers", "rush-boss-group",
        [](MapImage& m) {
          int col, row;
-         ASSERT_TRUE(Find(m, MARKER, 89, col, row));
+         ASSERT_TRUE(Find(m, LAYER_MARKER, 89, col, row));
          PutMarker(m, col + 1, 89);
        }},
       {"a stop before the keeper's place", "rush-approach", [](MapImage& m) { PutMarker(m, 20, 16); }},
       {"a turn before the keeper's place", "rush-approach", [](MapImage& m) { PutMarker(m, 12, 4); }},
-      {"no checkpoint in the rush", "rush-checkpoint", [](MapImage& m) { Clear(m, MARKER, 81); }},
+      {"no checkpoint in the rush", "rush-checkpoint", [](MapImage& m) { Clear(m, LAYER_MARKER, 81); }},
       {"a stop before map x 960", "rush-checkpoint", [](MapImage& m) { PutMarker(m, 30, 16); }},
       {"no loop", "rush-loop",
        [](MapImage& m) {
-         Clear(m, MARKER, 98);
-         Clear(m, MARKER, 99);
+         Clear(m, LAYER_MARKER, 98);
+         Clear(m, LAYER_MARKER, 99);
        }},
       {"a loop inside the standstill", "rush-loop",
        [](MapImage& m) {
-         Clear(m, MARKER, 98);
+         Clear(m, LAYER_MARKER, 98);
          PutMarker(m, 27, 98);
        }},
-      {"no music switch", "rush-music", [](MapImage& m) { Clear(m, ENEMY, 87); }},
+      {"no music switch", "rush-music", [](MapImage& m) { Clear(m, LAYER_ENEMY, 87); }},
   };
   for (const Case& c : cases) {
     MapImage map = RushMap();

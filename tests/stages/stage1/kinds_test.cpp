@@ -41,10 +41,7 @@ class Stage1World : public ::testing::Test {
     checkpointIndex = 0;
     for (auto& row : attributeGrid)
       for (int16_t& code : row) code = -1;
-    player.mapX = 100;
-    player.mapY = 200;
-    player.viewX = player.mapX - 384;
-    player.viewY = player.mapY - 192;
+    PutShipAt(100, 200);
     player.velX = player.velY = 0;
     player.decoyTimer = 0;
     score = 0;

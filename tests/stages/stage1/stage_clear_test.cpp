@@ -40,11 +40,7 @@ void Stage1Pilot() {
     return;
   }
   const double goalX = std::clamp(core->viewX - 120, -370.0, 300.0);
-  const double dy = core->viewY - player.viewY;
-  SetHeadlessKeyState(KEY_UP, dy < -4);
-  SetHeadlessKeyState(KEY_DOWN, dy > 4);
-  SetHeadlessKeyState(KEY_LEFT, player.viewX > goalX + 6);
-  SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 6);
+  HoldKeysToward(player.viewX, player.viewY, goalX, core->viewY, 6, 4);
   SetHeadlessKeyState(keyShot, true);
 }
 

@@ -95,11 +95,7 @@ int Stage2World::CountEnemies(int32_t kind, int16_t subtype) {
   return n;
 }
 
-int Stage2World::CountBullets(int32_t kind) {
-  int n = 0;
-  for (const EnemyBullet& b : enemyBullets) n += b.kind == kind ? 1 : 0;
-  return n;
-}
+int Stage2World::CountBullets(int32_t kind) { return CountBulletsOfKind(kind); }
 
 EnemyPart* Stage2World::FrontPart(const Enemy& e, int slot) { return FrontPartAt(e, slot); }
 EnemyPart* Stage2World::BackPart(const Enemy& e, int slot) { return BackPartAt(e, slot); }

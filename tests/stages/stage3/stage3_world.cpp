@@ -29,10 +29,7 @@ void Stage3World::SetUp() {
   bossGroupSize = 2;
   bossGaugeShown = 0;
   bossGaugeValue = 0;
-  player.mapX = 40;
-  player.mapY = 200;
-  player.viewX = player.mapX - 384;
-  player.viewY = player.mapY - 192;
+  PutShipAt(40, 200);
   player.hitRadius = 4;
   player.decoyTimer = 0;
   player.lives = 3;
@@ -62,17 +59,9 @@ void Stage3World::Frames(int n) {
   for (int i = 0; i < n; ++i) Frame();
 }
 
-int Stage3World::CountEnemies(int32_t kind) {
-  int n = 0;
-  for (const Enemy& e : enemies) n += e.kind == kind ? 1 : 0;
-  return n;
-}
+int Stage3World::CountEnemies(int32_t kind) { return CountEnemiesOfKind(kind); }
 
-int Stage3World::CountBullets(int32_t kind) {
-  int n = 0;
-  for (const EnemyBullet& b : enemyBullets) n += b.kind == kind ? 1 : 0;
-  return n;
-}
+int Stage3World::CountBullets(int32_t kind) { return CountBulletsOfKind(kind); }
 
 std::vector<uint8_t> Stage3World::MazeBytes(int width, int height, const std::vector<Cell>& cells) {
   std::vector<uint16_t> data(static_cast<size_t>(width) * height * 4, 0xFFFF);

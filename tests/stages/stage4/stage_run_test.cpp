@@ -55,10 +55,7 @@ void PilotStage4() {
   // forward shot cannot reach past the body, from on top of it.
   const double goalX = std::clamp(weak->viewX + (weak->viewX < 0 ? -56 : 10), -360.0, 360.0);
   const double goalY = weak->viewY + weak->yOffset;
-  SetHeadlessKeyState(KEY_UP, player.viewY > goalY + 4);
-  SetHeadlessKeyState(KEY_DOWN, player.viewY < goalY - 4);
-  SetHeadlessKeyState(KEY_LEFT, player.viewX > goalX + 6);
-  SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 6);
+  HoldKeysToward(player.viewX, player.viewY, goalX, goalY, 6, 4);
   SetHeadlessKeyState(keyShot, true);
 }
 

@@ -28,10 +28,7 @@ void Stage5World::SetUp() {
   gravity = static_cast<double>(0.24f);
   waterLevel = -224;
   shakeActive = 0;
-  player.mapX = 700;
-  player.mapY = 192;
-  player.viewX = player.mapX - 384;
-  player.viewY = player.mapY - 192;
+  PutShipAt(700, 192);
   player.decoyTimer = 0;
   player.verticalPush = 0;
 }

@@ -60,10 +60,7 @@ void Pilot() {
     goalX = boss->viewX > 0 ? -340 : 340;
     ty = boss->viewY > 0 ? -170 : 170;
   }
-  SetHeadlessKeyState(KEY_UP, ty < player.viewY - 4);
-  SetHeadlessKeyState(KEY_DOWN, ty > player.viewY + 4);
-  SetHeadlessKeyState(KEY_LEFT, player.viewX > goalX + 8);
-  SetHeadlessKeyState(KEY_RIGHT, player.viewX < goalX - 8);
+  HoldKeysToward(player.viewX, player.viewY, goalX, ty, 8, 4);
   SetHeadlessKeyState(keyShot, bodyOpenFrames == 0 || bodyOpenFrames > 150);
 }
 

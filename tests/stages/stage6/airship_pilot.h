@@ -9,6 +9,7 @@
 #include "core/player.h"
 #include "core/records.h"
 #include "platform/platform.h"
+#include "support/stage_run.h"
 
 // The fighting airship, or none.
 inline const Enemy* FightingAirship() {
@@ -42,10 +43,7 @@ inline bool FlyAgainstAirship() {
   if (player.aiming == 1) {
     const bool there = std::fabs(player.cursorX - tx) < 24 && std::fabs(player.cursorY - ty) < 24;
     SetHeadlessKeyState(keyFlit, !there);
-    SetHeadlessKeyState(KEY_LEFT, player.cursorX > tx + 8);
-    SetHeadlessKeyState(KEY_RIGHT, player.cursorX < tx - 8);
-    SetHeadlessKeyState(KEY_UP, player.cursorY > ty + 8);
-    SetHeadlessKeyState(KEY_DOWN, player.cursorY < ty - 8);
+    HoldKeysToward(player.cursorX, player.cursorY, tx, ty, 8, 8);
     return true;
   }
   const bool placed = std::fabs(player.viewX - x) < 40 && std::fabs(player.viewY - y) < 40;
@@ -55,9 +53,6 @@ inline bool FlyAgainstAirship() {
     return true;
   }
   SetHeadlessKeyState(keyShot, true);
-  SetHeadlessKeyState(KEY_LEFT, player.viewX > x + 8);
-  SetHeadlessKeyState(KEY_RIGHT, player.viewX < x - 8);
-  SetHeadlessKeyState(KEY_UP, player.viewY > y + 8);
-  SetHeadlessKeyState(KEY_DOWN, player.viewY < y - 8);
+  HoldKeysToward(player.viewX, player.viewY, x, y, 8, 8);
   return true;
 }

@@ -418,10 +418,7 @@ TEST_F(StageSix, SecondFirstFrameBounceSendsTheDasherBack) {
   d.counterB = 0;
   d.counterC = 1;  // one such bounce already
   d.scale = 100;
-  player.mapX = 12 * 32 + 100;  // beyond the wall: it keeps heading into it
-  player.mapY = 200;
-  player.viewX = player.mapX - 384;
-  player.viewY = player.mapY - 192;
+  PutShipAt(12 * 32 + 100, 200);  // beyond the wall: it keeps heading into it
   FrameAll();
   EXPECT_EQ(d.phase, 11);
   EXPECT_EQ(d.counterC, 0);

@@ -19,10 +19,7 @@ void RushWorld::SetUp() {
   stageLink = -1;
   stageLinkB = -1;
   scrollSpeed = 0.0;
-  player.mapX = 200;
-  player.mapY = 192;
-  player.viewX = player.mapX - 384;
-  player.viewY = player.mapY - 192;
+  PutShipAt(200, 192);
   player.invulnerableFrames = 0;
 }
 
@@ -49,11 +46,7 @@ void RushWorld::Frames(int n) {
   for (int i = 0; i < n; ++i) Frame();
 }
 
-int RushWorld::CountEnemies(int32_t kind) {
-  int n = 0;
-  for (const Enemy& e : enemies) n += e.kind == kind ? 1 : 0;
-  return n;
-}
+int RushWorld::CountEnemies(int32_t kind) { return CountEnemiesOfKind(kind); }
 
 Enemy* RushWorld::FindEnemy(int32_t kind) {
   for (Enemy& e : enemies)

@@ -1,0 +1,30 @@
+#pragma once
+// What the map-rule tests look up and edit in a built stage map: its
+// layers, the cell a marker stands in, an enemy cell moved with its
+// parameter marker.
+#include "tools/fmf.h"
+
+constexpr int LAYER_ENEMY = 2;
+constexpr int LAYER_COLLISION = 3;
+constexpr int LAYER_MARKER = 4;
+
+// A cell of the map; col -1 when nothing was found.
+struct FoundCell {
+  int col = -1, row = -1;
+};
+
+// The first cell (row by row) whose marker is code.
+inline FoundCell FindMarker(const MapImage& map, int code) {
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col)
+      if (map.GetCode(LAYER_MARKER, col, row) == code) return {col, row};
+  return {};
+}
+
+// Moves an enemy cell with its parameter marker; the cell left is empty.
+inline void MoveEnemyCell(MapImage& map, FoundCell from, FoundCell to) {
+  for (int layer : {LAYER_ENEMY, LAYER_MARKER}) {
+    map.Set(layer, to.col, to.row, map.Get(layer, from.col, from.row));
+    map.Set(layer, from.col, from.row, FMF_EMPTY);
+  }
+}
