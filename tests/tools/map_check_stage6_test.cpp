@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr int BACK = 0;
 constexpr int ENEMY = 2;
 constexpr int COLLISION = 3;
 constexpr int MARKER = 4;
@@ -37,6 +38,26 @@ TEST(MapCheckStage6, DefaultMapsKeepTheRulesAndTheHardOneHoldsMore) {
       for (int col = 0; col < map.width; ++col) counts[hard] += map.GetCode(ENEMY, col, row) >= 1 ? 1 : 0;
   }
   EXPECT_GT(counts[1], counts[0]);
+}
+
+// The airship is in the band drawn behind the back tiles: wherever it can be
+// in its arena, from the view it comes down in to the map's end, no wall
+// panel hides it.
+TEST(MapCheckStage6, NoWallPanelHidesTheAirshipInItsArena) {
+  const StageDescription d = DescribeStage(6);
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard map" : "easy map");
+    const MapImage map = BuildStageMap(d, hard);
+    int col = 0, row = 0;
+    ASSERT_TRUE(FindKind(map, 24, col, row));
+    ASSERT_LT(map.GetCode(ENEMY, col, row) - 1, 11);  // a code of band 0
+    // It comes into view at the view's right edge, six rows below its top.
+    const int left = col - 24, top = row - 6;
+    int panels = 0;
+    for (int r = top; r < top + 12; ++r)
+      for (int c = left; c < map.width; ++c) panels += map.Get(BACK, c, r) != FMF_EMPTY ? 1 : 0;
+    EXPECT_EQ(panels, 0);
+  }
 }
 
 TEST(MapCheckStage6, RefusesBrokenMapsNamingTheRule) {
