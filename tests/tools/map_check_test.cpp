@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/maps.h"
 
 namespace {
 
+constexpr int COLLISION = 3;
 constexpr int MARKER = 4;
 
 // A small good stage: right, down, right, with two checkpoints and a loop.
@@ -123,6 +126,30 @@ TEST(MapCheck, RefusesBrokenMapsNamingTheRule) {
     std::string message = CheckMap(EncodeFmf(map), rules);
     EXPECT_EQ(message.substr(0, message.find(':')), c.rule) << message;
   }
+}
+
+// Where the path ends the scroll stops for the last fight: the floor and the
+// ceiling run on to the view's right edge, with no slot cut through them in
+// its last columns.
+TEST(MapBuilder, TheFinalViewHasFloorAndCeilingToItsRightEdge) {
+  std::vector<std::pair<std::string, StageDescription>> stages = {{"small stage", SmallStage()}};
+  for (int stage = 1; stage <= 8; ++stage) stages.push_back({"stage " + std::to_string(stage), DescribeStage(stage)});
+  int checked = 0;
+  for (const auto& [name, d] : stages) {
+    if (d.path.back().direction != SCROLL_RIGHT) continue;
+    for (bool hard : {false, true}) {
+      SCOPED_TRACE(name + (hard ? ", hard map" : ""));
+      const MapImage map = BuildStageMap(d, hard);
+      int left = 0, top = 0;
+      ViewTopLeftAt(d, PathCells(d), left, top);
+      for (int col = left + 20; col < left + 24; ++col) {
+        EXPECT_GE(map.GetCode(COLLISION, col, top), 1) << "ceiling, column " << col - left;
+        EXPECT_GE(map.GetCode(COLLISION, col, top + 11), 1) << "floor, column " << col - left;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 2);
 }
 
 TEST(MapCheck, RefusesBadHeaders) {
