@@ -435,7 +435,9 @@ MapImage BuildBackgroundMap(const StageDescription& stage) {
       int variant = col / std::max(1, stage.backgroundWrap);
       // Far layer: sky bands from dark to light; each variant starts a band lower.
       map.Set(0, col, row, static_cast<uint16_t>(std::min(FAR_CHIP_BANDS - 1, row * 2 + variant)));
-      int near = row < 5 ? NEAR_CHIP_EMPTY
+      // A variant drawn without the far layer has no sky for a ridge to stand against.
+      int near = variant == stage.nearLayerOnlyVariant ? NEAR_CHIP_BODY
+                 : row < 5                             ? NEAR_CHIP_EMPTY
                  : row == 5 ? NEAR_CHIP_RIDGE + (col * 5 + variant) % NEAR_CHIP_RIDGE_COUNT
                             : NEAR_CHIP_BODY;
       map.Set(1, col, row, static_cast<uint16_t>(near));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/chip_layout.h"
 #include "tools/maps.h"
 
 namespace {
@@ -150,6 +151,20 @@ TEST(MapBuilder, TheFinalViewHasFloorAndCeilingToItsRightEdge) {
     }
   }
   EXPECT_GT(checked, 2);
+}
+
+// Stage 4's climb (its background variant 1) is drawn without the far
+// layer: every cell of its near layer holds a chip, or the clear colour
+// would show through as black holes.
+TEST(MapBuilder, StageFoursClimbHasNoHoleInItsNearLayer) {
+  const StageDescription d = DescribeStage(4);
+  const MapImage background = BuildBackgroundMap(d);
+  const int first = d.backgroundWrap, end = 2 * d.backgroundWrap;
+  ASSERT_LE(end, background.width);
+  int holes = 0;
+  for (int row = 0; row < background.height; ++row)
+    for (int col = first; col < end; ++col) holes += background.Get(1, col, row) == NEAR_CHIP_EMPTY ? 1 : 0;
+  EXPECT_EQ(holes, 0);
 }
 
 TEST(MapCheck, RefusesBadHeaders) {
