@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int BACK = 0;
 constexpr int ENEMY = 2;
 constexpr int COLLISION = 3;
 constexpr int MARKER = 4;
@@ -40,23 +39,27 @@ TEST(MapCheckStage6, DefaultMapsKeepTheRulesAndTheHardOneHoldsMore) {
   EXPECT_GT(counts[1], counts[0]);
 }
 
-// The airship is in the band drawn behind the back tiles: wherever it can be
-// in its arena, from the view it comes down in to the map's end, no wall
-// panel hides it.
-TEST(MapCheckStage6, NoWallPanelHidesTheAirshipInItsArena) {
+// The airship shows in its arena: it is placed in band 1, drawn over the
+// background layers and the wall panels (band 0 is drawn behind them), and
+// the final view has no ceiling past its first two columns, so that the core
+// hanging just inside the view's top is neither hidden by rock nor shielded
+// from the shots.
+TEST(MapCheckStage6, TheAirshipShowsInItsArena) {
   const StageDescription d = DescribeStage(6);
   for (bool hard : {false, true}) {
     SCOPED_TRACE(hard ? "hard map" : "easy map");
     const MapImage map = BuildStageMap(d, hard);
     int col = 0, row = 0;
     ASSERT_TRUE(FindKind(map, 24, col, row));
-    ASSERT_LT(map.GetCode(ENEMY, col, row) - 1, 11);  // a code of band 0
-    // It comes into view at the view's right edge, six rows below its top.
-    const int left = col - 24, top = row - 6;
-    int panels = 0;
-    for (int r = top; r < top + 12; ++r)
-      for (int c = left; c < map.width; ++c) panels += map.Get(BACK, c, r) != FMF_EMPTY ? 1 : 0;
-    EXPECT_EQ(panels, 0);
+    const int code = map.GetCode(ENEMY, col, row) - 1;
+    EXPECT_GE(code, 32);  // band 1 holds the stage kinds at codes 32..42
+    EXPECT_LE(code, 42);
+    int left = 0, top = 0;
+    ViewTopLeftAt(d, PathCells(d), left, top);
+    int rock = 0;
+    for (int r = top; r < top + 4; ++r)
+      for (int c = left + 2; c < left + 24; ++c) rock += map.GetCode(COLLISION, c, r) >= 1 ? 1 : 0;
+    EXPECT_EQ(rock, 0);
   }
 }
 

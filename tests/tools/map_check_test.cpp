@@ -131,7 +131,8 @@ TEST(MapCheck, RefusesBrokenMapsNamingTheRule) {
 
 // Where the path ends the scroll stops for the last fight: the floor and the
 // ceiling run on to the view's right edge, with no slot cut through them in
-// its last columns.
+// its last columns (a stage that opens the arena's ceiling opens it there
+// too).
 TEST(MapBuilder, TheFinalViewHasFloorAndCeilingToItsRightEdge) {
   std::vector<std::pair<std::string, StageDescription>> stages = {{"small stage", SmallStage()}};
   for (int stage = 1; stage <= 8; ++stage) stages.push_back({"stage " + std::to_string(stage), DescribeStage(stage)});
@@ -143,8 +144,9 @@ TEST(MapBuilder, TheFinalViewHasFloorAndCeilingToItsRightEdge) {
       const MapImage map = BuildStageMap(d, hard);
       int left = 0, top = 0;
       ViewTopLeftAt(d, PathCells(d), left, top);
+      const bool ceiling = map.GetCode(COLLISION, left + 19, top) >= 1;
       for (int col = left + 20; col < left + 24; ++col) {
-        EXPECT_GE(map.GetCode(COLLISION, col, top), 1) << "ceiling, column " << col - left;
+        EXPECT_EQ(map.GetCode(COLLISION, col, top) >= 1, ceiling) << "ceiling, column " << col - left;
         EXPECT_GE(map.GetCode(COLLISION, col, top + 11), 1) << "floor, column " << col - left;
       }
       ++checked;
