@@ -37,6 +37,54 @@ void EachCell(const ImageAsset& a, F paint) {
     for (int c = 0; c < a.columns; ++c) paint(c * a.cellWidth, r * a.cellHeight, a.cellWidth, a.cellHeight, r * a.columns + c);
 }
 
+// Pictures the game draws six times their size (the gravity generator and
+// its stream) are painted as soft falloffs of distance, so that no edge
+// shows its pixels once scaled up: 1 inside a shape, fading to 0 over
+// `edge` pixels outside it.
+constexpr double SOFT_EDGE = 5.0;
+double Falloff(double outside, double edge = SOFT_EDGE) { return std::clamp(1.0 - outside / edge, 0.0, 1.0); }
+
+double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double t = std::clamp(((px - x0) * dx + (py - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(px - x0 - t * dx, py - y0 - t * dy);
+}
+
+// How far a point lies outside a convex polygon (0 inside), measured to its
+// nearest edge.
+double PolygonOutside(double px, double py, const double* xs, const double* ys, int n) {
+  bool inside = true;
+  double nearest = 1e9;
+  double turn = 0;
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    const double cross = (xs[j] - xs[i]) * (py - ys[i]) - (ys[j] - ys[i]) * (px - xs[i]);
+    if (turn == 0) turn = cross;
+    if (cross * turn < 0) inside = false;
+    nearest = std::min(nearest, SegmentDistance(px, py, xs[i], ys[i], xs[j], ys[j]));
+  }
+  return inside ? 0.0 : nearest;
+}
+
+// One pixel's layers, painted over each other in the order given.
+struct SoftLayer {
+  Canvas& k;
+  int x, y;
+  void operator()(Rgb color, double alpha) const {
+    if (alpha > 0) PutPixel(k, x, y, color, static_cast<int>(alpha + 0.5));
+  }
+};
+
+// Calls paint(x, y, layer) at every pixel's centre of a w x h picture.
+template <typename F>
+void PaintSoftly(Canvas& k, int w, int h, F paint) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      SoftLayer layer{k, x, y};
+      paint(x + 0.5, y + 0.5, layer);
+    }
+}
+
 // A riveted steel block, darker at its edges.
 void SteelBlock(Canvas& k, int x, int y, int w, int h, Rgb tint) {
   FillRect(k, x, y, w, h, Shade(tint, 0.6));
@@ -542,24 +590,32 @@ bool PaintStage5Art(const ImageAsset& a, Canvas& k) {
     return true;
   }
   if (EndsWith(p, "teki26.png")) {
-    // The gravity generator, drawn six times its size: a faint ring of force
-    // and an arrow toward -y, the way it turns gravity (its angle turns it
-    // down for a generator in the lower half).
+    // The gravity generator: a faint disc, a ring of force, a thin inner
+    // ring and an arrow toward -y, the way it turns gravity (its angle turns
+    // it down for a generator in the lower half).
     const double c = a.cellWidth / 2.0;
-    FillCircle(k, c, c, c - 10, GLOW, 28);
-    RingCircle(k, c, c, c - 6, 5, GLOW, 110);
-    RingCircle(k, c, c, c - 18, 2, FOAM, 70);
     const double xs[3] = {c, c - 15, c + 15}, ys[3] = {c - 26, c - 4, c - 4};
-    FillPolygon(k, xs, ys, 3, GLOW, 140);
-    FillRect(k, int(c - 5), int(c - 4), 10, 24, GLOW, 140);
+    const double bx[4] = {c - 5, c + 5, c + 5, c - 5}, by[4] = {c - 4, c - 4, c + 20, c + 20};
+    PaintSoftly(k, a.cellWidth, a.cellHeight, [&](double x, double y, SoftLayer& layer) {
+      const double d = std::hypot(x - c, y - c);
+      layer(GLOW, 28 * Falloff(d - (c - 12)));
+      layer(GLOW, 110 * Falloff(std::fabs(d - (c - 8)) - 1.5));
+      layer(FOAM, 70 * Falloff(std::fabs(d - (c - 18)) - 0.5));
+      // The arrow keeps a firmer edge: it tells which way gravity turns.
+      layer(GLOW, 180 * Falloff(std::min(PolygonOutside(x, y, xs, ys, 3), PolygonOutside(x, y, bx, by, 4)), 2.5));
+    });
     return true;
   }
-  if (EndsWith(p, "part26.png")) {  // the generator's stream, a chevron along -y (six times its size too)
+  if (EndsWith(p, "part26.png")) {  // the generator's stream, a chevron along -y
     const double cx = a.cellWidth / 2.0, cy = a.cellHeight / 2.0;
-    DrawLine(k, cx - 18, cy + 8, cx, cy - 8, 6, GLOW, 170);
-    DrawLine(k, cx, cy - 8, cx + 18, cy + 8, 6, GLOW, 170);
-    DrawLine(k, cx - 14, cy + 6, cx, cy - 7, 2, FOAM, 200);
-    DrawLine(k, cx, cy - 7, cx + 14, cy + 6, 2, FOAM, 200);
+    PaintSoftly(k, a.cellWidth, a.cellHeight, [&](double x, double y, SoftLayer& layer) {
+      const double arms = std::min(SegmentDistance(x, y, cx - 18, cy + 8, cx, cy - 8),
+                                   SegmentDistance(x, y, cx, cy - 8, cx + 18, cy + 8));
+      const double core = std::min(SegmentDistance(x, y, cx - 14, cy + 6, cx, cy - 7),
+                                   SegmentDistance(x, y, cx, cy - 7, cx + 14, cy + 6));
+      layer(GLOW, 170 * Falloff(arms - 2));
+      layer(FOAM, 200 * Falloff(core - 0.5));
+    });
     return true;
   }
   if (std::strstr(p, "teki25") != nullptr) {  // maze pieces and falling blocks

@@ -134,7 +134,10 @@ struct Builder {
   }
 
   // Shapes the floor and the ceiling of a horizontal segment where the
-  // corridor is exactly the view's height.
+  // corridor is exactly the view's height. Two columns are left at either
+  // end for the turn into the next segment; the path's last segment has
+  // none, so its floor and ceiling go on flat, at the heights they end at,
+  // to the right edge of the final view.
   void ShapeHorizontal(size_t s, const PathSegment& seg) {
     int first = g.segmentStart[s], last = first + seg.cells;
     int row = g.steps[first].row;
@@ -154,29 +157,34 @@ struct Builder {
     bool flat = seg.loop >= 0 || seg.flat;
     std::vector<int> floor = MakeProfile(c1 - c0, rnd, flat);
     std::vector<int> ceiling = MakeProfile(c1 - c0, rnd, flat);
-    for (int x = 0; x < c1 - c0; ++x) {
-      int col = c0 + x;
-      // Floor: solid from the surface down; heights are pixels above the
-      // corridor's bottom edge.
-      int hL = floor[x], hR = floor[x + 1];
-      int bottomEdge = (row + VIEW_ROWS) * 32;
-      for (int k = 0; k < 4; ++k) {
-        int cellTop = bottomEdge - (k + 1) * 32;
-        // The surface measured from this cell's top.
-        int tL = std::clamp((bottomEdge - hL) - cellTop, 0, 32);
-        int tR = std::clamp((bottomEdge - hR) - cellTop, 0, 32);
-        if (tL >= 32 && tR >= 32) continue;
-        SetSolid(col, row + VIEW_ROWS - 1 - k, FloorCode(tL, tR));
-      }
-      int gL = ceiling[x], gR = ceiling[x + 1];
-      int topEdge = row * 32;
-      for (int k = 0; k < 4; ++k) {
-        int cellTop = topEdge + k * 32;
-        int bL = std::clamp(topEdge + gL - cellTop, 0, 32);
-        int bR = std::clamp(topEdge + gR - cellTop, 0, 32);
-        if (bL <= 0 && bR <= 0) continue;
-        SetSolid(col, row + k, CeilingCode(bL, bR));
-      }
+    for (int x = 0; x < c1 - c0; ++x) ShapeColumn(c0 + x, row, floor[x], floor[x + 1], ceiling[x], ceiling[x + 1]);
+    const bool lastSegment = s + 1 == d.path.size();
+    const int viewEnd = std::max(g.steps[first].col, g.steps[last].col) + VIEW_COLUMNS;
+    if (!lastSegment || seg.direction != SCROLL_RIGHT || c1 != viewEnd - 2) return;
+    for (int col = c1; col < viewEnd; ++col)
+      if (pure(col)) ShapeColumn(col, row, floor.back(), floor.back(), ceiling.back(), ceiling.back());
+  }
+
+  // One column of a horizontal corridor whose view rows start at `row`: the
+  // floor from heights hL, hR (pixels above the corridor's bottom edge at the
+  // column's left and right edges) down, the ceiling from depths gL, gR up.
+  void ShapeColumn(int col, int row, int hL, int hR, int gL, int gR) {
+    int bottomEdge = (row + VIEW_ROWS) * 32;
+    for (int k = 0; k < 4; ++k) {
+      int cellTop = bottomEdge - (k + 1) * 32;
+      // The surface measured from this cell's top.
+      int tL = std::clamp((bottomEdge - hL) - cellTop, 0, 32);
+      int tR = std::clamp((bottomEdge - hR) - cellTop, 0, 32);
+      if (tL >= 32 && tR >= 32) continue;
+      SetSolid(col, row + VIEW_ROWS - 1 - k, FloorCode(tL, tR));
+    }
+    int topEdge = row * 32;
+    for (int k = 0; k < 4; ++k) {
+      int cellTop = topEdge + k * 32;
+      int bL = std::clamp(topEdge + gL - cellTop, 0, 32);
+      int bR = std::clamp(topEdge + gR - cellTop, 0, 32);
+      if (bL <= 0 && bR <= 0) continue;
+      SetSolid(col, row + k, CeilingCode(bL, bR));
     }
   }
 
@@ -427,7 +435,9 @@ MapImage BuildBackgroundMap(const StageDescription& stage) {
       int variant = col / std::max(1, stage.backgroundWrap);
       // Far layer: sky bands from dark to light; each variant starts a band lower.
       map.Set(0, col, row, static_cast<uint16_t>(std::min(FAR_CHIP_BANDS - 1, row * 2 + variant)));
-      int near = row < 5 ? NEAR_CHIP_EMPTY
+      // A variant drawn without the far layer has no sky for a ridge to stand against.
+      int near = variant == stage.nearLayerOnlyVariant ? NEAR_CHIP_BODY
+                 : row < 5                             ? NEAR_CHIP_EMPTY
                  : row == 5 ? NEAR_CHIP_RIDGE + (col * 5 + variant) % NEAR_CHIP_RIDGE_COUNT
                             : NEAR_CHIP_BODY;
       map.Set(1, col, row, static_cast<uint16_t>(near));

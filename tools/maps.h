@@ -63,6 +63,9 @@ struct StageDescription {
   int enemySet;         // 0 "standard1", 1 "standard2"
   int backgroundWrap;   // columns of one background variant
   int backgroundVariants;
+  // A background variant the game draws without its far layer: its near
+  // layer is filled whole, so that nothing behind it shows black.
+  int nearLayerOnlyVariant = -1;
   int musicTrackAtArena;  // track for a music change at the final arena, -1 none
   // Stop cells from which the stage's own code restarts the scroll, and
   // whether its loops run only after the final stop (for the map checker).

@@ -107,6 +107,7 @@ StageDescription DescribeStage4() {
   d.enemySet = 1;
   d.backgroundWrap = 12;
   d.backgroundVariants = 3;
+  d.nearLayerOnlyVariant = 1;  // the climb: the game hides the far layer there
   d.musicTrackAtArena = -1;
   return d;
 }

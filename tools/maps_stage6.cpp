@@ -8,6 +8,7 @@
 // The hard map adds walls, holes, pipes and a dead-end dasher route.
 namespace {
 
+constexpr int LAYER_TERRAIN = 1;
 constexpr int LAYER_ENEMY = 2;
 constexpr int LAYER_COLLISION = 3;
 constexpr int LAYER_MARKER = 4;
@@ -19,6 +20,7 @@ constexpr int LAYER3_ROUTE_STOP = 144;
 constexpr int MARKER_PARAM = 32;
 constexpr int COMMAND_SPEED_STOP = 16;
 constexpr int MIDBOSS_AT = 72;  // the view's left column when the scroll stops for the mid-boss
+constexpr int CEILING_ROWS = 4;  // the deepest a ceiling reaches into the view
 
 // Spawn codes by band (band 1: kind + 8; bands 2..4: band x 48 - 32 + kind).
 int Code(int kind, int band) { return band == 1 ? kind + 8 : band * 48 - 32 + kind; }
@@ -122,6 +124,19 @@ struct Stage6Map {
     int direction = left ? (slope ? 64 : 0) : 512;
     Put(29, 1, c, row, pattern, direction);
   }
+  // The airship hovers with its hull above the view and its core just
+  // inside the view's top: the final view has no ceiling (past the wall that
+  // stands in its first two columns), so that no rock hides the core from
+  // the eye or stops the shots at it.
+  void OpenCeilingOverAirship() {
+    int col, top;
+    ViewTopLeftAt(d, PathCells(d), col, top);
+    for (int row = top; row < top + CEILING_ROWS; ++row)
+      for (int c = col + 2; c < col + VIEW_COLUMNS; ++c) {
+        map.SetCode(LAYER_COLLISION, c, row, 0);
+        map.Set(LAYER_TERRAIN, c, row, FMF_EMPTY);
+      }
+  }
 };
 
 void Finish(const StageDescription& d, MapImage& map, bool hard) {
@@ -177,6 +192,7 @@ void Finish(const StageDescription& d, MapImage& map, bool hard) {
     s.Bouncer(156, 4, 0, 448);
     s.Dashers(166, false, false);
   }
+  s.OpenCeilingOverAirship();
 }
 
 }  // namespace
@@ -188,6 +204,9 @@ StageDescription DescribeStage6() {
             {SCROLL_DOWN, 24, 18, true},
             {SCROLL_RIGHT, 64, 18, true}};
   d.boundPoints = 2;
+  // The airship flies in band 1: drawn over the background layers and the
+  // wall panels (band 0 is drawn behind them), and like band 0 never rammed.
+  d.bossBand = 1;
   // The mid-boss sets the scroll going again when it ends.
   int stopCol, viewTop;
   ViewTopLeftAt(d, MIDBOSS_AT, stopCol, viewTop);

@@ -36,6 +36,30 @@ TEST(MapCheckStage6, DefaultMapsKeepTheRulesAndTheHardOneHoldsMore) {
   EXPECT_GT(counts[1], counts[0]);
 }
 
+// The airship shows in its arena: it is placed in band 1, drawn over the
+// background layers and the wall panels (band 0 is drawn behind them), and
+// the final view has no ceiling past its first two columns, so that the core
+// hanging just inside the view's top is neither hidden by rock nor shielded
+// from the shots.
+TEST(MapCheckStage6, TheAirshipShowsInItsArena) {
+  const StageDescription d = DescribeStage(6);
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard map" : "easy map");
+    const MapImage map = BuildStageMap(d, hard);
+    int col = 0, row = 0;
+    ASSERT_TRUE(FindKind(map, 24, col, row));
+    const int code = map.GetCode(LAYER_ENEMY, col, row) - 1;
+    EXPECT_GE(code, 32);  // band 1 holds the stage kinds at codes 32..42
+    EXPECT_LE(code, 42);
+    int left = 0, top = 0;
+    ViewTopLeftAt(d, PathCells(d), left, top);
+    int rock = 0;
+    for (int r = top; r < top + 4; ++r)
+      for (int c = left + 2; c < left + 24; ++c) rock += map.GetCode(LAYER_COLLISION, c, r) >= 1 ? 1 : 0;
+    EXPECT_EQ(rock, 0);
+  }
+}
+
 TEST(MapCheckStage6, RefusesBrokenMapsNamingTheRule) {
   struct Case {
     const char* rule;

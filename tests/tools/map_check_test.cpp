@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "map_edit.h"
+#include "tools/chip_layout.h"
 #include "tools/maps.h"
 
 namespace {
@@ -122,6 +125,46 @@ TEST(MapCheck, RefusesBrokenMapsNamingTheRule) {
     std::string message = CheckMap(EncodeFmf(map), rules);
     EXPECT_EQ(message.substr(0, message.find(':')), c.rule) << message;
   }
+}
+
+// Where the path ends the scroll stops for the last fight: the floor and the
+// ceiling run on to the view's right edge, with no slot cut through them in
+// its last columns (a stage that opens the arena's ceiling opens it there
+// too).
+TEST(MapBuilder, TheFinalViewHasFloorAndCeilingToItsRightEdge) {
+  std::vector<std::pair<std::string, StageDescription>> stages = {{"small stage", SmallStage()}};
+  for (int stage = 1; stage <= 8; ++stage) stages.push_back({"stage " + std::to_string(stage), DescribeStage(stage)});
+  int checked = 0;
+  for (const auto& [name, d] : stages) {
+    if (d.path.back().direction != SCROLL_RIGHT) continue;
+    for (bool hard : {false, true}) {
+      SCOPED_TRACE(name + (hard ? ", hard map" : ""));
+      const MapImage map = BuildStageMap(d, hard);
+      int left = 0, top = 0;
+      ViewTopLeftAt(d, PathCells(d), left, top);
+      const bool ceiling = map.GetCode(LAYER_COLLISION, left + 19, top) >= 1;
+      for (int col = left + 20; col < left + 24; ++col) {
+        EXPECT_EQ(map.GetCode(LAYER_COLLISION, col, top) >= 1, ceiling) << "ceiling, column " << col - left;
+        EXPECT_GE(map.GetCode(LAYER_COLLISION, col, top + 11), 1) << "floor, column " << col - left;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 2);
+}
+
+// Stage 4's climb (its background variant 1) is drawn without the far
+// layer: every cell of its near layer holds a chip, or the clear colour
+// would show through as black holes.
+TEST(MapBuilder, StageFoursClimbHasNoHoleInItsNearLayer) {
+  const StageDescription d = DescribeStage(4);
+  const MapImage background = BuildBackgroundMap(d);
+  const int first = d.backgroundWrap, end = 2 * d.backgroundWrap;
+  ASSERT_LE(end, background.width);
+  int holes = 0;
+  for (int row = 0; row < background.height; ++row)
+    for (int col = first; col < end; ++col) holes += background.Get(1, col, row) == NEAR_CHIP_EMPTY ? 1 : 0;
+  EXPECT_EQ(holes, 0);
 }
 
 TEST(MapCheck, RefusesBadHeaders) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,7 @@ struct Sheet {
     const Uint32 p = pixels[y * width + x];
     return (p >> 24) != 0 && (p & 0xFFFFFF) != 0xFF00FF;
   }
+  int Alpha(int x, int y) const { return static_cast<int>(pixels[y * width + x] >> 24); }
   // Brightness 0..255 of a pixel (the eye's weights).
   int Luma(int x, int y) const {
     const Uint32 p = pixels[y * width + x];
@@ -116,5 +118,25 @@ TEST(Stage5Art, BulletsInFlightHaveABrightCoreAndADarkRim) {
       EXPECT_GE(brightest, 220) << path << " cell " << cell;
       EXPECT_LE(rimSum / rimPixels, 60) << path << " cell " << cell;
     }
+  }
+}
+
+// The gravity generator and its stream are drawn six times their size: no
+// step of opacity between neighbouring pixels is harsh enough to show as a
+// block edge, and each still shows plainly at its strongest.
+TEST(Stage5Art, PicturesDrawnSixTimesTheirSizeFadeWithoutSteps) {
+  for (const char* file : {"teki26.png", "part26.png"}) {
+    SCOPED_TRACE(file);
+    Sheet s;
+    ASSERT_TRUE(LoadSheet(std::string(STAGE5_FOLDER) + file, s));
+    int steepest = 0, strongest = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        strongest = std::max(strongest, s.Alpha(x, y));
+        if (x + 1 < s.width) steepest = std::max(steepest, std::abs(s.Alpha(x, y) - s.Alpha(x + 1, y)));
+        if (y + 1 < s.height) steepest = std::max(steepest, std::abs(s.Alpha(x, y) - s.Alpha(x, y + 1)));
+      }
+    EXPECT_LE(steepest, 80);  // under a third of full opacity; a hard edge steps at half or more
+    EXPECT_GE(strongest, 140);
   }
 }
