@@ -8,6 +8,19 @@
 // canvas is exactly as large as the asset's cell layout.
 Canvas PaintImageAsset(const ImageAsset& asset);
 
+// A box on a canvas, most often a cell of a sheet, in pixels.
+struct ArtBox {
+  int x, y, w, h;
+  int index = 0;  // the cell's number, for a cell
+  double cx() const { return x + w / 2.0; }
+  double cy() const { return y + h / 2.0; }
+};
+
+// Cell i of an asset's sheet, counted left to right, then top to bottom.
+inline ArtBox CellOfSheet(const ImageAsset& a, int i) {
+  return {(i % a.columns) * a.cellWidth, (i / a.columns) * a.cellHeight, a.cellWidth, a.cellHeight, i};
+}
+
 // True when the image's file name says it is stored with the colour key.
 bool IsKeyedImagePath(const char* path);
 

@@ -23,16 +23,6 @@ constexpr Rgb GLOW{150, 220, 255};
 constexpr Rgb DUST{150, 140, 125};
 constexpr double PI = 3.14159265358979323846;
 
-struct CellBox {
-  int x, y, w, h;
-  double cx() const { return x + w / 2.0; }
-  double cy() const { return y + h / 2.0; }
-};
-
-CellBox CellAt(const ImageAsset& a, int index) {
-  return {index % a.columns * a.cellWidth, index / a.columns * a.cellHeight, a.cellWidth, a.cellHeight};
-}
-
 bool Is(const ImageAsset& a, const char* name) {
   const std::string path = a.path;
   const std::string want = std::string("data/enemy/stage02/") + name;
@@ -65,7 +55,7 @@ void Link(Canvas& c, double cx, double cy, bool mount) {
 
 // A slab piece of a hanging ceiling: its box runs from 16 above to 26 below
 // the position; the underside is a row of teeth.
-void SlabPiece(Canvas& c, const CellBox& b, bool left, bool right) {
+void SlabPiece(Canvas& c, const ArtBox& b, bool left, bool right) {
   const int top = static_cast<int>(b.cy()) - 16, bottom = static_cast<int>(b.cy()) + 26;
   const int x0 = b.x + (left ? 2 : 0), x1 = b.x + b.w - (right ? 2 : 0);
   Plate(c, x0, top, x1 - x0, bottom - top - 8, GUNMETAL);
@@ -78,17 +68,17 @@ void SlabPiece(Canvas& c, const CellBox& b, bool left, bool right) {
 }
 
 void Ceiling(const ImageAsset& a, Canvas& c) {
-  Link(c, CellAt(a, 0).cx(), CellAt(a, 0).cy(), false);
-  Link(c, CellAt(a, 1).cx(), CellAt(a, 1).cy(), true);
-  SlabPiece(c, CellAt(a, 2), true, true);
-  SlabPiece(c, CellAt(a, 3), true, false);
-  SlabPiece(c, CellAt(a, 4), false, false);
-  SlabPiece(c, CellAt(a, 5), false, true);
+  Link(c, CellOfSheet(a, 0).cx(), CellOfSheet(a, 0).cy(), false);
+  Link(c, CellOfSheet(a, 1).cx(), CellOfSheet(a, 1).cy(), true);
+  SlabPiece(c, CellOfSheet(a, 2), true, true);
+  SlabPiece(c, CellOfSheet(a, 3), true, false);
+  SlabPiece(c, CellOfSheet(a, 4), false, false);
+  SlabPiece(c, CellOfSheet(a, 5), false, true);
 }
 
 void WallBlocks(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < a.columns * a.rows; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     const bool sent = i >= 4;  // the boss's blocks (subtypes 5, 6) are bare rock-grey
     const Rgb color = sent ? Rgb{110, 100, 90} : Mix(GUNMETAL, STEEL, 0.15 * i);
     Plate(c, b.x, b.y, b.w, b.h, color);
@@ -105,7 +95,7 @@ void FacingPiece(Canvas& c) {
 
 void Hub(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 4; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     FillCircle(c, b.cx(), b.cy(), 44, DARK);
     ShadedEllipse(c, b.cx(), b.cy(), 40, 40, GUNMETAL);
     // The iris opens over the core, frame by frame.
@@ -122,7 +112,7 @@ void Hub(const ImageAsset& a, Canvas& c) {
 }
 
 void Pod(const ImageAsset& a, Canvas& c) {
-  const CellBox body = CellAt(a, 0), turret = CellAt(a, 1);
+  const ArtBox body = CellOfSheet(a, 0), turret = CellOfSheet(a, 1);
   ShadedEllipse(c, body.cx(), body.cy(), 18, 13, HAZARD);
   FillCircle(c, body.cx(), body.cy(), 5, DARK);
   FillRect(c, static_cast<int>(turret.cx()) - 6, static_cast<int>(turret.cy()) - 4, 30, 8, STEEL);
@@ -131,7 +121,7 @@ void Pod(const ImageAsset& a, Canvas& c) {
 
 void Bars(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 2; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     const int x0 = static_cast<int>(b.cx()), y = static_cast<int>(b.cy());
     const int length = i == 0 ? 190 : 185, half = i == 0 ? 26 : 14;
     for (int x = x0; x < x0 + length; x += 4) {
@@ -150,7 +140,7 @@ void RingBlock(Canvas& c) {
 
 void Drone(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 4; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     ShadedEllipse(c, b.cx(), b.cy(), 12, 12, DRONE);
     // Its shell parts as it opens.
     for (int k = 0; k < 4; ++k) {
@@ -170,7 +160,7 @@ void DroneBlade(Canvas& c) {
 
 void Glow(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 2; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     for (int r = 15; r > 0; r -= 3) FillCircle(c, b.cx(), b.cy(), r, Mix(DRONE, GLOW, 1.0 - r / 16.0 + 0.2 * i));
   }
 }
@@ -188,7 +178,7 @@ void MidBoss2(Canvas& c) {
 
 void MidBoss2Core(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 4; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     FillRect(c, b.x + 2, b.y + 2, b.w - 4, b.h - 4, DARK);
     const int open = 3 + 3 * i;
     FillRect(c, b.x + 6, static_cast<int>(b.cy()) - open, b.w - 12, 2 * open, CORE);
@@ -204,7 +194,7 @@ void Gun(Canvas& c) {
 
 void ArmSegments(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 4; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     const int x0 = static_cast<int>(b.cx()), y = static_cast<int>(b.cy());
     const bool tip = i >= 2;
     const int length = tip ? 168 : 64;
@@ -221,7 +211,7 @@ void ArmSegments(const ImageAsset& a, Canvas& c) {
 
 void Blades(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 2; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     const double cy = b.cy(), cx = b.cx();
     const double half = i == 0 ? 48 : 94, thick = i == 0 ? 12 : 24;
     const double xs[5] = {cx - half, cx + half - thick, cx + half, cx + half - thick, cx - half};
@@ -270,7 +260,7 @@ void BossHead(Canvas& c) {
 
 void BossCore(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 4; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     ShadedEllipse(c, b.cx(), b.cy(), 28, 28, SERPENT_DARK);
     const double open = 6 + 7 * i;
     FillCircle(c, b.cx(), b.cy(), open, CORE);
@@ -279,7 +269,7 @@ void BossCore(const ImageAsset& a, Canvas& c) {
 }
 
 void BossTail(const ImageAsset& a, Canvas& c) {
-  const CellBox joint = CellAt(a, 0), segment = CellAt(a, 1), tip = CellAt(a, 2);
+  const ArtBox joint = CellOfSheet(a, 0), segment = CellOfSheet(a, 1), tip = CellOfSheet(a, 2);
   ShadedEllipse(c, joint.cx(), joint.cy(), 32, 32, SERPENT_DARK);
   FillCircle(c, joint.cx(), joint.cy(), 12, SERPENT);
   ShadedEllipse(c, segment.cx() + 104, segment.cy(), 104, 80, SERPENT);
@@ -302,7 +292,7 @@ void Tooth(Canvas& c) {
 
 void Jaws(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 2; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     const double hx = b.cx(), cy = b.cy();
     const double side = i == 0 ? 1 : -1;  // teeth face the other jaw
     const double xs[4] = {hx + 20, hx - 300, hx - 300, hx + 20};
@@ -319,7 +309,7 @@ void Jaws(const ImageAsset& a, Canvas& c) {
 
 void BossShot(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 8; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     const bool vanish = i >= 4;
     const double r = vanish ? 12 - 2.5 * (i - 4) : 9 + (i % 2);
     const int alpha = vanish ? 220 - 45 * (i - 4) : 255;
@@ -331,7 +321,7 @@ void BossShot(const ImageAsset& a, Canvas& c) {
 
 void ChainSparks(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 6; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     for (int k = 0; k < 6; ++k) {
       const double t = k * PI / 3 + i * 0.3, r = 3 + 2 * i;
       DrawLine(c, b.cx(), b.cy(), b.cx() + std::cos(t) * r, b.cy() + std::sin(t) * r, 2, Mix(CORE_HOT, STEEL, i / 6.0),
@@ -342,7 +332,7 @@ void ChainSparks(const ImageAsset& a, Canvas& c) {
 
 void Dust(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 12; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     const double r = 10 + 1.7 * i;
     const int alpha = 230 - 17 * i;
     FillCircle(c, b.cx() - 6, b.cy() + 4, r * 0.8, Shade(DUST, 0.8), alpha);
@@ -352,7 +342,7 @@ void Dust(const ImageAsset& a, Canvas& c) {
 
 void Debris(const ImageAsset& a, Canvas& c) {
   for (int i = 0; i < 4; ++i) {
-    const CellBox b = CellAt(a, i);
+    const ArtBox b = CellOfSheet(a, i);
     double xs[5], ys[5];
     for (int k = 0; k < 5; ++k) {
       const double t = k * 2 * PI / 5 + i;

@@ -18,20 +18,14 @@ constexpr Rgb CORE{220, 52, 72};
 constexpr Rgb PALE{170, 196, 204};
 constexpr double PI = 3.14159265358979323846;
 
-struct Box {
-  int x, y, w, h;
-  double cx() const { return x + w / 2.0; }
-  double cy() const { return y + h / 2.0; }
-};
-
 bool Is(const ImageAsset& a, const char* name) {
   const char* p = std::strstr(a.path, "stage03/");
   return p != nullptr && std::strcmp(p + 8, name) == 0;
 }
 
 // A riveted plate: bevelled edges, a darker face and rivets in the corners.
-void Plate(Canvas& cv, Box b, Rgb face, int inset = 0) {
-  Box o{b.x + inset, b.y + inset, b.w - 2 * inset, b.h - 2 * inset};
+void Plate(Canvas& cv, ArtBox b, Rgb face, int inset = 0) {
+  ArtBox o{b.x + inset, b.y + inset, b.w - 2 * inset, b.h - 2 * inset};
   FillRect(cv, o.x, o.y, o.w, o.h, Shade(face, 0.55));
   FillRect(cv, o.x + 2, o.y + 2, o.w - 4, o.h - 4, face);
   FillRect(cv, o.x + 2, o.y + 2, o.w - 4, 3, Shade(face, 1.35));
@@ -43,7 +37,7 @@ void Plate(Canvas& cv, Box b, Rgb face, int inset = 0) {
 }
 
 // A core: a dark socket whose red eye opens with t (0 shut, 1 open).
-void Core(Canvas& cv, Box b, double radius, double t) {
+void Core(Canvas& cv, ArtBox b, double radius, double t) {
   FillCircle(cv, b.cx(), b.cy(), radius, DARK);
   RingCircle(cv, b.cx(), b.cy(), radius, 3, STEEL);
   if (t <= 0) {
@@ -55,7 +49,7 @@ void Core(Canvas& cv, Box b, double radius, double t) {
 }
 
 // A barrel along +x from the cell centre.
-void Barrel(Canvas& cv, Box b, double length, double width, Rgb color) {
+void Barrel(Canvas& cv, ArtBox b, double length, double width, Rgb color) {
   FillRect(cv, static_cast<int>(b.cx()), static_cast<int>(b.cy() - width / 2), static_cast<int>(length),
            static_cast<int>(width), color);
   FillRect(cv, static_cast<int>(b.cx() + length - 4), static_cast<int>(b.cy() - width / 2 - 1), 4,
@@ -66,7 +60,7 @@ void EachCell(const ImageAsset& a, Canvas& cv, auto&& paint) {
   int cols = a.columns > 0 ? a.columns : 1, rows = a.rows > 0 ? a.rows : 1;
   int w = cv.width / cols, h = cv.height / rows;
   for (int r = 0; r < rows; ++r)
-    for (int k = 0; k < cols; ++k) paint(Box{k * w, r * h, w, h}, r * cols + k);
+    for (int k = 0; k < cols; ++k) paint(ArtBox{k * w, r * h, w, h}, r * cols + k);
 }
 
 // The wheel: a dark disc with its hub; the two halves of the second form are
@@ -93,11 +87,11 @@ void MidBossBody(Canvas& cv) {
   for (int y : {34, 126}) FillCircle(cv, 60, y, 18, Shade(STEEL, 1.2));
 }
 
-void RingSegment(Canvas& cv, Box b, int frame) {
+void RingSegment(Canvas& cv, ArtBox b, int frame) {
   double r = b.w / 2.0 - 2;
   switch (frame) {
-    case 0: Plate(cv, Box{b.x + b.w / 6, b.y + b.h / 6, b.w * 2 / 3, b.h * 2 / 3}, STEEL); break;
-    case 1: Barrel(cv, Box{b.x - b.w / 4, b.y, b.w, b.h}, b.w * 0.7, b.h / 5.0, AMBER); break;
+    case 0: Plate(cv, ArtBox{b.x + b.w / 6, b.y + b.h / 6, b.w * 2 / 3, b.h * 2 / 3}, STEEL); break;
+    case 1: Barrel(cv, ArtBox{b.x - b.w / 4, b.y, b.w, b.h}, b.w * 0.7, b.h / 5.0, AMBER); break;
     case 2:  // the key: a gold diamond worth points
     {
       double xs[] = {b.cx(), b.cx() + r, b.cx(), b.cx() - r};
@@ -123,7 +117,7 @@ void RingSegment(Canvas& cv, Box b, int frame) {
   }
 }
 
-void LegSegment(Canvas& cv, Box b, int frame) {
+void LegSegment(Canvas& cv, ArtBox b, int frame) {
   double x0 = b.cx(), y = b.cy();
   double length = frame <= 1 ? 50 : frame <= 3 ? 36 : 108;
   if (frame >= 4) {
@@ -145,7 +139,7 @@ void LegSegment(Canvas& cv, Box b, int frame) {
 
 bool PaintStage3Art(const ImageAsset& a, Canvas& cv) {
   if (std::strstr(a.path, "stage03/") == nullptr) return false;
-  Box whole{0, 0, cv.width, cv.height};
+  ArtBox whole{0, 0, cv.width, cv.height};
   if (Is(a, "boss.bmp")) {
     Wheel(cv);
   } else if (Is(a, "zangai02.png")) {
@@ -168,12 +162,12 @@ bool PaintStage3Art(const ImageAsset& a, Canvas& cv) {
   } else if (Is(a, "chuboss.bmp")) {
     MidBossBody(cv);
   } else if (Is(a, "teki27.bmp")) {
-    EachCell(a, cv, [&](Box b, int k) {
+    EachCell(a, cv, [&](ArtBox b, int k) {
       if (k == 0) {
         FillCircle(cv, b.cx(), b.cy(), 14, Shade(STEEL, 1.1));
         RingCircle(cv, b.cx(), b.cy(), 14, 2, AMBER);
       } else {
-        Barrel(cv, Box{b.x - 8, b.y, b.w, b.h}, 30, 8, AMBER);
+        Barrel(cv, ArtBox{b.x - 8, b.y, b.w, b.h}, 30, 8, AMBER);
       }
     });
   } else if (Is(a, "ring0_center.bmp") || Is(a, "ring1_center.bmp")) {
@@ -186,7 +180,7 @@ bool PaintStage3Art(const ImageAsset& a, Canvas& cv) {
     Barrel(cv, whole, 30, 14, Shade(STEEL, 1.3));
     FillRect(cv, 56, 26, 6, 12, TEAL);
   } else if (Is(a, "chubosspart01.bmp")) {
-    EachCell(a, cv, [&](Box b, int k) {
+    EachCell(a, cv, [&](ArtBox b, int k) {
       if (k <= 3) Core(cv, b, 28, k / 3.0);  // frames 1-4: the core opening
       else if (k == 4) Barrel(cv, b, 26, 10, AMBER);  // frame 5: a gun
       else FillCircle(cv, b.cx(), b.cy(), 8, DARK);
@@ -196,26 +190,26 @@ bool PaintStage3Art(const ImageAsset& a, Canvas& cv) {
     FillRect(cv, 0, 22, 64, 4, Shade(STEEL, 1.3));
     FillRect(cv, 40, 12, 20, 40, Shade(STEEL, 0.8));
   } else if (Is(a, "bosspart01.bmp")) {
-    EachCell(a, cv, [&](Box b, int k) {  // frames 1-4: a muzzle opening
+    EachCell(a, cv, [&](ArtBox b, int k) {  // frames 1-4: a muzzle opening
       FillCircle(cv, b.cx(), b.cy(), 10, STEEL);
       FillCircle(cv, b.cx(), b.cy(), 2 + 2.0 * k, k == 3 ? AMBER : DARK);
     });
   } else if (Is(a, "bosspart02.bmp")) {
-    EachCell(a, cv, [&](Box b, int k) { Core(cv, b, 34, k / 3.0); });  // frames 5-8
+    EachCell(a, cv, [&](ArtBox b, int k) { Core(cv, b, 34, k / 3.0); });  // frames 5-8
   } else if (Is(a, "boss2_reg.bmp")) {
-    EachCell(a, cv, [&](Box b, int k) { LegSegment(cv, b, k); });
+    EachCell(a, cv, [&](ArtBox b, int k) { LegSegment(cv, b, k); });
   } else if (Is(a, "boss2part00.bmp")) {
-    EachCell(a, cv, [&](Box b, int k) { Core(cv, b, 28, k / 3.0); });  // frames 6-9
+    EachCell(a, cv, [&](ArtBox b, int k) { Core(cv, b, 28, k / 3.0); });  // frames 6-9
   } else if (Is(a, "boss2part01.bmp")) {
-    EachCell(a, cv, [&](Box b, int k) { Barrel(cv, b, 28, k == 0 ? 8 : 12, k == 0 ? AMBER : TEAL); });
+    EachCell(a, cv, [&](ArtBox b, int k) { Barrel(cv, b, 28, k == 0 ? 8 : 12, k == 0 ? AMBER : TEAL); });
   } else if (Is(a, "chuboss_dodai.bmp")) {
-    Plate(cv, Box{0, 16, 128, 40}, Shade(STEEL, 0.8));
+    Plate(cv, ArtBox{0, 16, 128, 40}, Shade(STEEL, 0.8));
     FillRect(cv, 56, 0, 16, 20, DARK);
   } else if (Is(a, "ring0.bmp") || Is(a, "ring2.bmp")) {
-    EachCell(a, cv, [&](Box b, int k) { RingSegment(cv, b, k); });
+    EachCell(a, cv, [&](ArtBox b, int k) { RingSegment(cv, b, k); });
   } else if (Is(a, "b16.bmp") || Is(a, "b17.bmp")) {
     const bool shell = Is(a, "b17.bmp");
-    EachCell(a, cv, [&](Box b, int k) {
+    EachCell(a, cv, [&](ArtBox b, int k) {
       if (k < 4) {
         FillCircle(cv, b.cx(), b.cy(), 6 + 3 * k, AMBER, 200 - 40 * k);
       } else if (k < 8) {

@@ -34,16 +34,6 @@ bool Named(const ImageAsset& a, const char* file) {
   return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-struct CellBox {
-  int x, y, w, h;
-  double cx() const { return x + w / 2.0; }
-  double cy() const { return y + h / 2.0; }
-};
-
-CellBox CellOf(const ImageAsset& a, int i) {
-  return {(i % a.columns) * a.cellWidth, (i / a.columns) * a.cellHeight, a.cellWidth, a.cellHeight};
-}
-
 int Cells(const ImageAsset& a) { return a.columns * a.rows; }
 
 // ---- drawing helpers ------------------------------------------------------
@@ -107,14 +97,14 @@ void Shot(Canvas& cv, double cx, double cy, double rx, double ry, Rgb body, doub
 }
 
 // The flash where a shot leaves (step 0..3, shrinking).
-void MuzzleFlash(Canvas& cv, const CellBox& c, int step, Rgb color, double size) {
+void MuzzleFlash(Canvas& cv, const ArtBox& c, int step, Rgb color, double size) {
   const double r = size * (1.0 - 0.2 * step);
   FillCircle(cv, c.cx(), c.cy(), r, Mix(color, HOT, 0.4), 210 - 30 * step);
   FillCircle(cv, c.cx(), c.cy(), r * 0.5, Rgb{255, 255, 255});
 }
 
 // A shot's end (step 0..3): a thinning ring with a fading heart.
-void Pop(Canvas& cv, const CellBox& c, int step, Rgb color, double size) {
+void Pop(Canvas& cv, const ArtBox& c, int step, Rgb color, double size) {
   const double r = size * (0.45 + 0.18 * step);
   RingCircle(cv, c.cx(), c.cy(), r, std::max(1.5, size * (0.4 - 0.08 * step)), Mix(color, HOT, 0.3), 230 - 45 * step);
   if (step < 2) FillCircle(cv, c.cx(), c.cy(), r * 0.4, HOT, 200 - 80 * step);
@@ -139,7 +129,7 @@ Rgb FireColor(double heat) {
 // crumbles into fewer, darker chunks (cells 4-7: broken, then growing back).
 void PaintBlocks(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    CellBox c = CellOf(a, i);
+    ArtBox c = CellOfSheet(a, i);
     if (i < 4) {
       FillRect(cv, c.x + 8, c.y + 8, c.w - 16, c.h - 16, STEEL);
       FillGradient(cv, c.x + 10, c.y + 10, c.w - 20, c.h - 20, Shade(STEEL, 1.25), Shade(STEEL, 0.85));
@@ -183,7 +173,7 @@ void PaintPipe(Canvas& cv) {
 // Broken pipe pieces that fly and bounce (each turned at random).
 void PaintDebris(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     switch (i) {
       case 0: {  // a curved shard of the pipe's wall
@@ -221,7 +211,7 @@ void PaintDebris(const ImageAsset& a, Canvas& cv) {
 // A snake's head seen from above, facing +x, its mouth opening from cell 0 to 3.
 void PaintSnakeHead(const ImageAsset& a, Canvas& cv, Rgb body, Rgb eyes, double scale) {
   for (int i = 0; i < Cells(a); ++i) {
-    CellBox c = CellOf(a, i);
+    ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     Ellipse(cv, cx - 6 * scale, cy, 28 * scale, 22 * scale, Shade(body, 0.35));
     ShadedEllipse(cv, cx - 6 * scale, cy, 26 * scale, 20 * scale, body);
@@ -249,7 +239,7 @@ void PaintSnakeHead(const ImageAsset& a, Canvas& cv, Rgb body, Rgb eyes, double 
 // The snake's body: a scaled ring segment (cell 0 is the one it uses).
 void PaintSnakeSegments(const ImageAsset& a, Canvas& cv, Rgb body) {
   for (int i = 0; i < Cells(a); ++i) {
-    CellBox c = CellOf(a, i);
+    ArtBox c = CellOfSheet(a, i);
     const double r = 17 - i;
     FillCircle(cv, c.cx(), c.cy(), r + 2, Shade(body, 0.3));
     ShadedEllipse(cv, c.cx(), c.cy(), r, r * 0.95, body);
@@ -279,7 +269,7 @@ void PaintSnakeHole(Canvas& cv) {
 // 2-4 the side guns firing, 5 the tail.
 void PaintMidBossSegments(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    CellBox c = CellOf(a, i);
+    ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     if (i == 5) {  // the tail narrows backward
       const double xs[4] = {cx + 20, cx - 30, cx - 30, cx + 20}, ys[4] = {cy - 24, cy - 8, cy + 8, cy + 24};
@@ -328,7 +318,7 @@ void PaintTailGun(Canvas& cv) {
 // picture itself is never turned).
 void PaintDasher(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    CellBox c = CellOf(a, i);
+    ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     for (int k = 0; k < 8; ++k) {
       const double ang = (k + i * 0.25) * PI / 4;
@@ -347,7 +337,7 @@ void PaintDasher(const ImageAsset& a, Canvas& cv) {
 // The flash over a dasher inside the wall: a flickering star of light.
 void PaintDasherFlash(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    CellBox c = CellOf(a, i);
+    ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     const int rays = 4 + (i % 2) * 2;
     for (int k = 0; k < rays; ++k) {
@@ -422,7 +412,7 @@ void PaintBouncerCannon(Canvas& cv) {
 // barrel along +x to the muzzle 23 pixels out; pulled in, it hides under the
 // hatch.
 void PaintWallGun(const ImageAsset& a, Canvas& cv) {
-  const CellBox m = CellOf(a, 0);
+  const ArtBox m = CellOfSheet(a, 0);
   const double cx = m.cx(), cy = m.cy();
   FillRect(cv, m.x, m.y + 1, int(cx - m.x) - 8, m.h - 2, DARK);
   FillGradient(cv, m.x + 1, m.y + 2, int(cx - m.x) - 10, m.h - 4, Shade(STEEL, 1.2), Shade(STEEL, 0.7));
@@ -432,7 +422,7 @@ void PaintWallGun(const ImageAsset& a, Canvas& cv) {
     const double ys[4] = {cy + s * 15, cy + s * 15, cy + s * 10, cy + s * 8};
     FillPolygon(cv, xs, ys, 4, Shade(RUST, 0.9));
   }
-  const CellBox t = CellOf(a, 1);
+  const ArtBox t = CellOfSheet(a, 1);
   const double tx = t.cx(), ty = t.cy();
   FillRect(cv, int(tx) + 2, int(ty) - 4, 23, 8, DARK);
   MetalRod(cv, tx + 3, tx + 24, ty, 3, STEEL);
@@ -510,7 +500,7 @@ void PaintHull(Canvas& cv) {
 // airship, not by its aim).
 void PaintCore(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    CellBox c = CellOf(a, i);
+    ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.y + 56;
     Ellipse(cv, cx, cy, 100, 58, DARK);
     ShadedEllipse(cv, cx, cy, 96, 55, Shade(STEEL, 0.85));
@@ -541,7 +531,7 @@ void PaintDoors(const ImageAsset& a, Canvas& cv) {
   static const Knot LEFT[8] = {{0, 5, 23},   {11, 45, 21},  {31, 77, 18},  {54, 95, 14},
                                {78, 107, 10}, {94, 113, 8}, {112, 118, 7}, {125, 119, 6}};
   for (int i = 0; i < 2; ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     Knot k[8];
     const double s = i == 0 ? 1 : -1;
     for (int n = 0; n < 8; ++n) k[n] = {s * LEFT[n].x, LEFT[n].y, LEFT[n].r + 2};
@@ -563,7 +553,7 @@ void PaintDoors(const ImageAsset& a, Canvas& cv) {
 // centre) to where the next link sits, 202 pixels along +x.
 void PaintCannonLinks(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     const double half = 20 - 2 * (i / 2);
     FillRect(cv, int(cx), int(cy - half) - 2, 204, int(2 * half) + 4, DARK);
@@ -585,7 +575,7 @@ void PaintCannonLinks(const ImageAsset& a, Canvas& cv) {
 void PaintCannonTips(const ImageAsset& a, Canvas& cv, bool broken) {
   static const Knot BARREL[6] = {{11, -1, 39}, {64, 0, 20}, {96, 2, 17}, {124, 3, 15}, {149, 5, 12}, {171, 6, 10}};
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double s = i == 0 ? 1 : -1;
     const double cx = c.cx(), cy = c.cy();
     Knot k[6];
@@ -630,7 +620,7 @@ void PaintRail(Canvas& cv, bool bright) {
 // holds the captured ship.
 void PaintArmLinks(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     const double r = 16 - 2 * (i / 2);
     const double reach = i >= 4 ? 118 : 152;  // the last links stop short of what they hold
@@ -695,7 +685,7 @@ void PaintCage(Canvas& cv) {
 // burnt out in its claw, cell 1 the right arm's broken claw; both smoulder.
 void PaintWreckedEnds(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     for (int s = -1; s <= 1; s += 2) {
       const double xs[4] = {cx - 16, cx + 18, cx + 26, cx - 6};
@@ -724,7 +714,7 @@ void PaintWreckedEnds(const ImageAsset& a, Canvas& cv) {
 // lights, burn brighter.
 void PaintJet(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     const double len = (i < 2 ? 104 : 118) - 10 * (i % 2);
     const double boost = i < 2 ? 0.0 : 0.15;
@@ -746,7 +736,7 @@ void PaintJet(const ImageAsset& a, Canvas& cv) {
 // The bouncer guns' plain bullet (cells 0-3 in flight, 4-7 its end).
 void PaintPlainBullet(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     if (i < 4) Shot(cv, c.cx(), c.cy(), 8, 3.5, ORANGE, 1.0 - 0.06 * i);
     else Pop(cv, c, i - 4, ORANGE, 6);
   }
@@ -757,7 +747,7 @@ void PaintPlainBullet(const ImageAsset& a, Canvas& cv) {
 // 120 pixels at full size: so does the fire.
 void PaintNapalmBlast(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     const double reach = i < 4 ? 90 + 12 * i : 128;
     const double phase = i * 1.7;
@@ -782,7 +772,7 @@ void PaintNapalmBlast(const ImageAsset& a, Canvas& cv) {
 // spit, 4-7 in flight, 8-11 its end).
 void PaintNapalmShell(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     if (i < 4) {
       MuzzleFlash(cv, c, i, ORANGE, 12);
     } else if (i < 8) {
@@ -812,7 +802,7 @@ void PaintNapalmShell(const ImageAsset& a, Canvas& cv) {
 void PaintLongShot(const ImageAsset& a, Canvas& cv) {
   const Rgb body = Mix(TEAL, Rgb{120, 255, 240}, 0.5);
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     if (i < 4) {
       MuzzleFlash(cv, c, i, body, 16);
@@ -831,7 +821,7 @@ void PaintLongShot(const ImageAsset& a, Canvas& cv) {
 // dark rim, three swirling arms and a white heart.
 void PaintChargeOrb(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     FillCircle(cv, cx, cy, 22, RIM);
     FillCircle(cv, cx, cy, 19.5, Shade(TEAL, 0.7));
@@ -851,7 +841,7 @@ void PaintChargeOrb(const ImageAsset& a, Canvas& cv) {
 // bursts forward along +x and thins out.
 void PaintMainShotEnd(const ImageAsset& a, Canvas& cv) {
   for (int i = 0; i < Cells(a); ++i) {
-    const CellBox c = CellOf(a, i);
+    const ArtBox c = CellOfSheet(a, i);
     const double cx = c.cx(), cy = c.cy();
     const double grow = 1.0 + 0.35 * i;
     const int alpha = 240 - 50 * i;

@@ -21,20 +21,14 @@ constexpr Rgb WHITE_HOT{255, 244, 210};
 constexpr Rgb VIOLET{170, 80, 220};
 constexpr Rgb GREEN{90, 200, 110};
 
-struct Box {
-  int x, y, w, h, index;
-  double cx() const { return x + w / 2.0; }
-  double cy() const { return y + h / 2.0; }
-};
-
 template <typename F>
 void EachCell(const ImageAsset& a, Canvas& cv, F&& paint) {
   const int cols = a.columns < 1 ? 1 : a.columns, rows = a.rows < 1 ? 1 : a.rows;
-  for (int i = 0; i < cols * rows; ++i) paint(Box{(i % cols) * a.cellWidth, (i / cols) * a.cellHeight, a.cellWidth, a.cellHeight, i});
+  for (int i = 0; i < cols * rows; ++i) paint(ArtBox{(i % cols) * a.cellWidth, (i / cols) * a.cellHeight, a.cellWidth, a.cellHeight, i});
 }
 
 // A hull pointing left: a wedge nose, a body and a tail fin.
-void Hull(Canvas& cv, const Box& b, Rgb body, Rgb trim, double inset = 0.08) {
+void Hull(Canvas& cv, const ArtBox& b, Rgb body, Rgb trim, double inset = 0.08) {
   const double x0 = b.x + b.w * inset, x1 = b.x + b.w * (1 - inset);
   const double y0 = b.y + b.h * 0.2, y1 = b.y + b.h * 0.8, ym = b.cy();
   const double xs[] = {x0, x0 + b.w * 0.25, x1, x1, x0 + b.w * 0.25};
@@ -48,7 +42,7 @@ void Glow(Canvas& cv, double cx, double cy, double r, Rgb color) {
 }
 
 // A burst that grows and fades over the cells (blasts, explosions).
-void Burst(Canvas& cv, const Box& b, int cells, Rgb color) {
+void Burst(Canvas& cv, const ArtBox& b, int cells, Rgb color) {
   const double t = cells > 1 ? double(b.index % cells) / (cells - 1) : 0.0;
   const double r = b.w * (0.2 + 0.28 * t);
   const int alpha = int(255 * (1.0 - 0.7 * t));
@@ -57,7 +51,7 @@ void Burst(Canvas& cv, const Box& b, int cells, Rgb color) {
   RingCircle(cv, b.cx(), b.cy(), r * 1.1, b.w * 0.03 + 1, WHITE_HOT, alpha / 2);
 }
 
-void Boss3Frame(Canvas& cv, const Box& b, int facingCell, Rgb body, int alpha) {
+void Boss3Frame(Canvas& cv, const ArtBox& b, int facingCell, Rgb body, int alpha) {
   // Cell 0 faces left, 3 right, 1 and 2 are the half-turns (narrower).
   const bool right = facingCell >= 2;
   const double squeeze = (facingCell == 1 || facingCell == 2) ? 0.55 : 1.0;
@@ -70,13 +64,13 @@ void Boss3Frame(Canvas& cv, const Box& b, int facingCell, Rgb body, int alpha) {
   FillCircle(cv, cx - dir * w * 0.35, cy - h * 0.2, b.h * 0.07, CYAN, alpha);
 }
 
-void PaintFortressBody(Canvas& cv, const Box& b) {
+void PaintFortressBody(Canvas& cv, const ArtBox& b) {
   ShadedEllipse(cv, b.cx(), b.cy(), b.w * 0.3, b.h * 0.34, STEEL);
   RingCircle(cv, b.cx(), b.cy(), b.h * 0.3, 8, CRIMSON);
   Glow(cv, b.cx(), b.cy(), b.h * 0.16, CRIMSON);
 }
 
-void PaintArmLink(Canvas& cv, const Box& b, int cell) {
+void PaintArmLink(Canvas& cv, const ArtBox& b, int cell) {
   if (cell == 0) {
     FillRect(cv, b.x + 8, b.y + b.h / 4, b.w - 16, b.h / 2, STEEL);
     FrameRect(cv, b.x + 8, b.y + b.h / 4, b.w - 16, b.h / 2, DARK, 2);
@@ -93,14 +87,14 @@ void PaintArmLink(Canvas& cv, const Box& b, int cell) {
 }
 
 // A gun whose hatch opens over the cells from `closed`.
-void OpeningGun(Canvas& cv, const Box& b, int step, int steps, Rgb body, Rgb muzzle) {
+void OpeningGun(Canvas& cv, const ArtBox& b, int step, int steps, Rgb body, Rgb muzzle) {
   ShadedEllipse(cv, b.cx(), b.cy(), b.w * 0.34, b.h * 0.34, body);
   const double open = steps > 1 ? double(step) / (steps - 1) : 1.0;
   FillRect(cv, b.x + 2, int(b.cy() - b.h * 0.08), int(b.w * 0.4), int(b.h * 0.16) + 1, DARK);
   FillCircle(cv, b.x + b.w * 0.22, b.cy(), b.h * 0.06 + b.h * 0.12 * open, muzzle);
 }
 
-void PaintShieldArc(Canvas& cv, const Box& b, int cell) {
+void PaintShieldArc(Canvas& cv, const ArtBox& b, int cell) {
   const int alpha = 120 + 30 * (cell % 4);
   for (int k = 0; k < 3; ++k)
     RingCircle(cv, b.x + b.w * 0.62, b.cy(), b.h * (0.42 - 0.05 * k), 3, Mix(CYAN, IVORY, k / 3.0), alpha);
@@ -111,7 +105,7 @@ bool Is(const std::string& name, const char* want) { return name == want; }
 }  // namespace
 
 void PaintRushBoss3Frames(Canvas& canvas, int cellWidth, int cellHeight, int columns) {
-  for (int i = 0; i < columns; ++i) Boss3Frame(canvas, Box{i * cellWidth, 0, cellWidth, cellHeight, i}, i, IVORY, 255);
+  for (int i = 0; i < columns; ++i) Boss3Frame(canvas, ArtBox{i * cellWidth, 0, cellWidth, cellHeight, i}, i, IVORY, 255);
 }
 
 bool PaintStage7Art(const ImageAsset& a, Canvas& cv) {
@@ -123,27 +117,27 @@ bool PaintStage7Art(const ImageAsset& a, Canvas& cv) {
   if (Is(name, "boss3.bmp")) {
     PaintRushBoss3Frames(cv, a.cellWidth, a.cellHeight, a.columns);
   } else if (Is(name, "teki26_2.bmp")) {
-    each([&](const Box& b) { Boss3Frame(cv, b, 0, CYAN, 220 - 34 * (b.index % 6)); });
+    each([&](const ArtBox& b) { Boss3Frame(cv, b, 0, CYAN, 220 - 34 * (b.index % 6)); });
   } else if (Is(name, "boss3_death.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       Boss3Frame(cv, b, b.index == 0 ? 0 : 3, Shade(IVORY, 0.45), 255);
       DrawLine(cv, b.x + b.w * 0.3, b.y + b.h * 0.35, b.x + b.w * 0.7, b.y + b.h * 0.65, 3, HOT);
     });
   } else if (Is(name, "boss3_part00.bmp")) {
-    each([&](const Box& b) { FillRect(cv, b.x + 4, b.y + 10, b.w - 8, b.h - 20, b.index == 2 ? GOLD : IVORY); });
+    each([&](const ArtBox& b) { FillRect(cv, b.x + 4, b.y + 10, b.w - 8, b.h - 20, b.index == 2 ? GOLD : IVORY); });
   } else if (Is(name, "boss3_part01.bmp")) {
-    each([&](const Box& b) { OpeningGun(cv, b, 1, 1, IVORY, CYAN); });
+    each([&](const ArtBox& b) { OpeningGun(cv, b, 1, 1, IVORY, CYAN); });
   } else if (Is(name, "shield.png")) {
-    each([&](const Box& b) { PaintShieldArc(cv, b, b.index); });
+    each([&](const ArtBox& b) { PaintShieldArc(cv, b, b.index); });
   } else if (Is(name, "boss4.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       Hull(cv, b, Shade(CRIMSON, 0.8), GOLD);
       Glow(cv, b.x + b.w * 0.4, b.cy(), b.h * 0.14, HOT);
       FillRect(cv, b.x + int(b.w * 0.7), b.y + int(b.h * 0.3), int(b.w * 0.18), int(b.h * 0.4), DARK);
     });
   } else if (Is(name, "drilcar.bmp") || Is(name, "drilcar_damage.bmp")) {
     const bool damaged = Is(name, "drilcar_damage.bmp");
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       const Rgb body = damaged ? Shade(GOLD, 0.45) : GOLD;
       FillRect(cv, b.x + 24, b.y + 30, b.w - 48, b.h - 70, body);
       FrameRect(cv, b.x + 24, b.y + 30, b.w - 48, b.h - 70, DARK, 3);
@@ -151,28 +145,28 @@ bool PaintStage7Art(const ImageAsset& a, Canvas& cv) {
       if (damaged) DrawLine(cv, b.x + 60, b.y + 40, b.x + 200, b.y + 100, 4, CRIMSON);
     });
   } else if (Is(name, "boss1.bmp")) {
-    each([&](const Box& b) { PaintFortressBody(cv, b); });
+    each([&](const ArtBox& b) { PaintFortressBody(cv, b); });
   } else if (Is(name, "boss1_part0.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       FillRect(cv, b.x + 8, b.y + 12, b.w - 16, b.h - 24, STEEL);
       FillRect(cv, b.x + 8, b.index == 0 ? b.y + b.h - 40 : b.y + 12, b.w - 16, 28, CRIMSON);
       FrameRect(cv, b.x + 8, b.y + 12, b.w - 16, b.h - 24, DARK, 4);
     });
   } else if (Is(name, "boss1_part1.bmp")) {
-    each([&](const Box& b) { Hull(cv, b, CRIMSON, STEEL, 0.04); });
+    each([&](const ArtBox& b) { Hull(cv, b, CRIMSON, STEEL, 0.04); });
   } else if (Is(name, "boss1_part2.bmp")) {
-    each([&](const Box& b) { PaintArmLink(cv, b, b.index); });
+    each([&](const ArtBox& b) { PaintArmLink(cv, b, b.index); });
   } else if (Is(name, "boss1_part3.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       FillRect(cv, b.x + 16, b.y + 16, b.w - 32, b.h - 32, DARK);
       FrameRect(cv, b.x + 16, b.y + 16, b.w - 32, b.h - 32, GOLD, 4);
     });
   } else if (Is(name, "boss1_part4.bmp") || Is(name, "boss1_part5.bmp")) {
     const bool wedge = Is(name, "boss1_part5.bmp");
-    each([&](const Box& b) { OpeningGun(cv, b, b.index, 4, wedge ? GOLD : STEEL, wedge ? HOT : CRIMSON); });
+    each([&](const ArtBox& b) { OpeningGun(cv, b, b.index, 4, wedge ? GOLD : STEEL, wedge ? HOT : CRIMSON); });
   } else if (Is(name, "jet.bmp") || Is(name, "jet2.bmp")) {
     const bool down = Is(name, "jet2.bmp");
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       const double len = 0.6 + 0.15 * b.index;
       if (down) {
         FillCircle(cv, b.cx(), b.y + b.h * len * 0.5, b.w * 0.3, HOT, 200);
@@ -183,18 +177,18 @@ bool PaintStage7Art(const ImageAsset& a, Canvas& cv) {
       }
     });
   } else if (Is(name, "drilleff.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       ArtRandom r(7 + b.index);
       for (int k = 0; k < 10; ++k)
         DrawLine(cv, b.cx(), b.cy(), b.x + r.Below(b.w), b.y + r.Below(b.h), 2, k % 2 ? HOT : WHITE_HOT);
     });
   } else if (Is(name, "boss4part0.bmp") || Is(name, "boss4part1.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       FillRect(cv, b.x + 6, b.y + b.h / 4, b.w - 12, b.h / 2, Shade(CRIMSON, 0.7));
       FrameRect(cv, b.x + 6, b.y + b.h / 4, b.w - 12, b.h / 2, GOLD, 2);
     });
   } else if (Is(name, "boss4part2.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       const double s = b.index == 0 ? 1 : -1;
       const double xs[] = {b.x + 4.0, b.x + b.w - 20.0, b.x + b.w - 10.0, b.x + b.w * 0.4};
       const double ys[] = {b.cy() + s * 14, b.cy() - s * 30, b.cy() + s * 10, b.cy() + s * 30};
@@ -202,18 +196,18 @@ bool PaintStage7Art(const ImageAsset& a, Canvas& cv) {
       DrawLine(cv, b.x + 8, b.cy() + s * 14, b.x + b.w * 0.5, b.cy() + s * 8, 3, CRIMSON);
     });
   } else if (Is(name, "boss4part3.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       FillRect(cv, b.x + 10, b.y + 30, b.w - 20, b.h - 60, Shade(STEEL, 0.8));
       FrameRect(cv, b.x + 10, b.y + 30, b.w - 20, b.h - 60, CRIMSON, 3);
     });
   } else if (Is(name, "boss4part4.bmp")) {
-    each([&](const Box& b) { OpeningGun(cv, b, b.index % 4, 4, b.index < 4 ? GOLD : STEEL, b.index < 4 ? CYAN : HOT); });
+    each([&](const ArtBox& b) { OpeningGun(cv, b, b.index % 4, 4, b.index < 4 ? GOLD : STEEL, b.index < 4 ? CYAN : HOT); });
   } else if (Is(name, "teki31.bmp") || Is(name, "teki32.bmp")) {
     const bool laser = Is(name, "teki32.bmp");
-    each([&](const Box& b) { OpeningGun(cv, b, b.index, 4, laser ? VIOLET : GREEN, laser ? CYAN : HOT); });
+    each([&](const ArtBox& b) { OpeningGun(cv, b, b.index, 4, laser ? VIOLET : GREEN, laser ? CYAN : HOT); });
   } else if (Is(name, "part31.bmp") || Is(name, "part32.bmp")) {
     const bool laser = Is(name, "part32.bmp");
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       RingCircle(cv, b.cx(), b.cy(), b.w * 0.4, 5, laser ? VIOLET : GREEN);
       for (int k = 0; k < 4; ++k) {
         const double t = k * 3.14159 / 2;
@@ -221,35 +215,35 @@ bool PaintStage7Art(const ImageAsset& a, Canvas& cv) {
       }
     });
   } else if (Is(name, "boss2_part0.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       FillRect(cv, b.x + 8, b.y + 16, b.w - 16, b.h - 32, STEEL);
       FillRect(cv, b.x + 20, b.index == 0 ? b.y + b.h - 30 : b.y + 16, b.w - 40, 14, CYAN);
     });
   } else if (Is(name, "boss2_part1.bmp")) {
-    each([&](const Box& b) { FillRect(cv, b.x + 4, b.y + 8, b.w - 8, b.h - 16, b.index == 0 ? CRIMSON : GOLD); });
+    each([&](const ArtBox& b) { FillRect(cv, b.x + 4, b.y + 8, b.w - 8, b.h - 16, b.index == 0 ? CRIMSON : GOLD); });
   } else if (Is(name, "bossNpart0.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       FillRect(cv, b.x + 4, b.y + 18, b.w - 8, b.h - 36, Shade(STEEL, 0.9));
       for (int k = 0; k < 5; ++k) FillCircle(cv, b.x + 40 + k * 50, b.cy(), 14, CRIMSON);
     });
   } else if (Is(name, "bossNpart1.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       if (b.index < 2) return;
       if (b.index == 2) OpeningGun(cv, b, 3, 4, DARK, CYAN);
       else if (b.index <= 5) OpeningGun(cv, b, b.index - 3, 3, STEEL, HOT);
       else OpeningGun(cv, b, b.index - 6, 4, GOLD, CRIMSON);
     });
   } else if (Is(name, "bossNpart2.bmp")) {
-    each([&](const Box& b) { ShadedEllipse(cv, b.cx(), b.cy(), b.w * 0.35, b.h * 0.3, STEEL); });
+    each([&](const ArtBox& b) { ShadedEllipse(cv, b.cx(), b.cy(), b.w * 0.35, b.h * 0.3, STEEL); });
   } else if (Is(name, "bossHpart0.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       ShadedEllipse(cv, b.cx(), b.cy(), b.w * 0.4, b.h * 0.4, b.index == 0 ? STEEL : Shade(GOLD, 0.8));
       if (b.index == 1) FillRect(cv, b.x + int(b.w * 0.55), int(b.cy()) - 6, int(b.w * 0.4), 12, DARK);
     });
   } else if (Is(name, "bossHpart1.bmp")) {
-    each([&](const Box& b) { OpeningGun(cv, b, b.index, 4, CRIMSON, HOT); });
+    each([&](const ArtBox& b) { OpeningGun(cv, b, b.index, 4, CRIMSON, HOT); });
   } else if (Is(name, "bossUpart0.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       if (b.index == 3) {
         FillRect(cv, b.x + b.w / 2, int(b.cy()) - 5, b.w / 3, 10, GOLD);
         return;
@@ -258,7 +252,7 @@ bool PaintStage7Art(const ImageAsset& a, Canvas& cv) {
       if (b.index == 2) FillCircle(cv, b.x + b.w - 20, b.cy(), 12, CYAN);
     });
   } else if (Is(name, "boss1_shield.bmp")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       RingCircle(cv, b.cx(), b.cy(), b.w * 0.44, 10, CYAN, 200);
       const double t = b.index * 3.14159 / 8;
       for (int k = 0; k < 6; ++k) {
@@ -267,17 +261,17 @@ bool PaintStage7Art(const ImageAsset& a, Canvas& cv) {
       }
     });
   } else if (Is(name, "bak_0.bmp")) {
-    each([&](const Box& b) { Burst(cv, b, 6, HOT); });
+    each([&](const ArtBox& b) { Burst(cv, b, 6, HOT); });
   } else if (Is(name, "bomb_bak2.png")) {
-    each([&](const Box& b) { Burst(cv, b, 8, CYAN); });
+    each([&](const ArtBox& b) { Burst(cv, b, 8, CYAN); });
   } else if (Is(name, "b20.png")) {
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       Glow(cv, b.cx(), b.cy(), b.w * (0.3 + 0.03 * b.index), VIOLET);
       RingCircle(cv, b.cx(), b.cy(), b.w * 0.42, 3, CYAN, 200);
     });
   } else if (Is(name, "b21.png") || Is(name, "b23.bmp") || Is(name, "b24.bmp")) {
     const Rgb color = Is(name, "b21.png") ? CYAN : Is(name, "b23.bmp") ? HOT : CRIMSON;
-    each([&](const Box& b) {
+    each([&](const ArtBox& b) {
       const int cell = b.index;
       if (cell < 4) {
         FillCircle(cv, b.cx(), b.cy(), b.h * (0.15 + 0.08 * cell), WHITE_HOT, 220);
