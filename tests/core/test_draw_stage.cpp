@@ -13,7 +13,6 @@
 #include "core/view.h"
 #include "platform/platform.h"
 #include "support/headless_stage.h"
-#include "support/run_folder.h"
 
 namespace {
 
@@ -23,15 +22,10 @@ class StageScreenTest : public ::testing::Test {
     if (!std::filesystem::exists(std::filesystem::path(FLIT_RUN_DIR) / "data")) {
       GTEST_SKIP() << "no default data set at " << FLIT_RUN_DIR;
     }
-    cwd_ = std::make_unique<ScopedWorkingDirectory>(MakeRunFolderCopy("draw_stage"));
-    ASSERT_TRUE(StartHeadlessLibrary());
-    BeginNewNormalGame(1, 1);
-    std::string error;
-    ASSERT_TRUE(LoadAndStartStage(&error)) << error;
+    stage_ = std::make_unique<StageInRunFolder>(FLIT_RUN_DIR, 1, 1);
+    ASSERT_TRUE(stage_->started()) << stage_->error();
   }
-  void TearDown() override {
-    if (cwd_) StopHeadlessGame();
-  }
+  void TearDown() override { stage_.reset(); }
 
   // Pixels of a rectangle of the work screen that are not black.
   int Lit(int x, int y, int w, int h) {
@@ -42,7 +36,7 @@ class StageScreenTest : public ::testing::Test {
     return lit;
   }
 
-  std::unique_ptr<ScopedWorkingDirectory> cwd_;
+  std::unique_ptr<StageInRunFolder> stage_;
 };
 
 TEST_F(StageScreenTest, AfterThreeSecondsTerrainShipHudAndScoreAreWhereTheyBelong) {

@@ -13,7 +13,6 @@
 #include "core/present.h"
 #include "platform/platform.h"
 #include "support/headless_stage.h"
-#include "support/run_folder.h"
 
 namespace {
 
@@ -33,15 +32,10 @@ class StageSixArt : public ::testing::Test {
     if (!std::filesystem::exists(std::filesystem::path(FLIT_RUN_DIR) / "data")) {
       GTEST_SKIP() << "no default data set at " << FLIT_RUN_DIR;
     }
-    cwd_ = std::make_unique<ScopedWorkingDirectory>(MakeRunFolderCopy("stage6_art"));
-    ASSERT_TRUE(StartHeadlessLibrary());
-    BeginNewNormalGame(6, 1);
-    std::string error;
-    ASSERT_TRUE(LoadAndStartStage(&error)) << error;
+    stage_ = std::make_unique<StageInRunFolder>(FLIT_RUN_DIR, 6, 1);
+    ASSERT_TRUE(stage_->started()) << stage_->error();
   }
-  void TearDown() override {
-    if (cwd_) StopHeadlessGame();
-  }
+  void TearDown() override { stage_.reset(); }
 
   // Clears the work screen to the grey background, draws the image there
   // unblended, and reads the screen back.
@@ -66,7 +60,7 @@ class StageSixArt : public ::testing::Test {
     return box;
   }
 
-  std::unique_ptr<ScopedWorkingDirectory> cwd_;
+  std::unique_ptr<StageInRunFolder> stage_;
 };
 
 // A pipe of n cells blocks 32 n pixels (its box runs 16 n + 2 either side of
