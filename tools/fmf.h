@@ -6,6 +6,14 @@
 // FMF tile maps as the builder makes them: 16-bit cells, layers stored one
 // after another, each row by row.
 
+// A stage map's layers: back tiles, terrain tiles, enemy spawns, collision
+// shapes and markers.
+inline constexpr int LAYER_BACK = 0;
+inline constexpr int LAYER_TERRAIN = 1;
+inline constexpr int LAYER_ENEMY = 2;
+inline constexpr int LAYER_COLLISION = 3;
+inline constexpr int LAYER_MARKER = 4;
+
 inline constexpr uint16_t FMF_EMPTY = 0xFFFF;  // low byte >= 16: the loader ignores it
 inline constexpr int FMF_HEADER_BYTES = 20;
 

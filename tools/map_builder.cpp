@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr int LAYER_BACK = 0;
-constexpr int LAYER_TERRAIN = 1;
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int MARGIN = 3;  // solid cells around the swept corridor

@@ -21,9 +21,6 @@ std::string RuleFailure(const char* rule, const std::string& what, int col, int 
 
 namespace {
 
-constexpr int LAYER_TERRAIN = 1;
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_MARKER = 4;
 constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int MAX_CHECKPOINTS = 9;

@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 constexpr int VIEW_COLUMNS = 24;
 constexpr int SPEED_STOP = 16;
 constexpr int KIND_BOSS = 24, KIND_CEILING = 25, KIND_HUB = 26, KIND_DRONE = 28, KIND_LAUNCHER = 29,

@@ -21,9 +21,6 @@
 //   maze-midboss  at most one mid-boss in a maze
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 constexpr int FIRST_HITTABLE_CODE = 64;
 constexpr double MAZE_REACH = 192.0;  // half the view's height
 constexpr int MAZE_CELLS = 8;         // a maze's width, for its hub's centre

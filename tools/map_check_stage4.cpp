@@ -25,9 +25,6 @@
 //   stage4-flyer       homing flyers are placed in bands 2 to 5
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int LAYER3_DIRECTION = 224;  // + direction / 64

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 constexpr int FIRST_CHECKPOINT_MARKER = 80;
 constexpr int LAST_CHECKPOINT_MARKER = 88;
 constexpr double SLOW_ZONE_FIRST = 2848, SLOW_ZONE_LAST = 3360;

@@ -21,9 +21,6 @@
 //   stage6-wall-guns a wall gun (kind 34) faces into the open with rock behind it
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int DIRECTION_CODES = 224;  // 224..239: an open cell with a direction

@@ -12,8 +12,6 @@
 // it; the rush's music is switched on the way.
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_MARKER = 4;
 constexpr int VIEW_COLUMNS = 24;
 constexpr int KEEPER_SHIFT = 352;
 constexpr int KEEPER_STOP_VIEW_X = 313;

@@ -10,8 +10,6 @@
 //   ending-background  the background map holds its two 12-column pictures
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_MARKER = 4;
 constexpr int MARKER_CHECKPOINT_0 = 80;
 constexpr int COMMAND_SPEED_STOP = 16;
 constexpr int VIEW_COLUMNS = 24;

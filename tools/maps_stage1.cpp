@@ -15,9 +15,6 @@ namespace {
 constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int MARGIN = 3;
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 constexpr int ATTRIBUTE_CODE_BASE = 224;  // layer-3 code 224 + k: attribute 48 + k
 constexpr int RAIL_DOWN = 52;
 constexpr int RAIL_LEFT = 56;

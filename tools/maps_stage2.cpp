@@ -31,7 +31,6 @@ constexpr int LOOP_START_COL = 304, LOOP_END_COL = 280, LOOP_ROW = 118;
 
 constexpr int MARKER_LOOP_START = 98, MARKER_LOOP_END = 99;
 constexpr int SPEED_STOP = 16;
-constexpr int LAYER_MARKER = 4;
 
 // Kinds of the stage.
 constexpr int BOSS = 24, CEILING = 25, HUB = 26, HAMMER = 27, LAUNCHER = 29, MIDBOSS2 = 30, BLADE = 31,

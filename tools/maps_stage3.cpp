@@ -7,9 +7,6 @@
 // stops for its two halves.
 namespace {
 
-constexpr int LAYER_TERRAIN = 1;
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
 constexpr int BAND2 = 64, BAND3 = 112, BAND4 = 160;
 constexpr int KIND_WHEEL = 24, KIND_MAZE = 25, KIND_BLOCK = 26, KIND_MIDBOSS = 27, KIND_BRICK = 28;
 constexpr int KIND_BIG_RING = 30, KIND_SMALL_RING = 31;

@@ -8,10 +8,6 @@
 // The hard map adds walls, holes, pipes and a dead-end dasher route.
 namespace {
 
-constexpr int LAYER_TERRAIN = 1;
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int LAYER3_DIRECTION = 224;  // + direction / 64: the spawn direction of an open cell

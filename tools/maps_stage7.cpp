@@ -8,8 +8,6 @@
 // 928 and 960, where it brings back the boss reached.
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_MARKER = 4;
 constexpr int KEEPER_COLUMN = 39;  // the standstill leaves the view's left edge near map x 960
 constexpr int KEEPER_ROW = 8;      // boss 1 fights at the view's middle height
 constexpr int MUSIC_CHANGE_CODE = 86;  // kind 22 in band 2

@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_MARKER = 4;
 constexpr int MARKER_CHECKPOINT_0 = 80;
 constexpr int CONTROLLER_CODE = 0;  // kind 24 in band 0
 

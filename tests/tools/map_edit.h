@@ -4,9 +4,6 @@
 // parameter marker.
 #include "tools/fmf.h"
 
-constexpr int LAYER_ENEMY = 2;
-constexpr int LAYER_COLLISION = 3;
-constexpr int LAYER_MARKER = 4;
 
 // A cell of the map; col -1 when nothing was found.
 struct FoundCell {
