@@ -1,11 +1,12 @@
 #include "tools/raster.h"
 
-#include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -19,6 +20,57 @@ bool EndsWithBmp(const std::string& path) {
   std::string ext = path.substr(path.size() - 4);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".bmp";
+}
+
+void PutBigEndian(std::vector<unsigned char>& out, uLong v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+// A PNG chunk: length, type, data and the CRC of type and data.
+void PutChunk(std::vector<unsigned char>& out, const char type[4], const unsigned char* data, uLong size) {
+  PutBigEndian(out, size);
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size > 0) out.insert(out.end(), data, data + size);
+  PutBigEndian(out, crc32(0, out.data() + typeAt, static_cast<uInt>(4 + size)));
+}
+
+// An 8-bit RGBA PNG of an ARGB8888 surface. Every row is stored unfiltered
+// and compressed at zlib's fastest level: the game decodes such a file about
+// twice as fast as an adaptively filtered one, and the images are small.
+bool SavePng(const SDL_Surface* surface, const std::string& path) {
+  const int w = surface->w, h = surface->h;
+  const size_t rowBytes = static_cast<size_t>(w) * 4 + 1;
+  std::vector<unsigned char> rows(rowBytes * h);
+  for (int y = 0; y < h; y++) {
+    const Uint32* src = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(surface->pixels) +
+                                                        static_cast<size_t>(y) * surface->pitch);
+    unsigned char* out = rows.data() + rowBytes * y;
+    *out++ = 0;  // filter: none
+    for (int x = 0; x < w; x++, out += 4) {
+      const Uint32 p = src[x];
+      out[0] = static_cast<unsigned char>(p >> 16);
+      out[1] = static_cast<unsigned char>(p >> 8);
+      out[2] = static_cast<unsigned char>(p);
+      out[3] = static_cast<unsigned char>(p >> 24);
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<unsigned char> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK) {
+    return false;
+  }
+  std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<unsigned char> header;
+  PutBigEndian(header, static_cast<uLong>(w));
+  PutBigEndian(header, static_cast<uLong>(h));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
+  PutChunk(file, "IHDR", header.data(), static_cast<uLong>(header.size()));
+  PutChunk(file, "IDAT", packed.data(), packedSize);
+  PutChunk(file, "IEND", nullptr, 0);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  return static_cast<bool>(out.flush());
 }
 
 }  // namespace
@@ -55,11 +107,7 @@ bool SaveCanvas(const Canvas& canvas, const std::string& path) {
     SDL_FreeSurface(rgb);
     return ok;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(canvas.surface, SDL_PIXELFORMAT_ABGR8888, 0);
-  if (!rgba) return false;
-  bool ok = IMG_SavePNG(rgba, path.c_str()) == 0;
-  SDL_FreeSurface(rgba);
-  return ok;
+  return SavePng(canvas.surface, path);
 }
 
 bool IsNearKey(Rgb c) {

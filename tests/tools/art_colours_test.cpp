@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -130,4 +131,40 @@ TEST(ArtColours, TranslucentPaintOverTranslucentPixelsStaysBetweenTheColours) {
     }
     FreeCanvas(cv);
   }
+}
+
+// A PNG canvas written and read back through the game's decoder gives every
+// pixel exactly, alpha included: partial, zero (its colour kept) and full,
+// over an odd width and several rows.
+TEST(ArtColours, PngCanvasReadsBackPixelForPixel) {
+  const int w = 37, h = 5;
+  Canvas cv = CreateCanvas(w, h, false);
+  ASSERT_NE(cv.surface, nullptr);
+  auto* px = static_cast<Uint32*>(cv.surface->pixels);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Uint32 alpha[] = {0, 1, 128, 254, 255};
+      px[y * cv.surface->pitch / 4 + x] = alpha[(x + y) % 5] << 24 | static_cast<Uint32>(x * 7) << 16 |
+                                          static_cast<Uint32>(y * 50) << 8 | static_cast<Uint32>(x * y % 256);
+    }
+  }
+  const std::string path = (fs::temp_directory_path() / ("art_png_" + std::to_string(getpid()) + ".png")).string();
+  ASSERT_TRUE(SaveCanvas(cv, path));
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* back = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->w, w);
+  ASSERT_EQ(back->h, h);
+  int differing = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      differing += static_cast<const Uint32*>(back->pixels)[y * back->pitch / 4 + x] != px[y * cv.surface->pitch / 4 + x];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  SDL_FreeSurface(back);
+  FreeCanvas(cv);
+  fs::remove(path);
 }
