@@ -959,6 +959,19 @@ void LoadMapSheets(int stage) {
   mapSheetsStage = static_cast<int16_t>(stage);
 }
 
+void PrefetchStageSheets(int stage) {
+  std::vector<const char*> files;
+  auto add = [&files](GraphicsSet set, int variant) {
+    for (const GraphicsLoad& row : kLoads) {
+      if (RowOf(row, set, variant)) files.push_back(row.asset.path);
+    }
+  };
+  if (!mapSheetsLoaded || mapSheetsStage != stage) add(SET_MAP, stage);
+  if (loadedEnemySet != EnemySetForStage(stage)) add(SET_ENEMY, EnemySetForStage(stage));
+  add(SET_STAGE, stage);
+  PrefetchImageFiles(files.data(), static_cast<int>(files.size()));
+}
+
 void FreeMapSheets() {
   FreeKeptSheets();
   if (!mapSheetsLoaded) return;

@@ -82,3 +82,7 @@ void FreeStageSheets();
 // Nothing while map sheets are loaded; stage 8 takes stage 7's two tile sheets.
 void LoadMapSheets(int stage);
 void FreeMapSheets();
+// Has the platform decode, while the loading screen shows, the image files
+// that the sheet loads of the stage's start will read (its map sheets and
+// enemy set unless they are loaded, its stage sheets), in their load order.
+void PrefetchStageSheets(int stage);

@@ -14,6 +14,7 @@
 #include "core/sound.h"
 #include "core/terrain.h"
 #include "platform/draw.h"
+#include "platform/image.h"
 
 int32_t backTileGrid[MAP_GRID_ROWS][MAP_GRID_COLUMNS];
 int32_t terrainTileGrid[MAP_GRID_ROWS][MAP_GRID_COLUMNS];
@@ -389,6 +390,7 @@ bool LoadStage(std::string* error) {
         return false;
     }
 
+    if (!sameStageRetry) PrefetchStageSheets(stageNumber);
     DrawRect(0, 0, 768, 432, COLOR_BLACK, true);
     DrawBigText(233, 231, "NOW LOADING", 1);
     EndFrame();
@@ -403,6 +405,7 @@ bool LoadStage(std::string* error) {
         LoadMapSheets(stageNumber);
         LoadEnemySet(stageNumber);
         LoadStageSheets(stageNumber);
+        EndImagePrefetch();
         LoadStageSounds(stageNumber);
     }
     if (stageNumber >= 1 && stageNumber <= ENDING_STAGE) LoadMusicSet(stageNumber);

@@ -15,6 +15,7 @@
 #include "platform/draw.h"
 #include "platform/file_stream.h"
 #include "platform/handles.h"
+#include "platform/image_prefetch.h"
 
 namespace {
 
@@ -44,26 +45,31 @@ Uint32 KeyRgb() {
 }
 
 // Software path: a decoded image of 8 bits a channel (no palette) converted
-// once, straight into the texture's own pixels. Without an alpha channel the
-// colour key becomes transparent keeping its colour, as the surface
-// conversion leaves it. -> the texture index, or -1 when the image is of
-// another kind (or the conversion failed).
-int AddDecodedPixels(const SDL_Surface* decoded) {
+// once, straight into its final pixels. Without an alpha channel the colour
+// key becomes transparent keeping its colour, as the surface conversion
+// leaves it. -> false when the image is of another kind (or the conversion
+// failed).
+bool ConvertDecodedPixels(const SDL_Surface* decoded, Uint32 key, DecodedPixels* out) {
   const SDL_PixelFormat* f = decoded->format;
-  if (f->palette || (f->BytesPerPixel != 3 && f->BytesPerPixel != 4) || SDL_MUSTLOCK(decoded)) return -1;
+  if (f->palette || (f->BytesPerPixel != 3 && f->BytesPerPixel != 4) || SDL_MUSTLOCK(decoded)) return false;
   const int w = decoded->w, h = decoded->h;
   PixelArray pixels(static_cast<size_t>(w) * h);
   if (SDL_ConvertPixels(w, h, f->format, decoded->pixels, decoded->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                         w * static_cast<int>(sizeof(Uint32))) != 0) {
-    return -1;
+    return false;
   }
   if (f->Amask == 0) {
-    const Uint32 key = KeyRgb();
     for (Uint32& p : pixels) {
       if ((p & 0xFFFFFFu) == key) p = key;
     }
   }
-  const int index = AddPixelTexture(w, h, std::move(pixels));
+  *out = DecodedPixels{w, h, std::move(pixels)};
+  return true;
+}
+
+// The software path's texture of decoded pixels -> its index.
+int AddDecodedTexture(DecodedPixels&& decoded) {
+  const int index = AddPixelTexture(decoded.width, decoded.height, std::move(decoded.pixels));
   textures[index].fixedPixels = true;
   return index;
 }
@@ -82,43 +88,18 @@ unsigned ReadLe(const unsigned char* p, int bytes) {
   return v;
 }
 
-// A row of BGR bytes as opaque 0xFFRRGGBB, the key colour transparent
-// (0x00RRGGBB); four pixels (three words) a step.
-Uint32 Opaque(Uint32 rgb, Uint32 key) { return rgb | (static_cast<Uint32>(-(rgb != key)) & 0xFF000000u); }
-void ExpandBgrRow(const unsigned char* src, Uint32* dst, int width, Uint32 key) {
-  int x = 0;
-  for (; x + 4 <= width; x += 4, src += 12) {
-    Uint32 w0, w1, w2;
-    std::memcpy(&w0, src, 4);
-    std::memcpy(&w1, src + 4, 4);
-    std::memcpy(&w2, src + 8, 4);
-    if constexpr (SDL_BYTEORDER == SDL_BIG_ENDIAN) {
-      w0 = SDL_Swap32(w0);
-      w1 = SDL_Swap32(w1);
-      w2 = SDL_Swap32(w2);
-    }
-    dst[x] = Opaque(w0 & 0xFFFFFFu, key);
-    dst[x + 1] = Opaque((w0 >> 24) | ((w1 & 0xFFFFu) << 8), key);
-    dst[x + 2] = Opaque((w1 >> 16) | ((w2 & 0xFFu) << 16), key);
-    dst[x + 3] = Opaque(w2 >> 8, key);
-  }
-  for (; x < width; x++, src += 3) {
-    dst[x] = Opaque((static_cast<Uint32>(src[2]) << 16) | (static_cast<Uint32>(src[1]) << 8) | src[0], key);
-  }
-}
-
 // Software path: an uncompressed 24-bit BMP (the data set's sheets) read
-// straight from its stream into the texture's own pixels, a band of rows at
-// a time, the colour key made transparent as for any image without alpha.
-// -> the texture index; -1 when the file is not such a BMP (the general
-// decoder takes it then) or is cut short.
-int LoadPlainBmp(const char* path) {
-  if (!streamFunctions.open) return -1;
+// straight from its stream into its final pixels, a band of rows at a time,
+// the colour key made transparent as for any image without alpha. -> false
+// when the file is not such a BMP (the general decoder takes it then) or is
+// cut short.
+bool DecodePlainBmp(const char* path, Uint32 key, DecodedPixels* out) {
+  if (!streamFunctions.open) return false;
   StreamCloser stream{streamFunctions.open(path, 0, 1, 0)};
-  if (stream.handle == 0) return -1;
+  if (stream.handle == 0) return false;
   unsigned char header[54];
   if (streamFunctions.read(header, 1, sizeof header, stream.handle) != static_cast<std::int64_t>(sizeof header)) {
-    return -1;
+    return false;
   }
   const unsigned pixelOffset = ReadLe(header + 10, 4), infoSize = ReadLe(header + 14, 4);
   const int width = static_cast<int>(ReadLe(header + 18, 4)), height = static_cast<int>(ReadLe(header + 22, 4));
@@ -129,42 +110,53 @@ int LoadPlainBmp(const char* path) {
   if (header[0] != 'B' || header[1] != 'M' || infoSize < 40 || planes != 1 || bits != 24 || compression != 0 ||
       width < 1 || width > MAX_SIDE || height == 0 || height < -MAX_SIDE || height > MAX_SIDE ||
       pixelOffset < 14 + infoSize) {
-    return -1;
+    return false;
   }
   const bool bottomUp = height > 0;
   const int rows = bottomUp ? height : -height;
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-  if (streamFunctions.seek(stream.handle, pixelOffset, 0) != 0) return -1;
+  if (streamFunctions.seek(stream.handle, pixelOffset, 0) != 0) return false;
   PixelArray pixels(static_cast<size_t>(width) * rows);
   const int band = std::max(1, static_cast<int>((64u << 10) / stride));
   std::vector<unsigned char> buffer(stride * static_cast<size_t>(std::min(band, rows)));
-  const Uint32 key = KeyRgb();
   for (int first = 0; first < rows; first += band) {
     const int count = std::min(band, rows - first);
-    if (streamFunctions.read(buffer.data(), stride, count, stream.handle) != count) return -1;
+    if (streamFunctions.read(buffer.data(), stride, count, stream.handle) != count) return false;
     for (int i = 0; i < count; i++) {
       const int fileRow = first + i;
       Uint32* dst = pixels.data() + static_cast<size_t>(bottomUp ? rows - 1 - fileRow : fileRow) * width;
-      ExpandBgrRow(buffer.data() + stride * i, dst, width, key);
+      RasterExpandBgrRow(buffer.data() + stride * i, dst, width, key);
     }
   }
-  const int index = AddPixelTexture(width, rows, std::move(pixels));
-  textures[index].fixedPixels = true;
-  return index;
+  *out = DecodedPixels{width, rows, std::move(pixels)};
+  return true;
+}
+
+// Any image file SDL_image reads, decoded as it is stored -> the surface
+// (the caller frees it), or nullptr.
+SDL_Surface* DecodeWithSdlImage(const char* path) {
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(path, bytes) || bytes.empty()) return nullptr;
+  return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+}
+
+// The live texture loaded from the file with the current colour key; -1 when
+// there is none.
+int LoadedTextureOf(const char* path) {
+  for (size_t i = 0; i < textures.size(); i++) {
+    const TextureRecord& t = textures[i];
+    if (t.users > 0 && t.fileKey == KeyRgb() && t.file == path) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 // A live texture loaded from the file with the current colour key, with one
 // user more; -1 when there is none. (A stage loads some sheets more than once,
 // cut in different ways; their pixels never change once loaded.)
 int ShareLoadedTexture(const char* path) {
-  for (size_t i = 0; i < textures.size(); i++) {
-    TextureRecord& t = textures[i];
-    if (t.users > 0 && t.fileKey == KeyRgb() && t.file == path) {
-      t.users++;
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
+  const int index = LoadedTextureOf(path);
+  if (index >= 0) textures[index].users++;
+  return index;
 }
 
 int DecodeTexture(const char* path);
@@ -183,16 +175,17 @@ int LoadTexture(const char* path) {
 }
 
 int DecodeTexture(const char* path) {
-  if (backend.softwareDrawing) {
-    const int texture = LoadPlainBmp(path);
-    if (texture >= 0) return texture;
+  DecodedPixels decoded;
+  if (backend.softwareDrawing &&
+      (TakePrefetchedPixels(path, KeyRgb(), &decoded) || DecodePlainBmp(path, KeyRgb(), &decoded))) {
+    return AddDecodedTexture(std::move(decoded));
   }
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.empty()) return -1;
-  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  SDL_Surface* loaded = DecodeWithSdlImage(path);
   if (!loaded) return -1;
-  int texture = backend.softwareDrawing ? AddDecodedPixels(loaded) : -1;
-  if (texture < 0) {
+  int texture = -1;
+  if (backend.softwareDrawing && ConvertDecodedPixels(loaded, KeyRgb(), &decoded)) {
+    texture = AddDecodedTexture(std::move(decoded));
+  } else {
     ApplyColorKey(loaded);
     if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
       texture = AddSurfaceTexture(argb);
@@ -202,6 +195,36 @@ int DecodeTexture(const char* path) {
   SDL_FreeSurface(loaded);
   return texture;
 }
+
+}  // namespace
+
+bool DecodeFilePixels(const char* path, Uint32 key, DecodedPixels* out) {
+  if (DecodePlainBmp(path, key, out)) return true;
+  SDL_Surface* loaded = DecodeWithSdlImage(path);
+  if (!loaded) return false;
+  const bool ok = ConvertDecodedPixels(loaded, key, out);
+  SDL_FreeSurface(loaded);
+  return ok;
+}
+
+void PrefetchImageFiles(const char* const* paths, int count) {
+  StopDecodingAhead();
+  if (!backend.started || !backend.softwareDrawing) return;
+  std::vector<std::string> files;
+  for (int i = 0; i < count; i++) {
+    // A file loaded now is left out: its next load shares it while it stays
+    // loaded, or decodes it itself once it is freed.
+    if (!paths[i] || LoadedTextureOf(paths[i]) >= 0 || std::find(files.begin(), files.end(), paths[i]) != files.end()) {
+      continue;
+    }
+    files.emplace_back(paths[i]);
+  }
+  StartDecodingAhead(std::move(files), KeyRgb());
+}
+
+void EndImagePrefetch() { StopDecodingAhead(); }
+
+namespace {
 
 int AddImage(int texture, const SDL_Rect& source, bool opaque) {
   ResourceRecord r{};

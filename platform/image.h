@@ -19,6 +19,18 @@ int LoadImageFile(const char* path, bool reserved = false);
 int LoadImageCells(const char* path, int count, int columns, int rows, int cellWidth,
                    int cellHeight, int* handles, bool reserved = false);
 
+// Starts decoding the count image files at paths on a worker thread while the
+// caller goes on (a stage load shows its loading screen meanwhile), so that
+// the loads of those files that follow find their pixels ready: the same
+// images and handles as without, sooner. Files loaded now, a load of any
+// other file, a load after the colour key changed and the hardware path
+// decode as always. Stops any decoding still running from before.
+void PrefetchImageFiles(const char* const* paths, int count);
+
+// Stops the decoding ahead (after the file it is on) and frees what no load
+// took. Shutting the library down does the same.
+void EndImagePrefetch();
+
 // Makes an image of the w x h rectangle at (x, y) of a loaded image or draw
 // target; it shares the pixels and stays valid when the source is freed.
 // Returns its handle, or -1 when the source is not live or the rectangle leaves it.

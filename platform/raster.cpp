@@ -280,6 +280,11 @@ void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
   std::memcpy(pixels, block, count * sizeof(Uint32));
 }
 
+void RasterExpandBgrRow(const unsigned char* bgr, Uint32* dst, int width, Uint32 keyRgb) {
+  const RowExpander vector = VectorBgrRowExpander();
+  (vector ? vector : ExpandBgrRow)(bgr, dst, width, keyRgb);
+}
+
 void RasterObserveDraws(RasterDrawObserver observer) { drawObserver = observer; }
 
 void RasterSkipPixels(bool skip) { skipPixels = skip; }

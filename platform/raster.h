@@ -54,6 +54,11 @@ struct PixelVertex {
 // Sets count pixels to value, whatever the clip (clearing a whole target).
 void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value);
 
+// Converts width pixels of BGR bytes (a 24-bit BMP row) into dst as opaque
+// 0xFFRRGGBB, the colour key (0x00RRGGBB) made transparent keeping its colour.
+// Reads 3 * width bytes.
+void RasterExpandBgrRow(const unsigned char* bgr, Uint32* dst, int width, Uint32 keyRgb);
+
 // Fills the box x <= px < x + w, y <= py < y + h with 0x00RRGGBB (opaque).
 void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/raster.h"
 
@@ -136,6 +137,37 @@ inline void GatherBilinear(const PixelSource& s, SourceWalk w, int n, Uint32* __
     out[i] = Lerp(Lerp(r0[x0], r0[x1], fx), Lerp(r1[x0], r1[x1], fx), fy);
   }
 }
+
+// A row of BGR bytes (a 24-bit BMP's) as opaque 0xFFRRGGBB, the key colour
+// (0x00RRGGBB) transparent keeping its colour; four pixels (three words) a step.
+inline Uint32 OpaqueUnlessKey(Uint32 rgb, Uint32 key) {
+  return rgb | (static_cast<Uint32>(-(rgb != key)) & 0xFF000000u);
+}
+inline void ExpandBgrRow(const unsigned char* src, Uint32* dst, int width, Uint32 key) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4, src += 12) {
+    Uint32 w0, w1, w2;
+    std::memcpy(&w0, src, 4);
+    std::memcpy(&w1, src + 4, 4);
+    std::memcpy(&w2, src + 8, 4);
+    if constexpr (SDL_BYTEORDER == SDL_BIG_ENDIAN) {
+      w0 = SDL_Swap32(w0);
+      w1 = SDL_Swap32(w1);
+      w2 = SDL_Swap32(w2);
+    }
+    dst[x] = OpaqueUnlessKey(w0 & 0xFFFFFFu, key);
+    dst[x + 1] = OpaqueUnlessKey((w0 >> 24) | ((w1 & 0xFFFFu) << 8), key);
+    dst[x + 2] = OpaqueUnlessKey((w1 >> 16) | ((w2 & 0xFFu) << 16), key);
+    dst[x + 3] = OpaqueUnlessKey(w2 >> 8, key);
+  }
+  for (; x < width; x++, src += 3) {
+    dst[x] = OpaqueUnlessKey((static_cast<Uint32>(src[2]) << 16) | (static_cast<Uint32>(src[1]) << 8) | src[0], key);
+  }
+}
+using RowExpander = void (*)(const unsigned char*, Uint32*, int, Uint32);
+
+// The 8-wide expansion of BGR rows; nullptr without the 8-wide loops.
+RowExpander VectorBgrRowExpander();
 
 // Samples n source pixels along a walk into out.
 using Gatherer = void (*)(const PixelSource&, SourceWalk, int, Uint32*);

@@ -248,6 +248,25 @@ VECTOR_TARGET void GatherBilinearRow8(const PixelSource& s, SourceWalk w, int n,
   GatherBilinear(s, SourceWalk{w.u + w.du * i, w.v, w.du, 0}, n - i, out + i);
 }
 
+// Eight pixels from 24 bytes a step: each half of the register takes twelve
+// bytes (four pixels) of a 16-byte load, the second load starting twelve
+// bytes on, so a step reads 28 bytes; the plain loop ends the row.
+VECTOR_TARGET void ExpandBgrRow8(const unsigned char* src, Uint32* dst, int width, Uint32 key) {
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  for (; 3 * x + 28 <= 3 * width; x += 8, src += 24) {
+    const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + 12),
+                                              reinterpret_cast<const __m128i*>(src));
+    const __m256i rgb = _mm256_shuffle_epi8(bytes, spread);
+    const __m256i isKey = _mm256_cmpeq_epi32(rgb, keys);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_or_si256(rgb, _mm256_andnot_si256(isKey, opaque)));
+  }
+  ExpandBgrRow(src, dst + x, width - x, key);
+}
+
 template <PixelMode MODE, bool TINT, bool FADE>
 constexpr Blenders VECTOR_BLENDERS_FOR = {BlendRow8<MODE, TINT, FADE>, BlendWalk8<MODE, TINT, FADE>};
 
@@ -281,6 +300,8 @@ Gatherer VectorBilinearRowGatherer() {
   return vectorLoopsEnabled && ProcessorHasAvx2() ? GatherBilinearRow8 : nullptr;
 }
 
+RowExpander VectorBgrRowExpander() { return vectorLoopsEnabled && ProcessorHasAvx2() ? ExpandBgrRow8 : nullptr; }
+
 }  // namespace raster
 
 bool RasterUseVectorLoops(bool enabled) {
@@ -293,6 +314,7 @@ bool RasterUseVectorLoops(bool enabled) {
 namespace raster {
 bool ChooseVectorBlenders(const PixelBlend&, Blenders*) { return false; }
 Gatherer VectorBilinearRowGatherer() { return nullptr; }
+RowExpander VectorBgrRowExpander() { return nullptr; }
 }  // namespace raster
 
 bool RasterUseVectorLoops(bool) { return false; }

@@ -19,6 +19,7 @@
 #include "platform/backend_state.h"
 #include "platform/handles.h"
 #include "platform/image.h"
+#include "platform/image_prefetch.h"
 #include "platform/renderer_choice.h"
 #include "platform/sound.h"
 
@@ -338,6 +339,7 @@ int AddLogText(const char* text) {
 int InitLibrary() {
   if (backend.started) return 0;
   platformError.clear();
+  ShareOneHeapAcrossThreads();
   if (!(headless.selected ? StartHeadless() : StartWindow())) {
     return FailStart(headless.selected ? "headless renderer" : nullptr);
   }
@@ -359,6 +361,7 @@ const char* GetPlatformError() { return platformError.c_str(); }
 
 int ShutdownLibrary() {
   if (!backend.started) return 0;
+  EndImagePrefetch();
   DeleteAllSounds();
   DeleteAllImages();
   FreeTextResources();

@@ -204,6 +204,79 @@ TEST_F(PlatformImageLoad, AFileLoadedTwiceSharesItsPixels) {
   EXPECT_EQ(ImagePixels(again), pixels);
 }
 
+// Files decoded ahead give the images a plain load gives, pixel for pixel,
+// for each kind of file (a paletted one is left to the load itself) and for
+// a file that is missing; a load after the key changed decodes anew, and a
+// file loaded while it is still loaded is shared, not decoded again.
+TEST_F(PlatformImageLoad, FilesDecodedAheadGiveThePlainLoadsImages) {
+  const std::vector<std::string> paths = {
+      WriteBmp(scratch + "/ahead.bmp", 21, 9, Keyed), WritePng(scratch + "/ahead.png", 9, 3, Keyed),
+      PalettedBmp(scratch + "/ahead8.bmp"), scratch + "/missing.bmp"};
+  std::vector<const char*> files;
+  for (const std::string& p : paths) files.push_back(p.c_str());
+  // Each file's pixels; none for a file that does not load.
+  auto loadAll = [&] {
+    std::vector<int> handles;
+    std::vector<std::vector<Uint32>> pixels;
+    for (const char* f : files) {
+      handles.push_back(LoadImageFile(f));
+      pixels.push_back(handles.back() > 0 ? ImagePixels(handles.back()) : std::vector<Uint32>{});
+    }
+    for (int h : handles) {
+      if (h > 0) DeleteHandle(h);
+    }
+    return pixels;
+  };
+  const auto plain = loadAll();
+  ASSERT_FALSE(plain[2].empty()) << "the paletted file loads";
+  EXPECT_TRUE(plain[3].empty()) << "the missing file does not";
+  PrefetchImageFiles(files.data(), static_cast<int>(files.size()));
+  const auto ahead = loadAll();
+  EndImagePrefetch();
+  EXPECT_EQ(ahead, plain);
+
+  PrefetchImageFiles(files.data(), 1);
+  SetColorKey(0, 0, 0);
+  const int unkeyed = LoadImageFile(files[0]);
+  EXPECT_EQ(ImagePixels(unkeyed)[0], 0xFFFF00FFu) << "decoded with the key of the load, not of the prefetch";
+  SetColorKey(255, 0, 255);
+  EndImagePrefetch();
+  DeleteHandle(unkeyed);
+}
+
+// A load takes the pixels decoded ahead rather than reading the file: once
+// the last file is loaded (the worker goes in order), the others are changed
+// on disk and still load as they were decoded. The rest is freed unloaded,
+// and a shutdown with the worker still busy neither hangs nor leaks.
+TEST_F(PlatformImageLoad, ALoadTakesThePixelsDecodedAhead) {
+  const std::string first = WriteBmp(scratch + "/first.bmp", 300, 200, Keyed);
+  const std::string last = WritePng(scratch + "/last.png", 9, 3, Keyed);
+  const int before = LoadImageFile(first.c_str());
+  const std::vector<Uint32> firstPixels = ImagePixels(before);
+  DeleteHandle(before);
+  const char* files[] = {first.c_str(), last.c_str()};
+  PrefetchImageFiles(files, 2);
+  const int lastImage = LoadImageFile(last.c_str());
+  ASSERT_GT(lastImage, 0);
+  WriteBmp(first, 300, 200, [](int, int) { return Rgb{1, 2, 3}; });
+  const int firstImage = LoadImageFile(first.c_str());
+  EXPECT_EQ(ImagePixels(firstImage), firstPixels);
+  EndImagePrefetch();
+  DeleteHandle(firstImage);
+  const int reread = LoadImageFile(first.c_str());
+  EXPECT_EQ(ImagePixels(reread)[0], 0xFF010203u) << "after the prefetch ended, a load reads the file";
+  DeleteHandle(reread);
+
+  std::vector<std::string> many;
+  for (int i = 0; i < 12; i++) many.push_back(WriteBmp(scratch + "/many" + std::to_string(i) + ".bmp", 400, 300, Keyed));
+  std::vector<const char*> manyFiles;
+  for (const std::string& p : many) manyFiles.push_back(p.c_str());
+  PrefetchImageFiles(manyFiles.data(), static_cast<int>(manyFiles.size()));
+  EndImagePrefetch();
+  PrefetchImageFiles(manyFiles.data(), static_cast<int>(manyFiles.size()));
+  ShutdownLibrary();
+}
+
 // Every sheet of two stages' sets and the weapon sheets of the data set.
 TEST_F(PlatformImageLoad, TheDataSetsSheetsGiveTheGeneralDecodersPixels) {
   const std::filesystem::path data = std::filesystem::path(FLIT_RUN_DIR) / "data";

@@ -120,6 +120,36 @@ TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
   }
 }
 
+// A BMP row's bytes expanded to pixels on both paths, for row widths around
+// the 8-wide steps and the end of a row the wide loads may not read past (each
+// row lies in a buffer of exactly its bytes): every pixel opaque in its own
+// colour, the key colour transparent, near-key colours opaque.
+TEST(RasterExpandBgrRow, BothPathsGiveEachPixelItsColourAndTheKeyNoAlpha) {
+  const Uint32 key = 0xFF00FFu;
+  for (bool vector : {false, true}) {
+    RasterUseVectorLoops(vector);
+    for (int width : {1, 3, 4, 7, 8, 9, 10, 11, 16, 17, 18, 25, 64, 67}) {
+      SCOPED_TRACE("width " + std::to_string(width) + (vector ? ", 8-wide loops" : ", plain loops"));
+      std::vector<unsigned char> bgr(static_cast<size_t>(width) * 3);
+      std::vector<Uint32> expected(width);
+      for (int x = 0; x < width; x++) {
+        Uint32 rgb = (static_cast<Uint32>(x) * 2654435761u) >> 8 & 0xFFFFFFu;
+        if (x % 5 == 2) rgb = key;
+        if (x % 7 == 3) rgb = key ^ 0x000100u;  // one step from the key
+        bgr[x * 3] = static_cast<unsigned char>(rgb);
+        bgr[x * 3 + 1] = static_cast<unsigned char>(rgb >> 8);
+        bgr[x * 3 + 2] = static_cast<unsigned char>(rgb >> 16);
+        expected[x] = rgb == key ? key : rgb | 0xFF000000u;
+      }
+      std::vector<Uint32> out(width + 1, 0xDEADBEEFu);
+      RasterExpandBgrRow(bgr.data(), out.data(), width, key);
+      EXPECT_EQ(std::vector<Uint32>(out.begin(), out.end() - 1), expected);
+      EXPECT_EQ(out.back(), 0xDEADBEEFu) << "wrote past the row";
+    }
+  }
+  RasterUseVectorLoops(true);
+}
+
 Rgb Orange(int, int) { return {200, 50, 0}; }
 
 // The blend values at a strength that is no power of two, each pixel exact,

@@ -1,0 +1,104 @@
+#include "platform/image_prefetch.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace {
+
+struct Job {
+  std::string path;
+  bool done = false;   // the worker is through with it
+  bool ok = false;     // and pixels holds the image
+  bool taken = false;  // a load has asked for it
+  DecodedPixels pixels;
+};
+
+// The worker only reads the job list, and writes a job's result under the
+// lock; the list changes only while no worker runs.
+struct Prefetch {
+  std::mutex lock;
+  std::condition_variable finished;
+  std::vector<std::unique_ptr<Job>> jobs;
+  Uint32 key = 0;
+  bool stopping = false;
+  std::thread worker;
+};
+Prefetch prefetch;
+
+void DecodeJobs() {
+  for (size_t i = 0;; ++i) {
+    Job* job;
+    {
+      std::lock_guard<std::mutex> hold(prefetch.lock);
+      if (prefetch.stopping || i >= prefetch.jobs.size()) return;
+      job = prefetch.jobs[i].get();
+    }
+    DecodedPixels decoded;
+    const bool ok = DecodeFilePixels(job->path.c_str(), prefetch.key, &decoded);
+    {
+      std::lock_guard<std::mutex> hold(prefetch.lock);
+      job->pixels = std::move(decoded);
+      job->ok = ok;
+      job->done = true;
+    }
+    prefetch.finished.notify_all();
+  }
+}
+
+}  // namespace
+
+void StartDecodingAhead(std::vector<std::string> paths, Uint32 key) {
+  StopDecodingAhead();
+  if (paths.empty()) return;
+  for (std::string& path : paths) {
+    prefetch.jobs.push_back(std::make_unique<Job>());
+    prefetch.jobs.back()->path = std::move(path);
+  }
+  prefetch.key = key;
+  prefetch.stopping = false;
+  try {
+    prefetch.worker = std::thread(DecodeJobs);
+  } catch (const std::system_error&) {
+    prefetch.jobs.clear();  // no thread: every load decodes for itself
+  }
+}
+
+bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out) {
+  if (!prefetch.worker.joinable() || key != prefetch.key) return false;
+  std::unique_lock<std::mutex> hold(prefetch.lock);
+  for (std::unique_ptr<Job>& job : prefetch.jobs) {
+    if (job->taken || job->path != path) continue;
+    job->taken = true;
+    // The worker takes the jobs in order and stops only when told to, which
+    // only this thread does: it reaches this one.
+    prefetch.finished.wait(hold, [&] { return job->done; });
+    if (!job->ok) return false;
+    *out = std::move(job->pixels);
+    return true;
+  }
+  return false;
+}
+
+void ShareOneHeapAcrossThreads() {
+#if defined(__GLIBC__)
+  static const bool once = mallopt(M_ARENA_MAX, 1) == 1;
+  (void)once;
+#endif
+}
+
+void StopDecodingAhead() {
+  {
+    std::lock_guard<std::mutex> hold(prefetch.lock);
+    prefetch.stopping = true;
+  }
+  if (prefetch.worker.joinable()) prefetch.worker.join();
+  prefetch.jobs.clear();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Internal to platform/: image files decoded ahead on a worker thread, for
+// the software path, and taken by the loads that follow.
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend_state.h"
+
+// An image decoded into the software path's pixels (0xAARRGGBB).
+struct DecodedPixels {
+  int width = 0, height = 0;
+  PixelArray pixels;
+};
+
+// Decodes the file with the colour key (0x00RRGGBB) -> false when only the
+// general path can take it, or it cannot be read. Safe on any thread.
+bool DecodeFilePixels(const char* path, Uint32 key, DecodedPixels* out);
+
+// Starts a worker decoding the files in order with the key (any worker
+// before is stopped first).
+void StartDecodingAhead(std::vector<std::string> paths, Uint32 key);
+
+// The pixels decoded ahead for this file and key, waiting while the worker is
+// on them -> false when there are none (not asked for, already taken, or the
+// worker could not decode the file).
+bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out);
+
+// Stops the worker after the file it is on and frees what was not taken.
+void StopDecodingAhead();
+
+// Has every thread allocate from one heap, so that the pixels a worker
+// decodes and the main thread frees serve the next load of either (with a
+// heap of its own, a worker's decoded sheets would raise the peak memory by
+// half a stage). Called before the library starts any thread.
+void ShareOneHeapAcrossThreads();
