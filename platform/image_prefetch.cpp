@@ -38,7 +38,7 @@ void DecodeJobs() {
     Job* job;
     {
       std::lock_guard<std::mutex> hold(prefetch.lock);
-      if (prefetch.stopping || i >= prefetch.jobs.size()) return;
+      if (prefetch.stopping || i >= prefetch.jobs.size()) break;
       job = prefetch.jobs[i].get();
     }
     DecodedPixels decoded;
@@ -51,6 +51,9 @@ void DecodeJobs() {
     }
     prefetch.finished.notify_all();
   }
+  // SDL keeps storage (its error text) for each thread that calls it; for a
+  // thread it did not start, that is freed only on request.
+  SDL_TLSCleanup();
 }
 
 }  // namespace
