@@ -1,7 +1,8 @@
 #pragma once
 // Internal to the software rasterizer: the per-pixel blend formulas and the
-// loops built on them, shared by the plain loops (raster.cpp) and the 8-wide
-// ones (raster_vector.cpp), which give the same pixels bit for bit.
+// loops built on them, and the expansion of BMP rows into pixels, shared by
+// the plain loops (raster.cpp) and the 8-wide ones (raster_vector.cpp), which
+// give the same pixels bit for bit.
 
 #include <SDL.h>
 

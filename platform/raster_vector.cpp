@@ -1,7 +1,8 @@
 // The 8-wide loops for processors with AVX2: eight source pixels gathered
 // (or loaded) at once, filtered and blended in 16-bit lanes with the same
-// formulas as the plain loops, so that both give the same pixels bit for bit.
-// Chosen at run time; everywhere else the plain loops draw.
+// formulas as the plain loops, so that both give the same pixels bit for bit;
+// and BMP rows expanded eight pixels at a time. Chosen at run time; everywhere
+// else the plain loops run.
 #include "platform/raster_kernels.h"
 
 // FLIT_PLAIN_RASTER (the build option FLIT_VECTOR_RASTER=OFF) leaves them out
