@@ -143,17 +143,7 @@ void RunHatch(Enemy& e) {
 
 }  // namespace
 
-void UpdateStage5PulseFlyer(Enemy& e) {
-  switch (e.state) {
-    case 1: SetUpPulseFlyer(e); break;
-    case 2: RunPulseFlyer(e); break;
-    case 3:
-      SpawnExplosionSmaller(0, 1, e.mapX, e.mapY);
-      e.state = 0;
-      break;
-    default: e.state = 0; break;
-  }
-}
+void UpdateStage5PulseFlyer(Enemy& e) { LiveSmallKind(e, SetUpPulseFlyer, RunPulseFlyer, 0); }
 
 void UpdateStage5WallHatch(Enemy& e) {
   switch (e.state) {

@@ -34,19 +34,6 @@ bool HeldBackByCarrier(Enemy& e) {
   return true;
 }
 
-// The swimmer's and the bomb's life: set up, run, and a smaller explosion at the end.
-void LiveSmallKind(Enemy& e, void (*setUp)(Enemy&), void (*run)(Enemy&)) {
-  switch (e.state) {
-    case 1: setUp(e); break;
-    case 2: run(e); break;
-    case 3:
-      SpawnExplosionSmaller(1, 1, e.mapX, e.mapY);
-      e.state = 0;
-      break;
-    default: e.state = 0; break;
-  }
-}
-
 // ---- Gravity dasher ----
 
 void SetUpDasher(Enemy& e) {
@@ -310,7 +297,7 @@ void UpdateStage5DasherTurret(EnemyPart& p) {
   p.angle = p.aimAngle;
 }
 
-void UpdateStage5Swimmer(Enemy& e) { LiveSmallKind(e, SetUpSwimmer, RunSwimmer); }
+void UpdateStage5Swimmer(Enemy& e) { LiveSmallKind(e, SetUpSwimmer, RunSwimmer, 1); }
 
 void UpdateStage5SpinBomb(Enemy& e) {
   const bool launcher = e.state == 1 ? e.subtype >= 0 : e.counterA >= 0;
@@ -318,5 +305,5 @@ void UpdateStage5SpinBomb(Enemy& e) {
     RunLauncher(e);
     return;
   }
-  LiveSmallKind(e, SetUpBomb, RunBomb);
+  LiveSmallKind(e, SetUpBomb, RunBomb, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "core/balance.h"
 #include "core/effects.h"
+#include "core/explosions.h"
 #include "core/game_math.h"
 #include "core/spawn.h"
 #include "core/view.h"
@@ -63,4 +64,16 @@ void MakePartHittable(EnemyPart& p, int32_t hp, int32_t maxHp) {
   p.maxHp = maxHp;
   p.hitMode = 2;
   p.takesDamage = 1;
+}
+
+void LiveSmallKind(Enemy& e, void (*setUp)(Enemy&), void (*run)(Enemy&), uint8_t debris) {
+  switch (e.state) {
+    case 1: setUp(e); break;
+    case 2: run(e); break;
+    case 3:
+      SpawnExplosionSmaller(debris, 1, e.mapX, e.mapY);
+      e.state = 0;
+      break;
+    default: e.state = 0; break;
+  }
 }

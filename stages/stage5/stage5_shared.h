@@ -39,6 +39,10 @@ void StepBulletStraight(EnemyBullet& bullet);
 // A turn value T as T x 1000 / factor of the balance column; 0 stays 0.
 double ScaleTurnByBalance(double turn, int32_t column);
 
+// A small kind's life: set up (state 1), run (2), and at its end (3) a
+// smaller explosion, with debris or without; any other state removes it.
+void LiveSmallKind(Enemy& e, void (*setUp)(Enemy&), void (*run)(Enemy&), uint8_t debris);
+
 // The screen shakes for frames (started afresh).
 void ShakeScreen(int32_t frames);
 
