@@ -131,6 +131,13 @@ constexpr SubRect kSmallLegSheetRects[] = {  // part kind 17 of "standard1", "pa
 constexpr SubRect kStage4ArmRects[] = {  // stage 4 part kind 27, "chuboss_part0_1.bmp" (384 x 576)
     {0, 0, 384, 96, P(27, 0)},   {0, 288, 384, 96, P(27, 1)}, {0, 96, 384, 96, P(27, 2)},
     {0, 384, 384, 96, P(27, 3)}, {0, 192, 384, 96, P(27, 4)}, {0, 480, 384, 96, P(27, 5)}};
+// Stage 5's large falling block, "teki25_6.bmp" (256 x 64): every sub-type of
+// kind 25 that is neither a maze, a piece nor a small block is one, so the
+// whole picture (loaded into cell 6) serves cells 9 to 15 as well.
+constexpr SubRect kStage5LargeBlockRects[] = {
+    {0, 0, 256, 64, E(25, 9)},  {0, 0, 256, 64, E(25, 10)}, {0, 0, 256, 64, E(25, 11)},
+    {0, 0, 256, 64, E(25, 12)}, {0, 0, 256, 64, E(25, 13)}, {0, 0, 256, 64, E(25, 14)},
+    {0, 0, 256, 64, E(25, 15)}};
 
 
 // Stage-sheet rows of the enemy (E), part (P), bullet (B), effect (F) and
@@ -534,11 +541,14 @@ constexpr GraphicsLoad kLoads[] = {
 
     // ---- Stage 5 ----
     EW(5, 24, 0, D_S5 "boss.bmp", 320, 256),
-    EW(5, 25, 0, D_S5 "teki25.bmp", 64, 64),
-    EW(5, 25, 1, D_S5 "teki25_2.bmp", 64, 64),
+    // The solid pieces and blocks of kind 25, each as large as its box.
+    EW(5, 25, 0, D_S5 "teki25.bmp", 128, 64),
+    EW(5, 25, 1, D_S5 "teki25_2.bmp", 256, 64),
     EW(5, 25, 3, D_S5 "teki25_3.bmp", 64, 64),
-    EW(5, 25, 4, D_S5 "teki25a.bmp", 64, 64),
-    EW(5, 25, 5, D_S5 "teki25_2a.bmp", 64, 64),
+    EW(5, 25, 4, D_S5 "teki25a.bmp", 128, 64),
+    EW(5, 25, 5, D_S5 "teki25_2a.bmp", 256, 64),
+    Cut(T, 5, Table(enemyGraphs), kStage5LargeBlockRects, &enemyGraphs[E(25, 6)], D_S5 "teki25_6.bmp", 256, 64,
+        1, 1, "enemy"),
     EW(5, 25, 7, D_S5 "teki25_3a.bmp", 64, 64),
     EW(5, 25, 8, D_S5 "teki25_8.bmp", 64, 64),
     EW(5, 26, 0, D_S5 "teki26.png", 96, 96),

@@ -618,9 +618,15 @@ bool PaintStage5Art(const ImageAsset& a, Canvas& k) {
     });
     return true;
   }
-  if (std::strstr(p, "teki25") != nullptr) {  // maze pieces and falling blocks
+  if (std::strstr(p, "teki25") != nullptr) {
+    // Maze pieces and falling blocks, solid over the whole picture (each is
+    // as large as its box): a row of riveted 64-pixel plates.
     const bool second = std::strstr(p, "a.bmp") != nullptr;
-    SteelBlock(k, 0, 0, a.cellWidth, a.cellHeight, second ? Mix(STEEL, AMBER, 0.3) : STEEL);
+    const int plates = std::max(1, a.cellWidth / a.cellHeight);
+    const int w = a.cellWidth / plates;
+    for (int i = 0; i < plates; ++i)
+      SteelBlock(k, i * w, 0, i + 1 < plates ? w : a.cellWidth - i * w, a.cellHeight,
+                 second ? Mix(STEEL, AMBER, 0.3) : STEEL);
     return true;
   }
   if (EndsWith(p, "boss_part04.bmp")) {  // claw tips from shut to open

@@ -35,7 +35,7 @@ void MoveBossToBand3(MapImage& map) {
 // gravity and water back as the section needs them (a restart resets both).
 StageDescription DescribeStage5() {
   StageDescription d = BaseStageDescription(5, 1, 3);
-  d.path = {{SCROLL_RIGHT, 80, 18, true}, {SCROLL_RIGHT, 70, 18, true}, {SCROLL_DOWN, 20, 18, true},
+  d.path = {{SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 90, 18, true}, {SCROLL_DOWN, 20, 18, true},
             {SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 50, 18, true}, {SCROLL_RIGHT, 60, 18, true},
             {SCROLL_RIGHT, 40, 18, true}};
   d.boundPoints = 2;
@@ -52,13 +52,16 @@ StageDescription DescribeStage5() {
       InAir(KIND_PULSE_FLYER, 44, -1, 3, true),
       InBand(5, KIND_GRAVITY, 50, GRAVITY_GENERATOR, 8),
       InAir(KIND_PULSE_FLYER, 56, -1, 6),
+      // Second checkpoint (cell 60), before the maze comes into view: a ship
+      // restarting here meets the maze as it first did, from the right edge,
+      // with the generator of cell 50 in view pulling gravity down. (Any
+      // later restart would put the maze, which spans the view's height,
+      // right in the ship's way.)
       // The falling maze (its cell at map x 2928): gravity turns up and back
       // down while the scroll slows past it.
       InBand(5, KIND_MAZE, 64, MAZE, 3),
       InBand(3, KIND_GRAVITY, 70, GRAVITY_SWITCH, 6),
       InBand(5, KIND_GRAVITY, 77, GRAVITY_GENERATOR, 8),
-      // Second checkpoint (cell 80): gravity pulls down again at once.
-      InBand(5, KIND_GRAVITY, 84, GRAVITY_GENERATOR, 8),
       InAir(KIND_PULSE_FLYER, 96, -1, 5),
       InBand(3, KIND_MIDBOSS, 112, -1, 6),
       // The shaft down (checkpoint at cell 150).

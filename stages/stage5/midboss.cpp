@@ -259,12 +259,13 @@ void PlaceOnBody(EnemyPart& p) {
 void RunCore(EnemyPart& p) {
   const Enemy& body = *p.owner;
   PlaceOnBody(p);
+  // Timed out, it is shut to shots at once; only the closing takes its steps.
+  if (body.phase >= TIMED_OUT) p.hp = -1;
   if (p.frameCount % 3 != 0) return;
-  if (body.phase >= HOVERING && body.phase < TIMED_OUT) {
-    if (p.frame < 3 && ++p.frame == 3) p.hp = p.maxHp;
-  } else if (body.phase >= TIMED_OUT) {
-    p.hp = -1;
+  if (body.phase >= TIMED_OUT) {
     if (p.frame > 0) --p.frame;
+  } else if (body.phase >= HOVERING) {
+    if (p.frame < 3 && ++p.frame == 3) p.hp = p.maxHp;
   }
 }
 

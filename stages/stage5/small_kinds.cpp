@@ -176,7 +176,9 @@ bool TouchesCarrier(const Enemy& e) {
   int part = -1;
   double x = 0, y = 0;
   int16_t r = 0;
-  return TestCircleHitsEnemy(0, 24, part, 1, x, y, r, e.mapX, e.mapY + 7, carrier) >= -1;
+  // The contact form: it meets the carrier's hull, launchers and core too,
+  // which take shots for themselves and so count for no weapon test.
+  return TestCircleHitsEnemy(1, 24, part, 0, x, y, r, e.mapX, e.mapY, carrier) >= -1;
 }
 
 void RunLauncher(Enemy& e) {

@@ -8,6 +8,7 @@
 #include "core/map.h"
 #include "core/player.h"
 #include "core/records.h"
+#include "core/services.h"
 #include "stage5_world.h"
 #include "stages/stage5/stage5_boss.h"
 
@@ -136,6 +137,64 @@ TEST_F(Stage5Kinds, MidBossCoreOpensOnlyWhileItHoversAndSlamsAlternate) {
   EXPECT_EQ(slams[0], 10) << "gravity pulled down at its set-up: the first slam goes up";
   EXPECT_EQ(slams[1], 20);
   EXPECT_LT(m.hp, 0) << "the body cannot be hurt";
+}
+
+// Whatever step of its three-frame opening clock the core is at, the frame the
+// time limit runs out (phase 100) shuts it to shots.
+TEST_F(Stage5Kinds, MidBossCoreShutsOnTheFrameItTimesOut) {
+  for (int offset = 0; offset < 3; ++offset) {
+    SetUp();
+    Enemy& m = Spawn(28, 0, 384 + 300, 192, 0, 3);
+    EnemyPart* core = nullptr;
+    for (int i = 0; i < 400 && (core == nullptr || core->hp <= 0); ++i) {
+      Frame();
+      if (m.state == 2 && m.backPartCount > 0) core = &enemyParts[m.backParts[0]];
+    }
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(core->hp, 4800) << "the core opens while the mid-boss hovers";
+    Frames(offset);
+    m.timeLimit = 1;
+    Frame();
+    ASSERT_EQ(m.phase, 100);
+    EXPECT_LT(core->hp, 0) << "still hurtable after the time-out, clock offset " << offset;
+  }
+}
+
+// The bomb tests the carrier with its own map position (radius 24), and meets
+// the carrier's parts, which take shots for themselves, as well as its body.
+TEST_F(Stage5Kinds, SpinBombMeetsTheCarrierAndItsPartsAtItsOwnPosition) {
+  struct Case {
+    const char* what;
+    bool onHull;      // the point is relative to the hull's right circle, else to the body's centre
+    double dx, dy;
+    bool releases;
+  } cases[] = {
+      // 69 above the body's top circle (42 at (0, -9)): 7 pixels lower it would touch it.
+      {"above the body, out of reach", false, 0, -78, false},
+      {"touching the body's top circle", false, 0, -70, true},
+      // The hull's left circle (27 at (-114, 19) of the hull) alone.
+      {"touching only the hull", true, 0, -46, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Enemy& carrier = Spawn(33, 0, 384 + 380, 192, 0, 3);
+    Frames(2);
+    ASSERT_EQ(carrier.state, 2);
+    ASSERT_EQ(stageLink, carrier.slot);
+    const EnemyPart& hull = enemyParts[carrier.backParts[0]];
+    ASSERT_EQ(hull.placed, 1);
+    Enemy& bomb = Spawn(31, -1, 100, 100, 0);
+    UpdateEnemy(bomb, bomb.slot);
+    ASSERT_EQ(bomb.state, 2);
+    bomb.frameCount = 1;  // still unfolding: it does not move
+    bomb.mapX = c.onHull ? hull.mapX - 114 + c.dx : carrier.mapX + c.dx;
+    bomb.mapY = c.onHull ? hull.mapY + 19 + c.dy : carrier.mapY + c.dy;
+    UpdateStage5SpinBomb(bomb);
+    int missiles = 0;
+    for (const EnemyMissile& m : enemyMissiles) missiles += m.kind >= 0;
+    EXPECT_EQ(bomb.state == 3, c.releases) << c.what;
+    EXPECT_EQ(missiles, c.releases ? 3 : 0) << c.what;
+  }
 }
 
 TEST_F(Stage5Kinds, BossArmsHoldTogetherInTheSetUpFrame) {
