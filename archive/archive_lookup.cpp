@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/name_pattern.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -62,15 +64,7 @@ int IsArchiveLeadByte(int charset, unsigned char c) {
 }
 
 std::string UpperArchiveName(const std::string& text, int charset) {
-  std::string out = text;
-  for (std::size_t i = 0; i < out.size(); i++) {
-    if (IsArchiveLeadByte(charset, static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
-      i++;
-    } else if (out[i] >= 'a' && out[i] <= 'z') {
-      out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    }
-  }
-  return out;
+  return UpperFileName(text, LeadBytesOf(charset));
 }
 
 int FileEntrySize(const Archive& archive) {

@@ -25,6 +25,10 @@ struct EntryNameKey {
 
 // 1 when c starts a double-byte character under the character-set code.
 int IsArchiveLeadByte(int charset, unsigned char c);
+// The same test for one character-set code, as a function of the byte alone.
+inline auto LeadBytesOf(int charset) {
+  return [charset](unsigned char c) { return IsArchiveLeadByte(charset, c) != 0; };
+}
 // text with a-z upper-cased, double-byte characters of the character set kept whole.
 std::string UpperArchiveName(const std::string& text, int charset);
 

@@ -6,6 +6,7 @@
 
 #include "archive/archive_lookup.h"
 #include "platform/clock.h"
+#include "platform/name_pattern.h"
 
 namespace {
 
@@ -40,33 +41,7 @@ void SplitPath(const char* path, int charset, std::string* directory, std::strin
 }
 
 int MatchWildcard(const char* name, const char* pattern, int charset) {
-  const char* n = name;
-  const char* p = pattern;
-  while (*p || *n) {
-    if (!*p) return -1;
-    const unsigned char pc = static_cast<unsigned char>(*p);
-    if (IsArchiveLeadByte(charset, pc) && p[1]) {
-      if (n[0] != p[0] || n[1] != p[1]) return -1;
-      p += 2;
-      n += 2;
-    } else if (pc == '*') {
-      while (*p == '*') p++;
-      if (!*p) return 0;
-      if (!*n) return -1;
-      const char* found = std::strchr(n, *p);
-      if (!found) return -1;
-      n = found + 1;
-      p++;
-    } else {
-      if (!*n || (pc != '?' && *n != *p)) return -1;
-      p++;
-      n++;
-    }
-    // The two must end together.
-    if (!*p) return *n ? -1 : 0;
-    if (!*n) return -1;
-  }
-  return 0;
+  return MatchNamePattern(name, pattern, LeadBytesOf(charset));
 }
 
 int StepArchiveSearch(ArchiveSearch* search, FoundFileInfo* result) {

@@ -27,8 +27,7 @@ int StepArchiveSearch(ArchiveSearch* search, FoundFileInfo* result);
 // into the directory part and the name part, both upper-cased.
 void SplitPath(const char* path, int charset, std::string* directory, std::string* name);
 
-// Matches name against pattern from the left without backtracking: '?' takes
-// one byte, '*' runs to the first occurrence of the byte after it (or to the
-// end when the pattern ends), anything else must be equal; both must end
-// together. -> 0 on a match, -1 otherwise.
+// Matches name against pattern by the rule of every directory search
+// (platform/name_pattern.h), with the archive's own double-byte characters.
+// -> 0 on a match, -1 otherwise.
 int MatchWildcard(const char* name, const char* pattern, int charset);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "archive/archive_lookup.h"
@@ -69,6 +70,42 @@ bool HeaderFitsFile(const Archive& archive) {
          h.dataStart <= archive.fileSize && h.fileTableOffset < h.indexSize && h.directoryTableOffset < h.indexSize;
 }
 
+// The entry's stored bytes (its packed block, or its data when stored as it
+// is) lie inside the archive file.
+bool StoredBytesFit(const Archive& archive, const ArchiveFileEntry& entry) {
+  const std::uint64_t size = entry.packedSize == NOT_PACKED ? entry.dataSize : entry.packedSize;
+  const std::uint64_t start = archive.header.dataStart;  // inside the file, as the open checked
+  return entry.dataOffset <= archive.fileSize - start && size <= archive.fileSize - start - entry.dataOffset;
+}
+
+// Every file the index names has its stored bytes inside the archive file,
+// in every directory reached from the root: an archive cut short inside its
+// data area is refused here, before anything is read from it. Entries whose
+// own records are damaged are left to the lookups, which pass them by.
+bool EveryFileFitsFile(const Archive& archive) {
+  std::vector<std::uint64_t> pending{ROOT_DIRECTORY};
+  std::set<std::uint64_t> seen{ROOT_DIRECTORY};  // a damaged tree may lead back into itself
+  while (!pending.empty()) {
+    ArchiveDirectoryEntry directory;
+    const bool readable = ReadDirectoryEntry(archive, pending.back(), &directory);
+    pending.pop_back();
+    if (!readable) continue;
+    for (std::uint64_t i = 0; i < directory.fileCount; i++) {
+      ArchiveFileEntry entry;
+      ReadFileEntry(archive, directory, i, &entry);
+      const unsigned char* upper = nullptr;
+      const unsigned char* original = nullptr;
+      if (ReadNameRecord(archive, entry.nameOffset, &upper, &original) == 0) continue;
+      if (!(entry.attributes & ENTRY_DIRECTORY)) {
+        if (!StoredBytesFit(archive, entry)) return false;
+      } else if (seen.insert(entry.dataOffset).second) {
+        pending.push_back(entry.dataOffset);
+      }
+    }
+  }
+  return true;
+}
+
 // The body of OpenArchiveFile; the caller cleans up after a failure.
 bool ReadArchive(Archive* archive, std::FILE* file) {
   if (SeekPlainFile(file, 0, 2) != 0) return false;
@@ -102,7 +139,7 @@ bool ReadArchive(Archive* archive, std::FILE* file) {
     return false;
   }
   ArchiveDirectoryEntry root;
-  return ReadDirectoryEntry(*archive, ROOT_DIRECTORY, &root);
+  return ReadDirectoryEntry(*archive, ROOT_DIRECTORY, &root) && EveryFileFitsFile(*archive);
 }
 
 }  // namespace

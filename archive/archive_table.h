@@ -60,7 +60,8 @@ std::uint64_t StoredBytesKeyPosition(const Archive& archive, std::uint64_t fileO
 
 // Opens and checks the archive file at path into a cleared record: the
 // header (magic under either key, version 1-6), the index block lying inside
-// the file, the table offsets and the root directory inside the index block.
+// the file, the table offsets and the root directory inside the index block,
+// and the stored bytes of every file the index names inside the file.
 // -> 0, or -1 with nothing left open.
 int OpenArchiveFile(Archive* archive, const char* path);
 // Frees what the record holds and clears it. -> 0.

@@ -90,12 +90,6 @@ std::uint64_t StoredBytesOffset(const ArchiveStream& stream) {
   return stream.archive->header.dataStart + stream.entry.dataOffset;
 }
 
-// The entry's stored bytes lie inside the archive file.
-bool StoredBytesFit(const Archive& archive, const ArchiveFileEntry& entry, std::uint64_t storedSize) {
-  const std::uint64_t start = archive.header.dataStart;
-  return entry.dataOffset <= archive.fileSize - start && storedSize <= archive.fileSize - start - entry.dataOffset;
-}
-
 void CloseArchiveStream(ArchiveStream* stream) {
   if (stream->file) ClosePlainFile(stream->file);
   *stream = ArchiveStream{};
@@ -106,7 +100,8 @@ bool UnpackEntry(ArchiveStream* stream) {
   const Archive& archive = *stream->archive;
   const ArchiveFileEntry& entry = stream->entry;
   const std::uint64_t packedSize = entry.packedSize;
-  if (packedSize < PACKED_HEADER_SIZE || !StoredBytesFit(archive, entry, packedSize)) return false;
+  // The open found the block inside the file; its header must fit in it.
+  if (packedSize < PACKED_HEADER_SIZE) return false;
   const std::uint64_t streamBytes = packedSize - PACKED_HEADER_SIZE;
   if (entry.dataSize > (streamBytes + 2) / 3 * LONGEST_MATCH) return false;
 
@@ -131,7 +126,6 @@ int OpenArchiveStream(ArchiveStream* stream, const Archive& archive, const char*
   stream->filePosition = ALL_ONES;
   if (FindFileEntry(archive, innerPath, &stream->entry) != 0) return -1;
   const bool stored = stream->entry.packedSize == NOT_PACKED;
-  if (stored && !StoredBytesFit(archive, stream->entry, stream->entry.dataSize)) return -1;
   stream->file = OpenPlainFile(archive.path.c_str(), 0, 1, 0);
   if (!stream->file) return -1;
   if (!stored) {

@@ -3,7 +3,6 @@
 #include "platform/file_stream.h"
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend_state.h"
+#include "platform/name_pattern.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ struct PlainSearch {
 };
 std::vector<PlainSearch> plainSearches;
 
+// The search rule of archives too, letters ignoring case; pattern is upper-cased.
 bool MatchesPattern(const std::string& pattern, const char* name) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  return fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0;
+  return MatchNamePattern(UpperFileName(name, IsShiftJisLeadByte).c_str(), pattern.c_str(), IsShiftJisLeadByte) == 0;
 }
 
 StreamHandle PlainOpen(const char* path, int cache, int blockRead, int background) {
@@ -148,7 +148,7 @@ FileSearchHandle FindFirstPlainFile(const char* pattern, FoundFileInfo* result) 
   size_t slash = p.rfind('/');
   std::string dir = slash == std::string::npos ? "." : p.substr(0, slash);
   if (dir.empty()) dir = "/";
-  std::string namePattern = slash == std::string::npos ? p : p.substr(slash + 1);
+  const std::string namePattern = UpperFileName(slash == std::string::npos ? p : p.substr(slash + 1), IsShiftJisLeadByte);
   dir = ResolvePath(dir.c_str());
   DIR* d = opendir(dir.c_str());
   if (!d) return -1;

@@ -180,6 +180,28 @@ void PaintBullet(Canvas& cv, const Cell& c, Rgb color) {
 // flight. The cells are roomy (the sprite turns with the shot's heading), but
 // the shot itself is a short bolt along +x about as long as its hit circles
 // reach; `main` shots are the larger kind, `level` 1-3 grows them a little.
+// The ship's own shots (main and side shots at every level, and the sparks
+// they end in) are blue, and no enemy bullet is: the player tells them apart
+// at a glance. Side shots are a paler blue of the same hue.
+constexpr Rgb SHIP_SHOT_BLUE{80, 100, 255};
+constexpr double SHIP_SHOT_BAND = 40;  // degrees of hue either side kept for the ship's shots
+
+// Hue of a colour in degrees (0 red, 120 green, 240 blue); 0 for a grey.
+double HueOf(Rgb c) {
+  const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  if (hi == lo) return 0;
+  const double d = hi - lo;
+  const double h = hi == c.r ? std::fmod((c.g - c.b) / d + 6, 6) : hi == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4;
+  return h * 60;
+}
+
+// An enemy bullet's colour of its kind, moved out of the ship's blues: a hue
+// in the band turns a third of the way round the wheel, into the greens.
+Rgb AwayFromShipShots(Rgb c) {
+  const double d = std::fabs(HueOf(c) - HueOf(SHIP_SHOT_BLUE));
+  return std::min(d, 360 - d) <= SHIP_SHOT_BAND ? Rgb{c.g, c.b, c.r} : c;
+}
+
 void PaintPlayerShot(Canvas& cv, const Cell& c, Rgb color, bool main, int level) {
   double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
   int step = c.index % 4;
@@ -564,14 +586,19 @@ Canvas PaintImageAsset(const ImageAsset& asset) {
     // The shots' vanish cells: sparks, not another ball.
     bool spark = Contains(name, "parti");
     int level = std::clamp(name.empty() ? 1 : name.back() - '0', 1, 3);
+    // The ship's shots are its blue, enemy bullets any colour but that.
+    const bool shipShot = !enemyBullet && (mainShot || sideShot || spark);
+    const Rgb color = shipShot ? (sideShot ? Mix(SHIP_SHOT_BLUE, Rgb{255, 255, 255}, 0.25) : SHIP_SHOT_BLUE)
+                      : enemyBullet ? AwayFromShipShots(kindColor)
+                                    : kindColor;
     each([&](const Cell& c) {
       if (slash) PaintSlashBlade(cv, c, heavySlash ? Rgb{255, 190, 110} : Rgb{110, 200, 255}, hash);
       else if (round) PaintShockwave(cv, c, Contains(name, "2") ? Rgb{255, 190, 110} : Rgb{110, 200, 255});
-      else if (beam) PaintBeam(cv, c, kindColor);
-      else if (burst) PaintExplosion(cv, c, kindColor, hash);
-      else if (mainShot || sideShot) PaintPlayerShot(cv, c, kindColor, mainShot, level);
-      else if (spark) PaintSpark(cv, c, kindColor);
-      else PaintBullet(cv, c, kindColor);
+      else if (beam) PaintBeam(cv, c, color);
+      else if (burst) PaintExplosion(cv, c, color, hash);
+      else if (mainShot || sideShot) PaintPlayerShot(cv, c, color, mainShot, level);
+      else if (spark) PaintSpark(cv, c, color);
+      else PaintBullet(cv, c, color);
     });
     if (enemyBullet) OutlineCells(asset, cv);
   } else if (Contains(name, "shield")) {

@@ -178,10 +178,11 @@ std::string WriteOptionDefaults(const std::string& root) {
     const char* file;
     int value;
   };
-  // Factory settings, but windowed at 1024x768 and both volumes at a
-  // comfortable 60, so a first start is playable and audible.
+  // Factory settings, but windowed at 1024x768, both volumes at a
+  // comfortable 60 and the texts in English, so a first start is playable,
+  // audible and reads like the README (CONFIG > LANGUAGE switches).
   static const Option OPTIONS[] = {
-      {"volumese.dat", 60},   {"volumemusic.dat", 60}, {"screen.dat", 11}, {"jap.dat", 1},
+      {"volumese.dat", 60},   {"volumemusic.dat", 60}, {"screen.dat", 11}, {"jap.dat", 0},
       {"confKey0.dat", 30},   {"confKey1.dat", 32},    {"confKey2.dat", 17}, {"confKey3.dat", 31},
       {"confKey4.dat", 44},   {"confKey5.dat", 45},    {"confKey6.dat", 25}, {"confKey7.dat", 19},
       {"confKey8.dat", 29},   {"confPad0.dat", 4},     {"confPad1.dat", 5},  {"confPad2.dat", 10},

@@ -39,13 +39,16 @@ TEST_F(ArchiveFormatTest, EveryVersionReadsBackStoredAndPackedFiles) {
   const struct {
     int version;
     bool alternativeKey;
-  } cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false},
-               {5, false}, {6, false}, {3, true},  {6, true}};
+    bool indexFirst;
+  } cases[] = {{0, false, false}, {1, false, false}, {2, false, false}, {3, false, false},
+               {4, false, false}, {5, false, false}, {6, false, false}, {3, true, false},
+               {6, true, false},  {2, false, true},  {5, false, true},  {6, false, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE("version " + std::to_string(c.version) + (c.alternativeKey ? " alternative key" : ""));
-    const std::string dir = "v" + std::to_string(c.version) + (c.alternativeKey ? "alt" : "");
+    const std::string variant = std::string(c.alternativeKey ? "alt" : "") + (c.indexFirst ? "index-first" : "");
+    SCOPED_TRACE("version " + std::to_string(c.version) + " " + variant);
+    const std::string dir = "v" + std::to_string(c.version) + variant;
     fs::create_directories(dir);
-    WriteArchive(dir + "/data.DXA", files, {c.version, 932, c.alternativeKey});
+    WriteArchive(dir + "/data.DXA", files, {c.version, 932, c.alternativeKey, c.indexFirst});
     EXPECT_EQ(ReadThrough(dir + "/data/end/staff.txt"), Text(files[0].data));
     EXPECT_EQ(ReadThrough(dir + "/DATA/IMG/boss3.BMP"), Text(files[1].data));
     EXPECT_EQ(ReadThrough(dir + "/data/Img/Sub/deep.dat"), Text(files[2].data));
@@ -129,12 +132,22 @@ void SetField(ArchiveImage& image, std::uint64_t at, std::uint64_t value) {
   }
 }
 int FieldWidth(const ArchiveImage& image) { return image.options.version >= 6 ? 8 : 4; }
+// File offset of a written file's entry, and the offset of the data offset
+// within an entry: after the name offset, the attributes and the three file
+// times (the data size and the packed size follow it).
+std::uint64_t EntryAt(const ArchiveImage& image, int file) { return image.indexStart + image.files[file].entryOffset; }
+std::uint64_t DataOffsetField(const ArchiveImage& image) { return image.options.version >= 6 ? 40 : 32; }
 
 TEST_F(ArchiveFormatTest, DamagedArchivesAreRefused) {
+  // A stored file at the root and a packed one a directory down.
+  const std::vector<WriterFile> files = {{"a.txt", Bytes("text"), false}, {"sub/b.txt", Pattern(300, 5), true}};
+  enum Which { STORED = 0, PACKED = 1 };
   using Damage = std::function<void(ArchiveImage&)>;
   const struct {
     const char* name;
     Damage damage;
+    bool indexFirst = false;
+    bool packedSize = false;  // damages the packed size, which version 1 does not have
   } cases[] = {
       {"magic", [](ArchiveImage& a) { a.bytes[1] = 'Y'; }},
       {"version 7", [](ArchiveImage& a) { a.bytes[2] = 7; }},
@@ -150,11 +163,23 @@ TEST_F(ArchiveFormatTest, DamagedArchivesAreRefused) {
        [](ArchiveImage& a) { SetField(a, a.indexStart + a.directoryTableOffset + 3 * FieldWidth(a), a.indexSize); }},
       {"cut inside the header", [](ArchiveImage& a) { a.bytes.resize(10); }},
       {"cut inside the index", [](ArchiveImage& a) { a.bytes.resize(a.bytes.size() - 1); }},
+      {"cut inside the data area", [](ArchiveImage& a) { a.bytes.resize(a.bytes.size() - 1); }, true},
+      {"cut at half its size", [](ArchiveImage& a) { a.bytes.resize(a.bytes.size() / 2); }, true},
+      {"stored bytes start past the file",
+       [](ArchiveImage& a) { SetField(a, EntryAt(a, STORED) + DataOffsetField(a), a.bytes.size()); }},
+      {"stored bytes run past the file",
+       [](ArchiveImage& a) { SetField(a, EntryAt(a, STORED) + DataOffsetField(a) + FieldWidth(a), a.bytes.size()); }},
+      {"packed block a directory down runs past the file",
+       [](ArchiveImage& a) {
+         SetField(a, EntryAt(a, PACKED) + DataOffsetField(a) + 2 * FieldWidth(a), a.bytes.size());
+       },
+       false, true},
   };
   for (int version : {1, 5, 6}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version));
-      ArchiveImage image = BuildArchiveImage({{"a.txt", Bytes("text"), false}}, {version, 932, false});
+      if (c.packedSize && version == 1) continue;
+      ArchiveImage image = BuildArchiveImage(files, {version, 932, false, c.indexFirst});
       c.damage(image);
       WriteBytes("damaged.DXA", ScrambleArchive(image));
       Archive archive{};
@@ -162,11 +187,13 @@ TEST_F(ArchiveFormatTest, DamagedArchivesAreRefused) {
       EXPECT_EQ(archive.index, nullptr);
     }
   }
-  // The undamaged one opens.
-  WriteArchive("good.DXA", {{"a.txt", Bytes("text"), false}});
-  Archive archive{};
-  EXPECT_EQ(OpenArchiveFile(&archive, "good.DXA"), 0);
-  CloseArchive(&archive);
+  // The undamaged ones open, either way round.
+  for (bool indexFirst : {false, true}) {
+    WriteArchive("good.DXA", files, {5, 932, false, indexFirst});
+    Archive archive{};
+    EXPECT_EQ(OpenArchiveFile(&archive, "good.DXA"), 0) << indexFirst;
+    CloseArchive(&archive);
+  }
 }
 
 TEST_F(ArchiveFormatTest, DamagedEntriesFailToOpenWhileTheRestReads) {
@@ -177,10 +204,6 @@ TEST_F(ArchiveFormatTest, DamagedEntriesFailToOpenWhileTheRestReads) {
       {"sub/inner.txt", Bytes("inner"), false},
   };
   enum Which { STORED = 1, PACKED = 2 };
-  // Entry fields after the name offset: narrow 4-byte or wide 8-byte words,
-  // with the three file times between attributes and data offset.
-  auto dataOffsetField = [](const ArchiveImage& a) { return a.options.version >= 6 ? 40 : 32; };
-  auto entryAt = [](const ArchiveImage& a, int file) { return a.indexStart + a.files[file].entryOffset; };
   using Damage = std::function<void(ArchiveImage&, std::uint64_t entry, std::uint64_t dataField)>;
   const struct {
     const char* name;
@@ -196,18 +219,8 @@ TEST_F(ArchiveFormatTest, DamagedEntriesFailToOpenWhileTheRestReads) {
          a.bytes[record] = 0xFF;
          a.bytes[record + 1] = 0xFF;
        }},
-      {"stored bytes start past the file", STORED, "data/stored.txt",
-       [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) { SetField(a, e + d, a.bytes.size()); }},
-      {"stored bytes run past the file", STORED, "data/stored.txt",
-       [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) {
-         SetField(a, e + d + FieldWidth(a), a.bytes.size());
-       }},
       {"packed block shorter than its header", PACKED, "data/packed.txt",
        [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) { SetField(a, e + d + 2 * FieldWidth(a), 5); }},
-      {"packed block runs past the file", PACKED, "data/packed.txt",
-       [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) {
-         SetField(a, e + d + 2 * FieldWidth(a), a.bytes.size());
-       }},
       {"original size more than the block can hold", PACKED, "data/packed.txt",
        [](ArchiveImage& a, std::uint64_t e, std::uint64_t d) { SetField(a, e + d + FieldWidth(a), 0x7FFFFFFF); }},
       {"block header disagrees with the entry", PACKED, "data/packed.txt",
@@ -234,7 +247,7 @@ TEST_F(ArchiveFormatTest, DamagedEntriesFailToOpenWhileTheRestReads) {
       const std::string dir = "v" + std::to_string(version) + "_" + std::to_string(&c - cases);
       fs::create_directories(dir);
       ArchiveImage image = BuildArchiveImage(files, {version, 932, false});
-      c.damage(image, entryAt(image, c.file), dataOffsetField(image));
+      c.damage(image, EntryAt(image, c.file), DataOffsetField(image));
       WriteBytes(dir + "/data.DXA", ScrambleArchive(image));
       EXPECT_FALSE(ReadThrough(dir + "/" + c.path).has_value());
       EXPECT_EQ(ReadThrough(dir + "/data/good.txt"), "good");

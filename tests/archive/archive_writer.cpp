@@ -1,5 +1,6 @@
 #include "archive/archive_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -199,22 +200,25 @@ ArchiveImage BuildArchiveImage(const std::vector<WriterFile>& files, const Write
     AppendNameRecord(names, nodes[k].name, options);
   }
 
-  // Header, then the data area, then the index block.
-  std::vector<unsigned char>& b = image.bytes;
-  b.resize(image.headerSize);
-  const std::uint64_t dataStart = image.headerSize;
+  // The data area, its offsets relative to its start.
+  std::vector<unsigned char> data;
   image.files.resize(files.size());
   for (size_t f = 0; f < files.size(); f++) {
     const bool packed = files[f].packed && version != 1;  // only version 1 has no packed files
     const std::vector<unsigned char> stored = packed ? PackData(files[f].data) : files[f].data;
-    image.files[f] = {files[f].path, 0, b.size(), stored.size(), files[f].data.size()};
-    b.insert(b.end(), stored.begin(), stored.end());
+    image.files[f] = {files[f].path, 0, data.size(), stored.size(), files[f].data.size()};
+    data.insert(data.end(), stored.begin(), stored.end());
   }
-  image.indexStart = b.size();
   image.fileTableOffset = names.size();
   image.directoryTableOffset = image.fileTableOffset + entries * entrySize;
   image.indexSize = image.directoryTableOffset + dirs.size() * dirSize;
-  b.resize(image.indexStart + image.indexSize, 0);
+  // The header, then the data area and the index block in the order asked.
+  const std::uint64_t dataStart = options.indexFirst ? image.headerSize + image.indexSize : image.headerSize;
+  image.indexStart = options.indexFirst ? image.headerSize : image.headerSize + data.size();
+  for (WrittenFile& written : image.files) written.storedOffset += dataStart;
+  std::vector<unsigned char>& b = image.bytes;
+  b.resize(image.headerSize + image.indexSize + data.size(), 0);
+  std::copy(data.begin(), data.end(), b.begin() + static_cast<std::ptrdiff_t>(dataStart));
   std::memcpy(&b[image.indexStart], names.data(), names.size());
 
   const std::uint64_t fileTable = image.indexStart + image.fileTableOffset;
@@ -282,7 +286,7 @@ std::vector<unsigned char> ScrambleArchive(const ArchiveImage& image) {
   }
   scramble(0, image.headerSize, 0);
   for (const WrittenFile& f : image.files) scramble(f.storedOffset, f.storedSize, f.dataSize);
-  scramble(image.indexStart, out.size() - image.indexStart, 0);
+  scramble(image.indexStart, image.indexSize, 0);
   return out;
 }
 

@@ -21,6 +21,7 @@ struct WriterOptions {
   int version = 5;
   std::uint32_t codePage = 932;
   bool alternativeKey = false;  // scramble with the alternative key
+  bool indexFirst = false;      // the index block before the data area (else after it)
 };
 
 // Where each file's bytes and entry ended up (offsets in the unscrambled image).

@@ -33,6 +33,14 @@ TEST_F(FileStreamTest, CoveringArchiveWinsAndHasNoFallBack) {
 TEST_F(FileStreamTest, DamagedDataArchiveIsNamedInOneLine) {
   const ArchiveImage good = BuildArchiveImage({{"a.txt", Bytes("text"), false}}, {});
   const std::vector<unsigned char> scrambled = ScrambleArchive(good);
+  // Packed index first, cut at half its size: the index is whole, the data is not.
+  WriterOptions indexFirst;
+  indexFirst.indexFirst = true;
+  const ArchiveImage big = BuildArchiveImage(
+      {{"title.bmp", std::vector<unsigned char>(4000, 7), false}, {"txt/a.txt", Bytes("text"), true}}, indexFirst);
+  std::vector<unsigned char> halved = ScrambleArchive(big);
+  halved.resize(halved.size() / 2);
+  ASSERT_GT(halved.size(), big.indexStart + big.indexSize);
   const struct {
     const char* what;
     const char* name;
@@ -42,6 +50,7 @@ TEST_F(FileStreamTest, DamagedDataArchiveIsNamedInOneLine) {
       {"empty", "data.dxa", {}, true},
       {"cut short", "Data.DXA", std::vector<unsigned char>(scrambled.begin(), scrambled.begin() + 20), true},
       {"not an archive", "DATA.DXA", Bytes("just some text, no archive at all"), true},
+      {"cut short inside its file data", "DATA.DXA", halved, true},
       {"a good archive", "data.DXA", scrambled, false},
   };
   EXPECT_EQ(FindDamagedDataArchive(), "");  // none at all

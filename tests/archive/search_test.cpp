@@ -1,6 +1,7 @@
 // Directory searches inside archives and the wildcard rule they use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A '*' may match nothing, also at the end of the name ("ABC*" takes "ABC").
 TEST(MatchWildcard, LeftToRightWithoutBacktracking) {
   const struct {
     const char* name;
@@ -22,7 +24,7 @@ TEST(MatchWildcard, LeftToRightWithoutBacktracking) {
   } cases[] = {
       {"ANYTHING", "*", true},     {".", "*", true},          {"..", "*", true},
       {"A.B", "*.*", true},        {"..", "*.*", true},       {"AB", "*.*", false},
-      {"A.", "*.*", false},        {".", "*.*", false},       {"ABC", "ABC*", false},
+      {"A.", "*.*", true},         {".", "*.*", true},        {"ABC", "ABC*", true},
       {"ABCD", "ABC*", true},      {"AXBYB", "A*B", false},   {"AXB", "A*B", true},
       {"A.PNG", "*.PNG", true},    {"A.BMP", "*.PNG", false}, {"ABC", "A?C", true},
       {"AC", "A?C", false},        {"ABC", "ABC", true},      {"ABCD", "ABC", false},
@@ -50,6 +52,45 @@ std::vector<std::string> Names(const char* pattern, std::vector<FoundFileInfo>* 
 
 using ArchiveSearchTest = ArchiveFolderTest;
 
+// One table of patterns, run against a folder packed in an archive and the
+// same folder as plain files: both searches list the same names ("." and
+// ".." included), letters matching ignoring case.
+TEST_F(ArchiveSearchTest, ArchiveAndPlainFileSearchesMatchAlike) {
+  const std::vector<std::string> names = {"a.b", "AB", "abc.", "abc", "ABCD", "axbyb", "AXB", "a.png", "A.BMP"};
+  std::vector<WriterFile> packed;
+  for (const std::string& name : names) {
+    packed.push_back({"list/" + name, Bytes(name), false});
+    WriteText("plain/list/" + name, name);
+  }
+  WriteArchive("data.DXA", packed);
+  const struct {
+    const char* pattern;
+    std::vector<std::string> matches;
+  } cases[] = {
+      {"*", {".", "..", "a.b", "AB", "abc.", "abc", "ABCD", "axbyb", "AXB", "a.png", "A.BMP"}},
+      {"*.*", {".", "..", "a.b", "abc.", "a.png", "A.BMP"}},  // a first point, anything after it
+      {"ABC*", {"abc.", "abc", "ABCD"}},
+      {"a*b", {"a.b", "AB", "AXB"}},  // the star stops at the first B: AXBYB is left over
+      {"*.png", {"a.png"}},
+      {"A?C", {"abc"}},
+      {"*.", {".", "abc."}},
+      {"?", {"."}},
+      {"*B*", {"a.b", "AB", "abc.", "abc", "ABCD", "axbyb", "AXB", "A.BMP"}},
+      {"*C", {"abc"}},
+      {"abc", {"abc"}},
+      {"*.txt", {}},
+  };
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(sorted(Names(("data/list/" + std::string(c.pattern)).c_str())), sorted(c.matches)) << "archive";
+    EXPECT_EQ(sorted(Names(("plain/list/" + std::string(c.pattern)).c_str())), sorted(c.matches)) << "plain files";
+  }
+}
+
 TEST_F(ArchiveSearchTest, ListsOneDirectoryInTableOrder) {
   const std::uint64_t created = 133000000000000000ull;
   const std::uint64_t written = 133100000000000000ull;
@@ -59,7 +100,7 @@ TEST_F(ArchiveSearchTest, ListsOneDirectoryInTableOrder) {
                             {"img/sub/", {}, false},
                             {"readme.TXT", Bytes("r"), false}});
   EXPECT_EQ(Names("data/*"), (std::vector<std::string>{".", "Title.png", "img", "readme.TXT"}));
-  EXPECT_EQ(Names("data/img/*.*"), (std::vector<std::string>{"..", "b.bmp", "A.png"}));
+  EXPECT_EQ(Names("data/img/*.*"), (std::vector<std::string>{".", "..", "b.bmp", "A.png"}));
   EXPECT_EQ(Names("data/IMG/*.PNG"), (std::vector<std::string>{"A.png"}));
   EXPECT_EQ(Names("data/img/sub/*"), (std::vector<std::string>{".", ".."}));
 

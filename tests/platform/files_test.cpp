@@ -149,7 +149,9 @@ TEST_F(PlatformFiles, FileSearchListsMatchingNamesInOrder) {
     EXPECT_EQ(streamFunctions.endFileSearch(s), 0);
     return names;
   };
-  EXPECT_EQ(list(scratch + "/replay/*.*"), (std::vector<std::string>{".", "..", "A.RPY", "b.rpy", "c.txt", "sub"}));
+  // "*.*" takes the names with a point: not the folder "sub".
+  EXPECT_EQ(list(scratch + "/replay/*.*"), (std::vector<std::string>{".", "..", "A.RPY", "b.rpy", "c.txt"}));
+  EXPECT_EQ(list(scratch + "/replay/*"), (std::vector<std::string>{".", "..", "A.RPY", "b.rpy", "c.txt", "sub"}));
   EXPECT_EQ(list(scratch + "/Replay/*.rpy"), (std::vector<std::string>{"A.RPY", "b.rpy"}));
   EXPECT_TRUE(list(scratch + "/replay/*.bmp").empty());
   EXPECT_TRUE(list(scratch + "/nowhere/*.*").empty());

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <span>
 #include <string>
@@ -152,6 +153,19 @@ double StructureLikeness(const Structure& a, const Structure& b) {
   return va <= 0 || vb <= 0 ? 1.0 : cov / std::sqrt(va * vb);
 }
 
+// Calls visit(colour) for each drawn pixel of a shot or bullet sheet's flight
+// cells: 4-7 of a twelve-cell sheet (0-3 flash, 8-11 vanish), else every cell.
+template <class Visit>
+void VisitFlightPixels(const ImageAsset& a, const Image& img, Visit visit) {
+  const bool twelve = a.columns * a.rows == 12;
+  for (int cell = twelve ? 4 : 0; cell < (twelve ? 8 : a.columns * a.rows); ++cell) {
+    const int ox = cell % a.columns * a.cellWidth, oy = cell / a.columns * a.cellHeight;
+    for (int y = 0; y < a.cellHeight; ++y)
+      for (int x = 0; x < a.cellWidth; ++x)
+        if (img.Drawn(ox + x, oy + y)) visit(img.At(ox + x, oy + y));
+  }
+}
+
 }  // namespace
 
 // The four chip sheets of any two stages differ in structure: no stage's
@@ -264,15 +278,8 @@ TEST(ArtLook, BulletsAndTerrainStandOutFromEveryStage) {
     if (std::strcmp(a.look, "bullet") != 0) continue;
     const Image img = Load(a.path);
     ASSERT_GT(img.w, 0) << a.path;
-    // The flight cells: 4-7 of a twelve-cell sheet (0-3 flash, 8-11 vanish), else every cell.
-    const bool twelve = a.columns * a.rows == 12;
     std::vector<double> lum;
-    for (int cell = twelve ? 4 : 0; cell < (twelve ? 8 : a.columns * a.rows); ++cell) {
-      const int ox = cell % a.columns * a.cellWidth, oy = cell / a.columns * a.cellHeight;
-      for (int y = 0; y < a.cellHeight; ++y)
-        for (int x = 0; x < a.cellWidth; ++x)
-          if (img.Drawn(ox + x, oy + y)) lum.push_back(Luminance(img.At(ox + x, oy + y)));
-    }
+    VisitFlightPixels(a, img, [&](Rgb c) { lum.push_back(Luminance(c)); });
     if (lum.empty()) continue;  // sheets whose flight is drawn otherwise (beams)
     ++sheets;
     std::sort(lum.begin(), lum.end());
@@ -291,6 +298,77 @@ TEST(ArtLook, BulletsAndTerrainStandOutFromEveryStage) {
   EXPECT_GT(sheets, 20);
   std::printf("lowest contrast: terrain on its background %.2f, bullet on a stage %.2f\n", terrainWorst,
               bulletWorst);
+}
+
+// The ship's own shots are told from enemy bullets at a glance: all of them
+// (main and side shots at every level, and their sparks) are painted in one
+// colour family, and no enemy bullet sheet of any stage wears it. A pixel is
+// in the family when it is vivid (saturation and value both at least 0.35)
+// and its hue lies within SHOT_FAMILY degrees of the family's hue, the mean
+// hue of the ship's shots.
+TEST(ArtLook, ShipShotsWearAColourNoEnemyBulletWears) {
+  constexpr double SHOT_FAMILY = 30, SHIP_SHARE = 0.8, ENEMY_SHARE = 0.05;
+  // Hue in degrees of a vivid colour, or -1.
+  auto hueOf = [](Rgb c) {
+    const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    if (hi < 0.35 * 255 || hi - lo < 0.35 * hi) return -1.0;
+    const double d = hi - lo;
+    const double h = hi == c.r ? std::fmod((c.g - c.b) / d + 6, 6) : hi == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4;
+    return h * 60;
+  };
+  auto apart = [](double a, double b) {
+    const double d = std::fabs(a - b);
+    return std::min(d, 360 - d);
+  };
+  // The hues of the drawn pixels of a sheet's flight cells (-1 where not vivid).
+  auto huesOf = [&](const ImageAsset& a) {
+    const Image img = Load(a.path);
+    EXPECT_GT(img.w, 0) << a.path;
+    std::vector<double> hues;
+    VisitFlightPixels(a, img, [&](Rgb c) { hues.push_back(hueOf(c)); });
+    return hues;
+  };
+  auto share = [&](const std::vector<double>& hues, double family, bool ofVivid) {
+    int in = 0, of = 0;
+    for (double h : hues) {
+      if (h < 0 && ofVivid) continue;
+      ++of;
+      in += h >= 0 && apart(h, family) <= SHOT_FAMILY;
+    }
+    return of ? double(in) / of : 0.0;
+  };
+
+  std::vector<std::pair<std::string, std::vector<double>>> shots;
+  double sx = 0, sy = 0;
+  for (const ImageAsset& a : AllImages()) {
+    std::string name = fs::path(a.path).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    if (std::strcmp(a.look, "shot") != 0 || !(name.starts_with("mainshot") || name.starts_with("subshot") ||
+                                              name.starts_with("parti"))) {
+      continue;
+    }
+    if (std::any_of(shots.begin(), shots.end(), [&](const auto& s) { return s.first == a.path; })) continue;
+    shots.emplace_back(a.path, huesOf(a));
+    for (double h : shots.back().second)
+      if (h >= 0) sx += std::cos(h * std::numbers::pi / 180), sy += std::sin(h * std::numbers::pi / 180);
+  }
+  ASSERT_EQ(shots.size(), 7u) << "three main shots, three side shots and their sparks";
+  const double family = std::fmod(std::atan2(sy, sx) * 180 / std::numbers::pi + 360, 360);
+  for (const auto& [path, hues] : shots) EXPECT_GE(share(hues, family, true), SHIP_SHARE) << path;
+
+  int sheets = 0;
+  double worst = 0;
+  for (const ImageAsset& a : AllImages()) {
+    if (std::strcmp(a.look, "bullet") != 0) continue;
+    const std::vector<double> hues = huesOf(a);
+    if (hues.empty()) continue;  // sheets whose flight is drawn otherwise (beams)
+    ++sheets;
+    const double s = share(hues, family, false);
+    worst = std::max(worst, s);
+    EXPECT_LE(s, ENEMY_SHARE) << a.path << " wears the ship's shot colour (hue " << family << ")";
+  }
+  EXPECT_GT(sheets, 20);
+  std::printf("ship's shots: hue %.0f; the most of it on an enemy bullet sheet %.3f\n", family, worst);
 }
 
 // Nothing behind the terrain takes a pickup's colour: every vivid colour of
