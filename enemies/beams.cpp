@@ -26,13 +26,14 @@ struct BeamStyle {
   bool hasAimLine;     // width 0 asks for an aim line
   int32_t segmentKind;  // the glowing segments laid along it
   double burnViewLimit;  // how far beyond the view (past the half-width) a burning beam reaches
+  int16_t laserImage;   // the body's picture while it burns
 };
 
-BeamStyle FastBeam() { return {32.0, 16.0, 1, true, BULLET_KIND_LASER_SEGMENT, 256.0}; }
+BeamStyle FastBeam() { return {32.0, 16.0, 1, true, BULLET_KIND_LASER_SEGMENT, 256.0, BEAM_IMAGE_LASER}; }
 
 BeamStyle SlowBeam() {
   double growth = difficulty >= 2 ? 10.0 : 8.0;
-  return {growth, growth / 2.0, 2, false, BULLET_KIND_LASER_SEGMENT, 256.0};
+  return {growth, growth / 2.0, 2, false, BULLET_KIND_LASER_SEGMENT, 256.0, BEAM_IMAGE_LASER};
 }
 
 bool PartIsGone(const EnemyPart* part) { return part == nullptr || part->kind < 0; }
@@ -152,16 +153,24 @@ void SetUpBeam(EnemyBullet& b, const BeamStyle& style) {
 }
 
 void RunBeam(EnemyBullet& b, const BeamStyle& style) {
-  const EnemyPart* owner = b.owner;
-  if (PartIsGone(owner)) {
-    b.state = 0;  // a beam without its part has nothing to follow
-    return;
+  // A freed part reads as one that is no longer active: a burning beam fades
+  // where it last was, at the brightness it last had; the fading needs no part.
+  const EnemyPart* owner = PartIsGone(b.owner) ? nullptr : b.owner;
+  if (b.state == 1) {
+    if (owner == nullptr) {
+      b.state = 0;  // never lit: nothing to fade
+      return;
+    }
+    SetUpBeam(b, style);
   }
-  if (b.state == 1) SetUpBeam(b, style);
   const bool aimLine = style.hasAimLine && b.counterA == 0;  // counterA: 1 laser, 0 aim line (state 2)
   if (b.state == 2) {
-    b.beamImage = aimLine ? BEAM_IMAGE_AIM_LINE : BEAM_IMAGE_LASER;
+    b.beamImage = aimLine ? BEAM_IMAGE_AIM_LINE : style.laserImage;
     b.counterC = 0;
+    if (owner == nullptr) {
+      b.state = 3;
+      return;
+    }
     int strength = 8 * std::abs(int(owner->phase));
     b.blendParam = int16_t(strength < 255 ? strength : 255);
     if (owner->state != 2 || b.blendParam <= 16) {
@@ -203,10 +212,11 @@ void UpdateLaserBeam(EnemyBullet& b) { RunBeam(b, FastBeam()); }
 
 void UpdateSlowLaserBeam(EnemyBullet& b) { RunBeam(b, SlowBeam()); }
 
-void UpdateSlowLaserBeamWithSegments(EnemyBullet& b, int32_t segmentKind, double viewLimit) {
+void UpdateSlowLaserBeamOfStage(EnemyBullet& b, int32_t segmentKind, double viewLimit, int16_t laserImage) {
   BeamStyle style = SlowBeam();
   style.segmentKind = segmentKind;
   style.burnViewLimit = viewLimit;
+  style.laserImage = laserImage;
   RunBeam(b, style);
 }
 

@@ -16,8 +16,9 @@ EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double
 
 void UpdateLaserBeam(EnemyBullet& bullet);      // kind 9, "standard1"
 void UpdateSlowLaserBeam(EnemyBullet& bullet);  // kind 9, "standard2"
-// The "standard2" laser laying segments of another kind, its burning tip
-// reaching viewLimit beyond the view past its half-width.
-void UpdateSlowLaserBeamWithSegments(EnemyBullet& bullet, int32_t segmentKind, double viewLimit);
+// A stage's own "standard2" laser: it lays segments of another kind, its
+// burning tip reaches viewLimit beyond the view past its half-width, and its
+// body is drawn with the stage's beam picture laserImage.
+void UpdateSlowLaserBeamOfStage(EnemyBullet& bullet, int32_t segmentKind, double viewLimit, int16_t laserImage);
 void UpdateLaserSegment(EnemyBullet& bullet);   // kind 8 (and stage 7's kind 18)
 void UpdateLaserGlow(EnemyBullet& bullet);      // kind 4, "standard2"

@@ -12,7 +12,9 @@
 #include "core/sound.h"
 #include "core/spawn.h"
 #include "core/view.h"
+#include "enemies/enemy_dispatch.h"
 #include "enemies/enemy_routines.h"
+#include "enemies/solid_objects.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr double LEAVE_HEADING = 512.0;
 constexpr double MIDBOSS_ENTRY_SPEED = 8.0;
 constexpr double MIDBOSS_ENTRY_STOP_X = 192.0;  // view x
 constexpr double MIDBOSS_BRAKE = 0.8;
+constexpr int16_t ABANDONED_PHASE = -100;  // no fight uses it
 
 }  // namespace
 
@@ -152,6 +155,30 @@ bool StepMidBossEntry(Enemy& body, int16_t brakingPhase) {
   return true;
 }
 
+void AbandonMidBossSetUp(Enemy& body) {
+  ReleaseSolidObject(body);
+  body.solid = 0;
+  for (int16_t* list : {body.backParts, body.frontParts})
+    for (int i = 0; i < ENEMY_PART_LIST_SIZE; ++i)
+      if (list[i] >= 0 && list[i] < ENEMY_PART_POOL_SIZE) FreeEnemyPart(enemyParts[list[i]]);
+  body.backPartCount = body.frontPartCount = 0;
+  body.hitRadius[0] = -1;
+  body.subtype = -1;
+  body.hp = body.maxHp = -1;
+  body.hitMode = 0;
+  body.removeMargin = -1.0;
+  body.phase = ABANDONED_PHASE;
+  body.state = 4;
+}
+
+bool IsAbandonedMidBoss(const Enemy& body) { return body.state == 4 && body.phase == ABANDONED_PHASE; }
+
+void WaitToGiveBackTheScroll(Enemy& body) {
+  if (scrollSpeed != 0.0) return;
+  scrollSpeed = 1.0;
+  body.state = 0;
+}
+
 void AddBossGauge(int32_t hpSum, int32_t maxHpSum) {
   if (hpSum <= 0 || maxHpSum <= 0) return;
   int64_t share = int64_t(hpSum) * BOSS_GAUGE_WIDTH / maxHpSum;
@@ -185,8 +212,8 @@ void StartBossWreck(Enemy& body) {
   body.frameCount = 0;
 }
 
-void SpawnBossDeathBurst(double mapX, double mapY, int32_t points) {
-  SpawnEffect(BOSS_DEATH_EFFECT_KIND, 0, 0, 0, mapX, mapY, 0.0, 1.0);
+void SpawnBossDeathBurst(double mapX, double mapY, int32_t points, DeathFlash flash) {
+  SpawnEffect(BOSS_DEATH_EFFECT_KIND, 0, 0, flash.layer, mapX, mapY, flash.speed, 1.0);
   RequestSound(1, BOSS_DEATH_SOUND_SLOT);
   AddScore(points);
   StartScreenShake(BOSS_DEATH_SHAKE_FRAMES);

@@ -100,6 +100,16 @@ bool UpdateBossTimeOut(Enemy& body, bool settled = true);
 // it comes to rest, heading 0: the caller gives it its next phase.
 bool StepMidBossEntry(Enemy& body, int16_t brakingPhase);
 
+// A mid-boss for which the map stops the scroll, whose set-up cannot get its
+// parts: it still gives the scroll back, or the stage would stand still. It
+// lets go of what it made (its parts and solid entry), shows and meets
+// nothing, and waits (state 4) for the map's stop.
+void AbandonMidBossSetUp(Enemy& body);
+bool IsAbandonedMidBoss(const Enemy& body);
+// Its frame of waiting: once the scroll stands, it runs again at 1.0 and the
+// record ends (state 0).
+void WaitToGiveBackTheScroll(Enemy& body);
+
 // ---- Boss gauge ----
 
 // Adds max(1, hp * 150 / maxHp) to the gauge and shows it, when both sums are above 0.
@@ -117,9 +127,22 @@ void MarkBossFinished();
 // state 5 (the wreck) from frame 0, with the boss finished.
 void StartBossWreck(Enemy& body);
 
-// The final burst of a death at (mapX, mapY): effect kind 4, the boss-death
+// The flash of a final burst (effect kind 4): its layer (1 on top of the
+// bullets, 0 below them) and its speed. A flash with speed is a red puff whose
+// sparks fly at that speed; one without is white and its sparks stay put.
+struct DeathFlash {
+  int16_t layer;
+  double speed;
+};
+constexpr DeathFlash WHITE_FLASH = {0, 0.0};
+constexpr DeathFlash WHITE_FLASH_ON_TOP = {1, 0.0};
+constexpr DeathFlash RED_FLASH = {0, 1.0};
+constexpr DeathFlash RED_FLASH_ON_TOP = {1, 1.0};
+
+// The final burst of a death at (mapX, mapY): the flash, the boss-death
 // sound, points, a 60-frame shake. The caller spawns its own explosions first.
-void SpawnBossDeathBurst(double mapX, double mapY, int32_t points);
+// Unless a boss says otherwise its flash is the pattern's plain white one.
+void SpawnBossDeathBurst(double mapX, double mapY, int32_t points, DeathFlash flash = WHITE_FLASH);
 
 // A mid-boss's last frame, after its own explosion: the death burst for its
 // points, the scroll started again and the record ended (state 0).

@@ -90,11 +90,9 @@ void FollowRail(Enemy& e) {
 }
 
 void RideContainer(Enemy& e) {
+  // A destroyed hatch dooms the container, which still makes this frame's move.
   const EnemyPart* hatch = BackPartAt(e, 0);
-  if (hatch == nullptr || hatch->state > 2) {
-    e.state = 3;
-    return;
-  }
+  if (hatch == nullptr || hatch->state > 2) e.state = 3;
   e.platformPrevX = e.mapX;
   e.platformPrevY = e.mapY;
   e.velX = 0.0;

@@ -61,6 +61,7 @@ void SetUpHub(Enemy& e) {
   }
   if (e.state == 0) {
     frontTilesBeforeTopBand = 0;  // the hub never comes: nothing keeps the flag
+    AbandonMidBossSetUp(e);
     return;
   }
   e.counterA = 64;
@@ -242,6 +243,10 @@ void RunPodTurret(EnemyPart& part) {
 void UpdateStage2MidBoss(Enemy& enemy) {
   if (enemy.subtype == SUBTYPE_POD && enemy.parent != nullptr) {
     UpdatePod(enemy);
+    return;
+  }
+  if (IsAbandonedMidBoss(enemy)) {
+    WaitToGiveBackTheScroll(enemy);
     return;
   }
   switch (enemy.state) {

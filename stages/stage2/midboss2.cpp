@@ -79,7 +79,7 @@ void SetUpMidBoss2(Enemy& e) {
     const int32_t index = p.back ? AttachBackPart(p.slot, PART_KIND, e, p.x, p.y, p.angle, parent, p.frame)
                                  : AttachFrontPart(p.slot, PART_KIND, e, p.x, p.y, p.angle, parent, p.frame);
     if (index < 0) {
-      e.state = 0;
+      AbandonMidBossSetUp(e);
       return;
     }
   }
@@ -306,6 +306,10 @@ void RunArmSegment(EnemyPart& part) {
 }  // namespace
 
 void UpdateStage2MidBoss2(Enemy& enemy) {
+  if (IsAbandonedMidBoss(enemy)) {
+    WaitToGiveBackTheScroll(enemy);
+    return;
+  }
   switch (enemy.state) {
     case 1: SetUpMidBoss2(enemy); break;
     case 2: RunMidBoss2(enemy); break;

@@ -2,6 +2,7 @@
 // head that shoot out of the terrain, fold toward the target's side, fire
 // one fan of brake-then-home shots and pull back.
 #include <cstdlib>
+#include <initializer_list>
 
 #include "core/balance.h"
 #include "core/explosions.h"
@@ -124,9 +125,10 @@ void AttachArmPiece(EnemyPart& part) {
   else AttachPartToParentPart(part);
 }
 
-void SetUpArmPiece(EnemyPart& part, int32_t hp) {
+void SetUpArmPiece(EnemyPart& part, int32_t hp, std::initializer_list<PartCircle> circles) {
   part.state = 2;
   part.drawMargin = 48;
+  SetPartCircles(part, circles);
   part.hp = part.maxHp = hp;
   part.score = 0;
   part.hitMode = 2;
@@ -185,7 +187,7 @@ void UpdateStage4ExtendingArm(Enemy& e) {
 
 void UpdateStage4ArmSegment(EnemyPart& part) {
   switch (part.state) {
-    case 1: SetUpArmPiece(part, -1); break;
+    case 1: SetUpArmPiece(part, -1, {{17, 12, 0}, {18, 34, 0}}); break;  // over the link's length
     case 2: {
       Enemy& root = *part.owner;
       AttachArmPiece(part);
@@ -207,7 +209,7 @@ void UpdateStage4ArmSegment(EnemyPart& part) {
 
 void UpdateStage4ArmHead(EnemyPart& part) {
   switch (part.state) {
-    case 1: SetUpArmPiece(part, HEAD_HP); break;
+    case 1: SetUpArmPiece(part, HEAD_HP, {{23, 14, 0}}); break;  // about its gun
     case 2: StepHead(part); break;
     case 3:
       SpawnExplosionSmall(1, 1, part.mapX, part.mapY);

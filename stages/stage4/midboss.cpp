@@ -9,7 +9,6 @@
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/services.h"
-#include "core/sound.h"
 #include "core/spawn.h"
 #include "core/view.h"
 #include "enemies/enemy_routines.h"
@@ -202,10 +201,7 @@ void Fall(Enemy& e) {
   loopReleased[0] = 1;
   // Its flash rises on the top layer.
   SpawnExplosionHuge(1, 1, e.mapX, e.mapY - 96);
-  SpawnEffect(BOSS_DEATH_EFFECT_KIND, 0, 0, 1, e.mapX, e.mapY - 96, 1.0, 1.0);
-  RequestSound(1, BOSS_DEATH_SOUND_SLOT);
-  StartScreenShake(BOSS_DEATH_SHAKE_FRAMES);
-  AddScore(MIDBOSS_DEATH_POINTS);
+  SpawnBossDeathBurst(e.mapX, e.mapY - 96, MIDBOSS_DEATH_POINTS, RED_FLASH_ON_TOP);
   e.state = 0;
 }
 

@@ -272,7 +272,7 @@ void SinkWreck(Enemy& e) {
   if (e.viewX > -512) MoveAndCollide(-1, 1, e, 1);
   if (e.velX == -scrollSpeed && e.frameCount > 64) {
     SpawnExplosionHuge(1, 1, e.mapX, e.mapY);
-    SpawnBossDeathBurst(e.mapX, e.mapY, BOSS_DEATH_POINTS);
+    SpawnBossDeathBurst(e.mapX, e.mapY, BOSS_DEATH_POINTS, RED_FLASH_ON_TOP);
     e.state = 0;
     return;
   }

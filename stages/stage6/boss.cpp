@@ -12,7 +12,6 @@
 #include "core/game_state.h"
 #include "core/hud.h"
 #include "core/services.h"
-#include "core/sound.h"
 #include "core/spawn.h"
 #include "core/view.h"
 #include "enemies/enemy_routines.h"
@@ -246,10 +245,7 @@ void FinishWreck(Enemy& e) {
   static const int16_t PIECES[8][2] = {{-120, 65}, {120, 65},   {-200, 130}, {200, 130},
                                        {-230, 160}, {230, 160}, {-260, 100}, {260, 100}};
   for (const auto& p : PIECES) SpawnEffect(16, RandomRotation(), 0, 0, e.mapX + p[0], e.mapY + p[1], 0.0, 1.0);
-  SpawnEffect(4, 0, 0, 1, e.mapX, e.mapY + 80, 0.0, 1.0);
-  RequestSound(1, SOUND_BOSS_DEATH);
-  StartScreenShake(60);
-  AddScore(BOSS_DEATH_POINTS);
+  SpawnBossDeathBurst(e.mapX, e.mapY + 80, BOSS_DEATH_POINTS, WHITE_FLASH_ON_TOP);
   e.state = 0;
 }
 

@@ -118,10 +118,16 @@ void SetUpDoor(EnemyPart& p) {
   p.workAngle = int16_t(TruncateToInt(p.angle));
 }
 
+// The door is placed where its last swing left it, then swings on.
 void RunDoor(EnemyPart& p) {
   Enemy& ship = *p.owner;
   const bool left = IsLeftDoor(p);
   const double reach = left ? -137.0 : 137.0;
+  p.placed = 1;
+  p.viewX = RotateOffsetX(ship.viewX, p.offsetX + p.auxA, p.offsetY + p.auxB, ship.angle);
+  p.viewY = RotateOffsetY(ship.viewY, p.offsetX + p.auxA, p.offsetY + p.auxB, ship.angle);
+  MapFromView(p);
+  p.angle = WrapAngle(ship.angle + p.workAngle);
   if (p.phase == 0) {
     p.workAngle = int16_t(TruncateToInt(TurnAngleToward(left ? 256 : 768, p.workAngle, 6.0)));
     if (left && p.workAngle == 256) ship.counterB = BAY_OPEN;
@@ -143,11 +149,6 @@ void RunDoor(EnemyPart& p) {
   const int w = WrapAngleShort(p.workAngle);
   p.auxA = cosTable[w] * reach;
   p.auxB = sinTable[w] * reach;
-  p.placed = 1;
-  p.viewX = RotateOffsetX(ship.viewX, p.offsetX + p.auxA, p.offsetY + p.auxB, ship.angle);
-  p.viewY = RotateOffsetY(ship.viewY, p.offsetX + p.auxA, p.offsetY + p.auxB, ship.angle);
-  MapFromView(p);
-  p.angle = WrapAngle(ship.angle + p.workAngle);
 }
 
 void BreakDoor(EnemyPart& p) {

@@ -234,7 +234,7 @@ void FinishMidBoss(Enemy& e) {
   SpawnExplosionHuge(1, 1, e.mapX, e.mapY);
   if (e.counterD == 0) {
     e.counterD = 1;
-    SpawnBossDeathBurst(e.mapX, e.mapY, MIDBOSS_DEATH_POINTS);
+    SpawnBossDeathBurst(e.mapX, e.mapY, MIDBOSS_DEATH_POINTS, RED_FLASH);
     EndMidBossLink();
   }
   e.state = 0;

@@ -49,7 +49,6 @@ constexpr int32_t STAGE6_DASHER_SPAWN_CODE = 95;      // band 2, kind 31
 
 // Sounds: slots of the loaded enemy set (requested with set 1) and the stage's own.
 constexpr int SOUND_ENEMY_DEATH2 = 20;
-constexpr int SOUND_BOSS_DEATH = 21;
 constexpr int SOUND_ENEMY_SHOT1 = 23;
 constexpr int SOUND_ENEMY_SHOT2 = 24;
 constexpr int SOUND_ENEMY_CHARGE = 27;

@@ -203,12 +203,7 @@ void RunWreck(Enemy& e) {
     return;
   }
   SpawnExplosionHuge(1, 2, e.mapX - 20, e.mapY);
-  SpawnEffect(4, 0, 0, 1, e.mapX - 20, e.mapY, 0.0, 1.0);
-  RequestSound(1, SOUND_BOSS_DEATH);
-  shakeActive = 1;
-  shakeCounter = 0;
-  shakeDuration = 60;
-  AddScore(RUSH_BOSS_BONUS);
+  SpawnBossDeathBurst(e.mapX - 20, e.mapY, RUSH_BOSS_BONUS, WHITE_FLASH_ON_TOP);
   e.state = 0;
 }
 

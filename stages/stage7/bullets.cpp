@@ -143,7 +143,12 @@ void UpdateStage7ShieldBurst(EnemyBullet& b) {
 
 // ---- kind 19: the laser laid from a turret ----
 
-void UpdateStage7LaserEmitter(EnemyBullet& b) { UpdateSlowLaserBeamWithSegments(b, BULLET_LASER_SEGMENT, 64.0); }
+// Burning, it is drawn with the stage's own laser picture.
+constexpr int16_t LASER_BEAM_IMAGE = 1;
+
+void UpdateStage7LaserEmitter(EnemyBullet& b) {
+  UpdateSlowLaserBeamOfStage(b, BULLET_LASER_SEGMENT, 64.0, LASER_BEAM_IMAGE);
+}
 
 // ---- kind 20: homing orb ----
 

@@ -58,7 +58,6 @@ constexpr int32_t CODE_FIGHTER_B = 96;
 // Sounds: the loaded enemy set's and the stage's own slots.
 constexpr int SOUND_ENEMY_SHOT2 = 24;
 constexpr int SOUND_ENEMY_DEATH2 = 20;
-constexpr int SOUND_BOSS_DEATH = 21;
 constexpr int SOUND_ENEMY_CHARGE = 27;
 constexpr int SOUND_ENEMY_BEAM2 = 30;
 constexpr int SOUND_DRILL_GO = 49;

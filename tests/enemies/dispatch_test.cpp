@@ -98,8 +98,8 @@ TEST_F(UpdateOrder, FinishedParentIsFreedWithItsPartsAtItsNextUpdate) {
   EXPECT_LT(back->kind, 0);
   EXPECT_LT(front->kind, 0);
   EXPECT_LT(child->kind, 0);
-  EXPECT_EQ(beam->state, 0) << "a beam whose part is gone ends instead of following a freed record";
-  Frame();
+  EXPECT_EQ(beam->state, 3) << "a beam whose part is gone fades instead of following a freed record";
+  for (int i = 0; i < 20 && beam->kind >= 0; ++i) Frame();
   EXPECT_LT(beam->kind, 0);
 }
 

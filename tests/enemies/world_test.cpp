@@ -1,6 +1,6 @@
 // The framework against terrain and the player's weapons on small maps: a
 // walker over a slope and at a ledge, a fall, a laser cut by a wall and by the
-// shield-break burst, a homing missile shot down.
+// shield-break burst and left fading by its part, a homing missile shot down.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,6 +19,7 @@
 #include "core/weapons.h"
 #include "enemies/beams.h"
 #include "enemies/bullets.h"
+#include "enemies/enemy_dispatch.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/missiles.h"
 #include "enemy_fixture.h"
@@ -142,6 +143,49 @@ TEST_F(Laser, EndsWithItsPartAndDimsWithItsPhase) {
   EXPECT_EQ(beam->harmful, 1);
   for (int i = 0; i < 20 && beam->state != 0; ++i) Frames(1);
   EXPECT_EQ(beam->state, 0);
+}
+
+// A part freed under its burning beam (its owner gone with it) leaves the beam
+// fading where it was, as a part that stopped firing does.
+TEST_F(Laser, FadesWhereItWasWhenItsPartIsFreed) {
+  Frames(3);
+  ASSERT_EQ(beam->state, 2);
+  const double x = beam->mapX, y = beam->mapY;
+  FreeEnemyPart(*gun);
+  int fading = 0;
+  for (int i = 0; i < 30 && beam->kind >= 0 && beam->state != 0; ++i) {
+    Frames(1);
+    if (beam->kind < 0 || beam->state != 3) continue;
+    ++fading;
+    EXPECT_EQ(beam->mapX, x);
+    EXPECT_EQ(beam->mapY, y);
+  }
+  EXPECT_GE(fading, 3);
+  EXPECT_TRUE(beam->kind < 0 || beam->state == 0);
+}
+
+// The body's picture by enemy set and width: the set's laser, or the aim line.
+class LaserPicture : public EnemyWorld {};
+
+TEST_F(LaserPicture, LaserAndAimLineOfBothSets) {
+  struct Case {
+    int16_t set;
+    int32_t width;
+    int16_t image;
+  };
+  const Case cases[] = {{0, 24, 0}, {0, 0, 9}, {1, 24, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "set " << c.set << " width " << c.width);
+    SetUp();
+    loadedEnemySet = c.set;
+    EnemyPart& gun = AddPart(AddEnemy(200, 100, 200), 0, false);
+    gun.phase = 100;
+    EnemyBullet* b = SpawnPartBeam(gun, BULLET_KIND_LASER, c.width, 0, 0);
+    ASSERT_NE(b, nullptr);
+    UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
+    ASSERT_EQ(b->state, 2);
+    EXPECT_EQ(b->beamImage, c.image);
+  }
 }
 
 class Missile : public EnemyWorld {

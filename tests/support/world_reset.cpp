@@ -149,3 +149,14 @@ void StepEnemiesAndBullets() {
   UpdateEnemyBullets(0, ENEMY_BULLET_LOW_END);
   UpdateEnemyBullets(ENEMY_BULLET_LOW_END, ENEMY_BULLET_POOL_SIZE);
 }
+
+DeathFlashSeen LookAtDeathFlash() {
+  constexpr int16_t DEATH_FLASH_KIND = 4;
+  for (int16_t slot = 0; slot < EFFECT_POOL_SIZE; ++slot) {
+    Effect& e = effects[slot];
+    if (e.state == 0 || e.kind != DEATH_FLASH_KIND) continue;
+    if (e.state == 1) effectBehaviours[DEATH_FLASH_KIND](slot);
+    return {true, slot >= EFFECT_TOP_LAYER_FIRST, e.tintR == 255 && e.tintG == 0 && e.tintB == 0};
+  }
+  return {false, false, false};
+}

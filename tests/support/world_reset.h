@@ -43,3 +43,11 @@ int CountEnemiesOfKind(int32_t kind);
 int CountBulletsOfKind(int32_t kind);
 // Player-shot slot (a main shot) at a map point, hitting this frame.
 void PutTestMainShot(int slot, double x, double y, int32_t damage, uint8_t spentOnHit = 1);
+
+// The final flash of a death (effect kind 4) as the player sees it: whether
+// one was spawned, whether it lies in the top layer (above the bullets) and
+// whether it is red (its colour shows from its first update, run here).
+struct DeathFlashSeen {
+  bool found, onTop, red;
+};
+DeathFlashSeen LookAtDeathFlash();

@@ -179,7 +179,7 @@ TEST_F(Stage1World, ContainersTurnOnlyOnAxisHeadingsAtTheCellCentre) {
   }
 }
 
-TEST_F(Stage1World, ContainerBodyAbsorbsShotsAndItsHatchDiesAtTheFirstHitFor200) {
+TEST_F(Stage1World, ContainerBodyAbsorbsShotsAndItsHatchDiesAtTheFirstHitFor200AndTheBoxStillMoves) {
   Enemy& box = Spawn(STAGE1_ENEMY_CONTAINER, 280, 208, 0, 512);
   Frame();
   Frame();
@@ -190,8 +190,11 @@ TEST_F(Stage1World, ContainerBodyAbsorbsShotsAndItsHatchDiesAtTheFirstHitFor200)
   EXPECT_EQ(hatch.score, 200);
   DamagePart(1, hatch);
   EXPECT_EQ(score, 200);
+  const double x = box.mapX;
   Frame();
   EXPECT_EQ(box.state, 3);
+  EXPECT_DOUBLE_EQ(box.mapX, x - 1.6);  // the doomed box makes that frame's move
+  EXPECT_DOUBLE_EQ(box.viewX, box.mapX - 384);
   Frame();
   EXPECT_EQ(box.state, 0);  // its explosion, then the dispatcher frees it
 }

@@ -1,6 +1,7 @@
 // The hub, the second mid-boss and the boss: the hub's opening, pod periods
-// and pushed pods, and its front-tiles flag on every way it ends; the second
-// mid-boss's dash and its stageLink; the boss's scroll, its slow periods and
+// and pushed pods, and its front-tiles flag on every way it ends; the
+// mid-bosses' scroll when their set-up fails; the second mid-boss's dash and
+// its stageLink; the boss's scroll, its slow periods and
 // wall patterns, its chases, its teeth and fangs, its wreck; the boss shot.
 #include <vector>
 
@@ -82,6 +83,32 @@ TEST_F(Bosses, APodPushedOutByABarStaysOut) {
   EXPECT_GT(out, 0);
 }
 
+// A mid-boss whose set-up finds no room for its parts still gives back the
+// scroll that the map stops for it, later: unseen and harmless, it waits for
+// the stop, then the scroll runs again and it is gone.
+TEST_F(Bosses, MidBossesWithoutRoomForTheirPartsGiveTheScrollBackWhenTheMapStopsIt) {
+  for (int32_t kind : {KIND_HUB, KIND_MIDBOSS2}) {
+    SCOPED_TRACE(kind);
+    SetUp();
+    scrollSpeed = 1.0;
+    for (EnemyPart& p : enemyParts)
+      if (p.kind < 0) p.kind = 99;
+    Enemy& m = Spawn(kind, 400, 300, 0, 512);
+    Frames(30);  // the scroll still runs
+    ASSERT_EQ(m.kind, kind);
+    EXPECT_NE(m.state, 2);
+    EXPECT_EQ(m.solid, 0);
+    EXPECT_LT(m.hitRadius[0], 1);
+    EXPECT_LT(m.subtype, 0);  // nothing drawn
+    EXPECT_EQ(m.backPartCount + m.frontPartCount, 0);
+    scrollSpeed = 0.0;  // the map's stop
+    Frame();
+    EXPECT_DOUBLE_EQ(scrollSpeed, 1.0);
+    Frame();
+    EXPECT_LT(m.kind, 0);
+  }
+}
+
 TEST_F(Bosses, HubClearsTheFrontTilesFlagOnEveryEnd) {
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(way);
@@ -89,9 +116,8 @@ TEST_F(Bosses, HubClearsTheFrontTilesFlagOnEveryEnd) {
     if (way == 2) {
       // No room for its parts: it never comes, and leaves no flag behind.
       for (EnemyPart& p : enemyParts) p.kind = 99;
-      Enemy& hub = Spawn(KIND_HUB, 400, 300, 0, 512);
+      Spawn(KIND_HUB, 400, 300, 0, 512);
       Frame();
-      EXPECT_EQ(hub.state, 0);
       EXPECT_EQ(frontTilesBeforeTopBand, 0);
       continue;
     }

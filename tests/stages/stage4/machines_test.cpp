@@ -13,8 +13,10 @@
 #include "core/hud.h"
 #include "core/player.h"
 #include "core/spawn.h"
+#include "core/weapons.h"
 #include "enemies/kinds_rules.h"
 #include "stage4_world.h"
+#include "support/world_reset.h"
 #include "stages/stage4/stage4.h"
 
 namespace {
@@ -75,6 +77,46 @@ TEST_F(Stage4Arm, HeadDestroyedEndsTheWholeArmWithoutPoints) {
   EXPECT_EQ(CountLiveParts(), 0);
 }
 
+// Held out of the floor, every link stops a shot fired at its hit circle (the
+// player's side is left, where the head turns); only the head is hurt by it,
+// and the ship that touches any link is hit.
+TEST_F(Stage4Arm, ExtendedArmStopsShotsOnEveryLinkAndOnlyTheHeadIsHurt) {
+  PutTarget(100, 200);
+  Enemy& root = SpawnStage4(STAGE4_ENEMY_EXTENDING_ARM, 400, 360, 0, 768, BAND3);
+  for (int frame = 0; frame < 600 && root.phase != 2; ++frame) Frame();
+  ASSERT_EQ(root.phase, 2);
+  const auto circleCentre = [](const EnemyPart& p, double& x, double& y) {
+    x = RotateOffsetX(p.mapX, p.hitOffsetX[0], p.hitOffsetY[0], p.angle);
+    y = RotateOffsetY(p.mapY + p.yOffset, p.hitOffsetX[0], p.hitOffsetY[0], p.angle);
+  };
+  for (int slot = 0; slot <= 6; ++slot) {
+    SCOPED_TRACE(slot);
+    EnemyPart* piece = FrontPartAt(root, int16_t(slot));
+    ASSERT_NE(piece, nullptr);
+    ASSERT_GE(piece->hitRadius[0], 1);
+    const int32_t hpBefore = piece->hp;
+    double x, y;
+    circleCentre(*piece, x, y);
+    AddMainShot(0, x, y, 10);
+    Frame();
+    EXPECT_EQ(playerShots.state[0], 3);  // spent on the arm
+    EXPECT_EQ(piece->hp, slot == 6 ? hpBefore - 10 : -1);
+    playerShots.state[0] = 0;
+  }
+  for (int slot : {0, 3, 6}) {
+    SCOPED_TRACE(slot);
+    const EnemyPart* piece = FrontPartAt(root, int16_t(slot));
+    double x, y;
+    circleCentre(*piece, x, y);
+    player.invulnerableFrames = 0;
+    player.shieldGauge = 0;
+    deathTimer = 0;
+    PutTarget(x, y);
+    Frame();
+    EXPECT_GT(deathTimer, 0);
+  }
+}
+
 TEST_F(Stage4Arm, ALinkThePoolCannotSupplyEndsTheArmCleanly) {
   FillPartPool(3);
   Enemy& root = SpawnStage4(STAGE4_ENEMY_EXTENDING_ARM, 400, 360, 0, 768, BAND3);
@@ -127,7 +169,7 @@ TEST_F(Stage4MidBoss, WithoutPartsForItItIsRemovedOnItsFirstFrame) {
   EXPECT_EQ(m.state, 0);
 }
 
-TEST_F(Stage4MidBoss, BothWeakPointsBrokenMakeItFallReleaseTheLoopAndScoreOnce) {
+TEST_F(Stage4MidBoss, BothWeakPointsBrokenMakeItFallReleaseTheLoopAndScoreOnceInARedFlashOnTop) {
   loopReleased[0] = 0;
   Enemy& m = SpawnStage4(STAGE4_ENEMY_MIDBOSS, 400, 100, 0, 512, BAND2);
   Frame();
@@ -159,6 +201,10 @@ TEST_F(Stage4MidBoss, BothWeakPointsBrokenMakeItFallReleaseTheLoopAndScoreOnce) 
   }
   EXPECT_EQ(loopReleased[0], 1);
   EXPECT_EQ(score, 50000);
+  const DeathFlashSeen flash = LookAtDeathFlash();
+  EXPECT_TRUE(flash.found);
+  EXPECT_TRUE(flash.onTop);
+  EXPECT_TRUE(flash.red);
 }
 
 TEST_F(Stage4MidBoss, LaserBeamFadesWithEightTimesItsCountdownAndEndsAtSixteen) {
@@ -265,7 +311,7 @@ TEST_F(Stage4Boss, TimeOutWaitsForTheOrbAndScoresNothing) {
   EXPECT_EQ(bossGroupGone, 1);
 }
 
-TEST_F(Stage4Boss, AKillScoresItsValueThenTheBonusWhenTheWreckBursts) {
+TEST_F(Stage4Boss, AKillScoresItsValueThenTheBonusWhenTheWreckBurstsInAWhiteFlash) {
   Enemy& b = SpawnBoss();
   for (int i = 0; i < 300 && b.hp <= 0; ++i) Frame();
   ASSERT_EQ(b.hp, 5500);
@@ -281,6 +327,10 @@ TEST_F(Stage4Boss, AKillScoresItsValueThenTheBonusWhenTheWreckBursts) {
     ++frames;
   }
   EXPECT_EQ(score, 14800 + 100000);
+  const DeathFlashSeen flash = LookAtDeathFlash();
+  EXPECT_TRUE(flash.found);
+  EXPECT_FALSE(flash.onTop);
+  EXPECT_FALSE(flash.red);
   EXPECT_GE(frames, 60);
   EXPECT_LE(frames, 70);
   EXPECT_EQ(bossGroupDestroyed, 1);

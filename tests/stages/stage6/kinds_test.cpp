@@ -15,6 +15,7 @@
 #include "core/terrain.h"
 #include "enemies/enemy_dispatch.h"
 #include "enemies/kinds_fixture.h"
+#include "stages/boss_pattern.h"
 #include "stages/stage6/stage6.h"
 #include "support/world_reset.h"
 
@@ -107,6 +108,35 @@ TEST_F(StageSix, EscortSurvivesTheWipeAndFliesOffToTheRight) {
   for (int i = 0; i < 60; ++i) FrameAll();
   EXPECT_EQ(escort.state, 2);
   EXPECT_GT(escort.viewX, x + 200);
+}
+
+// Each frame a bay door is placed where its last swing left it and swings on
+// afterwards: while the doors close, position and angle lag one swing step.
+TEST_F(StageSix, BayDoorsArePlacedBeforeTheySwing) {
+  Enemy& ship = SpawnAt(0, 384, 0, 0, 0);
+  FrameAll();
+  int swinging = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE(frame);
+    struct Before {
+      double auxA, auxB;
+      int16_t workAngle;
+    } before[2];
+    for (int d = 0; d < 2; ++d) {
+      const EnemyPart& door = Back(ship, 10 + d);
+      before[d] = {door.auxA, door.auxB, door.workAngle};
+    }
+    FrameAll();
+    for (int d = 0; d < 2; ++d) {
+      const EnemyPart& door = Back(ship, 10 + d);
+      const double x = door.offsetX + before[d].auxA, y = door.offsetY + before[d].auxB;
+      EXPECT_DOUBLE_EQ(door.viewX, RotateOffsetX(ship.viewX, x, y, ship.angle));
+      EXPECT_DOUBLE_EQ(door.viewY, RotateOffsetY(ship.viewY, x, y, ship.angle));
+      EXPECT_DOUBLE_EQ(door.angle, WrapAngle(ship.angle + before[d].workAngle));
+      if (door.workAngle != before[d].workAngle) ++swinging;
+    }
+  }
+  EXPECT_GT(swinging, 20);  // the doors closed during these frames
 }
 
 TEST_F(StageSix, DoorIntervalShrinksWithEachBrokenTip) {
@@ -273,7 +303,7 @@ TEST_F(StageSix, HolesReleaseByPatternAndDifficulty) {
 
 // ---- The mid-boss ----
 
-TEST_F(StageSix, MidBossDiesOnceWhateverItsTailGunDoes) {
+TEST_F(StageSix, MidBossDiesOnceInARedFlashWhateverItsTailGunDoes) {
   Enemy& boss = SpawnAt(112 + STAGE6_ENEMY_MIDBOSS, 384, 400, 0, 0);
   FrameAll();
   EXPECT_EQ(stageLink, boss.slot);
@@ -286,13 +316,17 @@ TEST_F(StageSix, MidBossDiesOnceWhateverItsTailGunDoes) {
   for (int i = 0; i < 12; ++i) {
     ClearSoundRequests();
     FrameAll();
-    sounds += soundRequests[SOUND_BOSS_DEATH] + soundRequests[SOUND_BOSS_DEATH + ENEMY_SET_SOUND_COUNT];
+    sounds += soundRequests[BOSS_DEATH_SOUND_SLOT] + soundRequests[BOSS_DEATH_SOUND_SLOT + ENEMY_SET_SOUND_COUNT];
   }
   EXPECT_TRUE(Gone(enemies[slot]));
   EXPECT_EQ(score, 16600 + 50000);
   EXPECT_EQ(sounds, 1);
   EXPECT_EQ(stageLink, -1);
   EXPECT_EQ(scrollSpeed, 1.0);
+  const DeathFlashSeen flash = LookAtDeathFlash();
+  EXPECT_TRUE(flash.found);
+  EXPECT_FALSE(flash.onTop);
+  EXPECT_TRUE(flash.red);
   ClearSoundSlots();
 }
 

@@ -1,11 +1,14 @@
 // Stage 7's bullet kinds: the big blast's size and radii by difficulty, the
 // shield burst harmful through its cell 5, the laser clipped at a wall, the
-// orb whose gun dies, the re-aiming bullet's braking and its three re-aims.
+// fighter's laser and its fading, the orb whose gun dies, the re-aiming
+// bullet's braking and its three re-aims.
 #include <gtest/gtest.h>
 
 #include "core/balance.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
+#include "core/hit_test.h"
+#include "core/player.h"
 #include "core/services.h"
 #include "core/spawn.h"
 #include "core/terrain.h"
@@ -105,6 +108,45 @@ TEST_F(RushWorld, OrbOfADeadGunShrinksAway) {
   EXPECT_EQ(boss.counterB, 0);
   EXPECT_EQ(orb->mapX, x);
   EXPECT_EQ(orb->mapY, y);
+}
+
+// Fighter B's laser burns with the stage's own beam picture. Shot down, the
+// fighter leaves it fading where it was: seen for at least 3 frames, still cut
+// at the ship, but harmless.
+TEST_F(RushWorld, FighterLaserShowsTheStagePictureAndFadesHarmlesslyWhenItsFighterDies) {
+  PutShipAt(380, 192);
+  Spawn(CODE_FIGHTER_B, 500, 192);  // no launch speed: it waits at once
+  EnemyBullet* laser = nullptr;
+  for (int i = 0; i < 200 && laser == nullptr; ++i) {
+    Frame();
+    for (EnemyBullet& b : enemyBullets)
+      if (b.kind == BULLET_LASER && b.state == 2) laser = &b;
+  }
+  ASSERT_NE(laser, nullptr);
+  Frames(20);
+  ASSERT_EQ(laser->state, 2);
+  EXPECT_EQ(laser->beamImage, 1);
+  ASSERT_GT(laser->beamLength, 140);  // it reaches past the ship
+  Enemy* fighter = FindEnemy(KIND_FIGHTER_B);  // it moved to another band when it stopped
+  ASSERT_NE(fighter, nullptr);
+  DamageEnemy(fighter->hp, *fighter);
+  for (int i = 0; i < 3 && laser->state == 2; ++i) Frame();  // the frame of the kill still burns
+  ASSERT_EQ(laser->state, 3);
+  const double muzzleX = laser->mapX, muzzleY = laser->mapY;
+  int seenFading = 0;
+  while (laser->kind == BULLET_LASER && laser->state == 3 && seenFading < 40) {
+    if (laser->blendParam > 127) ++seenFading;  // the body is drawn above 127
+    deathTimer = 0;
+    autoPilot = 0;
+    player.invulnerableFrames = 0;
+    player.shieldGauge = 0;
+    StepEnemiesAndBullets();
+    EXPECT_EQ(deathTimer, 0) << "a fading laser hurts no more";
+    EXPECT_EQ(laser->mapX, muzzleX);
+    EXPECT_EQ(laser->mapY, muzzleY);
+  }
+  EXPECT_GE(seenFading, 3);
+  EXPECT_EQ(CountEnemies(KIND_FIGHTER_B), 0);
 }
 
 // A re-aiming bullet brakes, rests, aims again: three times, then flies on.
