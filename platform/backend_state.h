@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -119,21 +120,49 @@ struct BackendState {
 
 extern BackendState backend;
 extern HeadlessSettings headless;
-extern std::vector<ResourceRecord> resources;
 extern std::vector<TextureRecord> textures;
 
+// The records of the handles. Handle numbers only grow and are never handed
+// out twice, so the records sit in pages of consecutive numbers, and a page
+// goes away with the last of its live records: a freed handle keeps nothing
+// once its page's neighbours are freed too. Records never move while they live.
+constexpr int RESOURCE_PAGE_BITS = 6;
+constexpr int RESOURCE_PAGE_SIZE = 1 << RESOURCE_PAGE_BITS;
+struct ResourcePage {
+  int number;  // handle >> RESOURCE_PAGE_BITS
+  int live;    // records not FREE
+  ResourceRecord records[RESOURCE_PAGE_SIZE];
+};
+// The pages that hold a live record, by number.
+extern std::vector<std::unique_ptr<ResourcePage>> resourcePages;
+
+// The page that holds a handle's record, or nullptr when it has gone.
+inline ResourcePage* FindResourcePage(int handle) {
+  if (handle <= 0) return nullptr;
+  const int number = handle >> RESOURCE_PAGE_BITS;
+  auto it = std::lower_bound(resourcePages.begin(), resourcePages.end(), number,
+                             [](const std::unique_ptr<ResourcePage>& p, int n) { return p->number < n; });
+  return it != resourcePages.end() && (*it)->number == number ? it->get() : nullptr;
+}
+// The record of a live handle, or nullptr.
+inline ResourceRecord* FindLiveRecord(int handle) {
+  ResourcePage* page = FindResourcePage(handle);
+  if (!page) return nullptr;
+  ResourceRecord* r = &page->records[handle & (RESOURCE_PAGE_SIZE - 1)];
+  return r->kind != ResourceKind::FREE ? r : nullptr;
+}
 // The live resource of a handle with that kind, or nullptr.
 inline ResourceRecord* FindResource(int handle, ResourceKind kind) {
-  if (handle <= 0 || handle >= static_cast<int>(resources.size())) return nullptr;
-  ResourceRecord* r = &resources[handle];
-  return r->kind == kind ? r : nullptr;
+  ResourceRecord* r = FindLiveRecord(handle);
+  return r && r->kind == kind ? r : nullptr;
 }
 // The live image or draw target of a handle, or nullptr.
 inline ResourceRecord* FindDrawable(int handle) {
-  if (handle <= 0 || handle >= static_cast<int>(resources.size())) return nullptr;
-  ResourceRecord* r = &resources[handle];
-  return (r->kind == ResourceKind::IMAGE || r->kind == ResourceKind::DRAW_TARGET) ? r : nullptr;
+  ResourceRecord* r = FindLiveRecord(handle);
+  return r && (r->kind == ResourceKind::IMAGE || r->kind == ResourceKind::DRAW_TARGET) ? r : nullptr;
 }
+// Every live handle, in issue order.
+std::vector<int> LiveHandles();
 
 // Hands out the next handle (never one used before) for a new resource.
 int AddResource(const ResourceRecord& record);
