@@ -129,26 +129,29 @@ extern std::vector<TextureRecord> textures;
 constexpr int RESOURCE_PAGE_BITS = 6;
 constexpr int RESOURCE_PAGE_SIZE = 1 << RESOURCE_PAGE_BITS;
 struct ResourcePage {
-  int number;  // handle >> RESOURCE_PAGE_BITS
-  int live;    // records not FREE
+  int live;  // records not FREE
   ResourceRecord records[RESOURCE_PAGE_SIZE];
 };
+struct ResourcePageEntry {
+  int number;  // handle >> RESOURCE_PAGE_BITS
+  std::unique_ptr<ResourcePage> page;
+};
 // The pages that hold a live record, by number.
-extern std::vector<std::unique_ptr<ResourcePage>> resourcePages;
+extern std::vector<ResourcePageEntry> resourcePages;
 
-// The page that holds a handle's record, or nullptr when it has gone.
-inline ResourcePage* FindResourcePage(int handle) {
+// The entry of the page that holds a handle's record, or nullptr when it has gone.
+inline ResourcePageEntry* FindResourcePage(int handle) {
   if (handle <= 0) return nullptr;
   const int number = handle >> RESOURCE_PAGE_BITS;
   auto it = std::lower_bound(resourcePages.begin(), resourcePages.end(), number,
-                             [](const std::unique_ptr<ResourcePage>& p, int n) { return p->number < n; });
-  return it != resourcePages.end() && (*it)->number == number ? it->get() : nullptr;
+                             [](const ResourcePageEntry& e, int n) { return e.number < n; });
+  return it != resourcePages.end() && it->number == number ? &*it : nullptr;
 }
 // The record of a live handle, or nullptr.
 inline ResourceRecord* FindLiveRecord(int handle) {
-  ResourcePage* page = FindResourcePage(handle);
-  if (!page) return nullptr;
-  ResourceRecord* r = &page->records[handle & (RESOURCE_PAGE_SIZE - 1)];
+  ResourcePageEntry* entry = FindResourcePage(handle);
+  if (!entry) return nullptr;
+  ResourceRecord* r = &entry->page->records[handle & (RESOURCE_PAGE_SIZE - 1)];
   return r->kind != ResourceKind::FREE ? r : nullptr;
 }
 // The live resource of a handle with that kind, or nullptr.

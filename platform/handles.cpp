@@ -2,7 +2,6 @@
 // textures (hardware or pixel arrays) beneath the images.
 #include "platform/handles.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -10,7 +9,7 @@
 #include "platform/backend_state.h"
 #include "platform/window.h"
 
-std::vector<std::unique_ptr<ResourcePage>> resourcePages;
+std::vector<ResourcePageEntry> resourcePages;
 std::vector<TextureRecord> textures;
 
 namespace {
@@ -25,12 +24,10 @@ int AddResource(const ResourceRecord& record) {
   const int handle = nextHandle++;
   const int number = handle >> RESOURCE_PAGE_BITS;
   // The newest page has the highest number: a new one goes at the end.
-  if (resourcePages.empty() || resourcePages.back()->number != number) {
-    auto page = std::make_unique<ResourcePage>();  // every record zeroed: FREE
-    page->number = number;
-    resourcePages.push_back(std::move(page));
+  if (resourcePages.empty() || resourcePages.back().number != number) {
+    resourcePages.push_back({number, std::make_unique<ResourcePage>()});  // every record zeroed: FREE
   }
-  ResourcePage& page = *resourcePages.back();
+  ResourcePage& page = *resourcePages.back().page;
   page.records[handle & (RESOURCE_PAGE_SIZE - 1)] = record;
   page.live += 1;
   return handle;
@@ -38,9 +35,9 @@ int AddResource(const ResourceRecord& record) {
 
 std::vector<int> LiveHandles() {
   std::vector<int> handles;
-  for (const auto& page : resourcePages) {
+  for (const ResourcePageEntry& e : resourcePages) {
     for (int i = 0; i < RESOURCE_PAGE_SIZE; i++) {
-      if (page->records[i].kind != ResourceKind::FREE) handles.push_back((page->number << RESOURCE_PAGE_BITS) + i);
+      if (e.page->records[i].kind != ResourceKind::FREE) handles.push_back((e.number << RESOURCE_PAGE_BITS) + i);
     }
   }
   return handles;
@@ -106,7 +103,6 @@ void ReleaseTexture(int index) {
 }
 
 int DeleteHandle(int handle) {
-  ResourcePage* page = FindResourcePage(handle);
   ResourceRecord* r = FindLiveRecord(handle);
   if (!r) return -1;
   switch (r->kind) {
@@ -125,10 +121,8 @@ int DeleteHandle(int handle) {
   }
   *r = ResourceRecord{};
   r->kind = ResourceKind::FREE;
-  if (--page->live == 0) {
-    resourcePages.erase(std::find_if(resourcePages.begin(), resourcePages.end(),
-                                     [page](const std::unique_ptr<ResourcePage>& p) { return p.get() == page; }));
-  }
+  ResourcePageEntry* entry = FindResourcePage(handle);
+  if (--entry->page->live == 0) resourcePages.erase(resourcePages.begin() + (entry - resourcePages.data()));
   return 0;
 }
 
@@ -136,7 +130,7 @@ int IsHandleValid(int handle) { return FindLiveRecord(handle) != nullptr; }
 
 int CountLiveHandles() {
   int live = 0;
-  for (const auto& page : resourcePages) live += page->live;
+  for (const ResourcePageEntry& e : resourcePages) live += e.page->live;
   return live;
 }
 
