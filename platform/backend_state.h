@@ -56,7 +56,7 @@ struct TextureRecord {
   Uint32 fileKey;
 };
 
-// One handle. The vector index is the handle, so a draw is one array access.
+// One handle's resource.
 struct ResourceRecord {
   ResourceKind kind;
   bool opaque;       // a draw target made without alpha: drawn as it is

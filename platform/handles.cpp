@@ -106,7 +106,7 @@ int DeleteHandle(int handle) {
   ResourceRecord* r = FindLiveRecord(handle);
   if (!r) return -1;
   switch (r->kind) {
-    case ResourceKind::FREE:
+    case ResourceKind::FREE:  // not live: refused above
       break;
     case ResourceKind::SOUND:
       FreeSoundResource(*r);
@@ -121,6 +121,7 @@ int DeleteHandle(int handle) {
   }
   *r = ResourceRecord{};
   r->kind = ResourceKind::FREE;
+  // The page's last live record takes the page with it.
   ResourcePageEntry* entry = FindResourcePage(handle);
   if (--entry->page->live == 0) resourcePages.erase(resourcePages.begin() + (entry - resourcePages.data()));
   return 0;

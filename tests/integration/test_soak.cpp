@@ -157,6 +157,8 @@ TEST(Soak, TitleDemoAndPracticeCyclesStayFlat) {
   const Usage& first = soak.cycles.front();
   for (size_t c = 1; c < soak.cycles.size(); ++c) {
     const Usage& u = soak.cycles[c];
+    std::printf("cycle %zu: resident %ld KiB, handles %d, records %d, files %d\n", c + 1, u.resident >> 10,
+                u.handles, u.records, u.files);
     EXPECT_EQ(u.handles, first.handles) << "cycle " << c + 1;
     EXPECT_LE(u.records, first.records + HANDLE_RECORD_SLACK) << "cycle " << c + 1;
     EXPECT_EQ(u.files, first.files) << "cycle " << c + 1;
