@@ -16,6 +16,7 @@ using PlatformHandleTable = HeadlessPlatformTest;
 Rgb Checker(int x, int y) { return ((x / 4 + y / 4) % 2) != 0 ? Rgb{255, 255, 255} : Rgb{0, 0, 128}; }
 
 constexpr int CELLS = 150;  // a stage's sheets come to a few hundred handles
+constexpr int PAGE_RECORDS = 64;  // the table keeps its records in pages of 64 handle numbers
 
 // One "stage": a sheet cut into cells, a sub-image, a draw target and a sound.
 std::vector<int> LoadStageLike(const std::string& sheet, const std::string& wav) {
@@ -51,10 +52,11 @@ TEST_F(PlatformHandleTable, RecordsStayBoundedOverManyLoadsAndFrees) {
     freed.push_back(stage.back());
     if (round == 0) recordsAfterFirst = CountHandleRecords();
     // At most one page more for each kept handle.
-    EXPECT_LE(CountHandleRecords(), recordsAfterFirst + 64 * static_cast<int>(kept.size())) << "round " << round;
+    EXPECT_LE(CountHandleRecords(), recordsAfterFirst + PAGE_RECORDS * static_cast<int>(kept.size()))
+        << "round " << round;
   }
   EXPECT_GT(lastIssued, 200 * CELLS);
-  EXPECT_LE(CountHandleRecords(), 64 * (2 + static_cast<int>(kept.size())));
+  EXPECT_LE(CountHandleRecords(), PAGE_RECORDS * (2 + static_cast<int>(kept.size())));
   EXPECT_EQ(CountLiveHandles(), liveAtStart + static_cast<int>(kept.size()));
   // Freed handles, on a page that went and on one a kept handle holds, stay
   // freed; the kept ones still draw.
