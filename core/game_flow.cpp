@@ -347,6 +347,7 @@ void RunNormalFrame() {
     UpdateScreenShake();
     UpdateStageFrame();
   }
+  RunClearSteps();
   DrawShakeBorders();
   DrawHud();
   PlayRequestedSounds();

@@ -41,17 +41,6 @@ constexpr int RESULT_LEAVE_FRAME = 740;
 constexpr int RESULT_SKIP_TO = 9920;
 constexpr int MEDAL_BONUS = 10000;
 
-// The last clear-counter value whose one-time step has run. DrawHud runs on
-// pause and aim frames too, where the counter stands still: a step fires once
-// per value the counter reaches, never again on a repeated pass.
-int clearStepDoneAt = -1;
-
-bool ClearStepDue(int at) {
-  if (clearCounter != at || clearStepDoneAt == at) return false;
-  clearStepDoneAt = at;
-  return true;
-}
-
 // A text of a fixed-size buffer filled from a file, drawn even when it fills
 // the whole buffer without a terminator.
 template <size_t N>
@@ -141,62 +130,54 @@ void DrawPauseMenu() {
   }
 }
 
-// The result page of a cleared stage; the counter steps of the page run even
-// on frames that are not drawn.
-void RunResultPage() {
-  if (stageNumber == ENDING_STAGE) {
-    if (clearCounter < RESULT_SKIP_TO) clearCounter = RESULT_SKIP_TO;
-    return;
-  }
-  const bool draw = fastForwardPhase == 0;
+// The result page of a cleared stage.
+void DrawResultPage() {
+  if (stageNumber == ENDING_STAGE || fastForwardPhase != 0) return;
   const int c = clearCounter;
   char text[64];
-  if (draw) {
-    DrawRect(0, 0, PLAYFIELD_W, SCREEN_H, COLOR_BLACK, true);
-    DrawImage(0, 0, resultSheet, true);
-    std::snprintf(text, sizeof text, "STAGE%d CLEARED", stageNumber);
-    DrawBigText(100, 40, text, 1);
-  }
+  DrawRect(0, 0, PLAYFIELD_W, SCREEN_H, COLOR_BLACK, true);
+  DrawImage(0, 0, resultSheet, true);
+  std::snprintf(text, sizeof text, "STAGE%d CLEARED", stageNumber);
+  DrawBigText(100, 40, text, 1);
   if (c >= RESULT_MEDALS_FRAME) {
-    if (draw) {
-      DrawImage(93, 93, itemGraphs[0], true);
-      std::snprintf(text, sizeof text, "%02d / %02d", medalsCollected, stageMedalTotal);
-      DrawBigText(140, 90, text, 1);
-      std::snprintf(text, sizeof text, "BONUS %dPTS", medalsCollected * MEDAL_BONUS);
-      DrawBigText(140, 110, text, 1);
-    }
-    if (ClearStepDue(RESULT_MEDALS_FRAME)) {
-      resultBonus += medalsCollected * MEDAL_BONUS;
-      return;
-    }
+    DrawImage(93, 93, itemGraphs[0], true);
+    std::snprintf(text, sizeof text, "%02d / %02d", medalsCollected, stageMedalTotal);
+    DrawBigText(140, 90, text, 1);
+    std::snprintf(text, sizeof text, "BONUS %dPTS", medalsCollected * MEDAL_BONUS);
+    DrawBigText(140, 110, text, 1);
   }
-  if (c >= RESULT_MISSES_FRAME && draw) {
+  if (c >= RESULT_MISSES_FRAME) {
     std::snprintf(text, sizeof text, "MISS * %d", missCount);
     DrawBigText(100, 160, text, 1);
   }
-  if (c >= RESULT_BOSS_FRAME && draw) {
+  if (c >= RESULT_BOSS_FRAME) {
     DrawBigText(100, 210, "Destroy boss before time limit", 1);
     DrawBigText(100, 230, bossBeatenInTime != 0 ? "succeeded" : "failed", 1);
   }
   if (c >= RESULT_RANK_FRAME) {
-    if (ClearStepDue(RESULT_RANK_FRAME)) {
-      ComputeResultRank();
-      resultBonus += rankBonus;
-    }
-    if (draw) {
-      std::snprintf(text, sizeof text, "STAGE%d RESULT", stageNumber);
-      DrawBigText(100, 280, text, 1);
-      DrawBigText(100, 300, "RANK", 1);
-      if (resultRank >= 0 && resultRank < MEDAL_GRAPH_COUNT) DrawImage(168, 297, medalGraphs[resultRank], true);
-      std::snprintf(text, sizeof text, "BONUS %dPTS", rankBonus);
-      DrawBigText(100, 320, text, 1);
-    }
+    std::snprintf(text, sizeof text, "STAGE%d RESULT", stageNumber);
+    DrawBigText(100, 280, text, 1);
+    DrawBigText(100, 300, "RANK", 1);
+    if (resultRank >= 0 && resultRank < MEDAL_GRAPH_COUNT) DrawImage(168, 297, medalGraphs[resultRank], true);
+    std::snprintf(text, sizeof text, "BONUS %dPTS", rankBonus);
+    DrawBigText(100, 320, text, 1);
   }
-  if (ClearStepDue(RESULT_SCORE_FRAME)) {
-    AddScore(resultBonus);
+}
+
+// The result page's steps: its bonuses, the score, and the jump to its end
+// (at once after the ending, which has no page).
+void RunResultSteps() {
+  const int c = clearCounter;
+  if (stageNumber == ENDING_STAGE || (c >= RESULT_LEAVE_FRAME && c < RESULT_SKIP_TO)) {
+    if (c < RESULT_SKIP_TO) clearCounter = RESULT_SKIP_TO;
     return;
   }
-  if (c >= RESULT_LEAVE_FRAME && c < RESULT_SKIP_TO) clearCounter = RESULT_SKIP_TO;
+  if (c == RESULT_MEDALS_FRAME) resultBonus += medalsCollected * MEDAL_BONUS;
+  if (c == RESULT_RANK_FRAME) {
+    ComputeResultRank();
+    resultBonus += rankBonus;
+  }
+  if (c == RESULT_SCORE_FRAME) AddScore(resultBonus);
 }
 
 }  // namespace
@@ -219,16 +200,19 @@ void DrawShakeBorders() {
   if (shakeY < 0) DrawRect(0, PLAYFIELD_H + shakeY, PLAYFIELD_W, PLAYFIELD_H, COLOR_BLACK, true);
 }
 
-void DrawHud() {
-  if (clearCounter < clearStepDoneAt) clearStepDoneAt = -1;  // a new clear sequence
-  SetClipRect(0, 0, PLAYFIELD_W, SCREEN_H);
-  DrawStaffRoll();
-  if (clearCounter > CLEAR_RESULT_FRAME) return RunResultPage();
-  if (ClearStepDue(CLEAR_BANNER_FRAME)) ShowBanner(bossBeatenInTime > 0 ? BANNER_VICTORY : BANNER_TIME_OVER, 265, 160);
-  if (ClearStepDue(CLEAR_JINGLE_FRAME)) {
+void RunClearSteps() {
+  if (clearCounter > CLEAR_RESULT_FRAME) return RunResultSteps();
+  if (clearCounter == CLEAR_BANNER_FRAME) ShowBanner(bossBeatenInTime > 0 ? BANNER_VICTORY : BANNER_TIME_OVER, 265, 160);
+  if (clearCounter == CLEAR_JINGLE_FRAME) {
     StopMusic();
     PlayMusicTrack(CLEAR_JINGLE_TRACK);
   }
+}
+
+void DrawHud() {
+  SetClipRect(0, 0, PLAYFIELD_W, SCREEN_H);
+  DrawStaffRoll();
+  if (clearCounter > CLEAR_RESULT_FRAME) return DrawResultPage();
   if (fastForwardPhase != 0) return;
   if (player.aiming == 1) DrawAimDisplay();
   if (bossGaugeShown == 1) DrawBossGauge();

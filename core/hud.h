@@ -1,6 +1,7 @@
 // Everything drawn over the playfield after the world: the top line, aim
 // display, boss gauge, bottom band, fade, staff roll, the stage-clear sequence
-// with its result page, and the pause menu; and the stage-clear banners.
+// with its result page, and the pause menu; the stage-clear banners and the
+// clear sequence's timed steps.
 #pragma once
 #include <cstdint>
 
@@ -34,6 +35,12 @@ extern int32_t resultBonus;
 void ShowBanner(int kind, int x, int y);
 // Black boxes over what the screen shake uncovers at the playfield's edges.
 void DrawShakeBorders();
-// The HUD pass of a frame; also drives the timed steps of the clear sequence.
+// The timed one-time steps of the clear sequence: the VICTORY or TIME OVER
+// banner, the music's stop and the jingle, the result page's bonuses and its
+// end. Only frames that update the world run them (the clear counter moves on
+// those alone), so a pause or aim frame at a step's counter neither runs it
+// early nor twice, and a replay meets every step on its recorded frame.
+void RunClearSteps();
+// The HUD pass of a frame, the same on every kind of frame: it draws only.
 void DrawHud();
 void DrawTopLine();

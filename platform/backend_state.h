@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -55,7 +56,7 @@ struct TextureRecord {
   Uint32 fileKey;
 };
 
-// One handle. The vector index is the handle, so a draw is one array access.
+// One handle's resource.
 struct ResourceRecord {
   ResourceKind kind;
   bool opaque;       // a draw target made without alpha: drawn as it is
@@ -119,21 +120,52 @@ struct BackendState {
 
 extern BackendState backend;
 extern HeadlessSettings headless;
-extern std::vector<ResourceRecord> resources;
 extern std::vector<TextureRecord> textures;
 
+// The records of the handles. Handle numbers only grow and are never handed
+// out twice, so the records sit in pages of consecutive numbers, and a page
+// goes away with the last of its live records: a freed handle keeps nothing
+// once its page's neighbours are freed too. Records never move while they live.
+constexpr int RESOURCE_PAGE_BITS = 6;
+constexpr int RESOURCE_PAGE_SIZE = 1 << RESOURCE_PAGE_BITS;
+struct ResourcePage {
+  int live;  // records not FREE
+  ResourceRecord records[RESOURCE_PAGE_SIZE];
+};
+struct ResourcePageEntry {
+  int number;  // handle >> RESOURCE_PAGE_BITS
+  std::unique_ptr<ResourcePage> page;
+};
+// The pages that hold a live record, by number.
+extern std::vector<ResourcePageEntry> resourcePages;
+
+// The entry of the page that holds a handle's record, or nullptr when it has gone.
+inline ResourcePageEntry* FindResourcePage(int handle) {
+  if (handle <= 0) return nullptr;
+  const int number = handle >> RESOURCE_PAGE_BITS;
+  auto it = std::lower_bound(resourcePages.begin(), resourcePages.end(), number,
+                             [](const ResourcePageEntry& e, int n) { return e.number < n; });
+  return it != resourcePages.end() && it->number == number ? &*it : nullptr;
+}
+// The record of a live handle, or nullptr.
+inline ResourceRecord* FindLiveRecord(int handle) {
+  ResourcePageEntry* entry = FindResourcePage(handle);
+  if (!entry) return nullptr;
+  ResourceRecord* r = &entry->page->records[handle & (RESOURCE_PAGE_SIZE - 1)];
+  return r->kind != ResourceKind::FREE ? r : nullptr;
+}
 // The live resource of a handle with that kind, or nullptr.
 inline ResourceRecord* FindResource(int handle, ResourceKind kind) {
-  if (handle <= 0 || handle >= static_cast<int>(resources.size())) return nullptr;
-  ResourceRecord* r = &resources[handle];
-  return r->kind == kind ? r : nullptr;
+  ResourceRecord* r = FindLiveRecord(handle);
+  return r && r->kind == kind ? r : nullptr;
 }
 // The live image or draw target of a handle, or nullptr.
 inline ResourceRecord* FindDrawable(int handle) {
-  if (handle <= 0 || handle >= static_cast<int>(resources.size())) return nullptr;
-  ResourceRecord* r = &resources[handle];
-  return (r->kind == ResourceKind::IMAGE || r->kind == ResourceKind::DRAW_TARGET) ? r : nullptr;
+  ResourceRecord* r = FindLiveRecord(handle);
+  return r && (r->kind == ResourceKind::IMAGE || r->kind == ResourceKind::DRAW_TARGET) ? r : nullptr;
 }
+// Every live handle, in issue order.
+std::vector<int> LiveHandles();
 
 // Hands out the next handle (never one used before) for a new resource.
 int AddResource(const ResourceRecord& record);

@@ -2,19 +2,45 @@
 // textures (hardware or pixel arrays) beneath the images.
 #include "platform/handles.h"
 
+#include <climits>
 #include <cstring>
 #include <utility>
 
 #include "platform/backend_state.h"
 #include "platform/window.h"
 
-// Index 0 is never a handle, so 0 stays "none".
-std::vector<ResourceRecord> resources(1);
+std::vector<ResourcePageEntry> resourcePages;
 std::vector<TextureRecord> textures;
 
+namespace {
+
+// The next handle to hand out; 0 is never a handle, so 0 stays "none".
+int nextHandle = 1;
+
+}  // namespace
+
 int AddResource(const ResourceRecord& record) {
-  resources.push_back(record);
-  return static_cast<int>(resources.size() - 1);
+  if (nextHandle == INT_MAX) return -1;
+  const int handle = nextHandle++;
+  const int number = handle >> RESOURCE_PAGE_BITS;
+  // The newest page has the highest number: a new one goes at the end.
+  if (resourcePages.empty() || resourcePages.back().number != number) {
+    resourcePages.push_back({number, std::make_unique<ResourcePage>()});  // every record zeroed: FREE
+  }
+  ResourcePage& page = *resourcePages.back().page;
+  page.records[handle & (RESOURCE_PAGE_SIZE - 1)] = record;
+  page.live += 1;
+  return handle;
+}
+
+std::vector<int> LiveHandles() {
+  std::vector<int> handles;
+  for (const ResourcePageEntry& e : resourcePages) {
+    for (int i = 0; i < RESOURCE_PAGE_SIZE; i++) {
+      if (e.page->records[i].kind != ResourceKind::FREE) handles.push_back((e.number << RESOURCE_PAGE_BITS) + i);
+    }
+  }
+  return handles;
 }
 
 namespace {
@@ -77,34 +103,36 @@ void ReleaseTexture(int index) {
 }
 
 int DeleteHandle(int handle) {
-  if (handle <= 0 || handle >= static_cast<int>(resources.size())) return -1;
-  ResourceRecord& r = resources[handle];
-  switch (r.kind) {
-    case ResourceKind::FREE:
-      return -1;
+  ResourceRecord* r = FindLiveRecord(handle);
+  if (!r) return -1;
+  switch (r->kind) {
+    case ResourceKind::FREE:  // not live: refused above
+      break;
     case ResourceKind::SOUND:
-      FreeSoundResource(r);
+      FreeSoundResource(*r);
       break;
     case ResourceKind::DRAW_TARGET:
       if (backend.drawTarget == handle) SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
-      ReleaseTexture(r.texture);
+      ReleaseTexture(r->texture);
       break;
     case ResourceKind::IMAGE:
-      ReleaseTexture(r.texture);
+      ReleaseTexture(r->texture);
       break;
   }
-  r = ResourceRecord{};
-  r.kind = ResourceKind::FREE;
+  *r = ResourceRecord{};
+  r->kind = ResourceKind::FREE;
+  // The page's last live record takes the page with it.
+  ResourcePageEntry* entry = FindResourcePage(handle);
+  if (--entry->page->live == 0) resourcePages.erase(resourcePages.begin() + (entry - resourcePages.data()));
   return 0;
 }
 
-int IsHandleValid(int handle) {
-  return handle > 0 && handle < static_cast<int>(resources.size()) &&
-         resources[handle].kind != ResourceKind::FREE;
-}
+int IsHandleValid(int handle) { return FindLiveRecord(handle) != nullptr; }
 
 int CountLiveHandles() {
   int live = 0;
-  for (size_t i = 1; i < resources.size(); i++) live += resources[i].kind != ResourceKind::FREE ? 1 : 0;
+  for (const ResourcePageEntry& e : resourcePages) live += e.page->live;
   return live;
 }
+
+int CountHandleRecords() { return static_cast<int>(resourcePages.size()) * RESOURCE_PAGE_SIZE; }

@@ -13,3 +13,7 @@ int IsHandleValid(int handle);
 
 // How many images, draw targets and sounds are live (for leak checks).
 int CountLiveHandles();
+
+// How many handle records the table holds, live or freed: a bound of the
+// table's memory, which follows the live handles, not the handles ever issued.
+int CountHandleRecords();

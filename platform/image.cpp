@@ -374,10 +374,8 @@ int GetImageSize(int handle, int* w, int* h) {
 }
 
 int DeleteAllImages() {
-  for (size_t i = 1; i < resources.size(); i++) {
-    if (resources[i].kind == ResourceKind::IMAGE || resources[i].kind == ResourceKind::DRAW_TARGET) {
-      DeleteHandle(static_cast<int>(i));
-    }
+  for (int handle : LiveHandles()) {
+    if (FindDrawable(handle)) DeleteHandle(handle);
   }
   return 0;
 }

@@ -178,8 +178,8 @@ int SetSoundVolume(int volume, int handle) {
 }
 
 int DeleteAllSounds() {
-  for (size_t i = 1; i < resources.size(); i++) {
-    if (resources[i].kind == ResourceKind::SOUND) DeleteHandle(static_cast<int>(i));
+  for (int handle : LiveHandles()) {
+    if (FindResource(handle, ResourceKind::SOUND)) DeleteHandle(handle);
   }
   return 0;
 }

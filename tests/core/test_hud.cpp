@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/effects.h"
 #include "core/font.h"
@@ -33,7 +35,6 @@ class HudTest : public DrawingTest {
     for (int& m : medalGraphs) m = 0;
     livesIconGraph = 0;
     clearCounter = 0;
-    DrawHud();  // forgets the steps of this test's clear sequence
     DrawingTest::TearDown();
   }
   int BannersInUse() {
@@ -55,47 +56,73 @@ TEST_F(HudTest, ShakeBordersCoverWhatTheShakeUncovers) {
   EXPECT_EQ(Pixel(100, 383), WHITE);
 }
 
-TEST_F(HudTest, BannerStepFiresOnceWhenTheCounterStandsStill) {
-  bossBeatenInTime = 3;
-  clearCounter = 40;
-  DrawHud();
-  paused = 1;  // pause frames draw the HUD again at the same counter
-  DrawHud();
-  DrawHud();
-  EXPECT_EQ(BannersInUse(), 1);
-  EXPECT_EQ(banners[0].kind, BANNER_VICTORY);
-  EXPECT_EQ(banners[0].x, 265);
-  EXPECT_EQ(banners[0].y, 160);
+// What the clear sequence's steps touch, to see whether one ran.
+struct StepState {
+  int banners;
+  int bannerKind;
+  int32_t resultBonus;
+  int32_t score;
+  int clearCounter;
+  bool operator==(const StepState&) const = default;
+};
 
-  // A death restarts the sequence, and its banner comes again.
-  std::memset(banners, 0, sizeof banners);
-  paused = 0;
-  clearCounter = 0;
-  DrawHud();
-  clearCounter = 40;
-  bossBeatenInTime = 0;
-  fastForwardPhase = 1;  // steps happen on undrawn fast-forward frames too
-  DrawHud();
-  EXPECT_EQ(BannersInUse(), 1);
-  EXPECT_EQ(banners[0].kind, BANNER_TIME_OVER);
-}
-
-TEST_F(HudTest, ResultBonusesAreCountedOnceAndAddedAtTheEnd) {
+// Pause and aim frames draw the HUD at the counter the world stopped at: the
+// drawing runs no step, in any frame's state; the steps run where they are
+// called, once per call, undrawn fast-forward frames included.
+TEST_F(HudTest, DrawingRunsNoClearStepAndEachStepRunsAtItsCounter) {
+  struct Case {
+    int counter;
+    StepState after;  // after the step, from banners 0, bonus 500, score 1000
+  };
   medalsCollected = 7;
   stageMedalTotal = 10;
-  resultBonus = 0;
-  score = 1000;
-  clearCounter = 280;
-  DrawHud();
-  DrawHud();
-  EXPECT_EQ(resultBonus, 70000);
-  clearCounter = 440;
-  DrawHud();
-  DrawHud();
-  EXPECT_EQ(score, 71000);
-  clearCounter = 741;
-  DrawHud();
-  EXPECT_EQ(clearCounter, 9920);
+  missCount = 0;
+  bossBeatenInTime = 3;
+  auto state = [&] {
+    return StepState{BannersInUse(), banners[0].kind, resultBonus, score, clearCounter};
+  };
+  const Case cases[] = {
+      {39, {0, 0, 500, 1000, 39}},
+      {40, {1, BANNER_VICTORY, 500, 1000, 40}},
+      {41, {0, 0, 500, 1000, 41}},
+      {280, {0, 0, 70500, 1000, 280}},
+      {400, {0, 0, 400500, 1000, 400}},  // rank 4 of 7/10 medals, no miss, in time
+      {440, {0, 0, 500, 1500, 440}},
+      {739, {0, 0, 500, 1000, 739}},
+      {741, {0, 0, 500, 1000, 9920}},
+  };
+  for (const Case& c : cases) {
+    for (int16_t phase : {0, 1}) {
+      for (uint8_t pause : {0, 1}) {
+        SCOPED_TRACE("counter " + std::to_string(c.counter) + ", fast-forward " + std::to_string(phase) +
+                     ", paused " + std::to_string(pause));
+        std::memset(banners, 0, sizeof banners);
+        resultBonus = 500;
+        score = 1000;
+        clearCounter = c.counter;
+        fastForwardPhase = phase;
+        paused = pause;
+        player.aiming = pause;
+        const StepState before = state();
+        DrawHud();
+        DrawHud();
+        EXPECT_EQ(state(), before) << "the drawing ran a step";
+        paused = 0;
+        player.aiming = 0;
+        RunClearSteps();
+        EXPECT_EQ(state(), c.after);
+      }
+    }
+  }
+  // A clear that runs out of time shows the other banner.
+  std::memset(banners, 0, sizeof banners);
+  bossBeatenInTime = 0;
+  clearCounter = 40;
+  RunClearSteps();
+  EXPECT_EQ(BannersInUse(), 1);
+  EXPECT_EQ(banners[0].kind, BANNER_TIME_OVER);
+  EXPECT_EQ(banners[0].x, 265);
+  EXPECT_EQ(banners[0].y, 160);
 }
 
 TEST_F(HudTest, ResultRankOutsideTheMedalImagesDrawsNoImage) {

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/graphics.h"
 #include "core/input.h"
 #include "core/player.h"
 #include "core/present.h"
+#include "core/sound.h"
 #include "platform/handles.h"
 #include "platform/platform.h"
 #include "support/headless_stage.h"
@@ -30,10 +32,14 @@ namespace {
 constexpr int PRACTICE_STAGE_FRAMES = 1500;
 constexpr int TITLE_SETTLE_FRAMES = 250;  // the logo and the title intro
 constexpr long RESIDENT_GROWTH_LIMIT = 8l << 20;
+// Where the handles of a load fall among the table's pages of records moves
+// from load to load: a page or two either way.
+constexpr int HANDLE_RECORD_SLACK = 128;
 
 struct Usage {
   long resident;  // bytes
   int handles;
+  int records;  // of the handle table, live or freed
   int files;
 };
 
@@ -121,7 +127,7 @@ void SoakHook(int frame) {
       break;
     case Phase::Leaving:
       if (!InStage()) {
-        soak.cycles.push_back({ResidentBytes(), CountLiveHandles(), OpenFiles()});
+        soak.cycles.push_back({ResidentBytes(), CountLiveHandles(), CountHandleRecords(), OpenFiles()});
         Enter(Phase::IdleForDemo, frame);
       } else {
         SetHeadlessKeyState(keyReset, true);
@@ -151,7 +157,10 @@ TEST(Soak, TitleDemoAndPracticeCyclesStayFlat) {
   const Usage& first = soak.cycles.front();
   for (size_t c = 1; c < soak.cycles.size(); ++c) {
     const Usage& u = soak.cycles[c];
+    std::printf("cycle %zu: resident %ld KiB, handles %d, records %d, files %d\n", c + 1, u.resident >> 10,
+                u.handles, u.records, u.files);
     EXPECT_EQ(u.handles, first.handles) << "cycle " << c + 1;
+    EXPECT_LE(u.records, first.records + HANDLE_RECORD_SLACK) << "cycle " << c + 1;
     EXPECT_EQ(u.files, first.files) << "cycle " << c + 1;
     EXPECT_LE(u.resident - first.resident, RESIDENT_GROWTH_LIMIT) << "cycle " << c + 1;
   }
@@ -159,6 +168,46 @@ TEST(Soak, TitleDemoAndPracticeCyclesStayFlat) {
   std::printf("soak: %zu cycles, %ld s of game time; resident %ld -> %ld KiB, handles %d -> %d, files %d -> %d\n",
               soak.cycles.size(), gameSeconds, first.resident >> 10, soak.cycles.back().resident >> 10,
               first.handles, soak.cycles.back().handles, first.files, soak.cycles.back().files);
+}
+
+// The handle number the next resource gets.
+int NextHandle() {
+  const int probe = CreateDrawTarget(1, 1, false);
+  DeleteHandle(probe);
+  return probe + 1;
+}
+
+// The first two stages loaded and freed in turn, forty times over (each
+// load also frees the other stage's map sheets): every load issues hundreds
+// of handles never issued before, and each load of stage 1 leaves as many
+// live handles, and about as many records, as its second load did.
+TEST(StageLoads, HandleTableStaysBoundedOverManyLoads) {
+  StageInRunFolder game(FLIT_RUN_DIR, 1, 1);
+  if (!game.started()) GTEST_SKIP() << game.error();
+  constexpr int LOADS = 40;
+  const int firstNumber = NextHandle();
+  int recordsAfterTwo = 0, liveAfterTwo = 0;
+  for (int load = 2; load <= LOADS + 1; ++load) {
+    FreeStageSheets();
+    FreeStageSounds();
+    stageSheetsLoaded = 0;
+    stageNumber = static_cast<int16_t>(1 + (load + 1) % 2);  // 1, 2, 1, 2, ...
+    std::string error;
+    ASSERT_TRUE(LoadAndStartStage(&error)) << error;
+    if (load == 3) {
+      recordsAfterTwo = CountHandleRecords();
+      liveAfterTwo = CountLiveHandles();
+    }
+    if (load > 3 && load % 2 == 1) {
+      EXPECT_EQ(CountLiveHandles(), liveAfterTwo) << "load " << load;
+      EXPECT_LE(CountHandleRecords(), recordsAfterTwo + HANDLE_RECORD_SLACK) << "load " << load;
+    }
+  }
+  const int issued = NextHandle() - firstNumber;
+  std::printf("%d loads: %d handles issued, %d live, %d records held\n", LOADS, issued, CountLiveHandles(),
+              CountHandleRecords());
+  EXPECT_GT(issued, LOADS * 200);
+  EXPECT_LT(CountHandleRecords(), issued / 10);
 }
 
 }  // namespace

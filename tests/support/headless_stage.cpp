@@ -59,6 +59,7 @@ void RunStageFrameOnTarget() {
   SetClipRect(0, 0, WORK_SCREEN_WIDTH, PLAYFIELD_HEIGHT);
   UpdateScreenShake();
   UpdateStageFrame();
+  RunClearSteps();
   DrawShakeBorders();
   DrawHud();
 }
