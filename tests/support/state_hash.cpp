@@ -154,7 +154,8 @@ struct ValueDigest {
   void Add(const T (&values)[N]) {
     for (const T& v : values) Add(v);
   }
-  // An enemy record or a part: its slot, kind, state, hit points and place.
+  // An enemy record or a part: its slot, kind, state, hit points, place
+  // and hit circles.
   template <typename Record>
   void AddRecord(int slot, const Record& r) {
     Add(slot);
@@ -164,6 +165,9 @@ struct ValueDigest {
     Add(r.mapX);
     Add(r.mapY);
     Add(r.angle);
+    Add(r.hitRadius);
+    Add(r.hitOffsetX);
+    Add(r.hitOffsetY);
   }
 };
 
@@ -214,7 +218,12 @@ uint64_t HashFrameValues() {
     d.Add(b.mapX);
     d.Add(b.mapY);
     d.Add(b.angle);
+    d.Add(b.hitRadius);
   }
+  d.Add(playerShots.state);
+  d.Add(playerShots.kind);
+  d.Add(playerShots.mapX);
+  d.Add(playerShots.mapY);
   for (const EnemyMissile& m : enemyMissiles) {
     if (m.kind < 0) continue;
     d.Add(m.kind);

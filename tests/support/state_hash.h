@@ -28,8 +28,9 @@ std::vector<uint64_t> HashGameState();
 std::string FirstDifferingPart(const std::vector<uint64_t>& expected, const std::vector<uint64_t>& actual);
 
 // The frame's values one by one (the stage counters, score, random state,
-// the sounds asked for, the ship, and kind, state, hit points and position of
-// every enemy, part, bullet, missile and effect in play), never a structure's
+// the sounds asked for, the ship and its shots, and kind, state, hit points,
+// position and hit circles of every enemy, part and bullet in play, and the
+// missiles and effects), never a structure's
 // bytes: no padding and no address goes in, so a digest of a run made in
 // another process or build compares with a committed one. Coarser than
 // HashGameState, which tells the part that differs.
