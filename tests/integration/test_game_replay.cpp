@@ -1,8 +1,8 @@
 // A recorded stage played back by the real stage loop repeats the game
-// frame by frame: the ship, the score, the random generator and the pools.
+// frame by frame: the whole game state, compared as every recorded game is
+// (replay_check.h).
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "core/player.h"
 #include "core/records.h"
 #include "platform/platform.h"
+#include "support/replay_check.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -22,37 +23,30 @@ namespace {
 // Stage 1 opens with a ride of about 300 frames on which the ship is carried.
 constexpr int RECORDED_STAGE_FRAMES = 700;
 
-struct FrameState {
-  int stageFrame;
-  double mapX, mapY;
-  int32_t score;
-  uint32_t random;
-  int16_t flitGauge;
-  int liveEnemies;
-
-  bool operator==(const FrameState&) const = default;
-};
-
-std::vector<FrameState> trace;
+ReplayStateCheck state;
+int stageFrames = 0;
+int shipMoves = 0;  // stage frames on which the ship's height changed
+double lastShipY = 0;
 int lastCursor = -1;
 bool closing = false;
 
 // A stage frame writes (recording) or reads (playback) exactly one replay
 // element; menus and the skill screen leave the cursor alone or move it by seven.
-void TraceStageFrame() {
+void TakeStageFrame() {
   const bool stageFrameRan = stageNumber == 1 && replayCursor == lastCursor + 1;
   lastCursor = replayCursor;
   if (!stageFrameRan) return;
-  int live = 0;
-  for (const Enemy& e : enemies) live += e.kind >= 0 ? 1 : 0;
-  trace.push_back({stageFrame, player.mapX, player.mapY, score, randomState, player.flitGauge, live});
+  stageFrames += 1;
+  shipMoves += player.mapY != lastShipY ? 1 : 0;
+  lastShipY = player.mapY;
+  state.Take("stage frame " + std::to_string(stageFrame));
 }
 
 // Recording: menus are confirmed with the shot key, then the ship is flown
 // by a fixed pattern of directions, shots and flits.
 void RecordHook(int frame) {
-  TraceStageFrame();
-  const bool inStage = stageNumber == 1 && !trace.empty();
+  TakeStageFrame();
+  const bool inStage = stageNumber == 1 && stageFrames > 0;
   const int pattern = (frame / 20) % 8;
   SetHeadlessKeyState(KEY_Z, inStage ? pattern != 3 : frame % 30 == 0);
   SetHeadlessKeyState(KEY_X, inStage && frame % 97 < 12);
@@ -60,13 +54,13 @@ void RecordHook(int frame) {
   SetHeadlessKeyState(KEY_DOWN, inStage && (pattern == 5 || pattern == 6));
   SetHeadlessKeyState(KEY_RIGHT, inStage && pattern < 4);
   SetHeadlessKeyState(KEY_LEFT, inStage && pattern == 7);
-  if (!closing && static_cast<int>(trace.size()) >= RECORDED_STAGE_FRAMES) {
+  if (!closing && stageFrames >= RECORDED_STAGE_FRAMES) {
     closing = true;
     SetHeadlessCloseAfterFrames(1);
   }
 }
 
-void PlaybackHook(int) { TraceStageFrame(); }
+void PlaybackHook(int) { TakeStageFrame(); }
 
 TEST(GameReplay, PlaybackRepeatsTheRecordedStage) {
   std::string dir;
@@ -77,26 +71,24 @@ TEST(GameReplay, PlaybackRepeatsTheRecordedStage) {
   }
   ScopedWorkingDirectory cwd(dir);
 
-  trace.clear();
+  state = ReplayStateCheck{};
+  stageFrames = shipMoves = 0;
   lastCursor = -1;
   closing = false;
   UseHeadlessPlatform(0);
   SetHeadlessFrameHook(RecordHook);
   ASSERT_EQ(GameMain(), 0);
   ClearHeadlessKeyStates();
-  const std::vector<FrameState> recorded = trace;
+  const ReplayStateCheck recorded = state;
   const std::vector<int> replay = replayBuffer;
-  ASSERT_GE(recorded.size(), static_cast<size_t>(RECORDED_STAGE_FRAMES));
+  ASSERT_GE(stageFrames, RECORDED_STAGE_FRAMES);
   ASSERT_GT(replay.size(), static_cast<size_t>(RECORDED_STAGE_FRAMES));
   // The script really flies the ship about (a still ship would prove little).
-  int moves = 0;
-  for (size_t i = 1; i < recorded.size(); ++i) {
-    moves += recorded[i].mapY != recorded[i - 1].mapY ? 1 : 0;
-  }
-  EXPECT_GT(moves, RECORDED_STAGE_FRAMES / 4);
+  EXPECT_GT(shipMoves, RECORDED_STAGE_FRAMES / 4);
 
   // Playback through the real stage loop, as the title menu's REPLAY starts it.
-  trace.clear();
+  state = ReplayStateCheck{};
+  state.expected = &recorded.hashes;
   lastCursor = -1;
   SetHeadlessFrameHook(PlaybackHook);
   ASSERT_EQ(InitLibrary(), 0);
@@ -121,11 +113,7 @@ TEST(GameReplay, PlaybackRepeatsTheRecordedStage) {
   gameMode = GAME_MODE_NORMAL;
 
   EXPECT_EQ(replayEnded, 1);  // the playback ran to the end of its data and stopped there
-  const size_t frames = std::min(recorded.size(), trace.size());
-  EXPECT_GE(frames, static_cast<size_t>(RECORDED_STAGE_FRAMES - 2));
-  for (size_t i = 0; i < frames; ++i) {
-    ASSERT_EQ(trace[i], recorded[i]) << "stage frame " << recorded[i].stageFrame;
-  }
+  EXPECT_EQ(state.Verdict(), "");
 }
 
 }  // namespace

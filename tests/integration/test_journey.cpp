@@ -389,8 +389,7 @@ void JourneyAndPlayBack(const char* folder, bool escortFreed) {
   journey.state.expected = &recorded.state.hashes;
   EXPECT_EQ(RunGame(PlaybackHook, playbackSeconds), 0);
   EXPECT_EQ(journey.stuck, "");
-  EXPECT_EQ(journey.state.mismatch, "");
-  EXPECT_EQ(journey.state.comparedFrames, static_cast<int>(recorded.state.hashes.size()));
+  EXPECT_EQ(journey.state.Verdict(), "");
   EXPECT_EQ(journey.elementsByStage, recorded.elementsByStage);
   EXPECT_EQ(journey.goodEndingInEnding, recorded.goodEndingInEnding);
   // The playback used every element and never asked for more.

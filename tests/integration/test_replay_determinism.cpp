@@ -341,10 +341,10 @@ void RecordAndPlayBack(uint32_t seed, bool assistStageOne, GameRun& recorded, st
 
   run = GameRun{};
   run.state.expected = &recorded.state.hashes;
+  run.state.pausedOnTheWay = pausing;
   run.assistStageOne = assistStageOne;
   RunGame(PlaybackHook);
-  EXPECT_EQ(run.state.mismatch, "");
-  EXPECT_EQ(run.state.comparedFrames, recorded.stageFrames);
+  EXPECT_EQ(run.state.Verdict(), "");
   EXPECT_EQ(EndStateText(run.end), EndStateText(recorded.end));
   // The playback used every byte and never asked for more.
   EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), expectedSize);
@@ -406,8 +406,11 @@ TEST_F(ReplayDeterminismTest, PausedGamePlaysBackFrameForFrame) {
 // test above). When game logic or the default data set changes on purpose,
 // the test above leaves the new recording in test_tmp/recorded_fixture.rpy:
 // copy it over tests/data/replay_stage1_game_over.rpy and take its end state
-// (printed by both tests) here.
+// (printed by both tests) here, and the digest of its frames' values
+// (replay_check.h) this test prints: it shows any change to what the frames
+// of stage 1 compute, sounds and effects included.
 constexpr EndState COMMITTED_END_STATE = {1800, 1, 0, 1665};
+constexpr uint64_t COMMITTED_DIGEST = 0x8c8557346f178ee2ull;
 
 TEST_F(ReplayDeterminismTest, CommittedReplayReachesItsRecordedEndState) {
   const fs::path fixture = fs::path(FLIT_SOURCE_DIR) / "tests/data/replay_stage1_game_over.rpy";
@@ -424,7 +427,9 @@ TEST_F(ReplayDeterminismTest, CommittedReplayReachesItsRecordedEndState) {
   EXPECT_EQ(static_cast<std::uintmax_t>(run.cursorAtClose), fs::file_size(fixture))
       << "the playback ended before its last byte";
   EXPECT_FALSE(run.playbackRanOut) << "the playback needed more bytes than the replay holds";
-  std::printf("committed replay: %s\n", EndStateText(e).c_str());
+  EXPECT_EQ(run.state.digest, COMMITTED_DIGEST) << "the frames computed other values";
+  std::printf("committed replay: %s, digest 0x%016llxull\n", EndStateText(e).c_str(),
+              static_cast<unsigned long long>(run.state.digest));
 }
 
 }  // namespace

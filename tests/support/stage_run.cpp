@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@ struct SlotWatch {
   int32_t kind = -1;
   int16_t state = 0;
   bool met = false;
+  bool timed = false;  // the record has a time limit (a boss or mid-boss)
 };
 
 // The run in progress; the platform's frame hook is a plain function.
@@ -50,28 +53,43 @@ struct Run {
 Run* current = nullptr;
 
 // Counts each record once per life: a slot starts a new life when it is
-// freed, taken by another kind or set up again.
+// freed, taken by another kind or set up again. `destroyed` counts a life
+// that left play (state 2) the way `ended` tells.
+template <typename Ended>
 void Watch(SlotWatch& w, int32_t kind, int16_t state, bool inPlay, std::map<int, int>& met,
-           std::map<int, int>& destroyed, bool destroyedAlsoAt5) {
-  if (kind < 0 || kind != w.kind || (state == 1 && w.state != 1)) w = SlotWatch{kind, 0, false};
+           std::map<int, int>& destroyed, Ended ended) {
+  if (kind < 0 || kind != w.kind || (state == 1 && w.state != 1)) w = SlotWatch{kind, 0, false, false};
   if (kind < 0) return;
   if (inPlay && !w.met) {
     met[kind] += 1;
     w.met = true;
   }
-  if (w.state == 2 && (state == 3 || (destroyedAlsoAt5 && state == 5))) destroyed[kind] += 1;
+  if (w.state == 2 && state != 2 && ended(w)) destroyed[kind] += 1;
   w.state = state;
 }
 
 void TallyKinds(StageRunTally& tally) {
   for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
     const Enemy& e = enemies[i];
-    Watch(current->enemySlots[i], e.kind, e.state, e.state == 2, tally.enemiesMet, tally.enemiesDestroyed, true);
+    SlotWatch& w = current->enemySlots[i];
+    // Destroyed by the player: a record with a time limit (a boss) ends
+    // while its time still runs, a time-out ends it with none left; any
+    // other record's killing hit leaves no hit points (a record made to end
+    // with its parent, or wiped by the clear, keeps its own). The death may
+    // have run on in the same frame (states 4 and 5).
+    bool timedKill = false;
+    Watch(w, e.kind, e.state, e.state == 2, tally.enemiesMet, tally.enemiesDestroyed, [&](const SlotWatch& seen) {
+      const bool killed = e.state >= 3 && e.state <= 5 && (seen.timed ? e.timeLimit > 0 : e.hp <= 0);
+      timedKill = killed && seen.timed;
+      return killed;
+    });
+    if (timedKill) tally.bossesDestroyed[e.kind] += 1;
+    if (e.kind >= 0 && e.state == 2 && e.timeLimit > 0) w.timed = true;
   }
   for (int i = 0; i < ENEMY_PART_POOL_SIZE; ++i) {
     const EnemyPart& p = enemyParts[i];
     Watch(current->partSlots[i], p.kind, p.state, p.state == 2 || p.state == 3, tally.partsMet,
-          tally.partsDestroyed, false);
+          tally.partsDestroyed, [&](const SlotWatch&) { return p.state == 3; });
   }
   for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
     const EnemyBullet& b = enemyBullets[i];
@@ -135,7 +153,7 @@ bool PlayFromStage(Run& run, const std::vector<int>* playback) {
   run.result.stageFrames = run.watch.stageFrames;
   run.result.timedOut = run.watch.timedOut;
   run.result.comparedFrames = run.state.comparedFrames;
-  run.result.mismatch = run.state.mismatch;
+  if (!run.watch.recording) run.result.mismatch = run.state.Verdict();
   return played;
 }
 
@@ -153,6 +171,34 @@ std::string ScratchName(const StageRunScript& s) {
   return name + "_s" + std::to_string(s.stage) + "d" + std::to_string(s.difficulty);
 }
 
+// What a run computed, as its committed file holds it.
+std::string RunRecordText(const StageRunResult& r, uint64_t digest) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%d %d %016llx\n", r.stageFrames, r.score, static_cast<unsigned long long>(digest));
+  return text;
+}
+
+// "" when the recording computed the committed game (or was just committed).
+std::string HoldToCommittedRun(const std::string& name, const StageRunResult& r, uint64_t digest) {
+  const fs::path file = fs::path(FLIT_SOURCE_DIR) / "tests/data/stage_runs" / (name + ".txt");
+  const std::string now = RunRecordText(r, digest);
+  const char* record = std::getenv("FLIT_RECORD_STAGE_RUNS");
+  if (record != nullptr && *record != '\0') {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::ofstream(file, std::ios::binary) << now;
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string committed;
+  std::getline(in, committed);
+  if (committed + "\n" == now) return {};
+  std::string had = now;
+  had.pop_back();
+  return "the run computed another game than " + file.string() + " holds (stage frames, score, digest): \"" + had +
+         "\" against \"" + committed + "\"; when the change to play is meant, run again with FLIT_RECORD_STAGE_RUNS=1";
+}
+
 }  // namespace
 
 std::string StageRunTally::Describe() const {
@@ -168,6 +214,8 @@ std::string StageRunTally::Describe() const {
     }
   };
   list("enemy", enemiesMet, &enemiesDestroyed);
+  for (const auto& [kind, count] : bossesDestroyed)
+    text += "boss " + std::to_string(kind) + ": " + std::to_string(count) + " destroyed in time; ";
   list("part", partsMet, &partsDestroyed);
   list("bullet", bulletsMet, nullptr);
   return text;
@@ -216,10 +264,9 @@ StageRunResult RunScriptedStage(const StageRunScript& script) {
     PlayFromStage(*playback, &replay);
     result.comparedFrames = playback->result.comparedFrames;
     result.mismatch = playback->result.mismatch;
-    if (result.mismatch.empty() && result.comparedFrames != result.stageFrames)
-      result.mismatch = "the playback compared " + std::to_string(result.comparedFrames) + " of " +
-                        std::to_string(result.stageFrames) + " stage frames";
   }
+  if (result.mismatch.empty())
+    result.mismatch = HoldToCommittedRun(ScratchName(script), result, recording->state.digest);
   current = nullptr;
   std::printf("stage %d, difficulty %d: %d stage frames, cleared %d, result %d, score %d, in time %d\n",
               script.stage, script.difficulty, result.stageFrames, result.cleared ? 1 : 0,

@@ -27,7 +27,13 @@
 // their own kinds), counted over the recording.
 struct StageRunTally {
   std::map<int, int> enemiesMet;        // records that were in state 2 at least once
-  std::map<int, int> enemiesDestroyed;  // records that went from state 2 to 3 or 5
+  // Records destroyed by the player: they left play for their death with
+  // no hit points left (a record made to end with its parent, or wiped by
+  // the clear, keeps its own) or, a record with a time limit, while its
+  // time still ran (a time-out ends a boss with none left).
+  std::map<int, int> enemiesDestroyed;
+  // Of those, the boss and mid-boss records (a record with a time limit).
+  std::map<int, int> bossesDestroyed;
   std::map<int, int> partsMet;          // parts seen in state 2 or 3
   std::map<int, int> partsDestroyed;    // parts that went from state 2 to 3
   std::map<int, int> bulletsMet;        // bullets seen in play
@@ -68,10 +74,19 @@ struct StageRunResult {
   int16_t resultRank = 0;
   int16_t goodEnding = 0;
   StageRunTally tally;
-  // Playback: frames compared and the first difference ("" when none).
+  // Playback: frames compared and the first difference ("" when none):
+  // the playback's verdict (replay_check.h), then whether the recording
+  // computed the game committed for this run (below).
   int comparedFrames = 0;
   std::string mismatch;
 };
+
+// Every run's recording is held to the game committed for it in
+// tests/data/stage_runs/<test>_s<stage>d<difficulty>.txt: its stage frames,
+// score and the digest of its frames' values (state_hash.h), so that a change
+// to what a stage computes fails the runs that meet it. When the change is
+// meant, run the tests again with FLIT_RECORD_STAGE_RUNS=1 in the
+// environment: each run then writes its file instead of comparing.
 
 StageRunResult RunScriptedStage(const StageRunScript& script);
 

@@ -1,7 +1,9 @@
 // The default stage-3 map played through on NORMAL and on HARD by a scripted
-// pilot (kept alive on the test side): both mazes, the rings, the mid-boss,
-// the wheel and its two halves, to the stage result; the recording played
-// back gives the same game frame for frame.
+// pilot, helped on the test side (kept alive, the scroll hurried, the flit
+// gauge kept full), so the runs show the stage's mechanics: both mazes, the
+// rings, the mid-boss, the wheel and its two halves destroyed in time, to the
+// stage result; the recording played back gives the same game frame for
+// frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +110,7 @@ void RunStage3(int onDifficulty) {
   for (int kind = 24; kind <= 28; ++kind) EXPECT_GT(r.tally.partsMet[kind], 0) << "part " << kind << ": " << tally;
   for (int kind : {16, 18, 19}) EXPECT_GT(r.tally.bulletsMet[kind], 0) << "bullet " << kind << ": " << tally;
   EXPECT_TRUE(watch.midBossCoreDestroyed) << tally;
+  EXPECT_GT(r.tally.bossesDestroyed[27], 0) << "the mid-boss; " << tally;
   EXPECT_EQ(watch.wheelCoresDestroyed, 4) << tally;
   EXPECT_TRUE(watch.wheelSplitInTime) << tally;
   EXPECT_EQ(watch.halvesDestroyed, 2) << tally;
@@ -118,5 +121,5 @@ void RunStage3(int onDifficulty) {
 
 }  // namespace
 
-TEST(StageThreeRun, NormalClearMeetsEveryStageKindAndPlaysBack) { RunStage3(1); }
-TEST(StageThreeRun, HardClearMeetsEveryStageKindAndPlaysBack) { RunStage3(2); }
+TEST(StageThreeHelpedRun, NormalMeetsEveryKindAndBeatsMidBossAndBothBossFormsInTime) { RunStage3(1); }
+TEST(StageThreeHelpedRun, HardMeetsEveryKindAndBeatsMidBossAndBothBossFormsInTime) { RunStage3(2); }

@@ -1,8 +1,9 @@
 // The default stage-5 map played headless on NORMAL and on HARD with the
-// scripted pilot (kept alive on the test side only): every stage-5 kind is
-// met, gravity turns both ways, the water rises, the mid-boss, the carrier and
-// the boss are destroyed, the result is reached, and the recording plays back
-// frame for frame.
+// scripted pilot, helped on the test side (the ship kept alive, the scroll
+// hurried), so the runs show the stage's mechanics: every stage-5 kind is
+// met, gravity turns both ways, the water rises, the pilot's shots destroy
+// the carrier, and the mid-boss and the boss in time, the result is reached,
+// and the recording plays back frame for frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +80,9 @@ void RunStage5(int onDifficulty) {
   EXPECT_TRUE(r.cleared) << tally;
   EXPECT_TRUE(r.resultReached) << tally;
   for (int kind = 24; kind <= 34; ++kind) EXPECT_GT(r.tally.enemiesMet[kind], 0) << "enemy " << kind << "; " << tally;
-  for (int kind : {28, 33, 24}) EXPECT_GT(r.tally.enemiesDestroyed[kind], 0) << "enemy " << kind << "; " << tally;
+  EXPECT_GT(r.tally.enemiesDestroyed[33], 0) << "the carrier; " << tally;
+  for (int kind : {28, 24}) EXPECT_GT(r.tally.bossesDestroyed[kind], 0) << "boss " << kind << "; " << tally;
+  EXPECT_EQ(r.bossBeatenInTime, 3);
   for (int kind = 16; kind <= 19; ++kind) EXPECT_GT(r.tally.bulletsMet[kind], 0) << "bullet " << kind;
   EXPECT_TRUE(lived.gravityDown);
   EXPECT_TRUE(lived.gravityUp);
@@ -89,7 +92,7 @@ void RunStage5(int onDifficulty) {
   std::printf("stage 5 on %d: %d frames; %s\n", onDifficulty, r.stageFrames, tally.c_str());
 }
 
-TEST(Stage5Run, NormalMeetsEveryKindAndPlaysBack) { RunStage5(1); }
-TEST(Stage5Run, HardMeetsEveryKindAndPlaysBack) { RunStage5(2); }
+TEST(Stage5HelpedRun, NormalMeetsEveryKindAndDestroysMidBossAndBossInTime) { RunStage5(1); }
+TEST(Stage5HelpedRun, HardMeetsEveryKindAndDestroysMidBossAndBossInTime) { RunStage5(2); }
 
 }  // namespace
