@@ -105,12 +105,26 @@ VECTOR_TARGET inline __m256i FirstLanes(int k) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
+// A row read straight from the source (no gather to stall) can afford a test
+// per group: eight transparent pixels leave the target as it is, and eight
+// opaque ones drawn at full strength without a tint are the source itself.
 template <PixelMode MODE, bool TINT, bool FADE>
 VECTOR_TARGET void BlendRow8(Uint32* __restrict dst, const Uint32* src, int n, const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    Store8<MODE, TINT, FADE>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), k);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if constexpr (MODE != PixelMode::COPY) {
+      if (_mm256_testz_si256(s, alpha)) continue;
+      if constexpr (MODE == PixelMode::BLEND && !TINT && !FADE) {
+        if (_mm256_testc_si256(s, alpha)) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+          continue;
+        }
+      }
+    }
+    Store8<MODE, TINT, FADE>(dst + i, s, k);
   }
   if (i < n) {
     const __m256i mask = FirstLanes(n - i);
