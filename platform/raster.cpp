@@ -16,6 +16,7 @@ namespace {
 
 RasterDrawObserver drawObserver = nullptr;
 bool skipPixels = false;
+bool rowSpansEnabled = true;
 
 // Hands the draw to the observer, if there is one.
 inline void Observe(RasterDrawCall::Kind kind, const PixelCanvas& canvas, const PixelBlend& blend,
@@ -66,6 +67,46 @@ Blenders ChooseBlenders(const PixelBlend& b) {
 
 // Nothing changes the target: blending at strength 0.
 bool DrawsNothing(const PixelBlend& b) { return b.mode != PixelMode::COPY && b.alpha == 0; }
+
+// A blending draw leaves the target as it is where the source is fully
+// transparent, so it may keep to the rows' visible spans.
+bool UsesSpans(const PixelSource& s, const PixelBlend& b) {
+  return rowSpansEnabled && s.spans != nullptr && b.mode != PixelMode::COPY;
+}
+
+// ceil(a / b) for b > 0.
+int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
+
+// The first step t (0 <= t < n) of a walk inside the source whose pixel lies
+// in its row's visible span, or n when none does. Stepped a source row at a
+// time: within one row the walk's column moves one way, so the first step
+// in the span is found by a division.
+int64_t FirstVisibleStep(const PixelSource& s, int64_t u, int64_t v, int64_t du, int64_t dv, int64_t n) {
+  const int64_t one = int64_t{1} << FIXED_SHIFT;
+  for (int64_t t = 0; t < n;) {
+    const int64_t vt = v + dv * t, ut = u + du * t;
+    const int64_t row = vt >> FIXED_SHIFT;
+    // The first step past this row.
+    int64_t next = n;
+    if (dv > 0) next = t + CeilDiv((row + 1) * one - vt, dv);
+    if (dv < 0) next = t + CeilDiv(vt - row * one + 1, -dv);
+    next = std::min(next, n);
+    const RowSpan& span = s.spans[row];
+    const int64_t a = (int64_t{span.first} - s.spanLeft) * one, b = (int64_t{span.end} - s.spanLeft) * one;
+    if (a < b) {
+      // The first step at or after t with a <= u < b.
+      int64_t k = t;
+      if (du > 0 && ut < a) k = t + CeilDiv(a - ut, du);
+      if (du < 0 && ut >= b) k = t + CeilDiv(ut - b + 1, -du);
+      if (k < next) {
+        const int64_t uk = u + du * k;
+        if (uk >= a && uk < b) return k;
+      }
+    }
+    t = next;
+  }
+  return n;
+}
 
 // The clip rectangle within the canvas.
 SDL_Rect Bounds(const PixelCanvas& c) {
@@ -232,6 +273,7 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   // Walks inside the source fit 32 bits when the source and the steps do.
   const int64_t fits32 = int64_t{1} << 31;
   const bool narrow = uLimit < fits32 && vLimit < fits32 && std::abs(du) < fits32 && std::abs(dv) < fits32;
+  const bool spans = !bilinear && UsesSpans(source, blend);
   for (int y = rowLo; y < rowHi; y++, uRow += duRow, vRow += dvRow) {
     int64_t lo = area.x, hi = int64_t{area.x} + area.w;  // pixels lo <= x < hi
     for (int e = 0; e < leftCount; e++) {
@@ -247,14 +289,23 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
       flatB[e] += flatK[e];
     }
     if (lo >= hi) continue;
-    const int n = static_cast<int>(hi - lo);
-    const SourceWalk walk{uRow + du * (lo - area.x), vRow + dv * (lo - area.x), du, dv};
+    int n = static_cast<int>(hi - lo);
+    SourceWalk walk{uRow + du * (lo - area.x), vRow + dv * (lo - area.x), du, dv};
     Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + lo;
     if (!bilinear) {
       // Inside the source at both ends is inside all along: no holding needed.
       const int64_t u2 = walk.u + du * (n - 1), v2 = walk.v + dv * (n - 1);
       if (narrow && std::min(walk.u, u2) >= 0 && std::max(walk.u, u2) <= uLimit && std::min(walk.v, v2) >= 0 &&
           std::max(walk.v, v2) <= vLimit) {
+        if (spans) {
+          // Only the steps from the first visible pixel to the last.
+          const int64_t skip = FirstVisibleStep(source, walk.u, walk.v, du, dv, n);
+          if (skip == n) continue;
+          n -= static_cast<int>(FirstVisibleStep(source, u2, v2, -du, -dv, n - skip) + skip);
+          walk.u += du * skip;
+          walk.v += dv * skip;
+          dst += skip;
+        }
         blenders.walk(dst, n, source, static_cast<Uint32>(walk.u), static_cast<Uint32>(walk.v),
                       static_cast<Uint32>(du), static_cast<Uint32>(dv), blend);
         continue;
@@ -289,6 +340,8 @@ void RasterObserveDraws(RasterDrawObserver observer) { drawObserver = observer; 
 
 void RasterSkipPixels(bool skip) { skipPixels = skip; }
 
+void RasterUseRowSpans(bool enabled) { rowSpansEnabled = enabled; }
+
 void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
   Observe(RasterDrawCall::Kind::FILL, canvas, blend, nullptr, box, color);
   if (skipPixels) return;
@@ -322,13 +375,21 @@ void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int
   if (!SDL_IntersectRect(&area, &box, &r)) return;
   const RowBlender blender = ChooseBlenders(blend).row;
   const bool plainCopy = blend.mode == PixelMode::COPY && blend.r == 255 && blend.g == 255 && blend.b == 255;
+  const bool spans = UsesSpans(source, blend);
   for (int row = r.y; row < r.y + r.h; row++) {
-    Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + r.x;
-    const Uint32* src = source.pixels + static_cast<ptrdiff_t>(row - y) * source.pitch + (r.x - x);
+    int lo = r.x, hi = r.x + r.w;
+    if (spans) {
+      const RowSpan& span = source.spans[row - y];
+      lo = std::max(lo, x + span.first - source.spanLeft);
+      hi = std::min(hi, x + span.end - source.spanLeft);
+      if (lo >= hi) continue;
+    }
+    Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + lo;
+    const Uint32* src = source.pixels + static_cast<ptrdiff_t>(row - y) * source.pitch + (lo - x);
     if (plainCopy) {
-      std::memmove(dst, src, static_cast<size_t>(r.w) * sizeof(Uint32));
+      std::memmove(dst, src, static_cast<size_t>(hi - lo) * sizeof(Uint32));
     } else {
-      blender(dst, src, r.w, blend);
+      blender(dst, src, hi - lo, blend);
     }
   }
 }

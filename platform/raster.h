@@ -32,11 +32,22 @@ struct PixelCanvas {
   SDL_Rect clip;
 };
 
+// The columns first <= x < end of one source row whose pixels have alpha
+// above 0 (none when first >= end).
+struct RowSpan {
+  Uint16 first, end;
+};
+
 // Pixels drawn from: an image, a cell or sub-image of one, a rendered text.
 struct PixelSource {
   const Uint32* pixels;  // the top-left pixel
   int pitch;
   int width, height;
+  // Where known, the visible span of each row (spans[0] the top row's), its
+  // columns counted from spanLeft columns left of the source's own first.
+  // A blending draw does no work on the pixels outside them.
+  const RowSpan* spans = nullptr;
+  int spanLeft = 0;
 };
 
 // An affine map from source pixel coordinates (u, v) to the target:
@@ -107,3 +118,7 @@ void RasterSkipPixels(bool skip);
 // hold them against the plain ones. Returns true when they are on and the
 // processor has them.
 bool RasterUseVectorLoops(bool enabled);
+
+// Switches the use of the sources' visible spans on (the default) or off, so
+// that tests can hold the walks that keep to them against the whole ones.
+void RasterUseRowSpans(bool enabled);
