@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 using namespace raster;
 
@@ -16,7 +17,7 @@ namespace {
 
 RasterDrawObserver drawObserver = nullptr;
 bool skipPixels = false;
-bool rowSpansEnabled = true;
+bool shortcutsEnabled = true;
 
 // Hands the draw to the observer, if there is one.
 inline void Observe(RasterDrawCall::Kind kind, const PixelCanvas& canvas, const PixelBlend& blend,
@@ -71,42 +72,11 @@ bool DrawsNothing(const PixelBlend& b) { return b.mode != PixelMode::COPY && b.a
 // A blending draw leaves the target as it is where the source is fully
 // transparent, so it may keep to the rows' visible spans.
 bool UsesSpans(const PixelSource& s, const PixelBlend& b) {
-  return rowSpansEnabled && s.spans != nullptr && b.mode != PixelMode::COPY;
+  return shortcutsEnabled && s.spans != nullptr && b.mode != PixelMode::COPY;
 }
 
 // ceil(a / b) for b > 0.
 int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
-
-// The first step t (0 <= t < n) of a walk inside the source whose pixel lies
-// in its row's visible span, or n when none does. Stepped a source row at a
-// time: within one row the walk's column moves one way, so the first step
-// in the span is found by a division.
-int64_t FirstVisibleStep(const PixelSource& s, int64_t u, int64_t v, int64_t du, int64_t dv, int64_t n) {
-  const int64_t one = int64_t{1} << FIXED_SHIFT;
-  for (int64_t t = 0; t < n;) {
-    const int64_t vt = v + dv * t, ut = u + du * t;
-    const int64_t row = vt >> FIXED_SHIFT;
-    // The first step past this row.
-    int64_t next = n;
-    if (dv > 0) next = t + CeilDiv((row + 1) * one - vt, dv);
-    if (dv < 0) next = t + CeilDiv(vt - row * one + 1, -dv);
-    next = std::min(next, n);
-    const RowSpan& span = s.spans[row];
-    const int64_t a = (int64_t{span.first} - s.spanLeft) * one, b = (int64_t{span.end} - s.spanLeft) * one;
-    if (a < b) {
-      // The first step at or after t with a <= u < b.
-      int64_t k = t;
-      if (du > 0 && ut < a) k = t + CeilDiv(a - ut, du);
-      if (du < 0 && ut >= b) k = t + CeilDiv(ut - b + 1, -du);
-      if (k < next) {
-        const int64_t uk = u + du * k;
-        if (uk >= a && uk < b) return k;
-      }
-    }
-    t = next;
-  }
-  return n;
-}
 
 // The clip rectangle within the canvas.
 SDL_Rect Bounds(const PixelCanvas& c) {
@@ -122,6 +92,30 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 // To 16.16 fixed point; the rounding does not matter as long as one walk
 // uses one conversion.
 inline int64_t ToFixed(double x) { return static_cast<int64_t>(x * FIXED_ONE); }
+
+// The steps first <= t < end (within 0 <= t < n) of a walk along one source
+// row, u stepping du (16.16), whose pixels lie in the row's visible span.
+// (A turned walk crosses rows: finding its steps costs a division or more a
+// row crossed, more than the gathers it would save on the small cells that
+// are turned, so turned walks keep to the visible box alone.)
+void VisibleSteps(const PixelSource& s, int row, int64_t u, int64_t du, int64_t n, int64_t& first, int64_t& end) {
+  const RowSpan& span = s.spans[row];
+  const int64_t one = int64_t{1} << FIXED_SHIFT;
+  const int64_t a = (int64_t{span.first} - s.spanLeft) * one, b = (int64_t{span.end} - s.spanLeft) * one;
+  first = 0;
+  end = n;
+  if (a >= b) {
+    end = 0;
+  } else if (du > 0) {  // a <= u + du * t < b
+    first = std::max<int64_t>(0, CeilDiv(a - u, du));
+    end = std::min(n, CeilDiv(b - u, du));
+  } else if (du < 0) {
+    first = std::max<int64_t>(0, CeilDiv(u - b + 1, -du));
+    end = std::min(n, CeilDiv(u - a + 1, -du));
+  } else if (u < a || u >= b) {
+    end = 0;
+  }
+}
 
 // Nearest source pixels, positions outside held at the source's edge.
 void GatherNearestHeld(const PixelSource& s, SourceWalk w, int n, Uint32* __restrict out) {
@@ -148,6 +142,64 @@ void DrawWalk(Uint32* dst, int n, const PixelSource& s, SourceWalk w, Gatherer g
     w.v += w.dv * k;
   }
 }
+
+// Source rows filtered across for a bilinear stretch without a turn, where
+// every target row walks the same columns: each is filtered once however
+// many target rows take it. The two rows a target row mixes are kept.
+class FilteredRows {
+ public:
+  static constexpr int MAX_WIDTH = 4096;
+
+  FilteredRows() {
+    if (!VectorStretchLoops(&filter_, &mix_)) {
+      filter_ = FilterRowAcross;
+      mix_ = MixRows;
+    }
+  }
+
+  // Draws one target row of n pixels into dst: the walk's bilinear samples.
+  void Draw(Uint32* dst, int n, const PixelSource& s, const SourceWalk& w, RowBlender blend, const PixelBlend& b) {
+    if (w.u != u_ || n != n_) {
+      row_[0] = row_[1] = -1;
+      u_ = w.u;
+      n_ = n;
+    }
+    const int64_t v = w.v - (1 << (FIXED_SHIFT - 1)), y = v >> FIXED_SHIFT;
+    const Uint32 fy = static_cast<Uint32>(v >> (FIXED_SHIFT - 8)) & 255;
+    const int64_t top = std::clamp<int64_t>(y, 0, s.height - 1), bottom = std::clamp<int64_t>(y + 1, 0, s.height - 1);
+    const Uint32* a = Row(s, w, top, bottom);
+    const Uint32* c = Row(s, w, bottom, top);
+    Uint32 buffer[CHUNK];
+    for (int i = 0; i < n; i += CHUNK) {
+      const int k = std::min(n - i, CHUNK);
+      const Uint32* mixed = a + i;
+      if (fy != 0) {  // a weight of 0 takes the top row as it is
+        mix_(a + i, c + i, fy, k, buffer);
+        mixed = buffer;
+      }
+      blend(dst + i, mixed, k, b);
+    }
+  }
+
+ private:
+  // Source row y filtered across, kept in the slot that does not hold keep.
+  const Uint32* Row(const PixelSource& s, const SourceWalk& w, int64_t y, int64_t keep) {
+    for (int slot = 0; slot < 2; slot++) {
+      if (row_[slot] == y) return pixels_[slot];
+    }
+    const int slot = row_[0] == keep ? 1 : 0;
+    row_[slot] = y;
+    filter_(s.pixels + y * s.pitch, s.width, w.u, w.du, n_, pixels_[slot]);
+    return pixels_[slot];
+  }
+
+  RowFilter filter_;
+  RowMixer mix_;
+  int64_t u_ = 0;
+  int n_ = -1;
+  int64_t row_[2] = {-1, -1};
+  Uint32 pixels_[2][MAX_WIDTH];
+};
 
 bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -274,6 +326,10 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   const int64_t fits32 = int64_t{1} << 31;
   const bool narrow = uLimit < fits32 && vLimit < fits32 && std::abs(du) < fits32 && std::abs(dv) < fits32;
   const bool spans = !bilinear && UsesSpans(source, blend);
+  // A bilinear stretch without a turn walks the same columns on every row.
+  const int64_t reach = int64_t{1} << 30;
+  const bool stretch = shortcutsEnabled && bilinear && dv == 0 && duRow == 0 && std::abs(du) < reach / FilteredRows::MAX_WIDTH;
+  std::optional<FilteredRows> filtered;
   for (int y = rowLo; y < rowHi; y++, uRow += duRow, vRow += dvRow) {
     int64_t lo = area.x, hi = int64_t{area.x} + area.w;  // pixels lo <= x < hi
     for (int e = 0; e < leftCount; e++) {
@@ -297,23 +353,27 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
       const int64_t u2 = walk.u + du * (n - 1), v2 = walk.v + dv * (n - 1);
       if (narrow && std::min(walk.u, u2) >= 0 && std::max(walk.u, u2) <= uLimit && std::min(walk.v, v2) >= 0 &&
           std::max(walk.v, v2) <= vLimit) {
-        if (spans) {
-          // Only the steps from the first visible pixel to the last.
-          const int64_t skip = FirstVisibleStep(source, walk.u, walk.v, du, dv, n);
-          if (skip == n) continue;
-          n -= static_cast<int>(FirstVisibleStep(source, u2, v2, -du, -dv, n - skip) + skip);
-          walk.u += du * skip;
-          walk.v += dv * skip;
-          dst += skip;
+        if (spans && dv == 0) {
+          int64_t first, end;
+          VisibleSteps(source, static_cast<int>(walk.v >> FIXED_SHIFT), walk.u, du, n, first, end);
+          if (first >= end) continue;
+          n = static_cast<int>(end - first);
+          walk.u += du * first;
+          dst += first;
         }
         blenders.walk(dst, n, source, static_cast<Uint32>(walk.u), static_cast<Uint32>(walk.v),
                       static_cast<Uint32>(du), static_cast<Uint32>(dv), blend);
         continue;
       }
     }
+    if (stretch && n <= FilteredRows::MAX_WIDTH && std::abs(walk.u) < reach) {
+      if (!filtered) filtered.emplace();
+      filtered->Draw(dst, n, source, walk, blenders.row, blend);
+      continue;
+    }
     Gatherer gather = GatherNearestHeld;
     if (bilinear) {
-      const int64_t u2 = walk.u + du * (n - 1), reach = int64_t{1} << 30;
+      const int64_t u2 = walk.u + du * (n - 1);
       const bool rowWalk = dv == 0 && std::abs(walk.u) < reach && std::abs(u2) < reach && std::abs(du) < reach / 8;
       gather = rowWalk && vectorBilinearRow ? vectorBilinearRow : GatherBilinear;
     }
@@ -340,7 +400,7 @@ void RasterObserveDraws(RasterDrawObserver observer) { drawObserver = observer; 
 
 void RasterSkipPixels(bool skip) { skipPixels = skip; }
 
-void RasterUseRowSpans(bool enabled) { rowSpansEnabled = enabled; }
+void RasterUseShortcuts(bool enabled) { shortcutsEnabled = enabled; }
 
 void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
   Observe(RasterDrawCall::Kind::FILL, canvas, blend, nullptr, box, color);

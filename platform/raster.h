@@ -45,7 +45,8 @@ struct PixelSource {
   int width, height;
   // Where known, the visible span of each row (spans[0] the top row's), its
   // columns counted from spanLeft columns left of the source's own first.
-  // A blending draw does no work on the pixels outside them.
+  // A blending draw along source rows (plain, stretched, mirrored, scaled)
+  // does no work on the pixels outside them.
   const RowSpan* spans = nullptr;
   int spanLeft = 0;
 };
@@ -119,6 +120,7 @@ void RasterSkipPixels(bool skip);
 // processor has them.
 bool RasterUseVectorLoops(bool enabled);
 
-// Switches the use of the sources' visible spans on (the default) or off, so
-// that tests can hold the walks that keep to them against the whole ones.
-void RasterUseRowSpans(bool enabled);
+// Switches the paths that save work on (the default) or off, so that tests
+// can hold them against the general walks: keeping to the sources' visible
+// spans, and filtering each source row of a bilinear stretch once.
+void RasterUseShortcuts(bool enabled);

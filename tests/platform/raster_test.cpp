@@ -103,7 +103,7 @@ Rgb RaggedKeyed(int x, int y) {
   }
   if (differing == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << first % 320 << ", "
-                                       << first / 320 << "): " << std::hex << expected[first] << " against "
+                                       << first / 320 << "): " << expected[first] << " against "
                                        << actual[first];
 }
 
@@ -135,11 +135,12 @@ Rgb RaggedAndEmptyCells(int x, int y) {
   return RaggedKeyed(x + 16, y + 12);
 }
 
-// The draws that keep to each row's visible pixels against the same draws
-// over the whole source, on both sets of loops: plain, stretched, mirrored,
-// scaled, quads and every turn the other tests draw, of a ragged keyed
-// sprite, one of partial alpha and cells cut from a sheet (one of them empty).
-TEST_F(PlatformRaster, WalksKeptToVisibleSpansDrawWhatWholeWalksDraw) {
+// The draws that keep to each row's visible pixels, and the bilinear
+// stretches that filter each source row once, against the general walks, on
+// both sets of loops: plain, stretched, mirrored, scaled, quads and every
+// turn the other tests draw, of a ragged keyed sprite, one of partial alpha
+// and cells cut from a sheet (one of them empty).
+TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
   int cells[2] = {-1, -1};
   ASSERT_EQ(LoadImageCells(WriteBmp(scratch + "/cells.bmp", 64, 24, RaggedAndEmptyCells).c_str(), 2, 2, 1, 32, 24,
                            cells, false),
@@ -158,6 +159,16 @@ TEST_F(PlatformRaster, WalksKeptToVisibleSpansDrawWhatWholeWalksDraw) {
     int target = CreateDrawTarget(320, 200, true);
     SetDrawTarget(target);
     DrawRect(0, 0, 320, 200, GetColor(20, 90, 160), true);
+    // Bilinear stretches as a window's present draws them: copied over the
+    // whole target, enlarged less than twice, at a pixel a step, shrunk.
+    SetDrawFilter(FILTER_BILINEAR);
+    DrawImageStretched(0, 0, 320, 200, image, false);
+    SetBlendMode(BLEND_ALPHA, 255);
+    DrawImageStretched(7, 5, 47, 30, image, true);
+    DrawImageStretched(60, 3, 60 + 24 * 3 / 2 + 1, 3 + 16 * 3 / 2, image, true);
+    DrawImageStretched(150, 9, 150 + 23, 9 + 17, image, true);
+    DrawImageStretched(200, 9, 211, 16, image, true);
+    SetDrawFilter(FILTER_NEAREST);
     for (int mode : {BLEND_ALPHA, BLEND_ADD}) {
       SetBlendMode(mode, mode == BLEND_ALPHA ? 255 : 180);
       for (int i = 0; i < 40; i++) {
@@ -180,9 +191,9 @@ TEST_F(PlatformRaster, WalksKeptToVisibleSpansDrawWhatWholeWalksDraw) {
     for (bool vector : {true, false}) {
       SCOPED_TRACE(vector ? "8-wide loops" : "plain loops");
       RasterUseVectorLoops(vector);
-      RasterUseRowSpans(false);
+      RasterUseShortcuts(false);
       const std::vector<unsigned int> whole = drawAll(image.handle);
-      RasterUseRowSpans(true);
+      RasterUseShortcuts(true);
       const std::vector<unsigned int> kept = drawAll(image.handle);
       EXPECT_TRUE(SamePixels(whole, kept));
     }
