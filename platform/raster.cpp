@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 using namespace raster;
 
@@ -150,11 +149,13 @@ class FilteredRows {
  public:
   static constexpr int MAX_WIDTH = 4096;
 
-  FilteredRows() {
+  // Forgets the rows kept for the draw before.
+  void Begin() {
     if (!VectorStretchLoops(&filter_, &mix_)) {
       filter_ = FilterRowAcross;
       mix_ = MixRows;
     }
+    n_ = -1;
   }
 
   // Draws one target row of n pixels into dst: the walk's bilinear samples.
@@ -193,8 +194,8 @@ class FilteredRows {
     return pixels_[slot];
   }
 
-  RowFilter filter_;
-  RowMixer mix_;
+  RowFilter filter_ = FilterRowAcross;
+  RowMixer mix_ = MixRows;
   int64_t u_ = 0;
   int n_ = -1;
   int64_t row_[2] = {-1, -1};
@@ -329,7 +330,9 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   // A bilinear stretch without a turn walks the same columns on every row.
   const int64_t reach = int64_t{1} << 30;
   const bool stretch = shortcutsEnabled && bilinear && dv == 0 && duRow == 0 && std::abs(du) < reach / FilteredRows::MAX_WIDTH;
-  std::optional<FilteredRows> filtered;
+  // Kept apart from the stack of every draw: the rows are large.
+  static thread_local FilteredRows filtered;
+  if (stretch) filtered.Begin();
   for (int y = rowLo; y < rowHi; y++, uRow += duRow, vRow += dvRow) {
     int64_t lo = area.x, hi = int64_t{area.x} + area.w;  // pixels lo <= x < hi
     for (int e = 0; e < leftCount; e++) {
@@ -367,8 +370,7 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
       }
     }
     if (stretch && n <= FilteredRows::MAX_WIDTH && std::abs(walk.u) < reach) {
-      if (!filtered) filtered.emplace();
-      filtered->Draw(dst, n, source, walk, blenders.row, blend);
+      filtered.Draw(dst, n, source, walk, blenders.row, blend);
       continue;
     }
     Gatherer gather = GatherNearestHeld;
