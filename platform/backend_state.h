@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct TextureRecord {
   // that a second load of it while it lives shares these pixels.
   std::string file;
   Uint32 fileKey;
+  // Software path, fixed pixels: the visible spans of the rows of every
+  // image cut from it, found when it was cut, and where each rectangle's
+  // rows begin in them (a rectangle cut again shares its first spans).
+  std::vector<RowSpan> spans = {};
+  std::unordered_map<Uint64, int> spanStarts = {};
 };
 
 // One handle's resource.
@@ -62,10 +68,12 @@ struct ResourceRecord {
   bool opaque;       // a draw target made without alpha: drawn as it is
   int texture;       // index into textures (images, draw targets)
   SDL_Rect source;   // the image's rectangle of its texture
-  // Software path, images of fixed pixels: the part of source with alpha
-  // above 0 (in image coordinates), found at the first draw that needs it.
+  // Software path, images of fixed pixels, found when the image is made: the
+  // part of source with alpha above 0 (in image coordinates), and where the
+  // visible spans of its rows begin in its texture's spans.
   bool visibleKnown;
   SDL_Rect visible;
+  int spansAt;
   // With an audio device: an effect's (WAV) mixer chunk, made at its first
   // play; a music track's (Ogg) stream over the file's bytes.
   Mix_Chunk* chunk;

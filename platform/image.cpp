@@ -226,6 +226,41 @@ void EndImagePrefetch() { StopDecodingAhead(); }
 
 namespace {
 
+// Software path, an image of fixed pixels: the visible span of each of its
+// rows (shared with an image of the same rectangle cut before) and the box
+// around them. The explosion and spark cells are mostly transparent; their
+// blending draws then skip what would leave the target as it is.
+void FindVisibleRows(ResourceRecord& r) {
+  TextureRecord& t = textures[r.texture];
+  const SDL_Rect& s = r.source;
+  const Uint64 key = static_cast<Uint64>(s.x) | static_cast<Uint64>(s.y) << 16 | static_cast<Uint64>(s.w) << 32 |
+                     static_cast<Uint64>(s.h) << 48;
+  const auto [found, added] = t.spanStarts.try_emplace(key, static_cast<int>(t.spans.size()));
+  r.spansAt = found->second;
+  if (added) {
+    t.spans.resize(t.spans.size() + static_cast<size_t>(s.h));
+    for (int y = 0; y < s.h; y++) {
+      const Uint32* row = t.pixels.data() + static_cast<ptrdiff_t>(s.y + y) * t.width + s.x;
+      int first = 0, end = s.w;
+      while (first < end && row[first] >> 24 == 0) first++;
+      while (end > first && row[end - 1] >> 24 == 0) end--;
+      t.spans[r.spansAt + y] = first < end ? RowSpan{static_cast<Uint16>(first), static_cast<Uint16>(end)}
+                                           : RowSpan{0, 0};
+    }
+  }
+  int x1 = s.w, y1 = s.h, x2 = 0, y2 = 0;
+  for (int y = 0; y < s.h; y++) {
+    const RowSpan& span = t.spans[r.spansAt + y];
+    if (span.first >= span.end) continue;
+    x1 = std::min<int>(x1, span.first);
+    x2 = std::max<int>(x2, span.end);
+    y1 = std::min(y1, y);
+    y2 = y + 1;
+  }
+  r.visible = x1 < x2 ? SDL_Rect{x1, y1, x2 - x1, y2 - y1} : SDL_Rect{0, 0, 0, 0};
+  r.visibleKnown = true;
+}
+
 int AddImage(int texture, const SDL_Rect& source, bool opaque) {
   ResourceRecord r{};
   r.kind = ResourceKind::IMAGE;
@@ -233,6 +268,7 @@ int AddImage(int texture, const SDL_Rect& source, bool opaque) {
   r.texture = texture;
   r.source = source;
   r.channel = -1;
+  if (backend.softwareDrawing && textures[texture].fixedPixels) FindVisibleRows(r);
   return AddResource(r);
 }
 
@@ -266,34 +302,28 @@ PixelSource SourceOf(int texture, const SDL_Rect& rect) {
   const TextureRecord& t = textures[texture];
   return PixelSource{t.pixels.data() + static_cast<ptrdiff_t>(rect.y) * t.width + rect.x, t.width, rect.w, rect.h};
 }
-PixelSource SourceOf(const ResourceRecord& r) { return SourceOf(r.texture, r.source); }
+
+// Software path: the pixels of a part of an image (in image coordinates),
+// with the visible spans of its rows where they are known.
+PixelSource SourceOf(const ResourceRecord& r, const SDL_Rect& part) {
+  PixelSource s = SourceOf(r.texture, SDL_Rect{r.source.x + part.x, r.source.y + part.y, part.w, part.h});
+  if (r.visibleKnown) {
+    s.spans = textures[r.texture].spans.data() + r.spansAt + part.y;
+    s.spanLeft = part.x;
+  }
+  return s;
+}
+PixelSource SourceOf(const ResourceRecord& r) { return SourceOf(r, SDL_Rect{0, 0, r.source.w, r.source.h}); }
 
 bool BilinearFilter() { return backend.filter == SDL_ScaleModeLinear; }
 
 // Software path: the part of an image worth drawing with this blend, in
 // image coordinates. A blending draw of an image whose pixels never change
-// skips the rows and columns around it that are wholly transparent (the
-// explosion and spark cells are mostly that); bilinear filtering keeps one
-// pixel more for its neighbours.
-SDL_Rect DrawnPart(ResourceRecord& r, const PixelBlend& blend, bool bilinear) {
+// skips the rows and columns around it that are wholly transparent;
+// bilinear filtering keeps one pixel more for its neighbours.
+SDL_Rect DrawnPart(const ResourceRecord& r, const PixelBlend& blend, bool bilinear) {
   const SDL_Rect whole{0, 0, r.source.w, r.source.h};
-  if (blend.mode == PixelMode::COPY || !textures[r.texture].fixedPixels) return whole;
-  if (!r.visibleKnown) {
-    const PixelSource s = SourceOf(r);
-    int x1 = s.width, y1 = s.height, x2 = 0, y2 = 0;
-    for (int y = 0; y < s.height; y++) {
-      const Uint32* row = s.pixels + static_cast<ptrdiff_t>(y) * s.pitch;
-      for (int x = 0; x < s.width; x++) {
-        if (row[x] >> 24 == 0) continue;
-        x1 = std::min(x1, x);
-        x2 = std::max(x2, x + 1);
-        y1 = std::min(y1, y);
-        y2 = y + 1;
-      }
-    }
-    r.visible = x1 < x2 ? SDL_Rect{x1, y1, x2 - x1, y2 - y1} : SDL_Rect{0, 0, 0, 0};
-    r.visibleKnown = true;
-  }
+  if (blend.mode == PixelMode::COPY || !r.visibleKnown) return whole;
   if (!bilinear || r.visible.w == 0) return r.visible;
   const SDL_Rect grown{r.visible.x - 1, r.visible.y - 1, r.visible.w + 2, r.visible.h + 2};
   SDL_Rect part;
@@ -301,26 +331,21 @@ SDL_Rect DrawnPart(ResourceRecord& r, const PixelBlend& blend, bool bilinear) {
   return part;
 }
 
-// Software path: the texture rectangle of a part of an image.
-SDL_Rect TextureRect(const ResourceRecord& r, const SDL_Rect& part) {
-  return SDL_Rect{r.source.x + part.x, r.source.y + part.y, part.w, part.h};
-}
-
 // Draws an image at its own size with its top-left at (x, y).
-int BlitImage(ResourceRecord& r, int x, int y, const PixelBlend& blend) {
+int BlitImage(const ResourceRecord& r, int x, int y, const PixelBlend& blend) {
   if (!backend.softwareDrawing) return DrawTextureAt(r.texture, r.source, x, y, blend);
   const SDL_Rect part = DrawnPart(r, blend, false);
-  RasterBlit(CurrentCanvas(), SourceOf(r.texture, TextureRect(r, part)), x + part.x, y + part.y, blend);
+  RasterBlit(CurrentCanvas(), SourceOf(r, part), x + part.x, y + part.y, blend);
   return 0;
 }
 
 // Software path: draws an image through an affine map of its pixel coordinates.
-void BlitImageTransformed(ResourceRecord& r, PixelTransform map, const PixelBlend& blend) {
+void BlitImageTransformed(const ResourceRecord& r, PixelTransform map, const PixelBlend& blend) {
   const bool bilinear = BilinearFilter();
   const SDL_Rect part = DrawnPart(r, blend, bilinear);
   map.x0 += map.xu * part.x + map.xv * part.y;
   map.y0 += map.yu * part.x + map.yv * part.y;
-  RasterBlitTransformed(CurrentCanvas(), SourceOf(r.texture, TextureRect(r, part)), map, bilinear, blend);
+  RasterBlitTransformed(CurrentCanvas(), SourceOf(r, part), map, bilinear, blend);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 
 RasterDrawObserver drawObserver = nullptr;
 bool skipPixels = false;
+bool shortcutsEnabled = true;
 
 // Hands the draw to the observer, if there is one.
 inline void Observe(RasterDrawCall::Kind kind, const PixelCanvas& canvas, const PixelBlend& blend,
@@ -67,6 +68,15 @@ Blenders ChooseBlenders(const PixelBlend& b) {
 // Nothing changes the target: blending at strength 0.
 bool DrawsNothing(const PixelBlend& b) { return b.mode != PixelMode::COPY && b.alpha == 0; }
 
+// A blending draw leaves the target as it is where the source is fully
+// transparent, so it may keep to the rows' visible spans.
+bool UsesSpans(const PixelSource& s, const PixelBlend& b) {
+  return shortcutsEnabled && s.spans != nullptr && b.mode != PixelMode::COPY;
+}
+
+// ceil(a / b) for b > 0.
+int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
+
 // The clip rectangle within the canvas.
 SDL_Rect Bounds(const PixelCanvas& c) {
   const int x1 = std::max(c.clip.x, 0), y1 = std::max(c.clip.y, 0);
@@ -81,6 +91,30 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 // To 16.16 fixed point; the rounding does not matter as long as one walk
 // uses one conversion.
 inline int64_t ToFixed(double x) { return static_cast<int64_t>(x * FIXED_ONE); }
+
+// The steps first <= t < end (within 0 <= t < n) of a walk along one source
+// row, u stepping du (16.16), whose pixels lie in the row's visible span.
+// (A turned walk crosses rows: finding its steps costs a division or more a
+// row crossed, more than the gathers it would save on the small cells that
+// are turned, so turned walks keep to the visible box alone.)
+void VisibleSteps(const PixelSource& s, int row, int64_t u, int64_t du, int64_t n, int64_t& first, int64_t& end) {
+  const RowSpan& span = s.spans[row];
+  const int64_t one = int64_t{1} << FIXED_SHIFT;
+  const int64_t a = (int64_t{span.first} - s.spanLeft) * one, b = (int64_t{span.end} - s.spanLeft) * one;
+  first = 0;
+  end = n;
+  if (a >= b) {
+    end = 0;
+  } else if (du > 0) {  // a <= u + du * t < b
+    first = std::max<int64_t>(0, CeilDiv(a - u, du));
+    end = std::min(n, CeilDiv(b - u, du));
+  } else if (du < 0) {
+    first = std::max<int64_t>(0, CeilDiv(u - b + 1, -du));
+    end = std::min(n, CeilDiv(u - a + 1, -du));
+  } else if (u < a || u >= b) {
+    end = 0;
+  }
+}
 
 // Nearest source pixels, positions outside held at the source's edge.
 void GatherNearestHeld(const PixelSource& s, SourceWalk w, int n, Uint32* __restrict out) {
@@ -107,6 +141,66 @@ void DrawWalk(Uint32* dst, int n, const PixelSource& s, SourceWalk w, Gatherer g
     w.v += w.dv * k;
   }
 }
+
+// Source rows filtered across for a bilinear stretch without a turn, where
+// every target row walks the same columns: each is filtered once however
+// many target rows take it. The two rows a target row mixes are kept.
+class FilteredRows {
+ public:
+  static constexpr int MAX_WIDTH = 4096;
+
+  // Forgets the rows kept for the draw before.
+  void Begin() {
+    if (!VectorStretchLoops(&filter_, &mix_)) {
+      filter_ = FilterRowAcross;
+      mix_ = MixRows;
+    }
+    n_ = -1;
+  }
+
+  // Draws one target row of n pixels into dst: the walk's bilinear samples.
+  void Draw(Uint32* dst, int n, const PixelSource& s, const SourceWalk& w, RowBlender blend, const PixelBlend& b) {
+    if (w.u != u_ || n != n_) {
+      row_[0] = row_[1] = -1;
+      u_ = w.u;
+      n_ = n;
+    }
+    const int64_t v = w.v - (1 << (FIXED_SHIFT - 1)), y = v >> FIXED_SHIFT;
+    const Uint32 fy = static_cast<Uint32>(v >> (FIXED_SHIFT - 8)) & 255;
+    const int64_t top = std::clamp<int64_t>(y, 0, s.height - 1), bottom = std::clamp<int64_t>(y + 1, 0, s.height - 1);
+    const Uint32* a = Row(s, w, top, bottom);
+    const Uint32* c = Row(s, w, bottom, top);
+    Uint32 buffer[CHUNK];
+    for (int i = 0; i < n; i += CHUNK) {
+      const int k = std::min(n - i, CHUNK);
+      const Uint32* mixed = a + i;
+      if (fy != 0) {  // a weight of 0 takes the top row as it is
+        mix_(a + i, c + i, fy, k, buffer);
+        mixed = buffer;
+      }
+      blend(dst + i, mixed, k, b);
+    }
+  }
+
+ private:
+  // Source row y filtered across, kept in the slot that does not hold keep.
+  const Uint32* Row(const PixelSource& s, const SourceWalk& w, int64_t y, int64_t keep) {
+    for (int slot = 0; slot < 2; slot++) {
+      if (row_[slot] == y) return pixels_[slot];
+    }
+    const int slot = row_[0] == keep ? 1 : 0;
+    row_[slot] = y;
+    filter_(s.pixels + y * s.pitch, s.width, w.u, w.du, n_, pixels_[slot]);
+    return pixels_[slot];
+  }
+
+  RowFilter filter_ = FilterRowAcross;
+  RowMixer mix_ = MixRows;
+  int64_t u_ = 0;
+  int n_ = -1;
+  int64_t row_[2] = {-1, -1};
+  Uint32 pixels_[2][MAX_WIDTH];
+};
 
 bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -232,6 +326,13 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   // Walks inside the source fit 32 bits when the source and the steps do.
   const int64_t fits32 = int64_t{1} << 31;
   const bool narrow = uLimit < fits32 && vLimit < fits32 && std::abs(du) < fits32 && std::abs(dv) < fits32;
+  const bool spans = !bilinear && UsesSpans(source, blend);
+  // A bilinear stretch without a turn walks the same columns on every row.
+  const int64_t reach = int64_t{1} << 30;
+  const bool stretch = shortcutsEnabled && bilinear && dv == 0 && duRow == 0 && std::abs(du) < reach / FilteredRows::MAX_WIDTH;
+  // Kept apart from the stack of every draw: the rows are large.
+  static thread_local FilteredRows filtered;
+  if (stretch) filtered.Begin();
   for (int y = rowLo; y < rowHi; y++, uRow += duRow, vRow += dvRow) {
     int64_t lo = area.x, hi = int64_t{area.x} + area.w;  // pixels lo <= x < hi
     for (int e = 0; e < leftCount; e++) {
@@ -247,22 +348,34 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
       flatB[e] += flatK[e];
     }
     if (lo >= hi) continue;
-    const int n = static_cast<int>(hi - lo);
-    const SourceWalk walk{uRow + du * (lo - area.x), vRow + dv * (lo - area.x), du, dv};
+    int n = static_cast<int>(hi - lo);
+    SourceWalk walk{uRow + du * (lo - area.x), vRow + dv * (lo - area.x), du, dv};
     Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + lo;
     if (!bilinear) {
       // Inside the source at both ends is inside all along: no holding needed.
       const int64_t u2 = walk.u + du * (n - 1), v2 = walk.v + dv * (n - 1);
       if (narrow && std::min(walk.u, u2) >= 0 && std::max(walk.u, u2) <= uLimit && std::min(walk.v, v2) >= 0 &&
           std::max(walk.v, v2) <= vLimit) {
+        if (spans && dv == 0) {
+          int64_t first, end;
+          VisibleSteps(source, static_cast<int>(walk.v >> FIXED_SHIFT), walk.u, du, n, first, end);
+          if (first >= end) continue;
+          n = static_cast<int>(end - first);
+          walk.u += du * first;
+          dst += first;
+        }
         blenders.walk(dst, n, source, static_cast<Uint32>(walk.u), static_cast<Uint32>(walk.v),
                       static_cast<Uint32>(du), static_cast<Uint32>(dv), blend);
         continue;
       }
     }
+    if (stretch && n <= FilteredRows::MAX_WIDTH && std::abs(walk.u) < reach) {
+      filtered.Draw(dst, n, source, walk, blenders.row, blend);
+      continue;
+    }
     Gatherer gather = GatherNearestHeld;
     if (bilinear) {
-      const int64_t u2 = walk.u + du * (n - 1), reach = int64_t{1} << 30;
+      const int64_t u2 = walk.u + du * (n - 1);
       const bool rowWalk = dv == 0 && std::abs(walk.u) < reach && std::abs(u2) < reach && std::abs(du) < reach / 8;
       gather = rowWalk && vectorBilinearRow ? vectorBilinearRow : GatherBilinear;
     }
@@ -288,6 +401,8 @@ void RasterExpandBgrRow(const unsigned char* bgr, Uint32* dst, int width, Uint32
 void RasterObserveDraws(RasterDrawObserver observer) { drawObserver = observer; }
 
 void RasterSkipPixels(bool skip) { skipPixels = skip; }
+
+void RasterUseShortcuts(bool enabled) { shortcutsEnabled = enabled; }
 
 void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
   Observe(RasterDrawCall::Kind::FILL, canvas, blend, nullptr, box, color);
@@ -322,13 +437,21 @@ void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int
   if (!SDL_IntersectRect(&area, &box, &r)) return;
   const RowBlender blender = ChooseBlenders(blend).row;
   const bool plainCopy = blend.mode == PixelMode::COPY && blend.r == 255 && blend.g == 255 && blend.b == 255;
+  const bool spans = UsesSpans(source, blend);
   for (int row = r.y; row < r.y + r.h; row++) {
-    Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + r.x;
-    const Uint32* src = source.pixels + static_cast<ptrdiff_t>(row - y) * source.pitch + (r.x - x);
+    int lo = r.x, hi = r.x + r.w;
+    if (spans) {
+      const RowSpan& span = source.spans[row - y];
+      lo = std::max(lo, x + span.first - source.spanLeft);
+      hi = std::min(hi, x + span.end - source.spanLeft);
+      if (lo >= hi) continue;
+    }
+    Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch + lo;
+    const Uint32* src = source.pixels + static_cast<ptrdiff_t>(row - y) * source.pitch + (lo - x);
     if (plainCopy) {
-      std::memmove(dst, src, static_cast<size_t>(r.w) * sizeof(Uint32));
+      std::memmove(dst, src, static_cast<size_t>(hi - lo) * sizeof(Uint32));
     } else {
-      blender(dst, src, r.w, blend);
+      blender(dst, src, hi - lo, blend);
     }
   }
 }

@@ -32,11 +32,23 @@ struct PixelCanvas {
   SDL_Rect clip;
 };
 
+// The columns first <= x < end of one source row whose pixels have alpha
+// above 0 (none when first >= end).
+struct RowSpan {
+  Uint16 first, end;
+};
+
 // Pixels drawn from: an image, a cell or sub-image of one, a rendered text.
 struct PixelSource {
   const Uint32* pixels;  // the top-left pixel
   int pitch;
   int width, height;
+  // Where known, the visible span of each row (spans[0] the top row's), its
+  // columns counted from spanLeft columns left of the source's own first.
+  // A blending draw along source rows (plain, stretched, mirrored, scaled)
+  // does no work on the pixels outside them.
+  const RowSpan* spans = nullptr;
+  int spanLeft = 0;
 };
 
 // An affine map from source pixel coordinates (u, v) to the target:
@@ -107,3 +119,8 @@ void RasterSkipPixels(bool skip);
 // hold them against the plain ones. Returns true when they are on and the
 // processor has them.
 bool RasterUseVectorLoops(bool enabled);
+
+// Switches the paths that save work on (the default) or off, so that tests
+// can hold them against the general walks: keeping to the sources' visible
+// spans, and filtering each source row of a bilinear stretch once.
+void RasterUseShortcuts(bool enabled);

@@ -139,6 +139,33 @@ inline void GatherBilinear(const PixelSource& s, SourceWalk w, int n, Uint32* __
   }
 }
 
+// The two halves of bilinear sampling where a walk keeps to one source row
+// and every target row walks the same columns (a stretch without a turn):
+// each source row is filtered across once, and the target rows mix two of
+// them. Together they give what GatherBilinear gives, bit for bit.
+//
+// n samples across one source row of width pixels, held at its ends, from u
+// stepping du (16.16; pixel centres at half-integer positions).
+inline void FilterRowAcross(const Uint32* row, int width, int64_t u, int64_t du, int n, Uint32* __restrict out) {
+  const int64_t half = 1 << (FIXED_SHIFT - 1), right = width - 1;
+  for (int i = 0; i < n; i++, u += du) {
+    const int64_t p = u - half, x = p >> FIXED_SHIFT;
+    const Uint32 fx = static_cast<Uint32>(p >> (FIXED_SHIFT - 8)) & 255;
+    out[i] = Lerp(row[std::clamp<int64_t>(x, 0, right)], row[std::clamp<int64_t>(x + 1, 0, right)], fx);
+  }
+}
+
+// n pixels of a mixed with b by f (0-255).
+inline void MixRows(const Uint32* a, const Uint32* b, Uint32 f, int n, Uint32* __restrict out) {
+  for (int i = 0; i < n; i++) out[i] = Lerp(a[i], b[i], f);
+}
+
+using RowFilter = void (*)(const Uint32*, int, int64_t, int64_t, int, Uint32*);
+using RowMixer = void (*)(const Uint32*, const Uint32*, Uint32, int, Uint32*);
+
+// Their 8-wide forms; false without the 8-wide loops.
+bool VectorStretchLoops(RowFilter* filter, RowMixer* mixer);
+
 // A row of BGR bytes (a 24-bit BMP's) as opaque 0xFFRRGGBB, the key colour
 // (0x00RRGGBB) transparent keeping its colour; four pixels (three words) a step.
 inline Uint32 OpaqueUnlessKey(Uint32 rgb, Uint32 key) {

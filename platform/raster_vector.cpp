@@ -105,12 +105,26 @@ VECTOR_TARGET inline __m256i FirstLanes(int k) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
+// A row read straight from the source (no gather to stall) can afford a test
+// per group: eight transparent pixels leave the target as it is, and eight
+// opaque ones drawn at full strength without a tint are the source itself.
 template <PixelMode MODE, bool TINT, bool FADE>
 VECTOR_TARGET void BlendRow8(Uint32* __restrict dst, const Uint32* src, int n, const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    Store8<MODE, TINT, FADE>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), k);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if constexpr (MODE != PixelMode::COPY) {
+      if (_mm256_testz_si256(s, alpha)) continue;
+      if constexpr (MODE == PixelMode::BLEND && !TINT && !FADE) {
+        if (_mm256_testc_si256(s, alpha)) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+          continue;
+        }
+      }
+    }
+    Store8<MODE, TINT, FADE>(dst + i, s, k);
   }
   if (i < n) {
     const __m256i mask = FirstLanes(n - i);
@@ -249,6 +263,65 @@ VECTOR_TARGET void GatherBilinearRow8(const PixelSource& s, SourceWalk w, int n,
   GatherBilinear(s, SourceWalk{w.u + w.du * i, w.v, w.du, 0}, n - i, out + i);
 }
 
+// FilterRowAcross eight samples at a time. Stepping at most a pixel, eight
+// samples and their right neighbours lie within nine pixels: two loads and
+// two permutes stand in for the gathers; groups at the row's ends, where
+// the samples are held, take the plain loop. Longer steps are gathered.
+VECTOR_TARGET void FilterRowAcross8(const Uint32* row, int width, int64_t u, int64_t du, int n,
+                                    Uint32* __restrict out) {
+  const int half = 1 << (FIXED_SHIFT - 1);
+  const int* pixels = reinterpret_cast<const int*>(row);
+  int i = 0;
+  if (du > 0 && du <= (1 << FIXED_SHIFT)) {
+    const int step = static_cast<int>(du);
+    __m256i ps = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u) - half),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i step8 = _mm256_set1_epi32(step * 8);
+    for (; i + 8 <= n; i += 8, ps = _mm256_add_epi32(ps, step8)) {
+      const __m256i x = _mm256_srai_epi32(ps, FIXED_SHIFT);
+      const int first = _mm256_cvtsi256_si32(x);
+      if (first < 0 || first + 9 > width) {
+        FilterRowAcross(row, width, u + du * i, du, 8, out + i);
+        continue;
+      }
+      const __m256i order = _mm256_sub_epi32(x, _mm256_set1_epi32(first));
+      const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(ps, FIXED_SHIFT - 8), _mm256_set1_epi32(255));
+      const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first));
+      const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first + 1));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                          Lerp8(_mm256_permutevar8x32_epi32(left, order), _mm256_permutevar8x32_epi32(right, order), fx));
+    }
+  } else {
+    // Longer steps (a shrink) or a mirrored walk: gathered, held at the ends.
+    const int step = static_cast<int>(du);
+    __m256i ps = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u) - half),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i step8 = _mm256_set1_epi32(step * 8);
+    const __m256i zero = _mm256_setzero_si256(), last = _mm256_set1_epi32(width - 1), one = _mm256_set1_epi32(1);
+    for (; i + 8 <= n; i += 8, ps = _mm256_add_epi32(ps, step8)) {
+      const __m256i x = _mm256_srai_epi32(ps, FIXED_SHIFT);
+      const __m256i x0 = _mm256_max_epi32(_mm256_min_epi32(x, last), zero);
+      const __m256i x1 = _mm256_max_epi32(_mm256_min_epi32(_mm256_add_epi32(x, one), last), zero);
+      const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(ps, FIXED_SHIFT - 8), _mm256_set1_epi32(255));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                          Lerp8(_mm256_i32gather_epi32(pixels, x0, 4), _mm256_i32gather_epi32(pixels, x1, 4), fx));
+    }
+  }
+  FilterRowAcross(row, width, u + du * i, du, n - i, out + i);
+}
+
+// MixRows eight pixels at a time.
+VECTOR_TARGET void MixRows8(const Uint32* a, const Uint32* b, Uint32 f, int n, Uint32* __restrict out) {
+  const __m256i weight = _mm256_set1_epi32(static_cast<int>(f));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        Lerp8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), weight));
+  }
+  MixRows(a + i, b + i, f, n - i, out + i);
+}
+
 // Eight pixels from 24 bytes a step: each half of the register takes twelve
 // bytes (four pixels) of a 16-byte load, the second load starting twelve
 // bytes on, so a step reads 28 bytes; the plain loop ends the row.
@@ -303,6 +376,13 @@ Gatherer VectorBilinearRowGatherer() {
 
 RowExpander VectorBgrRowExpander() { return vectorLoopsEnabled && ProcessorHasAvx2() ? ExpandBgrRow8 : nullptr; }
 
+bool VectorStretchLoops(RowFilter* filter, RowMixer* mixer) {
+  if (!vectorLoopsEnabled || !ProcessorHasAvx2()) return false;
+  *filter = FilterRowAcross8;
+  *mixer = MixRows8;
+  return true;
+}
+
 }  // namespace raster
 
 bool RasterUseVectorLoops(bool enabled) {
@@ -316,6 +396,7 @@ namespace raster {
 bool ChooseVectorBlenders(const PixelBlend&, Blenders*) { return false; }
 Gatherer VectorBilinearRowGatherer() { return nullptr; }
 RowExpander VectorBgrRowExpander() { return nullptr; }
+bool VectorStretchLoops(RowFilter*, RowMixer*) { return false; }
 }  // namespace raster
 
 bool RasterUseVectorLoops(bool) { return false; }

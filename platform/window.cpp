@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,17 @@ const char* GlRendererName(const char* rendererName) {
   return getString ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : nullptr;
 }
 
+// Whether the machine has a device through which a GPU driver renders: a
+// DRM node (every open driver's) or the NVIDIA driver's own.
+bool HasGpuDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
 // Whether the GL driver is a CPU rasterizer, asked on a bare context of a
 // hidden window. The probe runs in a child process of its own, before this
 // one talks to the display: a CPU driver (and the compiler library it loads,
@@ -205,6 +217,9 @@ const char* GlRendererName(const char* rendererName) {
 int GlDriverIsSoftware() {
   const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (chosen && *chosen && SDL_strncasecmp(chosen, "opengl", 6) != 0) return -1;
+  // Without a device node a GPU driver renders through, the answer is known
+  // and the probe (about 0.4 s of every start) is not run.
+  if (!HasGpuDevice()) return 1;
   int answer[2];
   if (pipe(answer) != 0) return -1;
   const pid_t child = fork();

@@ -1,7 +1,7 @@
 // A measuring tool (not a test, not a player feature): in a real window with
 // sound it times the present of a stage frame at two window sizes and each
-// stage's load from its start to its first shown frame, then prints the
-// peak memory with every stage loaded once.
+// stage's load from its start to its first shown frame (the process's first
+// load apart), then prints the peak memory with every stage loaded once.
 //
 //   window_measure <run folder> [rounds]
 //
@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
       if (round == 0) std::printf("stage %d first frame hash %016llx\n", stage, firstFrameHash);
     }
   }
+  // The process's first stage load, which meets memory and buffers no load touched before it.
+  std::printf("first stage load in the process (stage 1): %.1f ms\n", loads[1].front());
   for (int stage = 1; stage <= 8; ++stage) {
     std::printf("stage %d load to first frame: median %.1f ms (of %d)\n", stage, Median(loads[stage]), rounds);
   }

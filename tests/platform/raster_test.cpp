@@ -93,6 +93,20 @@ Rgb RaggedKeyed(int x, int y) {
   return {static_cast<Uint8>(40 + x * 3), static_cast<Uint8>(200 - y * 3), static_cast<Uint8>((x * y) % 256)};
 }
 
+// Pixel for pixel the same pictures of 320 pixels a row, or where they first differ.
+::testing::AssertionResult SamePixels(const std::vector<unsigned int>& expected,
+                                      const std::vector<unsigned int>& actual) {
+  int differing = 0, first = -1;
+  for (size_t i = 0; i < expected.size(); i++) {
+    if (expected[i] == actual[i]) continue;
+    if (differing++ == 0) first = static_cast<int>(i);
+  }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << first % 320 << ", "
+                                       << first / 320 << "): " << expected[first] << " against "
+                                       << actual[first];
+}
+
 TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
   struct Image {
     const char* what;
@@ -110,14 +124,81 @@ TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
     RasterUseVectorLoops(false);
     const std::vector<unsigned int> plain = DrawEveryKind(image.handle);
     RasterUseVectorLoops(true);
-    int differing = 0, first = -1;
-    for (size_t i = 0; i < plain.size(); i++) {
-      if (plain[i] == vector[i]) continue;
-      if (differing++ == 0) first = static_cast<int>(i);
-    }
-    EXPECT_EQ(differing, 0) << "first at (" << first % 320 << ", " << first / 320 << "): plain " << std::hex
-                            << plain[first] << " vector " << vector[first];
+    EXPECT_TRUE(SamePixels(plain, vector));
   }
+}
+
+// A sheet of two 32 x 24 cells: the ragged keyed sprite's middle, and one
+// wholly keyed out.
+Rgb RaggedAndEmptyCells(int x, int y) {
+  if (x >= 32) return {255, 0, 255};
+  return RaggedKeyed(x + 16, y + 12);
+}
+
+// The draws that keep to each row's visible pixels, and the bilinear
+// stretches that filter each source row once, against the general walks, on
+// both sets of loops: plain, stretched, mirrored, scaled, quads and every
+// turn the other tests draw, of a ragged keyed sprite, one of partial alpha
+// and cells cut from a sheet (one of them empty).
+TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
+  int cells[2] = {-1, -1};
+  ASSERT_EQ(LoadImageCells(WriteBmp(scratch + "/cells.bmp", 64, 24, RaggedAndEmptyCells).c_str(), 2, 2, 1, 32, 24,
+                           cells, false),
+            0);
+  struct Image {
+    const char* what;
+    int handle;
+  } images[] = {
+      {"alpha pattern", LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str())},
+      {"ragged colour-keyed sprite", LoadImageFile(WriteBmp(scratch + "/ragged.bmp", 64, 48, RaggedKeyed).c_str())},
+      {"ragged cell", cells[0]},
+      {"empty cell", cells[1]},
+  };
+  auto drawAll = [](int image) {
+    std::vector<unsigned int> pixels = DrawEveryKind(image);
+    int target = CreateDrawTarget(320, 200, true);
+    SetDrawTarget(target);
+    DrawRect(0, 0, 320, 200, GetColor(20, 90, 160), true);
+    // Bilinear stretches as a window's present draws them: copied over the
+    // whole target, enlarged less than twice, at a pixel a step, shrunk.
+    SetDrawFilter(FILTER_BILINEAR);
+    DrawImageStretched(0, 0, 320, 200, image, false);
+    SetBlendMode(BLEND_ALPHA, 255);
+    DrawImageStretched(7, 5, 47, 30, image, true);
+    DrawImageStretched(60, 3, 60 + 24 * 3 / 2 + 1, 3 + 16 * 3 / 2, image, true);
+    DrawImageStretched(150, 9, 150 + 23, 9 + 17, image, true);
+    DrawImageStretched(200, 9, 211, 16, image, true);
+    SetDrawFilter(FILTER_NEAREST);
+    for (int mode : {BLEND_ALPHA, BLEND_ADD}) {
+      SetBlendMode(mode, mode == BLEND_ALPHA ? 255 : 180);
+      for (int i = 0; i < 40; i++) {
+        const double x = 20 + (i % 8) * 40 + 0.37 * i, y = 30 + (i / 8) * 35 + 0.21 * i;
+        DrawImageRotated(x, y, 0.6 + 0.1 * (i % 7), i * 0.7, image, true, i % 3 == 0);
+        DrawImageRotated(x + 3, y + 2, 1.7, 0.4 + i, image, true);
+        DrawImageRotated(x - 2, y + 1, 0.8, -1.1 * i, image, true, true);
+      }
+    }
+    SetBlendMode(BLEND_NONE, 0);
+    std::vector<unsigned int> turned(320 * 200);
+    EXPECT_EQ(ReadDrawTargetPixels(target, 0, 0, 320, 200, turned.data()), 0);
+    DeleteHandle(target);
+    pixels.insert(pixels.end(), turned.begin(), turned.end());
+    return pixels;
+  };
+  for (const Image& image : images) {
+    SCOPED_TRACE(image.what);
+    ASSERT_GT(image.handle, 0);
+    for (bool vector : {true, false}) {
+      SCOPED_TRACE(vector ? "8-wide loops" : "plain loops");
+      RasterUseVectorLoops(vector);
+      RasterUseShortcuts(false);
+      const std::vector<unsigned int> whole = drawAll(image.handle);
+      RasterUseShortcuts(true);
+      const std::vector<unsigned int> kept = drawAll(image.handle);
+      EXPECT_TRUE(SamePixels(whole, kept));
+    }
+  }
+  RasterUseVectorLoops(true);
 }
 
 // A BMP row's bytes expanded to pixels on both paths, for row widths around
