@@ -71,6 +71,7 @@ TEST_P(ClearSequenceStop, ReplaysFrameForFrame) {
   StageRunScript script;
   script.stage = 1;
   script.difficulty = 0;
+  script.pausesOnTheWay = point.kind == Stop::PAUSE;
   // The aim is forced on the test side, in the recording and the playback
   // alike (the clear's autopilot keeps the ship from aiming by itself); the
   // recorded flit button then holds it for a few frames.

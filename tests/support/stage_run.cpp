@@ -260,6 +260,7 @@ StageRunResult RunScriptedStage(const StageRunScript& script) {
     auto playback = std::make_unique<Run>();
     playback->script = &script;
     playback->state.expected = &recording->state.hashes;
+    playback->state.pausedOnTheWay = script.pausesOnTheWay;
     ResetTallyState(*playback);
     PlayFromStage(*playback, &replay);
     result.comparedFrames = playback->result.comparedFrames;

@@ -60,6 +60,10 @@ struct StageRunScript {
   std::function<void()> beforeStage;
   int maxStageFrames = 30000;  // a run that never ends fails instead of hanging
   bool playBack = true;        // play the recording back and compare
+  // The pilot pauses on the way: a pause frame counts the sound cool-downs
+  // down, which a playback (holding no pause frames) cannot repeat, so the
+  // sounds asked are left out of the comparison (replay_check.h).
+  bool pausesOnTheWay = false;
 };
 
 struct StageRunResult {
