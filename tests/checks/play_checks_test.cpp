@@ -8,15 +8,14 @@
 //   - every harmful bullet in view shows a seen pixel within each hit circle;
 // over the whole run every picture file the stage's sheets load for a record
 // that came into view (its kind and sub-type or frame), and every beam picture
-// of the stage once a beam is in play, is drawn at least once (or is listed as
-// one the stage never shows); and a restart at
-// each of the stage's checkpoints leaves the ship, held still, clear of the
+// of the stage once a beam is in play, is drawn at least once; and a restart
+// at each of the stage's checkpoints leaves the ship, held still, clear of the
 // cells and of every solid object for the first seconds.
 //
 // A finding names the check, the kind and sub-type, the stage and the first
-// stage frame it was seen on. Faults known to be mended on other branches are
-// listed in KNOWN_FAULTS: they are reported as expected, and an entry that is
-// no longer found fails, so that it is taken out once the mend is in.
+// stage frame it was seen on. Faults known and not mended yet are listed in
+// KNOWN_FAULTS: they are reported as expected, and an entry that is no longer
+// found fails, so that it is taken out once the mend is in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +83,7 @@ std::string KindName(const char* record, int32_t kind, int32_t subtype) {
   return std::string(record) + " kind " + std::to_string(kind) + " sub-type " + std::to_string(subtype);
 }
 
-// A fault another branch is mending; found on the listed difficulties only.
+// A fault known and not mended yet; found on the listed difficulties only.
 struct KnownFault {
   int stage;
   std::set<int> difficulties;
@@ -104,7 +103,7 @@ const std::vector<KnownFault> KNOWN_FAULTS = {
     {4, ALL, NO_HIT_CIRCLES, "part kind 25 sub-type 0", "stage 4 extending arm head without hit circles"},
     {7, {NORMAL, HARD}, BULLET_UNSEEN, "bullet kind 9", "stage 7 fighter laser drawn with the wrong picture"},
     {7, ALL, PICTURE_NEVER_DRAWN, "data/bullet/standard2/laser1.png", "stage 7 fighter laser picture never drawn"},
-    // Found by these checks and not mended yet (see the closing note).
+    // Found by these checks, not mended yet (issue 33).
     {1, ALL, BULLET_UNSEEN, "bullet kind 9", "stage 1 laser beam harmful where nothing is drawn"},
     {1, ALL, NO_HIT_CIRCLES, "part kind 17 sub-type 0", "part kind 17 drawn and hurtable without hit circles"},
     {3, {HARD}, NO_HIT_CIRCLES, "part kind 17 sub-type 0", "part kind 17 drawn and hurtable without hit circles"},
@@ -116,13 +115,6 @@ const std::vector<KnownFault> KNOWN_FAULTS = {
     {6, ALL, RESTART_BLOCKED, "checkpoint 1", "stage 6 restart point inside part kind 26 sub-type 3"},
 };
 
-// Pictures the stage's sheets load that its Parts never show.
-struct UnshownPicture {
-  int stage;
-  const char* file;
-  const char* why;
-};
-const std::vector<UnshownPicture> UNSHOWN_PICTURES = {};
 
 class StageChecks {
  public:
@@ -147,11 +139,7 @@ class StageChecks {
 
   void CheckPicturesDrawn() {
     for (const auto& [file, handles] : stagePictures_) {
-      const bool drawn = FileDrawn(file, handles);
-      const bool unshown = std::any_of(UNSHOWN_PICTURES.begin(), UNSHOWN_PICTURES.end(), [&](const UnshownPicture& u) {
-        return u.stage == stage_ && file == u.file;
-      });
-      if (!drawn && !unshown)
+      if (!FileDrawn(file, handles))
         Note(PICTURE_NEVER_DRAWN, file, "loaded by the stage's sheets for what came into view, drawn in no frame");
     }
   }
