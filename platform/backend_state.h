@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/draw.h"
 #include "platform/raster.h"
 
 // Pixel arrays whose elements a sized construction leaves unset (a decoder
@@ -205,6 +206,13 @@ SDL_Rect LetterboxRect(int outerW, int outerH, int innerW, int innerH);
 void RestoreClip();
 // Software path: the current draw target's pixels and clip (window.cpp).
 PixelCanvas CurrentCanvas();
+// The test's hook on image draws (draw.cpp); the draw entry points report
+// through ReportImageDraw, which costs a test of the pointer when it is unset.
+extern ImageDrawHook imageDrawHook;
+void ReportImageDrawTo(ImageDrawHook hook, int handle, const double (&corners)[4][2]);
+inline void ReportImageDraw(int handle, const double (&corners)[4][2]) {
+  if (imageDrawHook != nullptr) ReportImageDrawTo(imageDrawHook, handle, corners);
+}
 // Draws the rectangle source of a texture at its own size at (x, y) on the
 // current target (image.cpp). Returns 0, or -1.
 int DrawTextureAt(int texture, const SDL_Rect& source, int x, int y, const PixelBlend& blend);

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <string>
@@ -237,6 +238,38 @@ int DrawTextAt(int x, int y, const char* text, unsigned int color, unsigned int)
                          static_cast<Uint8>(backend.blendMode == BLEND_NONE ? 255 : backend.blendParam),
                          static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8), static_cast<Uint8>(color)};
   return DrawTextureAt(t->texture, SDL_Rect{0, 0, t->width, t->height}, x, y, blend);
+}
+
+ImageDrawHook imageDrawHook = nullptr;
+
+void SetImageDrawHook(ImageDrawHook hook) { imageDrawHook = hook; }
+
+void ReportImageDrawTo(ImageDrawHook hook, int handle, const double (&corners)[4][2]) {
+  ImageDrawReport report{handle, backend.drawTarget, backend.blendMode, backend.blendParam, {}};
+  for (int i = 0; i < 4; i++) {
+    report.corners[i][0] = corners[i][0];
+    report.corners[i][1] = corners[i][1];
+  }
+  hook(report);
+}
+
+bool ReadImagePixels(int handle, std::vector<unsigned int>& pixels, int& w, int& h) {
+  const ResourceRecord* r = FindResource(handle, ResourceKind::IMAGE);
+  if (!r || !backend.softwareDrawing) return false;
+  const TextureRecord& t = textures[r->texture];
+  w = r->source.w;
+  h = r->source.h;
+  pixels.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; y++) {
+    const Uint32* row = t.pixels.data() + static_cast<ptrdiff_t>(r->source.y + y) * t.width + r->source.x;
+    std::copy(row, row + w, pixels.begin() + static_cast<ptrdiff_t>(y) * w);
+  }
+  return true;
+}
+
+std::string GetImageFile(int handle) {
+  const ResourceRecord* r = FindResource(handle, ResourceKind::IMAGE);
+  return r ? textures[r->texture].file : std::string();
 }
 
 int GetTextWidth(const char* text) {

@@ -1,6 +1,9 @@
 #pragma once
 // Drawing state (blend mode, tint), boxes, lines and the default font.
 
+#include <string>
+#include <vector>
+
 // Blend modes. The parameter 0-255 is the strength (alpha modulation);
 // BLEND_NONE draws at full strength whatever the parameter.
 constexpr int BLEND_NONE = 0;
@@ -49,3 +52,26 @@ int DrawTextAt(int x, int y, const char* text, unsigned int color, unsigned int 
 
 // Width in pixels of a Shift-JIS string in the default font (0 on failure).
 int GetTextWidth(const char* text);
+
+// What a test sees of the image draws: every draw of an image (DrawImage,
+// DrawImageStretched, DrawImageRotated, DrawImageQuad) is reported with its
+// handle, the current draw target and blend, and where the image's corners
+// land on the target, clockwise from its top-left (the image's own top-left,
+// top-right, bottom-right and bottom-left; a mirrored draw lists them as they
+// land). The picture maps onto the two triangles (0, 1, 2) and (0, 2, 3).
+struct ImageDrawReport {
+  int handle;
+  int target;
+  int blendMode, blendParam;
+  double corners[4][2];
+};
+using ImageDrawHook = void (*)(const ImageDrawReport& report);
+// nullptr (the default): nothing is reported.
+void SetImageDrawHook(ImageDrawHook hook);
+
+// Copies an image's pixels (0xAARRGGBB, row by row, w x h) on the software
+// path. Returns false (nothing copied) for a handle that is not a live image.
+bool ReadImagePixels(int handle, std::vector<unsigned int>& pixels, int& w, int& h);
+// The file an image was loaded or cut from; "" when it has none or the
+// handle is not a live image.
+std::string GetImageFile(int handle);

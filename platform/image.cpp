@@ -414,15 +414,28 @@ int DrawTextureAt(int texture, const SDL_Rect& source, int x, int y, const Pixel
   return SDL_RenderCopy(backend.renderer, PrepareTexture(texture, blend), &source, &dst) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// Reports an image drawn upright at w x h with its top-left at (x, y).
+void ReportUprightDraw(int handle, double x, double y, double w, double h) {
+  if (imageDrawHook == nullptr) return;
+  const double corners[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  ReportImageDraw(handle, corners);
+}
+
+}  // namespace
+
 int DrawImage(int x, int y, int handle, bool transparent) {
   ResourceRecord* r = FindDrawable(handle);
   if (!r || !backend.started) return -1;
+  ReportUprightDraw(handle, x, y, r->source.w, r->source.h);
   return BlitImage(*r, x, y, ImageBlend(*r, transparent));
 }
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, bool transparent) {
   ResourceRecord* r = FindDrawable(handle);
   if (!r || !backend.started) return -1;
+  ReportUprightDraw(handle, x1, y1, x2 - x1, y2 - y1);
   // A rectangle given right to left or bottom to top mirrors the image.
   int flip = SDL_FLIP_NONE;
   if (x2 < x1) {
@@ -458,13 +471,25 @@ int DrawImageRotated(double x, double y, double scale, double angle, int handle,
   ResourceRecord* r = FindDrawable(handle);
   if (!r || !backend.started) return -1;
   const PixelBlend blend = ImageBlend(*r, transparent);
+  const double w = r->source.w, h = r->source.h;
   if (angle == 0.0 && scale == 1.0 && !mirrored) {
     // The common case, far cheaper than the general copy: the centre rounds
     // to the pixel grid the way the left edge is x - w / 2 for whole x.
-    return BlitImage(*r, static_cast<int>(std::floor(x - r->source.w * 0.5 + 0.5)),
-                     static_cast<int>(std::floor(y - r->source.h * 0.5 + 0.5)), blend);
+    const int left = static_cast<int>(std::floor(x - w * 0.5 + 0.5));
+    const int top = static_cast<int>(std::floor(y - h * 0.5 + 0.5));
+    ReportUprightDraw(handle, left, top, w, h);
+    return BlitImage(*r, left, top, blend);
   }
-  const double w = r->source.w, h = r->source.h;
+  if (imageDrawHook != nullptr) {
+    const double c = std::cos(angle) * scale, s = std::sin(angle) * scale, m = mirrored ? -1.0 : 1.0;
+    double corners[4][2];
+    const double u[4] = {-0.5 * w, 0.5 * w, 0.5 * w, -0.5 * w}, v[4] = {-0.5 * h, -0.5 * h, 0.5 * h, 0.5 * h};
+    for (int i = 0; i < 4; i++) {
+      corners[i][0] = x + c * m * u[i] - s * v[i];
+      corners[i][1] = y + s * m * u[i] + c * v[i];
+    }
+    ReportImageDraw(handle, corners);
+  }
   if (backend.softwareDrawing) {
     // Mirrored first, then scaled and turned clockwise about the centre.
     const double c = std::cos(angle) * scale, s = std::sin(angle) * scale, m = mirrored ? -1.0 : 1.0;
@@ -485,6 +510,9 @@ int DrawImageRotated(double x, double y, double scale, double angle, int handle,
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle, bool transparent) {
   ResourceRecord* r = FindDrawable(handle);
   if (!r || !backend.started) return -1;
+  const double corners[4][2] = {{double(x1), double(y1)}, {double(x2), double(y2)}, {double(x3), double(y3)},
+                                {double(x4), double(y4)}};
+  ReportImageDraw(handle, corners);
   const PixelBlend blend = ImageBlend(*r, transparent);
   if (backend.softwareDrawing) {
     const double w = r->source.w, h = r->source.h;

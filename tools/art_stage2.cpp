@@ -222,15 +222,16 @@ void Blades(const ImageAsset& a, Canvas& c) {
   }
 }
 
+// The wall and its blade fill their solid boxes (96 x 256 and 112 x 64).
 void Guillotine(Canvas& c) {
-  Plate(c, 16, 0, 96, 128, GUNMETAL);
-  for (int y = 8; y < 128; y += 24) Hazard(c, 24, y, 80, 8);
+  Plate(c, 0, 0, 96, 256, GUNMETAL);
+  for (int y = 12; y < 256; y += 24) Hazard(c, 8, y, 80, 8);
 }
 
 void GuillotineBlade(Canvas& c) {
-  const double xs[4] = {4, 60, 60, 4}, ys[4] = {20, 8, 56, 44};
-  FillPolygon(c, xs, ys, 4, STEEL);
-  DrawLine(c, 60, 8, 60, 56, 3, BLADE_EDGE);
+  FillRect(c, 0, 0, 112, 64, STEEL);
+  FrameRect(c, 0, 0, 112, 64, Shade(STEEL, 0.6), 2);
+  DrawLine(c, 108, 4, 108, 60, 3, BLADE_EDGE);
 }
 
 void Hammer(Canvas& c, bool head) {

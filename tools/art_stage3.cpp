@@ -155,8 +155,8 @@ bool PaintStage3Art(const ImageAsset& a, Canvas& cv) {
     DrawLine(cv, cv.width / 2.0, 8, cv.width / 2.0, cv.height - 8, 3, TEAL);
   } else if (Is(a, "teki26_8.bmp")) {
     Plate(cv, whole, Shade(STEEL, 0.85));
-    DrawLine(cv, 8, 8, 56, 56, 4, DARK);
-    DrawLine(cv, 56, 8, 8, 56, 4, DARK);
+    DrawLine(cv, 8, 8, cv.width - 8, cv.height - 8, 4, DARK);
+    DrawLine(cv, cv.width - 8, 8, 8, cv.height - 8, 4, DARK);
   } else if (Is(a, "teki26_under.bmp")) {
     FrameRect(cv, 4, 4, 56, 56, Shade(STEEL, 0.6), 3);
   } else if (Is(a, "chuboss.bmp")) {
