@@ -95,15 +95,8 @@ struct KnownFault {
 const std::set<int> ALL = {EASY, NORMAL, HARD};
 
 const std::vector<KnownFault> KNOWN_FAULTS = {
-    // Being mended on other branches.
-    {5, ALL, SOLID_UNDRAWN, "enemy kind 25 sub-type 0", "stage 5 small falling block drawn 64x64 over its 126x62 box"},
-    {5, {NORMAL, HARD}, SOLID_UNDRAWN, "enemy kind 25 sub-type 1", "stage 5 maze bar drawn 64x64 over its 256x64 box"},
-    {5, {HARD}, SOLID_UNDRAWN, "enemy kind 25 sub-type 6", "stage 5 large falling block has no picture"},
-    {5, ALL, RESTART_BLOCKED, "checkpoint 1", "stage 5 restart point near map (2910, 246) in a solid block"},
-    {4, ALL, NO_HIT_CIRCLES, "part kind 25 sub-type 0", "stage 4 extending arm head without hit circles"},
-    {7, {NORMAL, HARD}, BULLET_UNSEEN, "bullet kind 9", "stage 7 fighter laser drawn with the wrong picture"},
-    {7, ALL, PICTURE_NEVER_DRAWN, "data/bullet/standard2/laser1.png", "stage 7 fighter laser picture never drawn"},
-    // Found by these checks, not mended yet (issue 33).
+    // Found by these checks and not mended yet.
+    {7, {NORMAL, HARD}, BULLET_UNSEEN, "bullet kind 9", "stage 7 laser beam harmful where nothing is drawn"},
     {1, ALL, BULLET_UNSEEN, "bullet kind 9", "stage 1 laser beam harmful where nothing is drawn"},
     {1, ALL, NO_HIT_CIRCLES, "part kind 17 sub-type 0", "part kind 17 drawn and hurtable without hit circles"},
     {3, {HARD}, NO_HIT_CIRCLES, "part kind 17 sub-type 0", "part kind 17 drawn and hurtable without hit circles"},
