@@ -292,9 +292,6 @@ struct Pilot {
     std::snprintf(text, sizeof text, "ship view (%.0f, %.0f) map (%.0f, %.0f), rock %s;", player.viewX, player.viewY,
                   mx, my, RockAt(mx, my, mx, my, 4) ? "touching" : "clear");
     std::string out = text;
-    if (getenv("PILOT_DUMP"))
-      for (const Threat& th : threats)
-        if (th.pool != 'b' && th.pool != 'l') std::printf("  %c%d (%.0f,%.0f) r%.0f\n", th.pool, th.kind, th.x, th.y, th.r);
     for (size_t i = 0; i < near.size() && i < 3; ++i) {
       const Threat& th = *near[i].second;
       std::snprintf(text, sizeof text, " %c%d %.0f away moving (%.1f, %.1f)", th.pool, th.kind, near[i].first, th.vx,
