@@ -1,8 +1,8 @@
 #pragma once
-// The idle demo of the title: stage 1 flown by a scripted pilot through the
-// real game (headless, in the run folder that is the working directory),
-// recorded as a normal game records its input, and checked by playing the
-// recording back as the title plays its demo.
+// The idle demo of the title: stage 1 flown by the stage pilot (tools/pilot.h)
+// through the real game (headless, in the run folder that is the working
+// directory), recorded as a normal game records its input, and checked by
+// playing the recording back as the title plays its demo.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ class DemoWatch {
 struct DemoRecording {
   std::string error;          // the game could not be run
   std::vector<int> replay;    // replayBuffer as the recording left it
-  DemoTally recorded;         // the pilot's run
+  DemoTally recorded;         // the pilot's run: its stage frames and whether it died
   DemoTally played;           // the recording played back as the demo
   int attempts = 0;           // runs the pilot needed (each after a death starts from an earlier point)
 };
@@ -51,5 +51,3 @@ struct DemoRecording {
 // again another way), then the recording is played back in demo mode.
 DemoRecording RecordDemo();
 
-// The demo's file bytes (the game's own replay encoding of replayBuffer).
-std::string DemoReplayBytes(const std::vector<int>& replay);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/demo_pilot.h"
+#include "tools/pilot.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_demo: the played-back demo does not show the game as recorded\n");
     return 1;
   }
-  const std::string bytes = DemoReplayBytes(demo.replay);
+  const std::string bytes = ReplayFileBytes(demo.replay);
   std::filesystem::create_directories("data_noenc", ec);
   std::ofstream out("data_noenc/mihon.rpy", std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

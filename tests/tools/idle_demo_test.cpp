@@ -15,6 +15,7 @@
 #include "support/headless_stage.h"
 #include "support/run_folder.h"
 #include "tools/demo_pilot.h"
+#include "tools/pilot.h"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +95,7 @@ TEST(IdleDemo, RecordingItAgainGivesTheBuiltBytes) {
 
   ASSERT_EQ(again.error, "");
   EXPECT_FALSE(again.played.died);
-  EXPECT_TRUE(DemoReplayBytes(again.replay) == built) << "the demo came out different";
+  EXPECT_TRUE(ReplayFileBytes(again.replay) == built) << "the demo came out different";
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// A scripted pilot that flies one stage of a new game through the real game,
+// headless in the run folder that is the working directory, with nothing
+// changed on the game's side: it only presses keys, as a player would, and
+// the game records them as it records any game. When the ship dies (or a
+// boss leaves at its time limit) the pilot goes back to an earlier point of
+// its own run, replaying the bytes it kept up to there, and tries another
+// way; a death it cannot get past is kept and costs a life as usual.
+//
+//   PilotFlight flight;
+//   flight.stage = 3;
+//   flight.difficulty = 1;             // NORMAL
+//   PilotResult r = FlyStage(flight);  // r.replay: the recording
+//   PlayBackStage(flight, r.replay, [] { /* after every stage frame */ });
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+
+// What the game showed of one run of the stage (a try, or a playback).
+struct PilotTally {
+  int stageFrames = 0;     // stage frames run (one replay element each)
+  int livesLost = 0;       // deaths
+  int bossFights = 0;      // times the boss gauge came up after being down a while
+  int bossesDestroyed = 0; // boss death bursts (mid-bosses and bosses)
+  bool cleared = false;        // the stage's boss group was finished
+  bool resultReached = false;  // the result sequence ended and the game went on
+  bool gameOver = false;
+  bool timedOut = false;       // the frame limits ran out first
+  int32_t score = 0;           // when the run ended
+  int16_t resultRank = 0;
+  int16_t upgradePointsEarned = 0;
+  int16_t bossBeatenInTime = 0;  // 3: the bosses were beaten in time
+};
+
+struct PilotFlight {
+  int stage = 1;        // 1..7
+  int difficulty = 1;   // 0 EASY .. 4 ULTRA
+  // > 0: the recording ends after this many stage frames; 0: it goes on
+  // through the stage's result screen.
+  int stopAtStageFrames = 0;
+  // false: no death is kept (a run that cannot get past one fails).
+  bool keepDeaths = true;
+  int maxTries = 600;
+  int maxStageFrames = 40000;
+  double maxSeconds = 0;  // > 0: no new try starts after this long
+  int16_t playbackMode = GAME_MODE_REPLAY;
+  // Before the library starts (after the option files are read), in every
+  // try and in the playback.
+  std::function<void()> afterOptions;
+  // Called as each try starts, and after each of its stage frames.
+  std::function<void()> onTry, observe;
+  // Prints a line on each rollback.
+  bool verbose = false;
+};
+
+struct PilotResult {
+  std::string error;          // "" when the recording was made
+  std::vector<int> replay;    // replayBuffer as the kept run left it
+  PilotTally tally;           // the kept run's
+  int tries = 0;              // runs made (each after the first starts from an earlier point)
+  int deathsKept = 0;         // deaths the pilot could not get past
+};
+
+// Flies the stage until a run reaches its end (the result screen, or
+// stopAtStageFrames) with only the deaths it had to keep.
+PilotResult FlyStage(const PilotFlight& flight);
+
+// Plays a recording of the stage back through the game's own playback,
+// drawing nothing; afterStageFrame (may be empty) is called after every
+// stage frame. -> what the playback showed.
+PilotTally PlayBackStage(const PilotFlight& flight, const std::vector<int>& replay,
+                         const std::function<void()>& afterStageFrame);
+
+// The game's replay file bytes of a recording (the low byte of each element).
+std::string ReplayFileBytes(const std::vector<int>& replay);
