@@ -142,7 +142,7 @@ void SetUpBeam(EnemyBullet& b, const BeamStyle& style) {
   b.blendMode = style.blendMode;
   b.blendParam = 255;
   b.terrainMode = 0;
-  b.harmful = 1;
+  b.harmful = aimLine ? 0 : 1;  // an aim line only shows the charge: it tests nothing and never hurts
   b.attached = 1;
   b.beamLength = 0;
   b.beamHalfWidth = int16_t(aimLine ? 8 : width);

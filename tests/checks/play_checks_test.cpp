@@ -96,10 +96,7 @@ const std::set<int> ALL = {EASY, NORMAL, HARD};
 
 const std::vector<KnownFault> KNOWN_FAULTS = {
     // Found by these checks and not mended yet.
-    {7, {NORMAL, HARD}, BULLET_UNSEEN, "bullet kind 9", "stage 7 laser beam harmful where nothing is drawn"},
-    {1, ALL, BULLET_UNSEEN, "bullet kind 9", "stage 1 laser beam harmful where nothing is drawn"},
-    {1, ALL, NO_HIT_CIRCLES, "part kind 17 sub-type 0", "part kind 17 drawn and hurtable without hit circles"},
-    {3, {HARD}, NO_HIT_CIRCLES, "part kind 17 sub-type 0", "part kind 17 drawn and hurtable without hit circles"},
+    {7, {NORMAL, HARD}, BULLET_UNSEEN, "bullet kind 9", "stage 7 burning laser (half width 24) shows nothing at its muzzle"},
     {1, {HARD}, RESTART_BLOCKED, "checkpoint 4", "stage 1 HARD restart point inside wall kind 31 sub-type 1"},
     {2, ALL, SHOT_MISSES, "part kind 27 sub-type 3", "stage 2 part 27 sub-type 3 has no circle at its drawn centre"},
     {2, ALL, RESTART_BLOCKED, "checkpoint 4", "stage 2 restart point inside part kind 25 sub-type 1"},

@@ -319,3 +319,25 @@ TEST_F(EnemyWorld, WalkerLegKeepsItsLiftWhileTheOwnerStandsStill) {
 }
 
 }  // namespace
+
+// A hip is a target for the walker's hits only where it has circles: the heavy
+// walker's hip has none, so it is no target at all.
+TEST_F(EnemyWorld, BipedHipIsATargetOnlyWithCircles) {
+  struct Case {
+    const char* what;
+    void (*update)(EnemyPart&);
+    int16_t hitMode;
+    bool circles;
+  };
+  const Case cases[] = {{"light", UpdateBipedLegPart, 2, true}, {"heavy", UpdateHeavyBipedLegPart, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    EnemyPart& hip = AddPart(AddEnemy(200, 300, 200), 0, false, 1);
+    hip.frame = 0;
+    c.update(hip);
+    ASSERT_EQ(hip.state, 2);
+    EXPECT_EQ(hip.hitMode, c.hitMode);
+    EXPECT_EQ(hip.hitRadius[0] >= 1, c.circles);
+  }
+}

@@ -164,7 +164,8 @@ TEST_F(Laser, FadesWhereItWasWhenItsPartIsFreed) {
   EXPECT_TRUE(beam->kind < 0 || beam->state == 0);
 }
 
-// The body's picture by enemy set and width: the set's laser, or the aim line.
+// The body's picture by enemy set and width: the set's laser, or the aim line,
+// which only shows the charge and so is harmless.
 class LaserPicture : public EnemyWorld {};
 
 TEST_F(LaserPicture, LaserAndAimLineOfBothSets) {
@@ -172,8 +173,9 @@ TEST_F(LaserPicture, LaserAndAimLineOfBothSets) {
     int16_t set;
     int32_t width;
     int16_t image;
+    uint8_t harmful;
   };
-  const Case cases[] = {{0, 24, 0}, {0, 0, 9}, {1, 24, 0}};
+  const Case cases[] = {{0, 24, 0, 1}, {0, 0, 9, 0}, {1, 24, 0, 1}, {1, 0, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "set " << c.set << " width " << c.width);
     SetUp();
@@ -185,6 +187,7 @@ TEST_F(LaserPicture, LaserAndAimLineOfBothSets) {
     UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
     ASSERT_EQ(b->state, 2);
     EXPECT_EQ(b->beamImage, c.image);
+    EXPECT_EQ(b->harmful, c.harmful);
   }
 }
 
