@@ -154,7 +154,8 @@ void PlaceStageKinds(const std::vector<PathSegment>& path, MapImage& map, bool h
   v = ViewAt(path, AT_WALKERS + 27);
   Put(map, 31, 3, v.col + VIEW_COLUMNS, v.row + 6, 0, -1);  // turrets below, it rises to fetch
   if (hard) {
-    v = ViewAt(path, AT_WALKERS + 40);
+    // Well ahead of where the mid-boss's checkpoint puts the ship.
+    v = ViewAt(path, AT_WALKERS + 48);
     Put(map, 31, 3, v.col + VIEW_COLUMNS, v.row + 5, 1);
   }
 

@@ -117,8 +117,11 @@ StageDescription DescribeStage2() {
       OnCeiling(BLADE, 304, 0),
       InAir(GUILLOTINE, 310, -1, 6),
       InAir(23, 313, 1, 7),
-      In(HAMMER, 3, 318, Place::CEILING, 0, 0),
-      OnCeiling(CEILING, 322, 1, true),
+      // The last hammer and the hard map's last ceiling hang clear of the
+      // last checkpoint's view (column 233 on), where a restart would build
+      // them swinging or lowering through the ship.
+      In(HAMMER, 3, 314, Place::CEILING, 0, 0),
+      OnCeiling(CEILING, 315, 1, true),
       OnFloor(RELAY, 328, -1),
       OnFloor(3, 332, -1),
       // The boss comes into view at the end of the flat stretch.

@@ -97,12 +97,9 @@ const std::set<int> ALL = {EASY, NORMAL, HARD};
 const std::vector<KnownFault> KNOWN_FAULTS = {
     // Found by these checks and not mended yet.
     {7, {NORMAL, HARD}, BULLET_UNSEEN, "bullet kind 9", "stage 7 burning laser (half width 24) shows nothing at its muzzle"},
-    {1, {HARD}, RESTART_BLOCKED, "checkpoint 4", "stage 1 HARD restart point inside wall kind 31 sub-type 1"},
     {2, ALL, SHOT_MISSES, "part kind 27 sub-type 3", "stage 2 part 27 sub-type 3 has no circle at its drawn centre"},
-    {2, ALL, RESTART_BLOCKED, "checkpoint 4", "stage 2 restart point inside part kind 25 sub-type 1"},
     {2, ALL, SOLID_UNDRAWN, "part kind 24 sub-type 2", "stage 2 mid-boss part picture 96x96 over a 64x128 box"},
     {4, ALL, SHOT_MISSES, "enemy kind 24 sub-type 3", "stage 4 boss has no circle at its drawn centre"},
-    {6, ALL, RESTART_BLOCKED, "checkpoint 1", "stage 6 restart point inside part kind 26 sub-type 3"},
 };
 
 
