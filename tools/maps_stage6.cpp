@@ -195,11 +195,8 @@ void Finish(const StageDescription& d, MapImage& map, bool hard) {
 
 StageDescription DescribeStage6() {
   StageDescription d = BaseStageDescription(6, 1, 3);
-  // The second checkpoint comes just before the mid-boss's stop, past the
-  // wide wall of cell 44 and the standing pipe of cell 50, which a restart
-  // would otherwise build around the ship.
-  d.path = {{SCROLL_RIGHT, 70, 18, true},
-            {SCROLL_RIGHT, 42, 18, true},
+  d.path = {{SCROLL_RIGHT, 64, 18, true},
+            {SCROLL_RIGHT, 48, 18, true},
             {SCROLL_DOWN, 24, 18, true},
             {SCROLL_RIGHT, 64, 18, true}};
   d.boundPoints = 2;

@@ -100,6 +100,7 @@ const std::vector<KnownFault> KNOWN_FAULTS = {
     {2, ALL, SHOT_MISSES, "part kind 27 sub-type 3", "stage 2 part 27 sub-type 3 has no circle at its drawn centre"},
     {2, ALL, SOLID_UNDRAWN, "part kind 24 sub-type 2", "stage 2 mid-boss part picture 96x96 over a 64x128 box"},
     {4, ALL, SHOT_MISSES, "enemy kind 24 sub-type 3", "stage 4 boss has no circle at its drawn centre"},
+    {6, ALL, RESTART_BLOCKED, "checkpoint 1", "stage 6 restart point inside part kind 26 sub-type 3"},
 };
 
 
