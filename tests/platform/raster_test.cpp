@@ -107,16 +107,24 @@ Rgb RaggedKeyed(int x, int y) {
                                        << actual[first];
 }
 
-TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
-  struct Image {
-    const char* what;
-    int handle;
-  } images[] = {
+struct NamedImage {
+  const char* what;
+  int handle;
+};
+
+// The two whole images the pixel comparisons draw: one of partial alpha and a
+// ragged colour-keyed sprite.
+std::vector<NamedImage> LoadWholeImages(const std::string& scratch) {
+  return {
       {"alpha pattern", LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str())},
       {"ragged colour-keyed sprite", LoadImageFile(WriteBmp(scratch + "/ragged.bmp", 64, 48, RaggedKeyed).c_str())},
   };
+}
+
+TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
+  const std::vector<NamedImage> images = LoadWholeImages(scratch);
   if (!RasterUseVectorLoops(true)) GTEST_SKIP() << "no 8-wide loops on this processor";
-  for (const Image& image : images) {
+  for (const NamedImage& image : images) {
     SCOPED_TRACE(image.what);
     ASSERT_GT(image.handle, 0);
     RasterUseVectorLoops(true);
@@ -145,15 +153,9 @@ TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
   ASSERT_EQ(LoadImageCells(WriteBmp(scratch + "/cells.bmp", 64, 24, RaggedAndEmptyCells).c_str(), 2, 2, 1, 32, 24,
                            cells, false),
             0);
-  struct Image {
-    const char* what;
-    int handle;
-  } images[] = {
-      {"alpha pattern", LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str())},
-      {"ragged colour-keyed sprite", LoadImageFile(WriteBmp(scratch + "/ragged.bmp", 64, 48, RaggedKeyed).c_str())},
-      {"ragged cell", cells[0]},
-      {"empty cell", cells[1]},
-  };
+  std::vector<NamedImage> images = LoadWholeImages(scratch);
+  images.push_back({"ragged cell", cells[0]});
+  images.push_back({"empty cell", cells[1]});
   auto drawAll = [](int image) {
     std::vector<unsigned int> pixels = DrawEveryKind(image);
     int target = CreateDrawTarget(320, 200, true);
@@ -185,7 +187,7 @@ TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
     pixels.insert(pixels.end(), turned.begin(), turned.end());
     return pixels;
   };
-  for (const Image& image : images) {
+  for (const NamedImage& image : images) {
     SCOPED_TRACE(image.what);
     ASSERT_GT(image.handle, 0);
     for (bool vector : {true, false}) {
