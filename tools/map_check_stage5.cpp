@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ constexpr double SLOW_ZONE_FIRST = 2848, SLOW_ZONE_LAST = 3360;
 constexpr double WATER_SECTION_END = 8640;
 constexpr int RESET_REACH = 32;  // columns after a checkpoint within which gravity and water are set again
 constexpr int VIEW_COLUMNS = 24;
+// The falling maze holds the scroll at full speed as long as it lives, until
+// its reference point (half its 16 x 32 cells right of and below its cell,
+// less 16) lies further outside the view than its half diagonal. A map enemy
+// sets up as its cell passes 16 pixels beyond the view's right edge.
+constexpr double MAZE_HALF_W = 16 * 32 / 2, MAZE_HALF_H = 32 * 32 / 2;
+constexpr double VIEW_WIDTH = 768, SET_UP_BEYOND_VIEW = 16;
 
 struct Placed {
   int col, row, band, kind, param, direction;
@@ -58,12 +65,13 @@ bool SetsGravityOrWater(const Placed& p) {
 std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
   if (rules.kind != MapKind::STAGE) return {};
   const std::vector<Placed> enemies = Enemies(map);
-  int bosses = 0, mazes = 0, firstReset = -1, mazeCol = -1;
+  int bosses = 0, mazes = 0, firstReset = -1, mazeCol = -1, midBossCol = -1, midBossRow = -1;
   for (const Placed& p : enemies) {
     if (p.kind == 24) {
       if (p.band < 2) return "boss-band: the boss in band " + std::to_string(p.band) + AtCell(p.col, p.row);
       ++bosses;
     }
+    if (p.kind == 28 && p.band >= 2) midBossCol = p.col, midBossRow = p.row;
     if (p.kind == 32 && p.band < 2) return "pulse-flyer-band: a pulse flyer in band " + std::to_string(p.band) + AtCell(p.col, p.row);
     if (p.band < 2) continue;
     if (p.kind == 25 && p.param == 2) {
@@ -83,6 +91,11 @@ std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
   }
   if (bosses != 1) return "boss-band: " + std::to_string(bosses) + " bosses where the arena holds one";
   if (mazes == 0) return "maze-zone: no falling maze";
+  // The mid-boss stops the scroll and waits for it to stand still before it
+  // flies in: a maze still alive then would start the scroll again.
+  const double mazeGoneAt = MapX(mazeCol) + MAZE_HALF_W - 16 + std::hypot(MAZE_HALF_W, MAZE_HALF_H);
+  if (midBossCol >= 0 && MapX(midBossCol) - SET_UP_BEYOND_VIEW - VIEW_WIDTH <= mazeGoneAt)
+    return "midboss-after-maze: the mid-boss sets up while the falling maze lives" + AtCell(midBossCol, midBossRow);
   // A restart resets gravity and water: every checkpoint after the first one
   // past which they were changed is followed by what sets them again.
   for (int row = 0; row < map.height; ++row)

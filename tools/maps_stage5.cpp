@@ -63,7 +63,9 @@ StageDescription DescribeStage5() {
       InBand(3, KIND_GRAVITY, 70, GRAVITY_SWITCH, 6),
       InBand(5, KIND_GRAVITY, 77, GRAVITY_GENERATOR, 8),
       InAir(KIND_PULSE_FLYER, 96, -1, 5),
-      InBand(3, KIND_MIDBOSS, 112, -1, 6),
+      // The mid-boss comes in only once the maze has left the view far
+      // enough to end: a live maze would start the scroll it stops again.
+      InBand(3, KIND_MIDBOSS, 116, -1, 6),
       // The shaft down (checkpoint at cell 150).
       InBand(5, KIND_GRAVITY, 152, GRAVITY_GENERATOR, 8),
       InAir(KIND_PULSE_FLYER, 158, -1, 4, true),

@@ -91,6 +91,12 @@ TEST(Stage5MapRules, BrokenMapsNameTheirRule) {
                m.SetCode(LAYER_MARKER, mazeCol - 8, row, 81);
              }
        }},
+      {"midboss-after-maze", [](MapImage& m) {
+         // The mid-boss four columns nearer the maze, where it used to be.
+         int col, row;
+         ASSERT_TRUE(FindCode(m, 112 + 28, -1, col, row));
+         MoveCode(m, 112 + 28, -1, col - 4);
+       }},
       {"checkpoint-reset", [](MapImage& m) {
          // Every gravity and water object after column 250 taken away.
          for (int row = 0; row < m.height; ++row)

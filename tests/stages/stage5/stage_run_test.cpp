@@ -20,7 +20,7 @@
 namespace {
 
 struct Lived {
-  bool gravityDown = false, gravityUp = false, underWater = false;
+  bool gravityDown = false, gravityUp = false, underWater = false, dashers = false;
 };
 Lived lived;
 
@@ -30,22 +30,45 @@ void Observe() {
   if (gravity < 0) lived.gravityUp = true;
   if ((waterMode < 0 && player.viewY < waterLevel) || (waterMode > 0 && player.viewY > waterLevel))
     lived.underWater = true;
+  for (const Enemy& e : enemies)
+    if (e.kind == 29 && e.state == 2) lived.dashers = true;
 }
 
 int bodyOpenFrames = 0;
 
-// The generic pilot, but during the boss fight it goes for the nearest open
-// claw tip (or the opened body) wherever it is, from its left; it gives the
-// opened core time for a ring or two before it shoots at the body.
+// The mid-boss's core while it is open, as a target point.
+bool OpenMidBossCore(double& x, double& y) {
+  for (const Enemy& e : enemies) {
+    if (e.kind != 28 || e.state != 2 || e.backParts[0] < 0) continue;
+    const EnemyPart& core = enemyParts[e.backParts[0]];
+    if (core.state != 2 || core.hp <= 0) continue;
+    x = core.viewX, y = core.viewY;
+    return true;
+  }
+  return false;
+}
+
+// The generic pilot, but once the mid-boss has let out its dashers it lines
+// up left of the mid-boss's open core, and
+// during the boss fight it goes for the nearest open claw tip (or the opened
+// body) wherever it is, from its left; it gives the opened core time for a
+// ring or two before it shoots at the body.
 void Pilot() {
   const Enemy* boss = nullptr;
   for (const Enemy& e : enemies)
     if (e.kind == 24 && e.state == 2 && e.inBossGroup == 1) boss = &e;
+  double tx = 0, ty = 0;
+  if (stageNumber == 5 && lived.dashers && OpenMidBossCore(tx, ty)) {
+    HoldKeysToward(player.viewX, player.viewY, std::clamp(tx - 110, -360.0, 300.0), ty, 8, 4);
+    SetHeadlessKeyState(keyShot, true);
+    return;
+  }
   if (stageNumber != 5 || boss == nullptr || boss->phase < 0) {
     FlyTowardNearestEnemy();
     return;
   }
-  double bestD = 1e18, tx = boss->viewX, ty = boss->viewY;
+  double bestD = 1e18;
+  tx = boss->viewX, ty = boss->viewY;
   auto consider = [&](double x, double y) {
     double d = (x - player.viewX) * (x - player.viewX) + (y - player.viewY) * (y - player.viewY);
     if (d < bestD) bestD = d, tx = x, ty = y;
