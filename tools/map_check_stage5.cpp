@@ -60,14 +60,15 @@ std::vector<PlacedSolid> Stage5PlacedSolids(const MapImage& map) {
   for (const Placed& p : Enemies(map)) {
     if (!IsMaze(p)) continue;
     const double huge = 1e9;
-    solids.push_back({p.col, p.row, p.col * 32.0 - 32, -huge, (p.col + MAZE_COLUMNS - 1) * 32.0, huge, "the falling maze"});
+    solids.push_back(
+        {p.col, p.row, p.col * 32.0 - 32, -huge, (p.col + MAZE_COLUMNS - 1) * 32.0, huge, "the falling maze"});
   }
   return solids;
 }
 
-// Stage 5's own rules: the maze within its slowdown zone, the water section and the carrier before it ends, gravity
-// and water set again after each later checkpoint, and the bands and facings
-// its kinds need.
+// Stage 5's own rules: the maze within its slowdown zone, the water section
+// and the carrier before it ends, gravity and water set again after each
+// later checkpoint, and the bands and facings its kinds need.
 std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
   if (rules.kind != MapKind::STAGE) return {};
   const std::vector<Placed> enemies = Enemies(map);

@@ -136,10 +136,10 @@ struct Stage6Check {
   }
 };
 
-// The solids placed by the map. A regenerating wall: its anchor stands at the cell's centre + (32, 32),
-// its frames at + (16, 16) and, on sub-type 0, + (80, 16) from the anchor;
-// the blocks of a frame lie within 24 x 16 of it, each of radius 16 and
-// nudged by up to 5.
+// The solids placed by the map. A regenerating wall: its anchor stands at
+// the cell's centre + (32, 32), its frames at + (16, 16) and, on sub-type 0,
+// + (80, 16) from the anchor; the blocks of a frame lie within 24 x 16 of it,
+// each of radius 16 and nudged by up to 5.
 constexpr double WALL_FRAME_X = 64, WALL_FRAME_Y = 64, WIDE_WALL_SECOND_FRAME = 64;
 constexpr double WALL_FRAME_REACH_X = 24 + 16 + 5, WALL_FRAME_REACH_Y = 16 + 16 + 5;
 // A pipe of n cells runs from its cell along its direction (0 across, any
