@@ -445,7 +445,7 @@ constexpr GraphicsLoad kLoads[] = {
     EC(2, 31, 0, D_S2 "blade.bmp", 2, 1, 2, 192, 64),
     EW(2, 32, 0, D_S2 "giro.bmp", 96, 256),
     PC(2, 24, 0, D_S2 "chuboss_part00.bmp", 2, 1, 2, 384, 96),
-    PW(2, 24, 2, D_S2 "chuboss_part01.bmp", 96, 96),
+    PW(2, 24, 2, D_S2 "chuboss_part01.bmp", 64, 128),
     PC(2, 24, 4, D_S2 "chuboss_houdai.bmp", 2, 1, 2, 64, 32),
     PW(2, 25, 0, D_S2 "hammer01.bmp", 96, 192),
     PW(2, 25, 1, D_S2 "hammer02.bmp", 96, 192),

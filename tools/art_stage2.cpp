@@ -133,9 +133,11 @@ void Bars(const ImageAsset& a, Canvas& c) {
   }
 }
 
+// A ring block: a plate over the whole of its 64x128 solid box, the hazard
+// band across its middle.
 void RingBlock(Canvas& c) {
-  Plate(c, 16, 4, 64, 88, GUNMETAL);
-  Hazard(c, 20, 40, 56, 14);
+  Plate(c, 0, 0, c.width, c.height, GUNMETAL);
+  Hazard(c, 4, c.height / 2 - 7, c.width - 8, 14);
 }
 
 void Drone(const ImageAsset& a, Canvas& c) {

@@ -25,6 +25,11 @@ constexpr int VIEW_COLUMNS = 24;
 constexpr int VIEW_ROWS = 12;
 constexpr int MAX_CHECKPOINTS = 9;
 constexpr int MAX_SIMULATED_FRAMES = 60 * 60 * 30;  // half an hour of scrolling
+// Where a restart puts the ship in the view (from the checkpoint cell's
+// top-left), how long it must stay clear when left alone, and how far.
+constexpr double RESTART_SHIP_X = 224, RESTART_SHIP_Y = 192;
+constexpr int RESTART_CLEAR_FRAMES = 120;
+constexpr double SHIP_CLEARANCE = 8;
 
 // Kinds 18 and 19 have no handler and 20, 21 are spawned by the ship itself;
 // 4, 16, 17 exist only in the second enemy set and 13, 14 only in the first.
@@ -53,6 +58,7 @@ std::string CheckSpawnParam(int kind, int param, int enemySet) {
 struct Markers {
   int checkpointCol[MAX_CHECKPOINTS], checkpointRow[MAX_CHECKPOINTS];
   int checkpointCount[MAX_CHECKPOINTS] = {};
+  int checkpointDirection[MAX_CHECKPOINTS] = {}, checkpointSpeed[MAX_CHECKPOINTS] = {};  // their command codes
   int bossGroup = 0;
   int boundSet[4] = {};
   int loopStartCol[2] = {-1, -1}, loopStartRow[2] = {-1, -1};
@@ -205,6 +211,43 @@ struct ScrollSimulation {
   }
 };
 
+std::vector<PlacedSolid> PlacedSolids(const MapImage& map, int stage) {
+  switch (stage) {
+    case 5: return Stage5PlacedSolids(map);
+    case 6: return Stage6PlacedSolids(map);
+    default: return {};
+  }
+}
+
+// A restart builds what lies in the checkpoint's view around the ship, and
+// the scroll brings in what follows; the ship, left alone, rides along with
+// the view by the checkpoint's commands.
+std::string CheckRestartsClear(const MapImage& map, const Markers& marks, int checkpoints, const MapRules& rules) {
+  const std::vector<PlacedSolid> solids = PlacedSolids(map, rules.stage);
+  for (int k = 0; k < checkpoints && !solids.empty(); ++k) {
+    const int col = marks.checkpointCol[k], row = marks.checkpointRow[k];
+    double cs, sn;
+    DirectionVector(SnapDirection(marks.checkpointDirection[k] * 64), cs, sn);
+    const double travel = (marks.checkpointSpeed[k] - 16) * 0.5 * RESTART_CLEAR_FRAMES;
+    const double dx = cs * travel, dy = sn * travel;
+    const double x0 = col * 32.0 + RESTART_SHIP_X, y0 = row * 32.0 + RESTART_SHIP_Y;
+    const double left = std::min(x0, x0 + dx) - SHIP_CLEARANCE, right = std::max(x0, x0 + dx) + SHIP_CLEARANCE;
+    const double top = std::min(y0, y0 + dy) - SHIP_CLEARANCE, bottom = std::max(y0, y0 + dy) + SHIP_CLEARANCE;
+    // The cells a restart spawns at once, and those the view passes meanwhile.
+    const int firstCol = col - 1 + static_cast<int>(std::floor(std::min(dx, 0.0) / 32));
+    const int lastCol = col + VIEW_COLUMNS + static_cast<int>(std::ceil(std::max(dx, 0.0) / 32));
+    const int firstRow = row - 1 + static_cast<int>(std::floor(std::min(dy, 0.0) / 32));
+    const int lastRow = row + VIEW_ROWS + static_cast<int>(std::ceil(std::max(dy, 0.0) / 32));
+    for (const PlacedSolid& s : solids) {
+      if (s.col < firstCol || s.col > lastCol || s.row < firstRow || s.row > lastRow) continue;
+      if (s.right < left || s.left > right || s.bottom < top || s.top > bottom) continue;
+      return RuleFailure("restart-clear", "a ship restarting at checkpoint " + std::to_string(k) + " meets " +
+                                               s.what + " placed" + AtCell(s.col, s.row));
+    }
+  }
+  return {};
+}
+
 std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
   if (map.layers != 5) return RuleFailure("layer-count", "a stage map has 5 layers, this has " + std::to_string(map.layers));
   if (map.width > 480 || map.height > 400)
@@ -268,6 +311,7 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
       return RuleFailure("checkpoint-commands", "checkpoint " + std::to_string(k) + " lacks a " +
                                              (direction >= 0 ? "speed" : "direction") +
                                              " command within 2 cells");
+    marks.checkpointDirection[k] = direction, marks.checkpointSpeed[k] = speed;
   }
   if (marks.bossGroup != rules.bossGroupMarkers)
     return RuleFailure("boss-group", std::to_string(marks.bossGroup) + " boss-group markers, the stage needs " +
@@ -277,8 +321,10 @@ std::string CheckStageMap(const MapImage& map, const MapRules& rules) {
       return RuleFailure("loops", "loop " + std::to_string(z) + " lacks its start or end marker");
   for (int p = 0; p < rules.boundPoints; ++p)
     if (!marks.boundSet[p]) return RuleFailure("bound-points", "bound point " + std::to_string(p) + " is not set");
+  std::string error = CheckRestartsClear(map, marks, checkpoints, rules);
+  if (!error.empty()) return error;
   ScrollSimulation sim{map, marks, checkpoints, rules};
-  std::string error = sim.Run();
+  error = sim.Run();
   if (error.empty() && sim.restartsTaken < rules.scrollRestarts.size())
     return RuleFailure("scroll-path", "the scroll never stops at the restart cell" +
                                    AtCell(rules.scrollRestarts[sim.restartsTaken].col,

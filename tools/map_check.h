@@ -33,6 +33,11 @@
 //                    same terrain-layer cells; a loop's seam (the view a
 //                    loop jumps back to) is the one repeat allowed; a view
 //                    of open air alone shows no terrain
+//   restart-clear    a ship restarting at a checkpoint, left alone, is
+//                    clear of every solid object the map places for its
+//                    first seconds: where the restart puts it and wherever
+//                    the scroll carries it meanwhile (the solid kinds are
+//                    the stage's own, see PlacedSolids)
 //
 // Each stage adds the rules its own kinds need (map_check_stageN.cpp), named
 // there; they run after the common rules on the stage's maps and mazes.
@@ -84,6 +89,18 @@ std::string FindTerrainRepeat(const MapImage& map, const std::vector<MapCell>& v
 
 // The enemy kind the allocator stores for a spawn code (an enemy-layer cell's code - 1).
 int KindOfSpawnCode(int spawnCode);
+
+// A solid object a stage's map places, as the box in map pixels it may
+// fill: an object that falls or rises fills its columns at every height.
+// Only objects the stage names are listed: those whose box is known from
+// the cell they are placed in.
+struct PlacedSolid {
+  int col = 0, row = 0;  // the cell it is placed in
+  double left = 0, top = 0, right = 0, bottom = 0;
+  std::string what;
+};
+std::vector<PlacedSolid> Stage5PlacedSolids(const MapImage& map);
+std::vector<PlacedSolid> Stage6PlacedSolids(const MapImage& map);
 
 // A stage's own rules, with the map decoded; "" when they hold.
 std::string CheckStage1Map(const MapImage& map, const MapRules& rules);

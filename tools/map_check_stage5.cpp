@@ -12,7 +12,7 @@ constexpr int LAST_CHECKPOINT_MARKER = 88;
 constexpr double SLOW_ZONE_FIRST = 2848, SLOW_ZONE_LAST = 3360;
 constexpr double WATER_SECTION_END = 8640;
 constexpr int RESET_REACH = 32;  // columns after a checkpoint within which gravity and water are set again
-constexpr int VIEW_COLUMNS = 24;
+constexpr int MAZE_COLUMNS = 16;  // the maze map's width: 8 blocks of 2 x 2 cells
 // The falling maze holds the scroll at full speed as long as it lives, until
 // its reference point (half its 16 x 32 cells right of and below its cell,
 // less 16) lies further outside the view than its half diagonal. A map enemy
@@ -56,12 +56,26 @@ bool SetsGravityOrWater(const Placed& p) {
   return p.band >= 2 && (p.kind == 26 || (p.kind == 27 && (p.param == 0 || p.param == 3 || p.param == 4)));
 }
 
+bool IsMaze(const Placed& p) { return p.band >= 2 && p.kind == 25 && p.param == 2; }
+
 }  // namespace
 
-// Stage 5's own rules: the maze within its slowdown zone and out of every
-// checkpoint's view, the water section and the carrier before it ends, gravity
-// and water set again after each later checkpoint, and the bands and facings
-// its kinds need.
+// The falling maze: its blocks stand on its first 16 columns, and it rises
+// and falls through the whole height of the view.
+std::vector<PlacedSolid> Stage5PlacedSolids(const MapImage& map) {
+  std::vector<PlacedSolid> solids;
+  for (const Placed& p : Enemies(map)) {
+    if (!IsMaze(p)) continue;
+    const double huge = 1e9;
+    solids.push_back(
+        {p.col, p.row, p.col * 32.0 - 32, -huge, (p.col + MAZE_COLUMNS - 1) * 32.0, huge, "the falling maze"});
+  }
+  return solids;
+}
+
+// Stage 5's own rules: the maze within its slowdown zone, the water section
+// and the carrier before it ends, gravity and water set again after each
+// later checkpoint, and the bands and facings its kinds need.
 std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
   if (rules.kind != MapKind::STAGE) return {};
   const std::vector<Placed> enemies = Enemies(map);
@@ -74,7 +88,7 @@ std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
     if (p.kind == 28 && p.band >= 2) midBossCol = p.col, midBossRow = p.row;
     if (p.kind == 32 && p.band < 2) return "pulse-flyer-band: a pulse flyer in band " + std::to_string(p.band) + AtCell(p.col, p.row);
     if (p.band < 2) continue;
-    if (p.kind == 25 && p.param == 2) {
+    if (IsMaze(p)) {
       ++mazes;
       mazeCol = p.col;
       if (MapX(p.col) < SLOW_ZONE_FIRST || MapX(p.col) > SLOW_ZONE_LAST)
@@ -101,12 +115,6 @@ std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) {
       int m = map.GetCode(LAYER_MARKER, col, row);
-      // A restart spawns what lies in its view at once: the maze, which spans
-      // the view's height, would be built around the restarting ship.
-      if (m >= FIRST_CHECKPOINT_MARKER && m <= LAST_CHECKPOINT_MARKER && mazeCol >= col - 1 &&
-          mazeCol <= col + VIEW_COLUMNS)
-        return "maze-restart: the falling maze lies in the view of checkpoint " +
-               std::to_string(m - FIRST_CHECKPOINT_MARKER) + " at column " + std::to_string(col);
       if (m <= FIRST_CHECKPOINT_MARKER || m > LAST_CHECKPOINT_MARKER || firstReset < 0 || col <= firstReset) continue;
       bool found = false;
       for (const Placed& p : enemies)

@@ -136,7 +136,40 @@ struct Stage6Check {
   }
 };
 
+// The solids placed by the map. A regenerating wall: its anchor stands at
+// the cell's centre + (32, 32), its frames at + (16, 16) and, on sub-type 0,
+// + (80, 16) from the anchor; the blocks of a frame lie within 24 x 16 of it,
+// each of radius 16 and nudged by up to 5.
+constexpr double WALL_FRAME_X = 64, WALL_FRAME_Y = 64, WIDE_WALL_SECOND_FRAME = 64;
+constexpr double WALL_FRAME_REACH_X = 24 + 16 + 5, WALL_FRAME_REACH_Y = 16 + 16 + 5;
+// A pipe of n cells runs from its cell along its direction (0 across, any
+// other down), its box 16 n + 2 either side of its middle and 16 across.
+constexpr int LONGEST_PIPE = 8;
+
 }  // namespace
+
+std::vector<PlacedSolid> Stage6PlacedSolids(const MapImage& map) {
+  Stage6Check check{map};
+  std::vector<PlacedSolid> solids;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      const int kind = check.Kind(col, row);
+      if (kind == 25) {
+        const double x = col * 32.0 + WALL_FRAME_X, y = row * 32.0 + WALL_FRAME_Y;
+        const double wide = check.Param(col, row) == 0 ? WIDE_WALL_SECOND_FRAME : 0;
+        solids.push_back({col, row, x - WALL_FRAME_REACH_X, y - WALL_FRAME_REACH_Y, x + wide + WALL_FRAME_REACH_X,
+                          y + WALL_FRAME_REACH_Y, "a regenerating wall"});
+      } else if (kind == 32) {
+        const int n = check.Param(col, row) >= 3 && check.Param(col, row) <= LONGEST_PIPE ? check.Param(col, row)
+                                                                                         : LONGEST_PIPE;
+        const double length = 32.0 * n + 2;
+        const bool across = check.Direction(col, row) == 0;
+        solids.push_back({col, row, col * 32.0 - (across ? 2 : 0), row * 32.0 - (across ? 0 : 2),
+                          col * 32.0 + (across ? length : 32), row * 32.0 + (across ? 32 : length), "a pipe"});
+      }
+    }
+  return solids;
+}
 
 std::string CheckStage6Map(const MapImage& map, const MapRules& rules) {
   if (rules.kind != MapKind::STAGE) return {};

@@ -146,8 +146,11 @@ void Finish(const StageDescription& d, MapImage& map, bool hard) {
   s.WallGun(26, true);
   s.Dashers(30, true, false);
   s.Bouncer(36, 7, 1, 448);
-  s.Wall(44, 3, true);
-  s.Pipe(50, 6, 1);
+  // The wide wall stands left of where a restart at the second checkpoint
+  // puts the ship, the standing pipe out of its way while the scroll
+  // carries it on.
+  s.Wall(41, 3, true);
+  s.Pipe(52, 6, 1);
   s.Dashers(56, false, false);
   if (hard) {
     s.Wall(16, 2, false);

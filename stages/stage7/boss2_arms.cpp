@@ -46,8 +46,15 @@ void SetUpArmour(EnemyPart& part, double margin) {
   part.state = 2;
 }
 
+// A beam's body is drawn only while its strength, 8 times the cannon's
+// phase, is above 127; at phase 2 the beam ends and fades out harmless.
+constexpr int16_t BEAM_SHOWN_PHASE = 16;
+constexpr int16_t BEAM_END_PHASE = 2;
+
 // A beam cannon: a warning line, then at phase 90 the beam; both kind-9
-// bullets fade with the countdown in the cannon's phase.
+// bullets fade with the countdown in the cannon's phase. Once the beam's body
+// has faded out, the countdown skips to the beam's end: a beam that no
+// longer shows never burns on unseen.
 void RunBeamCannon(EnemyPart& part, int halfway, double muzzleX, int32_t width) {
   part.aimAngle = part.angle;
   const int32_t start = StretchPeriodOnEasy(130);
@@ -67,6 +74,7 @@ void RunBeamCannon(EnemyPart& part, int halfway, double muzzleX, int32_t width) 
     part.recoil = 16.0;
   }
   --part.phase;
+  if (part.counterD == 1 && part.phase < BEAM_SHOWN_PHASE && part.phase > BEAM_END_PHASE) part.phase = BEAM_END_PHASE;
 }
 
 // Opens one cell every third frame up to open; closes the same way down to closed.

@@ -4,13 +4,16 @@
 //   - every solid object's box in view is covered by the opaque pixels of
 //     what is drawn over it (not counting the background layers and the HUD);
 //   - every enemy or part that can be hurt has hit circles, and a main shot at
-//     the centre where its picture is drawn would hurt it;
+//     the centre where its picture is drawn would hurt it (or, for the few
+//     whose weak spot the stage places aside of that centre, a shot at the
+//     spot its picture shows: AIMED_ASIDE);
 //   - every harmful bullet in view shows a seen pixel within each hit circle;
 // over the whole run every picture file the stage's sheets load for a record
 // that came into view (its kind and sub-type or frame), and every beam picture
 // of the stage once a beam is in play, is drawn at least once; and a restart
 // at each of the stage's checkpoints leaves the ship, held still, clear of the
-// cells and of every solid object for the first seconds.
+// cells and of every solid object for the first seconds. The ending (stage 8)
+// is checked alike, but for the restarts: it has none.
 //
 // A finding names the check, the kind and sub-type, the stage and the first
 // stage frame it was seen on. Faults known and not mended yet are listed in
@@ -55,6 +58,7 @@ constexpr int BOX_STEP = 4;
 constexpr int16_t MAIN_SHOT_RADIUS = 4;   // the gun shot's hit circles
 constexpr int RESTART_CLEAR_FRAMES = 120;  // two seconds to see where the ship is
 constexpr int STAGE_RUN_FRAMES = 12000;
+constexpr int ENDING_STAGE = 8;
 
 constexpr int EASY = 0, NORMAL = 1, HARD = 2;
 constexpr double NO_BEAM = -9999.0;  // a bullet's beam end when it has no beam
@@ -96,13 +100,28 @@ const std::set<int> ALL = {EASY, NORMAL, HARD};
 
 const std::vector<KnownFault> KNOWN_FAULTS = {
     // Found by these checks and not mended yet.
-    {7, {NORMAL, HARD}, BULLET_UNSEEN, "bullet kind 9", "stage 7 burning laser (half width 24) shows nothing at its muzzle"},
-    {2, ALL, SHOT_MISSES, "part kind 27 sub-type 3", "stage 2 part 27 sub-type 3 has no circle at its drawn centre"},
-    {2, ALL, SOLID_UNDRAWN, "part kind 24 sub-type 2", "stage 2 mid-boss part picture 96x96 over a 64x128 box"},
-    {4, ALL, SHOT_MISSES, "enemy kind 24 sub-type 3", "stage 4 boss has no circle at its drawn centre"},
-    {6, ALL, RESTART_BLOCKED, "checkpoint 1", "stage 6 restart point inside part kind 26 sub-type 3"},
 };
 
+// Hurtable records whose weak spot lies aside of their picture's centre, and
+// the point (in the record's own turned frame) a player aims at instead.
+struct AimedAside {
+  int stage;
+  bool part;                      // a part, else an enemy
+  int32_t kind;
+  int32_t firstFrame, lastFrame;  // an enemy's sub-types, a part's frames
+  int16_t x, y;
+};
+
+const AimedAside AIMED_ASIDE[] = {
+    // Stage 4's boss takes damage only through the circle 80 px ahead of its
+    // body's centre, where the shell opens over its weak spot; the core over
+    // the body's centre stops shots unhurt.
+    {4, false, 24, 0, 3, 80, 0},
+    // Stage 2's boss: the mouth core's circle lies 40 px behind the core's
+    // centre, in the mouth; a shot flying at the core from the front meets
+    // it 4 px past the centre, where the core is still drawn.
+    {2, true, 27, 0, 3, 8, 0},
+};
 
 class StageChecks {
  public:
@@ -371,11 +390,23 @@ class StageChecks {
     Note(SHOT_MISSES, what, detail);
   }
 
+  // Where a player aims at a record drawn at (x, y) turned by angle.
+  void AimPoint(bool part, int32_t kind, int32_t frame, double angle, double& x, double& y) const {
+    for (const AimedAside& a : AIMED_ASIDE) {
+      if (a.stage != stage_ || a.part != part || a.kind != kind || frame < a.firstFrame || frame > a.lastFrame)
+        continue;
+      const double ax = RotateOffsetX(x, a.x, a.y, angle), ay = RotateOffsetY(y, a.x, a.y, angle);
+      x = ax, y = ay;
+      return;
+    }
+  }
+
   void CheckHurtables() {
     if (screenLocked != 0) return;  // the hit tests would move the records back onto the view
     for (Enemy& e : enemies) {
       if (e.kind < 0 || !MainShotsTest(e)) continue;
-      const double x = e.mapX, y = e.mapY + e.yOffset;
+      double x = e.mapX, y = e.mapY + e.yOffset;
+      AimPoint(false, e.kind, e.subtype, e.angle, x, y);
       if (e.hitMode >= 2 && e.hp > 0 && e.subtype >= 0 &&
           DrawnThisFrame(enemyGraphs[std::clamp(e.kind, 0, ENEMY_GRAPH_KINDS - 1) * ENEMY_GRAPH_FRAMES +
                                      std::clamp<int>(e.subtype, 0, ENEMY_GRAPH_FRAMES - 1)])) {
@@ -392,7 +423,8 @@ class StageChecks {
         if (p.kind >= PART_GRAPH_KINDS || p.frame >= PART_GRAPH_FRAMES ||
             !DrawnThisFrame(partGraphs[p.kind * PART_GRAPH_FRAMES + p.frame]))
           return;
-        const double px = p.mapX, py = p.mapY + p.yOffset;
+        double px = p.mapX, py = p.mapY + p.yOffset;
+        AimPoint(true, p.kind, p.frame, p.angle, px, py);
         int part = -1;
         double hx = 0, hy = 0;
         int16_t hr = 0;
@@ -468,8 +500,11 @@ TEST_P(PlayChecks, DrawnMatchesPlayed) {
   ASSERT_EQ(run.error, "");
   stageChecks.CheckPicturesDrawn();
 
-  // A restart at each checkpoint: CONTINUE from it, the ship left alone.
-  for (int checkpoint : std::vector<int>(stageChecks.Checkpoints())) {
+  // A restart at each checkpoint: CONTINUE from it, the ship left alone. The
+  // ending is flown on autopilot from its start and offers no CONTINUE: it
+  // has nothing to restart from.
+  const std::vector<int> restarts = c.stage == ENDING_STAGE ? std::vector<int>() : stageChecks.Checkpoints();
+  for (int checkpoint : restarts) {
     StageRunScript restart;
     restart.stage = c.stage;
     restart.difficulty = c.difficulty;
@@ -493,7 +528,7 @@ TEST_P(PlayChecks, DrawnMatchesPlayed) {
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (int stage = 1; stage <= 7; ++stage)
+  for (int stage = 1; stage <= ENDING_STAGE; ++stage)
     for (int difficulty : {EASY, NORMAL, HARD}) cases.push_back({stage, difficulty});
   return cases;
 }

@@ -80,17 +80,6 @@ TEST(Stage5MapRules, BrokenMapsNameTheirRule) {
          ASSERT_TRUE(FindCode(m, 112 + 34, -1, col, row));
          m.SetCode(LAYER_COLLISION, col, row, 224 + 2);  // 128
        }},
-      {"maze-restart", [](MapImage& m) {
-         // The second checkpoint moved to 8 columns left of the maze's cell.
-         int mazeCol, mazeRow;
-         ASSERT_TRUE(FindCode(m, 208 + 25, 2, mazeCol, mazeRow));
-         for (int row = 0; row < m.height; ++row)
-           for (int col = 0; col < m.width; ++col)
-             if (m.GetCode(LAYER_MARKER, col, row) == 81) {
-               m.Set(LAYER_MARKER, col, row, FMF_EMPTY);
-               m.SetCode(LAYER_MARKER, mazeCol - 8, row, 81);
-             }
-       }},
       {"midboss-after-maze", [](MapImage& m) {
          // The mid-boss four columns nearer the maze, where it used to be.
          int col, row;

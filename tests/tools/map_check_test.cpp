@@ -198,3 +198,56 @@ TEST(MapCheck, BackgroundAndMazeLimits) {
   m.SetCode(1, 0, 0, 208 + 47 + 1);  // beyond the kinds a maze spawns
   EXPECT_EQ(CheckMap(EncodeFmf(m), maze).rfind("maze-riders", 0), 0u);
 }
+
+// A ship restarting at a checkpoint, left alone, must not meet a solid object
+// the map places: neither where the restart puts it nor where the scroll
+// carries it in its first two seconds (at speed 1, 120 pixels to the right
+// of the restart spot, which lies 7 cells right of and 6 below the
+// checkpoint's cell).
+TEST(MapCheck, RestartsStayClearOfPlacedSolids) {
+  struct Case {
+    const char* what;
+    int stage;
+    std::function<void(MapImage&)> place;
+    const char* rule;  // "" for a map the rule passes
+  };
+  // A stage-6 wide wall whose first block lies `ahead` pixels right of the
+  // ship at checkpoint 1, in the ship's row.
+  auto wallAhead = [](int ahead) {
+    return [ahead](MapImage& m) {
+      const FoundCell k = FindMarker(m, 81);
+      ASSERT_GE(k.col, 0);
+      const int shipX = k.col * 32 + 224, shipY = k.row * 32 + 192;
+      const int col = (shipX + ahead - 19) / 32, row = (shipY - 64) / 32;
+      m.SetCode(LAYER_ENEMY, col, row, 25 + 8 + 1);  // band 1
+      m.SetCode(LAYER_MARKER, col, row, 32 + 0);
+    };
+  };
+  const Case cases[] = {
+      {"the default stage 5 map", 5, [](MapImage&) {}, ""},
+      {"the default stage 6 map", 6, [](MapImage&) {}, ""},
+      {"a wall over the restart spot", 6, wallAhead(-40), "restart-clear"},
+      {"a wall met after a second and a half", 6, wallAhead(90), "restart-clear"},
+      {"a wall met only after the first seconds", 6, wallAhead(170), ""},
+      {"the falling maze just ahead of the restart spot", 5,
+       [](MapImage& m) {
+         // Checkpoint 1 and its commands moved to 8 columns left of the maze's cell.
+         FoundCell maze;
+         for (int row = 0; row < m.height && maze.col < 0; ++row)
+           for (int col = 0; col < m.width && maze.col < 0; ++col)
+             if (m.GetCode(LAYER_ENEMY, col, row) == 208 + 25 + 1 && m.GetCode(LAYER_MARKER, col, row) == 32 + 2)
+               maze = {col, row};
+         ASSERT_GE(maze.col, 0);
+         MoveCheckpoint1Block(m, maze.col - 8 - FindMarker(m, 81).col);
+       },
+       "restart-clear"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StageDescription d = DescribeStage(c.stage);
+    MapImage map = BuildStageMap(d, false);
+    c.place(map);
+    const std::string message = CheckMap(EncodeFmf(map), RulesForStage(d));
+    EXPECT_EQ(message.substr(0, message.find(':')), c.rule) << message;
+  }
+}
