@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
   resolutionMode = 3;
   BeginNewNormalGame(1, 1);
   std::printf("peak memory after the set-up: %.1f MB\n", PeakMb());
+  // The frames the logo and the title show before a player's first stage.
+  for (int i = 0; i < 30; ++i) {
+    frameDrawn = 1;
+    EndFrame();
+  }
   std::vector<std::vector<double>> loads(9);
   for (int round = 0; round < rounds; ++round) {
     for (int16_t stage = 1; stage <= 8; ++stage) {
