@@ -1,7 +1,8 @@
 // A measuring tool (not a test, not a player feature): in a real window with
 // sound it times the present of a stage frame at two window sizes and each
 // stage's load from its start to its first shown frame (the process's first
-// load apart), then prints the peak memory with every stage loaded once.
+// load apart, after the frames a player sees before it), then prints the peak
+// memory with every stage loaded once.
 //
 //   window_measure <run folder> [rounds]
 //
