@@ -1,5 +1,6 @@
 #include "core/game_flow.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -146,7 +147,43 @@ int16_t GameModeAfterRestart() {
   return GAME_MODE_CONTINUED;
 }
 
+namespace {
+
+// What the set-up block still has to do, in this order. The warm-up makes
+// ready what the first stage load of a process would otherwise touch for the
+// first time (the map's grids, the memory its sheets decode into), so that it
+// is as fast as any later load.
+enum class SetUpLeft : uint8_t { NOTHING, GLOBAL_GRAPHICS_UNBEGUN, GLOBAL_GRAPHICS, COMMON_SOUNDS, WARM_UP };
+SetUpLeft setUpLeft = SetUpLeft::NOTHING;
+
+bool IsPastDeadline(int untilMs) { return untilMs >= 0 && GetMilliseconds() >= untilMs; }
+
+// Writes each page of a block with what it holds, so that its first real use
+// meets a page the system has already given.
+void TouchPages(void* block, size_t size) {
+  auto* bytes = static_cast<volatile unsigned char*>(block);
+  for (size_t i = 0; i < size; i += 4096) bytes[i] = bytes[i];
+}
+
+// The map's grids, which every stage load fills, touched ahead of the first.
+void TouchStageGrids() {
+  TouchPages(backTileGrid, sizeof backTileGrid);
+  TouchPages(terrainTileGrid, sizeof terrainTileGrid);
+  TouchPages(enemyGrid, sizeof enemyGrid);
+  TouchPages(collisionGrid, sizeof collisionGrid);
+  TouchPages(attributeGrid, sizeof attributeGrid);
+  TouchPages(spawnParamGrid, sizeof spawnParamGrid);
+  TouchPages(markerGrid, sizeof markerGrid);
+}
+
+}  // namespace
+
 void RunSetUpBlock() {
+  BeginSetUpBlock();
+  FinishSetUpBlock();
+}
+
+void BeginSetUpBlock() {
   ResetGameState();
   const WindowLayout layout = GetWindowLayout(resolutionMode);
   SetScreenMode(layout.width, layout.height, 32, 60);
@@ -159,16 +196,41 @@ void RunSetUpBlock() {
   ReadStartStages();
   ReadScreenshotCounter();
   ReadBalanceTable();
-  LoadCommonSounds();
   for (int slot = 0; slot < SOUND_SLOT_COUNT; ++slot) {
     soundCooldowns[slot] = 0;
     soundRequests[slot] = 0;
   }
-  LoadGlobalGraphics();
   workScreen = CreateDrawTarget(WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, false);
   screenshotScreen = CreateDrawTarget(WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, false);
   SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+  setUpLeft = SetUpLeft::GLOBAL_GRAPHICS_UNBEGUN;
 }
+
+bool ContinueSetUpBlock(int untilMs) {
+  if (setUpLeft == SetUpLeft::GLOBAL_GRAPHICS_UNBEGUN) {
+    // Begun only now, after the first frame was shown: decoding ahead takes
+    // time from a thread that shares the core with this one.
+    BeginGlobalGraphicsLoad();
+    setUpLeft = SetUpLeft::GLOBAL_GRAPHICS;
+  }
+  if (setUpLeft == SetUpLeft::GLOBAL_GRAPHICS) {
+    if (!ContinueGlobalGraphicsLoad(untilMs)) return false;
+    setUpLeft = SetUpLeft::COMMON_SOUNDS;
+  }
+  if (setUpLeft == SetUpLeft::COMMON_SOUNDS) {
+    if (IsPastDeadline(untilMs)) return false;
+    LoadCommonSounds();
+    TouchStageGrids();
+    setUpLeft = SetUpLeft::WARM_UP;
+  }
+  if (setUpLeft == SetUpLeft::WARM_UP) {
+    if (!PrepareImageMemory(LargestStageSheetBytes(), untilMs)) return false;
+    setUpLeft = SetUpLeft::NOTHING;
+  }
+  return true;
+}
+
+void FinishSetUpBlock() { ContinueSetUpBlock(-1); }
 
 void BeginTitlePass() {
   fastForwardPhase = 0;
@@ -203,6 +265,7 @@ void RunTitleLoop() {
       appRunning = static_cast<uint8_t>(RunLogoSplash());
       if (appRunning == 0) return;
     }
+    FinishSetUpBlock();
     FreeEnemySet();
     appRunning = static_cast<uint8_t>(RunTitleMenu());
     if (appRunning == 0) return;

@@ -9,6 +9,15 @@ enum FrameKind : int { FRAME_NORMAL = 0, FRAME_AIM = 1, FRAME_PAUSE = 2 };
 
 // Loads everything global and makes the two work screens.
 void RunSetUpBlock();
+// The same set-up in two halves, so that the logo shows early: the begin reads
+// the files of records and settings and makes the work screens; what is left
+// (the global graphics, the common sounds and the warm-up of the first stage
+// load) runs in the time the logo's frames leave, each continue until the
+// clock reaches untilMs (a negative untilMs: to the end) -> true once all is
+// done. The finish does what is left at once.
+void BeginSetUpBlock();
+bool ContinueSetUpBlock(int untilMs);
+void FinishSetUpBlock();
 // Title-loop passes (logo, title menu, stage loop) while appRunning is 1.
 void RunTitleLoop();
 // Frees what the set-up loaded and writes the option and record files.

@@ -60,7 +60,8 @@ int GameMain() {
   }
   SetWindowTitle("BRISOKE_FLIT");
   while (true) {
-    RunSetUpBlock();
+    // The title loop's logo shows while the rest of the set-up runs.
+    BeginSetUpBlock();
     if (appRunning == 1) RunTitleLoop();
     RunShutdownWrites();
     if (screenModeRestart != 1) break;

@@ -1,7 +1,10 @@
 #include "core/graphics.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "core/asset_table.h"
@@ -885,16 +888,71 @@ std::span<const ImageCut> ImageCutsOf(const char* path) {
 
 int EnemySetForStage(int stage) { return stage >= 4 && stage <= 6 ? 1 : 0; }
 
-void LoadGlobalGraphics() {
+namespace {
+// The next row of the global set a stepped load has to look at; past the
+// table when no such load is under way.
+size_t nextGlobalRow = std::size(kLoads);
+}  // namespace
+
+void BeginGlobalGraphicsLoad() {
   FreeKeptSheets();
   FreeGlobalTables();  // a second load must not leak the first
-  LoadRows(SET_GLOBAL, 0);
-  globalGraphicsLoaded = true;
+  std::vector<const char*> files;
+  for (const GraphicsLoad& row : kLoads) {
+    if (RowOf(row, SET_GLOBAL, 0)) files.push_back(row.asset.path);
+  }
+  PrefetchImageFiles(files.data(), static_cast<int>(files.size()));
+  globalGraphicsLoaded = true;  // a free now frees what was loaded so far
+  nextGlobalRow = 0;
+}
+
+bool ContinueGlobalGraphicsLoad(int untilMs) {
+  bool loadedOne = false;
+  for (; nextGlobalRow < std::size(kLoads); ++nextGlobalRow) {
+    const GraphicsLoad& row = kLoads[nextGlobalRow];
+    if (!RowOf(row, SET_GLOBAL, 0)) continue;
+    if (untilMs >= 0 && (IsImageFileDecodingAhead(row.asset.path) || (loadedOne && GetMilliseconds() >= untilMs))) {
+      return false;
+    }
+    LoadRow(row);
+    loadedOne = true;
+  }
+  if (!globalGraphicsLoaded) return true;  // freed meanwhile
+  EndImagePrefetch();
   LoadPauseMenuTexts();
+  return true;
+}
+
+void LoadGlobalGraphics() {
+  BeginGlobalGraphicsLoad();
+  ContinueGlobalGraphicsLoad(-1);
+}
+
+size_t LargestStageSheetBytes() {
+  size_t largest = 0;
+  for (int stage = 1; stage <= ENDING_STAGE; ++stage) {
+    std::vector<const char*> files;
+    size_t bytes = 0;
+    for (const GraphicsLoad& row : kLoads) {
+      if (!RowOf(row, SET_MAP, stage) && !RowOf(row, SET_ENEMY, EnemySetForStage(stage)) &&
+          !RowOf(row, SET_STAGE, stage)) {
+        continue;
+      }
+      bool seen = false;
+      for (const char* file : files) seen = seen || std::strcmp(file, row.asset.path) == 0;
+      if (seen) continue;
+      files.push_back(row.asset.path);
+      const ImageAsset& a = row.asset;
+      bytes += static_cast<size_t>(a.cellWidth) * a.columns * a.cellHeight * a.rows * sizeof(std::uint32_t);
+    }
+    largest = std::max(largest, bytes);
+  }
+  return largest;
 }
 
 namespace {
 void FreeGlobalTables() {
+  nextGlobalRow = std::size(kLoads);
   if (globalGraphicsLoaded) {
     FreeTable(shipSheetGraph);
     FreeTable(shipGraphs);

@@ -4,6 +4,7 @@
 // The handles are loaded and freed in sets: the global set, one of the two
 // enemy sets, the current stage's sheets and the current map chip sheets.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int SHIP_GRAPH_COUNT = 17;
@@ -71,6 +72,17 @@ int EnemySetForStage(int stage);
 
 // Global set; also reads the pause-menu texts. Freeing it frees the enemy set too.
 void LoadGlobalGraphics();
+// The same load in steps, so that frames can be shown between them: the begin
+// has the platform decode the set's files ahead, each continue loads the rows
+// whose files are ready until the clock reaches untilMs (at least one such
+// row; a negative untilMs loads all, waiting where it must) -> true once the
+// whole set and the texts are loaded.
+void BeginGlobalGraphicsLoad();
+bool ContinueGlobalGraphicsLoad(int untilMs);
+
+// The most pixel memory (bytes) the sheets of any one stage take: its map
+// sheets, its enemy set and its stage sheets, each file once.
+size_t LargestStageSheetBytes();
 void FreeGlobalGraphics();
 // Loads the stage's enemy set unless it is loaded, freeing the other one first.
 void LoadEnemySet(int stage);

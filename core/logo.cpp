@@ -1,6 +1,7 @@
 #include "core/logo.h"
 
 #include "core/asset_table.h"
+#include "core/game_flow.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/present.h"
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr int FADE_IN_FRAMES = 32;
+// Of each 17 ms logo frame, the time from its start the set-up may take; the
+// drawing, the present and some slack fit in the rest.
+constexpr int SET_UP_SLICE_MS = 9;
 
 const ImageAsset FLOW_IMAGES[] = {
     {"data/demo/logo.bmp", 384, 128, 1, 1, "screen"},
@@ -51,6 +55,8 @@ int RunLogoSplash() {
     PlayRequestedSounds();
     ok = EndFrame();
     if (ok == 0) break;
+    // The rest of the set-up, in the part of the next frame its drawing leaves.
+    ContinueSetUpBlock(lastFrameTime + SET_UP_SLICE_MS);
     stageFrame = (stageFrame + 1) % STAGE_COUNTER_WRAP;
   }
   DeleteHandle(logo);

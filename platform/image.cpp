@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
 
 #include "platform/backend_state.h"
+#include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/file_stream.h"
 #include "platform/handles.h"
@@ -223,6 +225,30 @@ void PrefetchImageFiles(const char* const* paths, int count) {
 }
 
 void EndImagePrefetch() { StopDecodingAhead(); }
+
+bool IsImageFileDecodingAhead(const char* path) { return IsDecodingAhead(path); }
+
+bool PrepareImageMemory(size_t bytes, int untilMs) {
+  // Blocks held between the steps; all freed together once they add up.
+  static std::vector<void*> held;
+  static size_t heldBytes = 0;
+  if (!backend.started || !backend.softwareDrawing || headless.selected) return true;
+  constexpr size_t BLOCK = 4u << 20;
+  constexpr size_t PAGE = 4096;
+  KeepFreedMemory(bytes + BLOCK);
+  while (heldBytes < bytes) {
+    if (untilMs >= 0 && GetMilliseconds() >= untilMs && !held.empty()) return false;
+    auto* block = static_cast<volatile unsigned char*>(std::malloc(BLOCK));
+    if (!block) break;  // what could be had is warm; the loads take the rest fresh
+    for (size_t i = 0; i < BLOCK; i += PAGE) block[i] = 0;
+    held.push_back(const_cast<unsigned char*>(block));
+    heldBytes += BLOCK;
+  }
+  for (void* block : held) std::free(block);
+  held.clear();
+  heldBytes = 0;
+  return true;
+}
 
 namespace {
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // Images: loading whole, cut into cells or as parts of another image, and
 // drawing them plain, stretched, rotated and on four corners. Images without
 // an alpha channel get the transparent colour (SetColorKey) as transparency.
@@ -30,6 +31,18 @@ void PrefetchImageFiles(const char* const* paths, int count);
 // Stops the decoding ahead (after the file it is on) and frees what no load
 // took. Shutting the library down does the same.
 void EndImagePrefetch();
+
+// Whether the worker still has the file to decode: a load of it now would
+// wait for the worker. Lets a caller that must not wait load other things first.
+bool IsImageFileDecodingAhead(const char* path);
+
+// Software path in a window: makes `bytes` of memory ready for the images
+// that loads decode next, touched now and kept by the allocator once freed,
+// so that the first loads meet memory as warm as the later ones do (a fresh
+// page costs its first touch, several microseconds here). Works in steps
+// until the clock reaches untilMs (a negative untilMs: until done) -> true
+// when the memory is ready (at once on the hardware path and headless).
+bool PrepareImageMemory(size_t bytes, int untilMs);
 
 // Makes an image of the w x h rectangle at (x, y) of a loaded image or draw
 // target; it shares the pixels and stays valid when the source is freed.

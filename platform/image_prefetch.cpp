@@ -4,6 +4,8 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -88,6 +90,27 @@ bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out) {
     return true;
   }
   return false;
+}
+
+bool IsDecodingAhead(const char* path) {
+  if (!prefetch.worker.joinable() || !path) return false;
+  std::lock_guard<std::mutex> hold(prefetch.lock);
+  for (const std::unique_ptr<Job>& job : prefetch.jobs) {
+    if (!job->taken && job->path == path) return !job->done;
+  }
+  return false;
+}
+
+void KeepFreedMemory(size_t bytes) {
+#if defined(__GLIBC__)
+  // Blocks up to the largest threshold glibc takes come from the heap, which
+  // gives memory back only when more than `bytes` lie free at its top.
+  constexpr int LARGEST_HEAP_BLOCK = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, LARGEST_HEAP_BLOCK);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(bytes, INT_MAX)));
+#else
+  (void)bytes;
+#endif
 }
 
 void ShareOneHeapAcrossThreads() {

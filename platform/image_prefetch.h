@@ -28,6 +28,9 @@ void StartDecodingAhead(std::vector<std::string> paths, Uint32 key);
 // worker could not decode the file).
 bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out);
 
+// Whether the worker has the file still to decode (asked for, not yet done).
+bool IsDecodingAhead(const char* path);
+
 // Stops the worker after the file it is on and frees what was not taken.
 void StopDecodingAhead();
 
@@ -36,3 +39,8 @@ void StopDecodingAhead();
 // heap of its own, a worker's decoded sheets would raise the peak memory by
 // half a stage). Called before the library starts any thread.
 void ShareOneHeapAcrossThreads();
+
+// Has the heap keep at least `bytes` of freed memory (instead of giving it
+// back to the system) and serve image-sized blocks from the heap, so that
+// memory freed by one load is found touched by the next.
+void KeepFreedMemory(size_t bytes);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/asset_table.h"
@@ -102,6 +103,46 @@ TEST_F(GraphicsSetTest, EnemySetSwitchesOnlyBetweenStagesThreeAndFourAndSixAndSe
     }
   }
   EXPECT_EQ(switches, 2);
+}
+
+// The global set loaded in steps, as the logo's frames load it, fills every
+// entry of its tables with an image of the size the load in one go gives.
+TEST_F(GraphicsSetTest, GlobalSetLoadedInStepsMatchesTheLoadInOneGo) {
+  struct Table {
+    const int* entries;
+    int size;
+  };
+  const Table tables[] = {{shipGraphs, SHIP_GRAPH_COUNT},
+                          {shieldGraphs, SHIELD_GRAPH_COUNT},
+                          {fontGraphs, FONT_GLYPH_COUNT},
+                          {fontSmallGraphs, FONT_GLYPH_COUNT},
+                          {fontHighlightGraphs, FONT_GLYPH_COUNT},
+                          {medalGraphs, MEDAL_GRAPH_COUNT},
+                          {itemGraphs, ITEM_GRAPH_KINDS * ITEM_GRAPH_FRAMES},
+                          {shotGraphs, SHOT_GRAPH_KINDS * SHOT_GRAPH_FRAMES},
+                          {effectGraphs, FIRST_STAGE_EFFECT_KIND * EFFECT_GRAPH_FRAMES},
+                          {&hudFrameGraph, 1},
+                          {&saveSelectGraph, 1}};
+  auto sizes = [&tables] {
+    std::vector<std::pair<int, int>> all;
+    for (const Table& t : tables) {
+      for (int i = 0; i < t.size; ++i) {
+        int w = 0, h = 0;
+        GetImageSize(t.entries[i], &w, &h);
+        all.emplace_back(w, h);
+      }
+    }
+    return all;
+  };
+  LoadGlobalGraphics();
+  const std::vector<std::pair<int, int>> inOneGo = sizes();
+  EXPECT_EQ(IsHandleValid(hudFrameGraph), 1);
+  FreeGlobalGraphics();
+  BeginGlobalGraphicsLoad();
+  int steps = 1;
+  while (!ContinueGlobalGraphicsLoad(0)) ++steps;  // a deadline already past: a row a step
+  EXPECT_GT(steps, 20);
+  EXPECT_EQ(sizes(), inOneGo);
 }
 
 TEST_F(GraphicsSetTest, SetsLoadTheirTablesAndFreeingTwiceFreesNothing) {

@@ -1,6 +1,7 @@
 // A measuring tool (not a test, not a player feature): the game's start-up
 // up to its first present, the logo's first frame, in a real window with
-// sound, timed step by step from the process's start. Each start runs in a
+// sound, timed step by step from the process's start, and then the rest of
+// the set-up, which the game spreads over the logo's frames. Each start runs in a
 // fresh process of this tool, so every one pays what a player's start pays.
 //
 //   startup_measure <run folder> [starts]
@@ -67,7 +68,8 @@ int MeasureOneStart(const char* runFolder) {
     return 1;
   }
   const double atLibrary = BootMs() - start;
-  RunSetUpBlock();
+  // The set-up's first half, as the game runs it before the logo.
+  BeginSetUpBlock();
   const double atSetUp = BootMs() - start;
   // The logo's first frame, as the splash draws it.
   const int logo = LoadImageFile("data/demo/logo.bmp", false);
@@ -80,7 +82,10 @@ int MeasureOneStart(const char* runFolder) {
   SetDrawFilter(FILTER_NEAREST);
   PresentBackBuffer();
   const double atPresent = BootMs() - start;
-  std::printf("%.1f %.1f %.1f %.1f\n", atMain, atLibrary, atSetUp, atPresent);
+  // The rest of the set-up, which the game runs behind the logo's frames.
+  FinishSetUpBlock();
+  const double atRest = BootMs() - start;
+  std::printf("%.1f %.1f %.1f %.1f %.1f\n", atMain, atLibrary, atSetUp, atPresent, atRest);
   std::fflush(stdout);
   _exit(0);  // without the shutdown writes: the run folder stays as it was
 }
@@ -99,23 +104,25 @@ int main(int argc, char** argv) {
   }
   if (argc > 3 && std::strcmp(argv[3], "--one") == 0) return MeasureOneStart(argv[1]);
   const int starts = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-  std::vector<double> steps[4];
+  constexpr int STEPS = 5;
+  std::vector<double> steps[STEPS];
   for (int i = 0; i < starts; i++) {
     const std::string command = std::string("'") + argv[0] + "' '" + argv[1] + "' 1 --one";
     FILE* child = popen(command.c_str(), "r");
     if (!child) return 1;
-    double t[4];
-    const int read = std::fscanf(child, "%lf %lf %lf %lf", &t[0], &t[1], &t[2], &t[3]);
-    if (pclose(child) != 0 || read != 4) {
+    double t[STEPS];
+    const int read = std::fscanf(child, "%lf %lf %lf %lf %lf", &t[0], &t[1], &t[2], &t[3], &t[4]);
+    if (pclose(child) != 0 || read != STEPS) {
       std::fprintf(stderr, "start %d failed\n", i + 1);
       return 1;
     }
-    for (int k = 0; k < 4; k++) steps[k].push_back(t[k]);
+    for (int k = 0; k < STEPS; k++) steps[k].push_back(t[k]);
   }
   std::printf("medians of %d starts, ms since the process started:\n", starts);
   std::printf("  main entered:        %6.1f\n", Median(steps[0]));
   std::printf("  library started:     %6.1f\n", Median(steps[1]));
-  std::printf("  set-up done:         %6.1f\n", Median(steps[2]));
+  std::printf("  set-up before logo:  %6.1f\n", Median(steps[2]));
   std::printf("  first frame shown:   %6.1f\n", Median(steps[3]));
+  std::printf("  rest of the set-up:  %6.1f (what the logo's frames hide)\n", Median(steps[4]));
   return 0;
 }

@@ -1,7 +1,8 @@
 // A measuring tool (not a test, not a player feature): in a real window with
 // sound it times the present of a stage frame at two window sizes and each
 // stage's load from its start to its first shown frame (the process's first
-// load apart), then prints the peak memory with every stage loaded once.
+// load apart, after the frames a player sees before it), then prints the peak
+// memory with every stage loaded once.
 //
 //   window_measure <run folder> [rounds]
 //
@@ -112,6 +113,11 @@ int main(int argc, char** argv) {
   resolutionMode = 3;
   BeginNewNormalGame(1, 1);
   std::printf("peak memory after the set-up: %.1f MB\n", PeakMb());
+  // The frames the logo and the title show before a player's first stage.
+  for (int i = 0; i < 30; ++i) {
+    frameDrawn = 1;
+    EndFrame();
+  }
   std::vector<std::vector<double>> loads(9);
   for (int round = 0; round < rounds; ++round) {
     for (int16_t stage = 1; stage <= 8; ++stage) {
