@@ -88,9 +88,10 @@ uint64_t HashWhole() {
   return h.h;
 }
 
-// A pool: the records in use, each with its slot. A free record is one a
-// reset left (kind below 0, state 0); what it still holds never reaches play
-// (the allocation sets it up again), so it stays out.
+// A pool of enemy records: the records in use, each with its slot. A free
+// record is one a reset left (kind below 0, state 0); what it still holds
+// never reaches play (the allocation sets it up again), so it stays out, and
+// the thousands of free slots cost nothing.
 template <auto& Pool>
 uint64_t HashRecordsInUse() {
   ValueHash h;
@@ -101,17 +102,6 @@ uint64_t HashRecordsInUse() {
       h(record);
     }
     ++slot;
-  }
-  return h.h;
-}
-
-// The effects pool: an effect is free while its state is 0.
-uint64_t HashEffectsInUse() {
-  ValueHash h;
-  for (int slot = 0; slot < EFFECT_POOL_SIZE; ++slot) {
-    if (effects[slot].state == 0) continue;
-    h(slot);
-    h(effects[slot]);
   }
   return h.h;
 }
@@ -168,7 +158,7 @@ const std::vector<HashedPart>& HashedParts() {
       Whole<enemyParts>("enemyParts", HashRecordsInUse<enemyParts>),
       Whole<enemyBullets>("enemyBullets", HashRecordsInUse<enemyBullets>),
       Whole<enemyMissiles>("enemyMissiles", HashRecordsInUse<enemyMissiles>),
-      Whole<effects>("effects", HashEffectsInUse),
+      Whole<effects>("effects"),  // small enough to take whole
       Whole<medals>("medals"),
       Whole<banners>("banners"),
       Whole<playerShots>("playerShots"),
