@@ -164,6 +164,7 @@ std::string Record(const Options& o, const Job& job) {
     recording.result = ClearResult{t.score, t.resultRank, t.upgradePointsEarned, t.bossBeatenInTime,
                                    static_cast<int16_t>(t.livesLost)};
   }
+  recording.hashes.clear();  // the playback takes them anew
   const ClearPlayback played = PlayClearRecording(recording);
   recording.hashes = played.hashes;
   const std::string differs = CompareClearPlayback(recording, played);

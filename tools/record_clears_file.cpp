@@ -1,13 +1,13 @@
 #include "tools/record_clears_file.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
+#include <map>
 
 #include "core/game_state.h"
+#include "core/input.h"
 #include "core/records.h"
 #include "frontend/replay_files.h"
-#include "support/state_hash.h"
+#include "support/replay_check.h"
 #include "tools/pilot.h"
 
 namespace {
@@ -89,91 +89,28 @@ std::string DecodeClearRecording(const std::string& bytes, ClearRecording* into)
   return "";
 }
 
-namespace {
-
-// The pools that records point into (an owner, a parent): a pointer is
-// hashed as the pool and the offset it points at, so that the hash is the
-// same in every process (addresses differ between programs and runs).
-struct Pool {
-  const char* begin;
-  size_t size;
-};
-
-uint64_t Relocated(uint64_t word, const Pool* pools, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const uintptr_t at = static_cast<uintptr_t>(word) - reinterpret_cast<uintptr_t>(pools[i].begin);
-    if (static_cast<uintptr_t>(word) >= reinterpret_cast<uintptr_t>(pools[i].begin) && at < pools[i].size)
-      return (uint64_t(i + 1) << 48) | at;
-  }
-  return word;
-}
-
-constexpr size_t CHUNK = 4096;  // bytes hashed together; an unchanged chunk keeps its hash
-constexpr uint64_t FNV_PRIME = 1099511628211ull;
-constexpr uint64_t FNV_START = 14695981039346656037ull;
-
-// What the last frame hashed, chunk by chunk: most of the state (free pool
-// slots, the terrain) stays as it was from one frame to the next, and a
-// comparison costs far less than a hash.
-struct PartCache {
-  std::vector<char> bytes;
-  std::vector<uint64_t> chunkHashes;
-};
-std::vector<PartCache> caches;
-
-uint64_t HashChunk(const char* p, size_t size, const Pool* pools, size_t poolCount) {
-  uint64_t h = FNV_START;
-  size_t i = 0;
-  // Records keep their pointers 8-byte aligned, as the pools are.
-  for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    h = (h ^ Relocated(word, pools, poolCount)) * FNV_PRIME;
-  }
-  for (; i < size; ++i) h = (h ^ static_cast<uint8_t>(p[i])) * FNV_PRIME;
-  return h;
-}
-
-}  // namespace
-
-uint32_t CombinedStateHash() {
-  HashGameState();  // brings every state part up to date
-  const Pool pools[] = {{reinterpret_cast<const char*>(enemies), sizeof enemies},
-                        {reinterpret_cast<const char*>(enemyParts), sizeof enemyParts},
-                        {reinterpret_cast<const char*>(enemyBullets), sizeof enemyBullets}};
-  const std::vector<StatePart> parts = GameStateParts();
-  caches.resize(parts.size());
-  uint64_t h = FNV_START;
-  for (size_t k = 0; k < parts.size(); ++k) {
-    const auto* p = static_cast<const char*>(parts[k].data);
-    const size_t size = parts[k].size;
-    PartCache& cache = caches[k];
-    if (cache.bytes.size() != size) {
-      cache.bytes.assign(size, 0);
-      cache.chunkHashes.assign((size + CHUNK - 1) / CHUNK, 0);
-      for (size_t c = 0; c < cache.chunkHashes.size(); ++c) {
-        const size_t n = std::min(CHUNK, size - c * CHUNK);
-        cache.chunkHashes[c] = HashChunk(cache.bytes.data() + c * CHUNK, n, pools, std::size(pools));
-      }
-    }
-    for (size_t c = 0; c < cache.chunkHashes.size(); ++c) {
-      const size_t at = c * CHUNK, n = std::min(CHUNK, size - at);
-      if (std::memcmp(cache.bytes.data() + at, p + at, n) != 0) {
-        std::memcpy(cache.bytes.data() + at, p + at, n);
-        cache.chunkHashes[c] = HashChunk(p + at, n, pools, std::size(pools));
-      }
-      h = (h ^ cache.chunkHashes[c]) * FNV_PRIME;
-    }
-  }
-  return static_cast<uint32_t>(h ^ (h >> 32));
-}
-
 ClearPlayback PlayClearRecording(const ClearRecording& recording) {
   ClearPlayback out;
+  // After stage frame k the replay has been read up to the element after the
+  // difficulty, the levels and the k stage frames' bytes.
+  const std::map<int, RecordedFrameState> recorded = ReplayStateCheck::FramesOf(2 + SKILL_COUNT, recording.hashes);
+  ReplayStateCheck state;
+  if (!recording.hashes.empty()) state.expected = &recorded;
   PilotFlight flight;
   flight.stage = recording.stage;
   flight.difficulty = recording.difficulty;
-  const PilotTally t = PlayBackStage(flight, recording.replay, [&out] { out.hashes.push_back(CombinedStateHash()); });
+  int frames = 0;
+  const PilotTally t = PlayBackStage(flight, recording.replay,
+                                     [&] { state.Take("stage frame " + std::to_string(++frames)); });
+  if (!recording.hashes.empty()) {
+    out.stateVerdict = state.Verdict();
+  } else if (state.hashes.size() != static_cast<size_t>(frames) ||
+             (frames > 0 && state.hashes.begin()->first != 2 + SKILL_COUNT) ||
+             (frames > 0 && state.hashes.rbegin()->first != 1 + SKILL_COUNT + frames)) {
+    out.stateVerdict = "the stage frames did not read one replay element each";
+  } else {
+    out.hashes = state.FrameHashes();
+  }
   out.resultReached = t.resultReached;
   out.result = ClearResult{t.score, t.resultRank, t.upgradePointsEarned, t.bossBeatenInTime,
                            static_cast<int16_t>(t.livesLost)};
@@ -181,13 +118,7 @@ ClearPlayback PlayClearRecording(const ClearRecording& recording) {
 }
 
 std::string CompareClearPlayback(const ClearRecording& recording, const ClearPlayback& playback) {
-  const size_t common = std::min(recording.hashes.size(), playback.hashes.size());
-  for (size_t i = 0; i < common; ++i)
-    if (recording.hashes[i] != playback.hashes[i])
-      return "the game state differs after stage frame " + std::to_string(i + 1);
-  if (playback.hashes.size() != recording.hashes.size())
-    return "the playback ran " + std::to_string(playback.hashes.size()) + " stage frames, the recording " +
-           std::to_string(recording.hashes.size());
+  if (!playback.stateVerdict.empty()) return playback.stateVerdict;
   if (!playback.resultReached) return "the playback never got past the result screen";
   const ClearResult& a = recording.result;
   const ClearResult& b = playback.result;

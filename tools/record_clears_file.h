@@ -10,7 +10,7 @@
 //   stage u8 (1..7), difficulty u8 (0..4), 2 bytes 0
 //   score i32, resultRank i16, upgradePointsEarned i16, bossBeatenInTime i16, livesLost i16
 //   replay byte count u32, the replay bytes (as SaveReplayFile writes them)
-//   frame count u32, one u32 hash per stage frame
+//   frame count u32, one u32 hash per stage frame (FrameStateHash, state_hash.h)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,25 +40,21 @@ std::string ClearFileName(int stage, int difficulty);
 std::string EncodeClearRecording(const ClearRecording& recording);
 std::string DecodeClearRecording(const std::string& bytes, ClearRecording* into);
 
-// What a playback of the recording computed: a hash after each stage frame
-// and the result screen's values.
+// What a playback of the recording computed: the state check's verdict
+// against the recording's frame hashes (replay_check.h) or, when it has none
+// yet, a hash after each stage frame; and the result screen's values.
 struct ClearPlayback {
   std::vector<uint32_t> hashes;
+  std::string stateVerdict;
   ClearResult result;
   bool resultReached = false;
 };
 
 // Plays the recording's replay back headless (in the run folder that is the
-// working directory), drawing nothing, hashing the game state after every
-// stage frame.
+// working directory), drawing nothing, taking the game state after every
+// stage frame (state_hash.h).
 ClearPlayback PlayClearRecording(const ClearRecording& recording);
 
-// "" when the playback matches the recording frame for frame and in its
+// "" when the playback matched the recording frame for frame and in its
 // result, else where and how it first differs.
 std::string CompareClearPlayback(const ClearRecording& recording, const ClearPlayback& playback);
-
-// One hash of the whole game state as it is after a stage frame: every part
-// the tests' state hash covers (tests/support/state_hash.h), a pointer taken
-// as the pool offset it points at, so that every program and run gets the
-// same value.
-uint32_t CombinedStateHash();

@@ -1,7 +1,7 @@
 // The recorded stage clears of tests/data/clears/, each played back through
 // the game's own playback and compared with its recording frame for frame
-// (a hash of the whole game state after every stage frame) and in what the
-// result screen showed. A change to play shows up here as a failed
+// (the state hash of state_hash.h after every stage frame, through the one
+// replay check) and in what the result screen showed. A change to play shows up here as a failed
 // playback: when it was meant, the recordings are made again with
 // tools/record_clears (README, Test).
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "core/input.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
+#include "support/state_hash.h"
 #include "tools/pilot.h"
 #include "tools/record_clears_file.h"
 
@@ -83,8 +84,9 @@ TEST(RecordedClearPlayback, OneAlteredInputByteFailsAtItsFrame) {
 
   const ClearPlayback played = PlayClearRecording(recording);
 
-  EXPECT_EQ(CompareClearPlayback(recording, played),
-            "the game state differs after stage frame " + std::to_string(ALTERED_FRAME));
+  EXPECT_EQ(CompareClearPlayback(recording, played), "the game state differs at replay element " +
+                                                        std::to_string(1 + SKILL_COUNT + ALTERED_FRAME) +
+                                                        " (stage frame " + std::to_string(ALTERED_FRAME) + ")");
 }
 
 // The pilot only presses keys: the game state of every frame it flew (the
@@ -101,14 +103,14 @@ TEST(StagePilot, ChangesNothingButTheKeys) {
   flight.stopAtStageFrames = 1800;
   std::vector<uint32_t> flown;
   flight.onTry = [&flown] { flown.clear(); };
-  flight.observe = [&flown] { flown.push_back(CombinedStateHash()); };
+  flight.observe = [&flown] { flown.push_back(FrameStateHash(HashGameState())); };
 
   const PilotResult r = FlyStage(flight);
 
   ASSERT_EQ(r.error, "");
   ASSERT_GE(flown.size(), size_t{1800});
   std::vector<uint32_t> played;
-  PlayBackStage(flight, r.replay, [&played] { played.push_back(CombinedStateHash()); });
+  PlayBackStage(flight, r.replay, [&played] { played.push_back(FrameStateHash(HashGameState())); });
   // The playback also runs the frame on which its input runs out.
   ASSERT_GE(played.size(), flown.size());
   const auto differs = std::mismatch(flown.begin(), flown.end(), played.begin());

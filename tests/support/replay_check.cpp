@@ -4,27 +4,34 @@
 #include "support/state_hash.h"
 
 void ReplayStateCheck::Take(const std::string& where) {
-  digest = MixDigest(digest, HashFrameValues());
-  framesTaken += 1;
-  std::vector<uint64_t> now = HashGameState();
+  RecordedFrameState now;
+  now.parts = HashGameState();
+  now.hash = FrameStateHash(now.parts);
+  digest = MixDigest(digest, now.hash);
   if (expected == nullptr) {
     hashes[replayCursor] = std::move(now);
     return;
   }
   if (!mismatch.empty()) return;
   const auto found = expected->find(replayCursor);
+  const std::string at = " at replay element " + std::to_string(replayCursor) + " (" + where + ")";
   if (found == expected->end()) {
-    mismatch = "stage frame with replay element " + std::to_string(replayCursor) + " was not recorded (" + where + ")";
+    mismatch = "a stage frame that was not recorded" + at;
     return;
   }
   comparedFrames += 1;
-  if (pausedOnTheWay) {
-    const std::vector<StatePart> parts = GameStateParts();
-    for (std::size_t i = 0; i < parts.size() && i < now.size() && i < found->second.size(); ++i)
-      if (std::string(parts[i].name) == SOUNDS_ASKED_PART) now[i] = found->second[i];
+  const RecordedFrameState& recorded = found->second;
+  if (recorded.parts.empty()) {
+    if (recorded.hash != now.hash) mismatch = "the game state differs" + at;
+    return;
   }
-  const std::string part = FirstDifferingPart(found->second, now);
-  if (!part.empty()) mismatch = part + " differs at replay element " + std::to_string(replayCursor) + " (" + where + ")";
+  if (pausedOnTheWay) {
+    const std::vector<StatePart>& parts = GameStateParts();
+    for (std::size_t i = 0; i < parts.size() && i < now.parts.size() && i < recorded.parts.size(); ++i)
+      if (std::string(parts[i].name) == SOUNDS_ASKED_PART) now.parts[i] = recorded.parts[i];
+  }
+  const std::string part = FirstDifferingPart(recorded.parts, now.parts);
+  if (!part.empty()) mismatch = part + " differs" + at;
 }
 
 std::string ReplayStateCheck::Verdict() const {
@@ -34,4 +41,17 @@ std::string ReplayStateCheck::Verdict() const {
     return "the playback compared " + std::to_string(comparedFrames) + " of " + std::to_string(recorded) +
            " recorded stage frames";
   return {};
+}
+
+std::vector<uint32_t> ReplayStateCheck::FrameHashes() const {
+  std::vector<uint32_t> list;
+  for (const auto& [element, frame] : hashes) list.push_back(frame.hash);
+  return list;
+}
+
+std::map<int, RecordedFrameState> ReplayStateCheck::FramesOf(int firstElement, const std::vector<uint32_t>& frameHashes) {
+  std::map<int, RecordedFrameState> frames;
+  for (std::size_t k = 0; k < frameHashes.size(); ++k)
+    frames[firstElement + static_cast<int>(k)] = RecordedFrameState{{}, frameHashes[k]};
+  return frames;
 }
