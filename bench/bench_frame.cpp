@@ -123,9 +123,30 @@ void BM_HeavyStageFrame(benchmark::State& state) {
     scene->FillPools(withEffects, withBullets);
     state.ResumeTiming();
     RunDrawnStageFrame();
+    RasterFlush();
   }
 }
 BENCHMARK(BM_HeavyStageFrame)->Arg(3)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The heaviest frame (both pools refilled) drawn in bands on the worker
+// threads, as a window draws it. Argument: the bands, 0 for the machine's
+// choice (run under taskset, the processors it is given).
+void BM_HeavyStageFrameInBands(benchmark::State& state) {
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
+  RasterUseBands(static_cast<int>(state.range(0)));
+  state.counters["bands"] = RasterBands();
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene->FillPools();
+    state.ResumeTiming();
+    RunDrawnStageFrame();
+    RasterFlush();
+  }
+  RasterUseBands(1);
+}
+// Real time: the workers' processor time is not the calling thread's.
+BENCHMARK(BM_HeavyStageFrameInBands)->Arg(0)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same frame with drawing skipped (the undrawn fast-forward frames): the
 // update share, the work screen left as it is.
@@ -357,23 +378,7 @@ void BM_HeavySceneOursAndSdlSoftware(benchmark::State& state) {
     RasterFillPixels(ourPixels.data(), ourPixels.size(), 0xFF000000u);
     for (RasterDrawCall d : draws) {
       d.canvas.pixels = ourPixels.data();
-      switch (d.kind) {
-        case RasterDrawCall::Kind::FILL:
-          RasterFillRect(d.canvas, d.box, d.color, d.blend);
-          break;
-        case RasterDrawCall::Kind::BLIT:
-          RasterBlit(d.canvas, d.source, d.box.x, d.box.y, d.blend);
-          break;
-        case RasterDrawCall::Kind::TRANSFORMED:
-          RasterBlitTransformed(d.canvas, d.source, d.map, d.bilinear, d.blend);
-          break;
-        case RasterDrawCall::Kind::TRIANGLE:
-          RasterTriangle(d.canvas, d.source, d.corners, d.bilinear, d.blend);
-          break;
-        case RasterDrawCall::Kind::LINE:
-          RasterLine(d.canvas, d.box.x, d.box.y, d.box.w, d.box.h, d.color, d.blend);
-          break;
-      }
+      RasterDraw(d);
     }
   };
   // Each renderer draws the scene once untimed right before its timed

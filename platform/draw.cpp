@@ -256,6 +256,7 @@ void ReportImageDrawTo(ImageDrawHook hook, int handle, const double (&corners)[4
 bool ReadImagePixels(int handle, std::vector<unsigned int>& pixels, int& w, int& h) {
   const ResourceRecord* r = FindResource(handle, ResourceKind::IMAGE);
   if (!r || !backend.softwareDrawing) return false;
+  RasterFlush();
   const TextureRecord& t = textures[r->texture];
   w = r->source.w;
   h = r->source.h;

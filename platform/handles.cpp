@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/backend_state.h"
@@ -44,6 +45,9 @@ std::vector<int> LiveHandles() {
 }
 
 namespace {
+
+// The table grows by moving its records, so the pixels kept draws point into stay where they are.
+static_assert(std::is_nothrow_move_constructible_v<TextureRecord>);
 
 int StoreTexture(TextureRecord&& record) {
   // Texture slots (unlike handles) are reused; nothing outside sees them.
@@ -95,6 +99,7 @@ int AddSurfaceTexture(SDL_Surface* surface) {
 void ReleaseTexture(int index) {
   if (index < 0 || index >= static_cast<int>(textures.size()) || textures[index].users <= 0) return;
   if (--textures[index].users == 0) {
+    RasterFlush();  // a kept draw may still read these pixels
     if (textures[index].texture) SDL_DestroyTexture(textures[index].texture);
     textures[index].texture = nullptr;
     PixelArray().swap(textures[index].pixels);

@@ -264,6 +264,7 @@ void FindVisibleRows(ResourceRecord& r) {
   const auto [found, added] = t.spanStarts.try_emplace(key, static_cast<int>(t.spans.size()));
   r.spansAt = found->second;
   if (added) {
+    RasterFlush();  // kept draws hold pointers into the spans
     t.spans.resize(t.spans.size() + static_cast<size_t>(s.h));
     for (int y = 0; y < s.h; y++) {
       const Uint32* row = t.pixels.data() + static_cast<ptrdiff_t>(s.y + y) * t.width + s.x;

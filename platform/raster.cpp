@@ -3,6 +3,7 @@
 // spans of source pixels sampled through a fixed-point affine map and
 // blended by a loop made for the draw's mode, strength and tint.
 #include "platform/raster.h"
+#include "platform/raster_bands.h"
 #include "platform/raster_kernels.h"
 
 #include <algorithm>
@@ -17,24 +18,6 @@ namespace {
 RasterDrawObserver drawObserver = nullptr;
 bool skipPixels = false;
 bool shortcutsEnabled = true;
-
-// Hands the draw to the observer, if there is one.
-inline void Observe(RasterDrawCall::Kind kind, const PixelCanvas& canvas, const PixelBlend& blend,
-                    const PixelSource* source = nullptr, const SDL_Rect& box = {}, Uint32 color = 0,
-                    const PixelTransform* map = nullptr, const PixelVertex* corners = nullptr, bool bilinear = false) {
-  if (drawObserver == nullptr) return;
-  RasterDrawCall call{};
-  call.kind = kind;
-  call.canvas = canvas;
-  if (source != nullptr) call.source = *source;
-  call.blend = blend;
-  call.bilinear = bilinear;
-  call.box = box;
-  call.color = color;
-  if (map != nullptr) call.map = *map;
-  if (corners != nullptr) std::copy(corners, corners + 3, call.corners);
-  drawObserver(call);
-}
 
 // Spans are gathered and blended in pieces of this many pixels (on the stack).
 constexpr int CHUNK = 256;
@@ -317,10 +300,13 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   const Gatherer vectorBilinearRow = VectorBilinearRowGatherer();
   // The walk through the source in 16.16 fixed point: its start at the
   // centre of the first pixel of each row, at x = area.x, and its steps.
+  // It is set at the polygon's own top row and stepped down to the first
+  // row drawn, so that a draw clipped to a band of rows walks as it does whole.
   const int64_t du = ToFixed(dudx), dv = ToFixed(dvdx), duRow = ToFixed(dudy), dvRow = ToFixed(dvdy);
-  const double firstX = area.x + 0.5 - x0, firstY = rowLo + 0.5 - y0;
-  int64_t uRow = ToFixed(c[0].u + dudx * firstX + dudy * firstY);
-  int64_t vRow = ToFixed(c[0].v + dvdx * firstX + dvdy * firstY);
+  const int64_t topRow = FloorDiv(minY, SUB);
+  const double firstX = area.x + 0.5 - x0, firstY = double(topRow) + 0.5 - y0;
+  int64_t uRow = ToFixed(c[0].u + dudx * firstX + dudy * firstY) + duRow * (rowLo - topRow);
+  int64_t vRow = ToFixed(c[0].v + dvdx * firstX + dvdy * firstY) + dvRow * (rowLo - topRow);
   const int64_t uLimit = (int64_t{source.width} << FIXED_SHIFT) - 1;
   const int64_t vLimit = (int64_t{source.height} << FIXED_SHIFT) - 1;
   // Walks inside the source fit 32 bits when the source and the steps do.
@@ -383,30 +369,7 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   }
 }
 
-}  // namespace
-
-void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
-  // Copies of a block of the value: far faster than a store per pixel.
-  Uint32 block[CHUNK];
-  std::fill(block, block + CHUNK, value);
-  for (; count >= CHUNK; count -= CHUNK, pixels += CHUNK) std::memcpy(pixels, block, sizeof block);
-  std::memcpy(pixels, block, count * sizeof(Uint32));
-}
-
-void RasterExpandBgrRow(const unsigned char* bgr, Uint32* dst, int width, Uint32 keyRgb) {
-  const RowExpander vector = VectorBgrRowExpander();
-  (vector ? vector : ExpandBgrRow)(bgr, dst, width, keyRgb);
-}
-
-void RasterObserveDraws(RasterDrawObserver observer) { drawObserver = observer; }
-
-void RasterSkipPixels(bool skip) { skipPixels = skip; }
-
-void RasterUseShortcuts(bool enabled) { shortcutsEnabled = enabled; }
-
-void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
-  Observe(RasterDrawCall::Kind::FILL, canvas, blend, nullptr, box, color);
-  if (skipPixels) return;
+void FillRectNow(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
   if (DrawsNothing(blend)) return;
   SDL_Rect area = Bounds(canvas), r;
   if (!SDL_IntersectRect(&area, &box, &r)) return;
@@ -428,9 +391,7 @@ void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color
   }
 }
 
-void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int y, const PixelBlend& blend) {
-  Observe(RasterDrawCall::Kind::BLIT, canvas, blend, &source, SDL_Rect{x, y, 0, 0});
-  if (skipPixels) return;
+void BlitNow(const PixelCanvas& canvas, const PixelSource& source, int x, int y, const PixelBlend& blend) {
   if (DrawsNothing(blend)) return;
   SDL_Rect area = Bounds(canvas), r;
   const SDL_Rect box{x, y, source.width, source.height};
@@ -456,28 +417,16 @@ void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int
   }
 }
 
-void RasterBlitTransformed(const PixelCanvas& canvas, const PixelSource& source, const PixelTransform& m,
-                           bool bilinear, const PixelBlend& blend) {
-  Observe(RasterDrawCall::Kind::TRANSFORMED, canvas, blend, &source, {}, 0, &m, nullptr, bilinear);
-  if (skipPixels) return;
+// The corners of the source's box through an affine map.
+void MapCorners(const PixelSource& source, const PixelTransform& m, PixelVertex (&corners)[4]) {
   const double w = source.width, h = source.height;
-  const PixelVertex corners[4] = {{m.x0, m.y0, 0, 0},
-                                  {m.xu * w + m.x0, m.yu * w + m.y0, w, 0},
-                                  {m.xu * w + m.xv * h + m.x0, m.yu * w + m.yv * h + m.y0, w, h},
-                                  {m.xv * h + m.x0, m.yv * h + m.y0, 0, h}};
-  RasterConvex(canvas, source, corners, 4, bilinear, blend);
+  corners[0] = {m.x0, m.y0, 0, 0};
+  corners[1] = {m.xu * w + m.x0, m.yu * w + m.y0, w, 0};
+  corners[2] = {m.xu * w + m.xv * h + m.x0, m.yu * w + m.yv * h + m.y0, w, h};
+  corners[3] = {m.xv * h + m.x0, m.yv * h + m.y0, 0, h};
 }
 
-void RasterTriangle(const PixelCanvas& canvas, const PixelSource& source, const PixelVertex corners[3],
-                    bool bilinear, const PixelBlend& blend) {
-  Observe(RasterDrawCall::Kind::TRIANGLE, canvas, blend, &source, {}, 0, nullptr, corners, bilinear);
-  if (skipPixels) return;
-  RasterConvex(canvas, source, corners, 3, bilinear, blend);
-}
-
-void RasterLine(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint32 color, const PixelBlend& blend) {
-  Observe(RasterDrawCall::Kind::LINE, canvas, blend, nullptr, SDL_Rect{x1, y1, x2, y2}, color);
-  if (skipPixels) return;
+void LineNow(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint32 color, const PixelBlend& blend) {
   if (DrawsNothing(blend)) return;
   const SDL_Rect area = Bounds(canvas);
   const Uint32 pixel = color | 0xFF000000u;
@@ -502,4 +451,148 @@ void RasterLine(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint3
     if (px < area.x || px >= area.x + area.w || py < area.y || py >= area.y + area.h) continue;
     blender(canvas.pixels + py * canvas.pitch + px, &pixel, 1, blend);
   }
+}
+
+RasterDrawCall CallOf(RasterDrawCall::Kind kind, const PixelCanvas& canvas, const PixelBlend& blend) {
+  RasterDrawCall call{};
+  call.kind = kind;
+  call.canvas = canvas;
+  call.blend = blend;
+  return call;
+}
+
+}  // namespace
+
+void raster::DrawNow(const RasterDrawCall& d) {
+  switch (d.kind) {
+    case RasterDrawCall::Kind::FILL:
+      FillRectNow(d.canvas, d.box, d.color, d.blend);
+      break;
+    case RasterDrawCall::Kind::BLIT:
+      BlitNow(d.canvas, d.source, d.box.x, d.box.y, d.blend);
+      break;
+    case RasterDrawCall::Kind::TRANSFORMED: {
+      PixelVertex corners[4];
+      MapCorners(d.source, d.map, corners);
+      RasterConvex(d.canvas, d.source, corners, 4, d.bilinear, d.blend);
+      break;
+    }
+    case RasterDrawCall::Kind::TRIANGLE:
+      RasterConvex(d.canvas, d.source, d.corners, 3, d.bilinear, d.blend);
+      break;
+    case RasterDrawCall::Kind::LINE:
+      LineNow(d.canvas, d.box.x, d.box.y, d.box.w, d.box.h, d.color, d.blend);
+      break;
+  }
+}
+
+bool raster::RowsOf(const RasterDrawCall& d, int& top, int& bottom) {
+  double lo = 0, hi = 0;  // the rows lo <= y < hi that the draw may touch
+  switch (d.kind) {
+    case RasterDrawCall::Kind::FILL:
+      lo = d.box.y;
+      hi = double(d.box.y) + d.box.h;
+      break;
+    case RasterDrawCall::Kind::BLIT:
+      lo = d.box.y;
+      hi = double(d.box.y) + d.source.height;
+      break;
+    case RasterDrawCall::Kind::LINE:
+      lo = std::min(d.box.y, d.box.h);
+      hi = std::max(d.box.y, d.box.h) + 1.0;
+      break;
+    case RasterDrawCall::Kind::TRANSFORMED:
+    case RasterDrawCall::Kind::TRIANGLE: {
+      PixelVertex corners[4] = {};
+      int count = 3;
+      if (d.kind == RasterDrawCall::Kind::TRANSFORMED) {
+        MapCorners(d.source, d.map, corners);
+        count = 4;
+      } else {
+        std::copy(d.corners, d.corners + 3, corners);
+      }
+      lo = hi = corners[0].y;
+      for (int i = 1; i < count; i++) {
+        lo = std::min(lo, corners[i].y);
+        hi = std::max(hi, corners[i].y);
+      }
+      // Corners snap to a fraction of a pixel: a row more on either side.
+      lo = std::floor(lo) - 1;
+      hi = std::floor(hi) + 2;
+      break;
+    }
+  }
+  const SDL_Rect area = Bounds(d.canvas);
+  return ClampRange(lo, hi, area.y, area.y + area.h, top, bottom);
+}
+
+void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
+  RasterFlush();
+  // Copies of a block of the value: far faster than a store per pixel.
+  Uint32 block[CHUNK];
+  std::fill(block, block + CHUNK, value);
+  for (; count >= CHUNK; count -= CHUNK, pixels += CHUNK) std::memcpy(pixels, block, sizeof block);
+  std::memcpy(pixels, block, count * sizeof(Uint32));
+}
+
+void RasterExpandBgrRow(const unsigned char* bgr, Uint32* dst, int width, Uint32 keyRgb) {
+  const RowExpander vector = VectorBgrRowExpander();
+  (vector ? vector : ExpandBgrRow)(bgr, dst, width, keyRgb);
+}
+
+void RasterObserveDraws(RasterDrawObserver observer) { drawObserver = observer; }
+
+void RasterSkipPixels(bool skip) {
+  RasterFlush();
+  skipPixels = skip;
+}
+
+void RasterUseShortcuts(bool enabled) {
+  RasterFlush();
+  shortcutsEnabled = enabled;
+}
+
+void RasterDraw(const RasterDrawCall& call) {
+  if (drawObserver != nullptr) drawObserver(call);
+  if (skipPixels || KeepForBands(call)) return;
+  DrawNow(call);
+}
+
+void RasterFillRect(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {
+  RasterDrawCall call = CallOf(RasterDrawCall::Kind::FILL, canvas, blend);
+  call.box = box;
+  call.color = color;
+  RasterDraw(call);
+}
+
+void RasterBlit(const PixelCanvas& canvas, const PixelSource& source, int x, int y, const PixelBlend& blend) {
+  RasterDrawCall call = CallOf(RasterDrawCall::Kind::BLIT, canvas, blend);
+  call.source = source;
+  call.box = SDL_Rect{x, y, 0, 0};
+  RasterDraw(call);
+}
+
+void RasterBlitTransformed(const PixelCanvas& canvas, const PixelSource& source, const PixelTransform& m,
+                           bool bilinear, const PixelBlend& blend) {
+  RasterDrawCall call = CallOf(RasterDrawCall::Kind::TRANSFORMED, canvas, blend);
+  call.source = source;
+  call.map = m;
+  call.bilinear = bilinear;
+  RasterDraw(call);
+}
+
+void RasterTriangle(const PixelCanvas& canvas, const PixelSource& source, const PixelVertex corners[3],
+                    bool bilinear, const PixelBlend& blend) {
+  RasterDrawCall call = CallOf(RasterDrawCall::Kind::TRIANGLE, canvas, blend);
+  call.source = source;
+  std::copy(corners, corners + 3, call.corners);
+  call.bilinear = bilinear;
+  RasterDraw(call);
+}
+
+void RasterLine(const PixelCanvas& canvas, int x1, int y1, int x2, int y2, Uint32 color, const PixelBlend& blend) {
+  RasterDrawCall call = CallOf(RasterDrawCall::Kind::LINE, canvas, blend);
+  call.box = SDL_Rect{x1, y1, x2, y2};
+  call.color = color;
+  RasterDraw(call);
 }

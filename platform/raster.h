@@ -107,6 +107,10 @@ struct RasterDrawCall {
   PixelVertex corners[3]; // TRIANGLE
 };
 
+// Draws a draw as the entry point of its kind draws it (observed, kept for
+// the bands, or drawn at once).
+void RasterDraw(const RasterDrawCall& call);
+
 // Calls observer with every draw before it is drawn; nullptr (the default) stops.
 using RasterDrawObserver = void (*)(const RasterDrawCall&);
 void RasterObserveDraws(RasterDrawObserver observer);
@@ -124,3 +128,23 @@ bool RasterUseVectorLoops(bool enabled);
 // can hold them against the general walks: keeping to the sources' visible
 // spans, and filtering each source row of a bilinear stretch once.
 void RasterUseShortcuts(bool enabled);
+
+// Drawing in horizontal bands on a small fixed pool of worker threads. With
+// more than one band the draws on a canvas are kept, in order, and drawn
+// together by RasterFlush, or when a draw goes to another canvas or reads
+// the one they are kept for: each band by one thread, every draw clipped to
+// the band's rows and the order within a band kept, so that the pixels are
+// those one thread draws. With one band (the default) every draw is drawn at
+// once on the calling thread. A kept draw reads its source when it is drawn
+// (a source of one pixel excepted, which is kept by value), so whoever
+// reads, resizes or frees pixels a kept draw may use (a target's, a
+// source's, their visible spans) flushes first.
+// The pool is started here, not per frame; 0 takes RasterBandsForMachine().
+void RasterUseBands(int bands);
+int RasterBands();
+// FLIT_RASTER_BANDS where it is set (1 draws on one thread), otherwise one
+// band for each processor this process may run on, at most MAX_RASTER_BANDS.
+constexpr int MAX_RASTER_BANDS = 8;
+int RasterBandsForMachine();
+// Draws every kept draw; returns when their pixels are all drawn.
+void RasterFlush();

@@ -386,6 +386,7 @@ bool VectorStretchLoops(RowFilter* filter, RowMixer* mixer) {
 }  // namespace raster
 
 bool RasterUseVectorLoops(bool enabled) {
+  RasterFlush();
   raster::vectorLoopsEnabled = enabled;
   return enabled && raster::ProcessorHasAvx2();
 }

@@ -108,6 +108,7 @@ bool BindTarget(int target) {
 void SizeSoftwareBackBuffer() {
   TextureRecord& t = textures[backend.backBufferTexture];
   if (t.width == backend.screenWidth && t.height == backend.screenHeight) return;
+  RasterFlush();
   t.width = backend.screenWidth;
   t.height = backend.screenHeight;
   t.pixels.assign(static_cast<size_t>(t.width) * t.height, OPAQUE_BLACK);
@@ -361,6 +362,8 @@ int InitLibrary() {
   if (TTF_Init() != 0) return FailStart("font library");
   IMG_Init(IMG_INIT_PNG);
   if (backend.softwareDrawing) backend.backBufferTexture = AddPixelTexture(0, 0, {});
+  // A window draws in bands on the machine's processors; headless runs on one thread.
+  RasterUseBands(headless.selected ? 1 : 0);
   backend.started = true;
   backend.windowClosed = false;
   ForgetKeyPresses();
@@ -438,6 +441,7 @@ int PumpMessages() {
 
 int PresentBackBuffer() {
   if (!backend.started) return -1;
+  RasterFlush();
   if (!backend.softwareDrawing) {
     SDL_RenderPresent(backend.renderer);
   } else if (backend.window) {
@@ -519,6 +523,7 @@ int ReadDrawTargetPixels(int target, int x, int y, int w, int h, unsigned int* o
   TargetSize(target, &tw, &th);
   if (tw == 0 || x < 0 || y < 0 || x + w > tw || y + h > th) return -1;
   if (backend.softwareDrawing) {
+    RasterFlush();
     const TextureRecord& t = textures[TargetTexture(target)];
     for (int row = 0; row < h; row++) {
       std::memcpy(out + static_cast<size_t>(row) * w, t.pixels.data() + static_cast<size_t>(y + row) * t.width + x,

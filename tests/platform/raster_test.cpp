@@ -143,19 +143,26 @@ Rgb RaggedAndEmptyCells(int x, int y) {
   return RaggedKeyed(x + 16, y + 12);
 }
 
+// The whole images and both cells of that sheet (the cells 0 when they failed to load).
+std::vector<NamedImage> LoadImagesAndCells(const std::string& scratch) {
+  int cells[2] = {0, 0};
+  if (LoadImageCells(WriteBmp(scratch + "/cells.bmp", 64, 24, RaggedAndEmptyCells).c_str(), 2, 2, 1, 32, 24, cells,
+                     false) != 0) {
+    cells[0] = cells[1] = 0;
+  }
+  std::vector<NamedImage> images = LoadWholeImages(scratch);
+  images.push_back({"ragged cell", cells[0]});
+  images.push_back({"empty cell", cells[1]});
+  return images;
+}
+
 // The draws that keep to each row's visible pixels, and the bilinear
 // stretches that filter each source row once, against the general walks, on
 // both sets of loops: plain, stretched, mirrored, scaled, quads and every
 // turn the other tests draw, of a ragged keyed sprite, one of partial alpha
 // and cells cut from a sheet (one of them empty).
 TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
-  int cells[2] = {-1, -1};
-  ASSERT_EQ(LoadImageCells(WriteBmp(scratch + "/cells.bmp", 64, 24, RaggedAndEmptyCells).c_str(), 2, 2, 1, 32, 24,
-                           cells, false),
-            0);
-  std::vector<NamedImage> images = LoadWholeImages(scratch);
-  images.push_back({"ragged cell", cells[0]});
-  images.push_back({"empty cell", cells[1]});
+  const std::vector<NamedImage> images = LoadImagesAndCells(scratch);
   auto drawAll = [](int image) {
     std::vector<unsigned int> pixels = DrawEveryKind(image);
     int target = CreateDrawTarget(320, 200, true);
@@ -201,6 +208,72 @@ TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
     }
   }
   RasterUseVectorLoops(true);
+}
+
+// A heavy draw list drawn in bands on the worker threads gives the pixels one
+// thread draws, for each image: every kind of draw in every blend, text among
+// them, many across the bands' edges, rotated ones cut by the target's top
+// and by a clip whose top lies inside a band, and a target that is drawn into
+// and then drawn onto another (its kept draws must be drawn first).
+TEST_F(PlatformRaster, BandsDrawThePixelsOneThreadDraws) {
+  const std::vector<NamedImage> images = LoadImagesAndCells(scratch);
+  auto drawHeavy = [](int image) {
+    std::vector<unsigned int> pixels = DrawEveryKind(image);
+    const int sprite = CreateDrawTarget(40, 40, true);
+    const int target = CreateDrawTarget(320, 200, true);
+    SetDrawTarget(sprite);
+    SetBlendMode(BLEND_ALPHA, 200);
+    DrawImageRotated(20, 20, 1.5, 0.3, image, true);
+    SetDrawTarget(target);
+    SetBlendMode(BLEND_NONE, 0);
+    DrawRect(0, 0, 320, 200, GetColor(20, 90, 160), true);
+    DrawImageStretched(0, 0, 320, 200, image, false);
+    for (int clipped = 0; clipped < 2; clipped++) {
+      if (clipped == 1) SetClipRect(13, 37, 301, 171);
+      for (int mode : {BLEND_ALPHA, BLEND_ADD}) {
+        SetBlendMode(mode, mode == BLEND_ALPHA ? 255 : 170);
+        SetDrawFilter(clipped == 1 ? FILTER_BILINEAR : FILTER_NEAREST);
+        for (int i = 0; i < 60; i++) {
+          const double x = 10 + (i % 10) * 31 + 0.37 * i, y = -12 + (i / 10) * 37 + 0.29 * i;
+          DrawImageRotated(x, y, 0.7 + 0.15 * (i % 9), i * 0.61, image, true, i % 4 == 0);
+          DrawImageRotated(x + 5, y + 3, 2.3, 0.2 + i, image, true);
+          DrawImage(static_cast<int>(x) - 9, static_cast<int>(y) + 11, image, true);
+          DrawImageStretched(static_cast<int>(x), static_cast<int>(y) + 20, static_cast<int>(x) + 37,
+                             static_cast<int>(y) + 61, image, true);
+        }
+        DrawImageQuad(5, -30, 310, 20, 290, 190, 30, 150, image, true);
+        DrawImage(150, 60, sprite, true);
+        DrawImageRotated(100, 140, 1.8, 2.0, sprite, true);
+        DrawRect(40, 20, 280, 180, GetColor(200, 30, 60), false);
+        DrawRect(60, 50, 90, 160, GetColor(10, 250, 60), true);
+        DrawLineSegment(0, 199, 319, 0, GetColor(250, 250, 10), 1);
+        DrawLineSegment(30, 5, 60, 195, GetColor(250, 50, 10), 3);
+        DrawTextAt(120, 90, "bands", GetColor(255, 200, 100));
+      }
+      SetClipRect(0, 0, 320, 200);
+    }
+    SetBlendMode(BLEND_NONE, 0);
+    SetDrawFilter(FILTER_NEAREST);
+    std::vector<unsigned int> heavy(320 * 200);
+    EXPECT_EQ(ReadDrawTargetPixels(target, 0, 0, 320, 200, heavy.data()), 0);
+    DeleteHandle(target);
+    DeleteHandle(sprite);
+    pixels.insert(pixels.end(), heavy.begin(), heavy.end());
+    return pixels;
+  };
+  for (const NamedImage& image : images) {
+    SCOPED_TRACE(image.what);
+    ASSERT_GT(image.handle, 0);
+    RasterUseBands(1);
+    const std::vector<unsigned int> one = drawHeavy(image.handle);
+    for (int bands : {3, 7}) {
+      SCOPED_TRACE(std::to_string(bands) + " bands");
+      RasterUseBands(bands);
+      ASSERT_EQ(RasterBands(), bands);
+      EXPECT_TRUE(SamePixels(one, drawHeavy(image.handle)));
+      RasterUseBands(1);
+    }
+  }
 }
 
 // A BMP row's bytes expanded to pixels on both paths, for row widths around
