@@ -510,6 +510,7 @@ struct RunWatch {
   int limitFrom[ENEMY_POOL_SIZE];
   int32_t limitFirst[ENEMY_POOL_SIZE];  // as first seen: a fight's is long, other enemies count down less
   bool limitSeen[ENEMY_POOL_SIZE];      // the enemy came into view while its limit ran
+  int16_t limitState[ENEMY_POOL_SIZE];
   int lastTimeOutFrom = -1;  // start of the latest fight left at its time limit (-1: none)
 
   RunWatch() {
@@ -520,10 +521,12 @@ struct RunWatch {
     std::fill(std::begin(limitFrom), std::end(limitFrom), 0);
     std::fill(std::begin(limitFirst), std::end(limitFirst), 0);
     std::fill(std::begin(limitSeen), std::end(limitSeen), false);
+    std::fill(std::begin(limitState), std::end(limitState), int16_t{0});
   }
 
-  // A boss or mid-boss whose time limit ran out on this frame, while it
-  // was still fighting: -> true, lastTimeOutFrom the frame it came in.
+  // Counts the bosses and mid-bosses met and those destroyed before their
+  // time limit ran out. -> true when one's limit ran out on this frame while
+  // it was still fighting, lastTimeOutFrom the frame it came in.
   bool WatchTimeLimits() {
     bool out = false;
     for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
@@ -535,14 +538,19 @@ struct RunWatch {
         lastTimeOutFrom = limitFrom[i];
         out = true;
       }
+      if (same && limitLeft[i] > 0 && limitFirst[i] >= FIGHT_TIME_LIMIT_MIN && limitState[i] == 2 &&
+          (e.state == 3 || e.state == 5))
+        tally.fightsBeaten += 1;
       if (!same || limitLeft[i] <= 0) {
         limitFrom[i] = tally.stageFrames;
         limitFirst[i] = e.timeLimit;
         limitSeen[i] = false;
+        if (e.kind >= 0 && e.timeLimit >= FIGHT_TIME_LIMIT_MIN) tally.fightsMet += 1;
       }
       limitSeen[i] = limitSeen[i] || (std::abs(e.viewX) < 384 && std::abs(e.viewY) < 192);
       limitKind[i] = e.kind;
       limitLeft[i] = e.timeLimit;
+      limitState[i] = e.state;
     }
     return out;
   }
