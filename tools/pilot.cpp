@@ -199,7 +199,12 @@ struct Pilot {
 
   static bool HasBox(int16_t hw, int16_t top, int16_t bottom) { return hw != 0 && top != 0 && bottom != 0; }
 
-  void GatherThreats() {
+  // A record's trace moved on the map (not only with the view) on the last frame.
+  static bool MovedOnMap(const Trace& t, double camDX, double camDY) {
+    return t.moving && (std::abs(t.vx - camDX) > 0.25 || std::abs(t.vy - camDY) > 0.25);
+  }
+
+  void GatherThreats(double camDX, double camDY) {
     GatherMarks(marks);
     threats.clear();
     for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
@@ -225,26 +230,30 @@ struct Pilot {
     }
     for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
       const Enemy& e = enemies[i];
-      // A solid one (with its parts) is rock that moves: its box or circles
-      // as a threat, moving as it moves.
+      // A solid one (with its parts) is rock; one that moves on the map: its
+      // box or circles as a threat, moving as it moves.
       const bool solid = e.solid != 0;
+      const size_t before = threats.size();
       const bool live = e.kind >= 0 && e.state == 2 && (solid ? e.hitMode != 0 : e.hitMode == 1 || e.hitMode == 2);
       if (solid && HasBox(e.boxHalfWidth, e.boxTop, e.boxBottom))
         AddBox('e', bodies[i], live ? e.kind : -1, e.viewX, e.viewY, e.boxHalfWidth, e.boxTop, e.boxBottom, e.angle);
       else
         AddCircles('e', bodies[i], live ? e.kind : -1, e.viewX, e.viewY + e.yOffset, 0, 0, e.hitRadius, e.hitOffsetX,
                    e.hitOffsetY, ENEMY_HIT_CIRCLES, solid ? 1.0 : Mirror(e.facing), e.angle, 0);
+      if (solid && !MovedOnMap(bodies[i], camDX, camDY)) threats.resize(before);
     }
     for (int i = 0; i < ENEMY_PART_POOL_SIZE; ++i) {
       const EnemyPart& p = enemyParts[i];
       const bool solid = p.kind >= 0 && p.owner != nullptr && p.owner->solid != 0 && p.hitMode != 0 &&
                          (p.state == 2 || p.state == 3);
       const bool live = solid || (p.kind >= 0 && p.state == 2 && (p.hitMode == 1 || p.hitMode == 2));
+      const size_t before = threats.size();
       if (solid && HasBox(p.boxHalfWidth, p.boxTop, p.boxBottom))
         AddBox('p', parts[i], p.kind, p.viewX, p.viewY, p.boxHalfWidth, p.boxTop, p.boxBottom, p.angle);
       else
         AddCircles('p', parts[i], live ? p.kind : -1, p.viewX, p.viewY + p.yOffset, 0, 0, p.hitRadius, p.hitOffsetX,
                    p.hitOffsetY, ENEMY_PART_HIT_CIRCLES, solid ? 1.0 : Mirror(p.facing), p.angle, 8);
+      if (solid && !MovedOnMap(parts[i], camDX, camDY)) threats.resize(before);
     }
     for (int i = 0; i < ENEMY_MISSILE_POOL_SIZE; ++i) {
       const EnemyMissile& m = enemyMissiles[i];
@@ -454,9 +463,9 @@ struct Pilot {
 
   // The buttons of the next frame.
   int Decide(int frame) {
-    GatherThreats();
     const double camDX = seenCamera ? cameraX - lastCameraX : 0, camDY = seenCamera ? cameraY - lastCameraY : 0;
     lastCameraX = cameraX, lastCameraY = cameraY, seenCamera = true;
+    GatherThreats(camDX, camDY);
     MeasurePush();
     if (stageCleared == 1) return REPLAY_SHOT;  // the ship flies out on its own
     if (player.aiming != 0) {
