@@ -18,30 +18,39 @@
 #include "core/terrain.h"
 #include "core/view.h"
 #include "frontend/replay_files.h"
+#include "frontend/skill_screen.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr double SHIP_STEP = 3.6;      // the ship's speed, pixels a frame
+constexpr double WATER_SLOWDOWN = 3.0;  // the ship's speed is divided by this in water
+constexpr double MAX_PUSH = 4;         // pixels a frame a current is thought to push the ship at most
 constexpr double CURSOR_STEP = 5.0;    // the flit cursor's
 constexpr double DIAGONAL = 1.41;
 constexpr int SHIP_RADIUS = 8;         // what bullets and bodies are tested against
 constexpr int WALL_RADIUS = 10;        // the distance kept from rock (the game tests 2)
 constexpr int LOOKAHEAD = 40;          // frames each move is followed ahead
 constexpr double BEAM_STEP = 16;       // a beam is followed as circles this far apart
+constexpr double BEAM_REACH = 900;     // and as far as this, across the view
 constexpr int FRAME_LIMIT_MARGIN = 6000;  // frames of screens around the stage
 constexpr int FLIT_PERIOD = 420;       // stage frames between two flits at least
 constexpr double FLIT_LANDING_RIGHT = 160;  // view x the flit lands left of
 constexpr int DANGER_FRAMES = 10;      // a hit this near on every move: flit out of it
 constexpr double ESCAPE_CLEARANCE = 16;  // an escape lands at least this far from every threat
 constexpr int ESCAPE_GAUGE_MARGIN = 1600;  // gauge kept for the aiming
+constexpr double BOSS_PREFERENCE = 300;  // view pixels a boss's mark counts nearer
+constexpr double BOSS_STANDOFF = 140;  // view x the ship keeps left of a boss's mark at least
+constexpr double BEHIND_COST = 150;    // view pixels a mark behind the ship counts further off
+constexpr int FIGHT_TIME_LIMIT_MIN = 1800;  // a boss's or mid-boss's time limit is no shorter
 constexpr int BOSS_DEATH_EFFECT = 4;   // the flash of a mid-boss's or boss's death
 constexpr int GAUGE_GAP = 240;         // frames the boss gauge is down between two fights
 constexpr int SAME_SPOT = 30;          // a failure this close to the furthest one is at the same spot
 constexpr int TRIES_PER_SPOT = 16;     // tries at one spot before its death is kept
 constexpr int FIRST_BACK_STEP = 30;    // frames gone back before a failure, doubling at the same spot
 constexpr int LONGEST_BACK_STEP = 960;
+constexpr int SKILL_PRESS_PERIOD = 10;  // frames between two presses on the skill screen
 constexpr int DECIDE_BEFORE_FORCED_END = 2;  // the pilot follows the world these frames before it takes over
 
 struct Threat {
@@ -70,16 +79,68 @@ int DirectionBits(int dx, int dy) {
   return (dx < 0 ? REPLAY_LEFT : dx > 0 ? REPLAY_RIGHT : 0) | (dy < 0 ? REPLAY_UP : dy > 0 ? REPLAY_DOWN : 0);
 }
 
-bool Hittable(const Enemy& e) { return e.kind >= 0 && e.state == 2 && e.hitMode >= 2 && e.hp > 0; }
-bool Hittable(const EnemyPart& p) { return p.kind >= 0 && p.state == 2 && p.hitMode >= 2 && p.hp > 0; }
+// A hit circle the player's shots hurt, in view coordinates: of an enemy's
+// body, or of a part that takes hits itself or passes them to its owner.
+struct Mark {
+  double x, y, r;
+  bool boss;       // of a boss or mid-boss (in the boss group, or with a time limit while the gauge shows)
+  bool slashOnly;  // the main weapon passes through it; only a flit's attacks hurt it
+};
+
+// An enemy whose body or parts shots are tested against at all.
+bool TakesShots(const Enemy& e) {
+  return e.kind >= 0 && e.state == 2 && e.scale == 100.0 && !(e.solid && e.specialHitCircles != 1);
+}
+
+// Calls add(x, y, r) for each hit circle of a record (mirrored while it
+// faces right, turned by its angle), as the game places them.
+template <typename Add>
+void EachCircle(double x, double y, const int16_t* radius, const int16_t* offX, const int16_t* offY, int count,
+                double mirror, double angle, Add add) {
+  for (int k = 0; k < count && radius[k] >= 1; ++k) {
+    const double dx = mirror * offX[k], dy = offY[k];
+    add(RotateOffsetX(x, dx, dy, angle), RotateOffsetY(y, dx, dy, angle), static_cast<double>(radius[k]));
+  }
+}
+
+double Mirror(int16_t facing) { return facing >= 2 ? -1.0 : 1.0; }
+
+void GatherMarks(std::vector<Mark>& marks) {
+  marks.clear();
+  for (const Enemy& e : enemies) {
+    if (!TakesShots(e)) continue;
+    const bool boss = e.inBossGroup != 0 || (bossGaugeShown != 0 && e.timeLimit > 0);
+    const bool slashOnly = e.specialHitCircles == 1;
+    auto add = [&](double x, double y, double r) {
+      if (std::abs(x) < 384 + r && std::abs(y) < 192 + r) marks.push_back({x, y, r, boss, slashOnly});
+    };
+    if (e.hitMode >= 2 && e.hp > 0)
+      EachCircle(e.viewX, e.viewY + e.yOffset, e.hitRadius, e.hitOffsetX, e.hitOffsetY, ENEMY_HIT_CIRCLES,
+                 Mirror(e.facing), e.angle, add);
+    const int16_t counts[2] = {e.backPartCount, e.frontPartCount};
+    const int16_t* lists[2] = {e.backParts, e.frontParts};
+    for (int list = 0; list < 2; ++list)
+      for (int i = 0; i < std::min<int>(counts[list], ENEMY_PART_LIST_SIZE); ++i) {
+        const int index = lists[list][i];
+        if (index < 0 || index >= ENEMY_PART_POOL_SIZE) continue;
+        const EnemyPart& p = enemyParts[index];
+        if (p.kind < 0 || p.state != 2 || p.placed == 0 || p.hitMode < 2 || p.facing % 3 != 0) continue;
+        if ((p.takesDamage == 0 ? e.hp : p.hp) <= 0) continue;
+        EachCircle(p.viewX, p.viewY + p.yOffset, p.hitRadius, p.hitOffsetX, p.hitOffsetY, ENEMY_PART_HIT_CIRCLES,
+                   Mirror(p.facing), p.angle, add);
+      }
+  }
+}
 
 // The pilot: reads the world after each stage frame and picks the next
 // frame's buttons. It follows every short move ahead against the bullets,
-// bodies and rock (each moving as it moved on the last frame) and takes the
-// one that stays clear longest, leaning toward a place left of the middle
-// in line with the nearest target ahead (an enemy or a part that shots
-// hurt); now and then it flits past a target. The variant shifts the place
-// it leans toward, so that each try after a rollback flies another way.
+// bodies, beams and rock, moving solids among it (each moving as it moved on
+// the last frame, the ship as water and currents move it) and takes the one
+// that stays clear longest, leaning toward a place in line with the nearest
+// hit circle that shots hurt, left of the middle, or closer in before a
+// boss; now and then it flits through a target (also one the shots cannot
+// reach). The variant shifts the place it leans toward, so that each try
+// after a rollback flies another way.
 struct Pilot {
   int variant = 0;
   Trace bullets[ENEMY_BULLET_POOL_SIZE];
@@ -87,11 +148,14 @@ struct Pilot {
   Trace parts[ENEMY_PART_POOL_SIZE];
   Trace missiles[ENEMY_MISSILE_POOL_SIZE];
   double lastCameraX = 0, lastCameraY = 0;
+  bool lastStepped = false;  // the last frame's keys were a move of the pilot's
+  double lastViewY = 0, lastStepY = 0, pushY = 0;
   bool seenCamera = false;
   int lastFlit = -FLIT_PERIOD;
   double flitGoalX = 0, flitGoalY = 0;
   int aimFrames = 0;
   std::vector<Threat> threats;
+  std::vector<Mark> marks;
 
   // The slot's motion since the last frame and its change (falling debris
   // speeds up); a new record moves as its own velocity says.
@@ -113,18 +177,35 @@ struct Pilot {
     Track(t, kind, x, y, ownVX, ownVY, vx, vy, ax, ay);
     if (kind < 0) return;
     bool any = false;
-    for (int k = 0; k < count && radius[k] >= 1; ++k) {
-      const double dx = mirror * offX[k], dy = offY[k];
-      threats.push_back({RotateOffsetX(x, dx, dy, angle), RotateOffsetY(y, dx, dy, angle), vx, vy, ax, ay,
-                         std::max<double>(radius[k], minRadius), pool, kind});
+    EachCircle(x, y, radius, offX, offY, count, mirror, angle, [&](double cx, double cy, double r) {
+      threats.push_back({cx, cy, vx, vy, ax, ay, std::max(r, minRadius), pool, kind});
       any = true;
-    }
+    });
     if (!any && minRadius > 0) threats.push_back({x, y, vx, vy, ax, ay, minRadius, pool, kind});
   }
 
-  static double Mirror(int16_t facing) { return facing >= 2 ? -1.0 : 1.0; }
+  // A solid record's box (half width, top, bottom about its place, turned
+  // by its angle) as a threat: rows of circles covering it.
+  void AddBox(char pool, Trace& t, int32_t kind, double x, double y, int hw, int top, int bottom, double angle) {
+    double vx, vy, ax, ay;
+    Track(t, kind, x, y, 0, 0, vx, vy, ax, ay);
+    if (kind < 0) return;
+    const double r = std::max(4.0, std::min<double>(hw, (top + bottom) / 2.0));
+    for (double u = -hw + r; u <= hw - r + 0.5 || u == -hw + r; u += r)
+      for (double v = -top + r; v <= bottom - r + 0.5 || v == -top + r; v += r)
+        threats.push_back(
+            {RotateOffsetX(x, u, v, angle), RotateOffsetY(y, u, v, angle), vx, vy, ax, ay, r, pool, kind});
+  }
 
-  void GatherThreats() {
+  static bool HasBox(int16_t hw, int16_t top, int16_t bottom) { return hw != 0 && top != 0 && bottom != 0; }
+
+  // A record's trace moved on the map (not only with the view) on the last frame.
+  static bool MovedOnMap(const Trace& t, double camDX, double camDY) {
+    return t.moving && (std::abs(t.vx - camDX) > 0.25 || std::abs(t.vy - camDY) > 0.25);
+  }
+
+  void GatherThreats(double camDX, double camDY) {
+    GatherMarks(marks);
     threats.clear();
     for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
       const EnemyBullet& b = enemyBullets[i];
@@ -133,29 +214,46 @@ struct Pilot {
                  ENEMY_BULLET_HIT_CIRCLES, 1.0, b.drawAngle, 0);
     }
     // A beam (and the aim line a burning beam follows) as circles along it
-    // from its muzzle to its end, moving as the muzzle moves.
+    // from its muzzle across the view: it grows, and where the ship cut it
+    // short it goes on once it burns.
     for (const EnemyBullet& b : enemyBullets) {
       if (b.kind < 0 || b.state != 2 || b.beamEndX < -9000.0) continue;
-      const double toViewX = b.viewX - b.mapX, toViewY = b.viewY - b.mapY;
       const double length = std::hypot(b.beamEndX - b.mapX, b.beamEndY - b.mapY);
+      if (length < 1) continue;
+      const double ux = (b.beamEndX - b.mapX) / length, uy = (b.beamEndY - b.mapY) / length;
       const double r = std::max<double>(b.hitRadius[0], 4) + 4;
-      for (double along = 0; along <= length; along += BEAM_STEP) {
-        const double f = length > 0 ? along / length : 0;
-        threats.push_back({b.mapX + (b.beamEndX - b.mapX) * f + toViewX, b.mapY + (b.beamEndY - b.mapY) * f + toViewY,
-                           0, 0, 0, 0, r, 'l', b.kind});
+      for (double along = 0; along <= BEAM_REACH; along += BEAM_STEP) {
+        const double x = b.viewX + ux * along, y = b.viewY + uy * along;
+        if (std::abs(x) > 400 || std::abs(y) > 210) break;
+        threats.push_back({x, y, 0, 0, 0, 0, r, 'l', b.kind});
       }
     }
     for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
       const Enemy& e = enemies[i];
-      const bool live = e.kind >= 0 && e.state == 2 && e.solid == 0 && (e.hitMode == 1 || e.hitMode == 2);
-      AddCircles('e', bodies[i], live ? e.kind : -1, e.viewX, e.viewY + e.yOffset, 0, 0, e.hitRadius, e.hitOffsetX,
-                 e.hitOffsetY, ENEMY_HIT_CIRCLES, Mirror(e.facing), e.angle, 0);
+      // A solid one (with its parts) is rock; one that moves on the map: its
+      // box or circles as a threat, moving as it moves.
+      const bool solid = e.solid != 0;
+      const size_t before = threats.size();
+      const bool live = e.kind >= 0 && e.state == 2 && (solid ? e.hitMode != 0 : e.hitMode == 1 || e.hitMode == 2);
+      if (solid && HasBox(e.boxHalfWidth, e.boxTop, e.boxBottom))
+        AddBox('e', bodies[i], live ? e.kind : -1, e.viewX, e.viewY, e.boxHalfWidth, e.boxTop, e.boxBottom, e.angle);
+      else
+        AddCircles('e', bodies[i], live ? e.kind : -1, e.viewX, e.viewY + e.yOffset, 0, 0, e.hitRadius, e.hitOffsetX,
+                   e.hitOffsetY, ENEMY_HIT_CIRCLES, solid ? 1.0 : Mirror(e.facing), e.angle, 0);
+      if (solid && !MovedOnMap(bodies[i], camDX, camDY)) threats.resize(before);
     }
     for (int i = 0; i < ENEMY_PART_POOL_SIZE; ++i) {
       const EnemyPart& p = enemyParts[i];
-      const bool live = p.kind >= 0 && p.state == 2 && (p.hitMode == 1 || p.hitMode == 2);
-      AddCircles('p', parts[i], live ? p.kind : -1, p.viewX, p.viewY + p.yOffset, 0, 0, p.hitRadius, p.hitOffsetX,
-                 p.hitOffsetY, ENEMY_PART_HIT_CIRCLES, Mirror(p.facing), p.angle, 8);
+      const bool solid = p.kind >= 0 && p.owner != nullptr && p.owner->solid != 0 && p.hitMode != 0 &&
+                         (p.state == 2 || p.state == 3);
+      const bool live = solid || (p.kind >= 0 && p.state == 2 && (p.hitMode == 1 || p.hitMode == 2));
+      const size_t before = threats.size();
+      if (solid && HasBox(p.boxHalfWidth, p.boxTop, p.boxBottom))
+        AddBox('p', parts[i], p.kind, p.viewX, p.viewY, p.boxHalfWidth, p.boxTop, p.boxBottom, p.angle);
+      else
+        AddCircles('p', parts[i], live ? p.kind : -1, p.viewX, p.viewY + p.yOffset, 0, 0, p.hitRadius, p.hitOffsetX,
+                   p.hitOffsetY, ENEMY_PART_HIT_CIRCLES, solid ? 1.0 : Mirror(p.facing), p.angle, 8);
+      if (solid && !MovedOnMap(parts[i], camDX, camDY)) threats.resize(before);
     }
     for (int i = 0; i < ENEMY_MISSILE_POOL_SIZE; ++i) {
       const EnemyMissile& m = enemyMissiles[i];
@@ -170,21 +268,23 @@ struct Pilot {
            CollideWithSolidObjects(mapX, mapY, prevX, prevY, static_cast<int16_t>(radius)) >= 0;
   }
 
-  // The nearest target ahead of the ship, in view coordinates.
-  bool TargetAhead(double& tx, double& ty) const {
-    bool found = false;
-    double best = 1e9;
-    auto consider = [&](double x, double y) {
-      if (x < player.viewX + 40 || x > 370 || y < -186 || y > 186) return;
-      const double d = x - player.viewX + std::abs(y - player.viewY) * 0.5;
-      if (d < best) best = d, tx = x, ty = y, found = true;
-    };
-    for (const Enemy& e : enemies)
-      if (Hittable(e)) consider(e.viewX, e.viewY + e.yOffset);
-    for (const EnemyPart& p : enemyParts)
-      if (Hittable(p)) consider(p.viewX, p.viewY + p.yOffset);
-    return found;
+  // The mark to aim at: the nearest ahead (one behind the ship counts
+  // further off), one of a boss's before any other; the main weapon's
+  // marks, or (slash) those only a flit hurts. None left of leftmost.
+  const Mark* Target(bool slash, double leftmost) const {
+    const Mark* best = nullptr;
+    double bestScore = 1e9;
+    for (const Mark& m : marks) {
+      if (m.slashOnly != slash || m.x < leftmost || m.x > 370 || std::abs(m.y) > 186) continue;
+      const double ahead = m.x - player.viewX - 40;
+      const double score = (ahead >= 0 ? ahead : BEHIND_COST - 2 * ahead) + std::abs(m.y - player.viewY) * 0.5 -
+                           (m.boss ? BOSS_PREFERENCE : 0);
+      if (score < bestScore) bestScore = score, best = &m;
+    }
+    return best;
   }
+
+  static double LeftmostShip() { return -384.0 + player.marginX; }
 
   // The middle of the open span above and below the ship.
   double OpenMiddle() const {
@@ -202,18 +302,34 @@ struct Pilot {
     double endX, endY;
   };
 
+  static double StepOf(int d, int other) { return d * SHIP_STEP / (other != 0 ? DIAGONAL : 1.0); }
+
+  static bool InWater(double viewY) {
+    return (waterMode > 0 && viewY > waterLevel) || (waterMode < 0 && viewY < waterLevel);
+  }
+
+  // The ship's move on the last frame beyond what its keys made of it (a
+  // current pushing it), kept for the moves ahead.
+  void MeasurePush() {
+    pushY = 0;
+    if (lastStepped && player.aiming == 0 && deathTimer == 0 &&
+        std::abs(player.viewY) < 192.0 - std::max(player.marginTop, player.marginBottom)) {
+      const double push = player.viewY - lastViewY - lastStepY / (InWater(lastViewY) ? WATER_SLOWDOWN : 1.0);
+      if (std::abs(push) > 0.5) pushY = std::clamp(push, -MAX_PUSH, MAX_PUSH);
+    }
+    lastStepped = false;
+  }
+
   Outcome Follow(int dx, int dy, int steps, double camDX, double camDY) const {
     double x = player.viewX, y = player.viewY;
-    const double sx = dx != 0 && dy != 0 ? dx * SHIP_STEP / DIAGONAL : dx * SHIP_STEP;
-    const double sy = dx != 0 && dy != 0 ? dy * SHIP_STEP / DIAGONAL : dy * SHIP_STEP;
+    const double sx = StepOf(dx, dy), sy = StepOf(dy, dx);
     const double mapOffsetX = ConvertX(CONVERT_VIEW_TO_MAP, 0), mapOffsetY = ConvertY(CONVERT_VIEW_TO_MAP, 0);
     double prevMX = x + mapOffsetX, prevMY = y + mapOffsetY;
     Outcome o{LOOKAHEAD + 1, 1e9, x, y};
     for (int t = 1; t <= LOOKAHEAD; ++t) {
-      if (t <= steps) {
-        x = std::clamp(x + sx, -384.0 + player.marginX, 384.0 - player.marginX);
-        y = std::clamp(y + sy, -192.0 + player.marginTop, 192.0 - player.marginBottom);
-      }
+      const double slow = InWater(y) ? WATER_SLOWDOWN : 1.0;
+      x = std::clamp(x + (t <= steps ? sx / slow : 0), -384.0 + player.marginX, 384.0 - player.marginX);
+      y = std::clamp(y + (t <= steps ? sy / slow : 0) + pushY, -192.0 + player.marginTop, 192.0 - player.marginBottom);
       const double mx = x + mapOffsetX - camDX * t, my = y + mapOffsetY - camDY * t;
       bool hit = RockAt(mx, my, prevMX, prevMY, WALL_RADIUS);
       prevMX = mx, prevMY = my;
@@ -236,10 +352,16 @@ struct Pilot {
 
   // -> the buttons of the move that stays clear longest; hitAt: its first frame with a hit.
   int Steer(double camDX, double camDY, int& hitAt) const {
-    const double goalX = -100 + 40 * (variant % 3) - 40;
-    double tx, ty;
-    double goalY = TargetAhead(tx, ty) ? ty : OpenMiddle();
-    if (variant % 2 == 1) goalY += (variant % 4 == 1 ? -24 : 24);
+    // Ahead of a boss the ship closes in (the shots that hit come back
+    // sooner); the way varies the distance kept and the line flown.
+    const Mark* target = Target(false, LeftmostShip() + 30);  // the shots fly right
+    double goalX = -140 + 40 * (variant % 3), goalY = target ? target->y - player.muzzleY : OpenMiddle();
+    if (target && target->boss)
+      goalX = std::clamp(target->x - BOSS_STANDOFF - 50 * (variant % 3), LeftmostShip(), FLIT_LANDING_RIGHT);
+    else if (target)
+      goalX = std::max(std::min(goalX, target->x - 60), LeftmostShip());
+    const double shift = target ? std::min(24.0, target->r * 0.5) : 24;
+    if (variant % 2 == 1) goalY += (variant % 4 == 1 ? -shift : shift);
     static const int STEPS[3] = {3, 10, LOOKAHEAD};
     double bestScore = -1e18;
     int best = 0;
@@ -255,14 +377,18 @@ struct Pilot {
     return best;
   }
 
-  // A landing place past a target ahead (the slash cuts through it on the
+  // A landing place past a target (the slash cuts through it on the
   // way), or a jump forward when the pilot has not flitted for long; clear of
   // rock and of every threat but the target cut through.
   bool FlitGoal(int frame, double& gx, double& gy) const {
-    double tx = 0, ty = 0;
-    const bool target = TargetAhead(tx, ty) && tx < 300;
+    // The slash reaches what the shots cannot: a mark at the left edge too.
+    const Mark* mark = Target(true, -384);
+    if (!mark) mark = Target(false, -384);
+    const bool target = mark && mark->x < 300;
+    const double tx = target ? mark->x : 0, ty = target ? mark->y : 0;
     if (target) {
-      gx = tx + 100, gy = ty;
+      // Past it, or (one behind the ship) to its left, where the shots reach it.
+      gx = tx < player.viewX ? tx - BOSS_STANDOFF : tx + 100, gy = ty;
     } else if (frame - lastFlit >= 2 * FLIT_PERIOD) {
       gx = player.viewX + 200, gy = player.viewY;
     } else {
@@ -273,6 +399,7 @@ struct Pilot {
     gy = std::clamp(gy, -176.0, 176.0);
     if (std::hypot(gx - player.viewX, gy - player.viewY) < MIN_SLASH_DISTANCE + 8) return false;
     if (!ClearOfRock(gx, gy)) return false;
+    if (target && std::hypot(gx - tx, gy - ty) < mark->r + ESCAPE_CLEARANCE) return false;
     for (const Threat& th : threats) {
       if (target && std::abs(th.x - tx) < 1 && std::abs(th.y - ty) < 1) continue;
       if (std::hypot(gx - th.x, gy - th.y) - th.r < 48) return false;
@@ -336,9 +463,10 @@ struct Pilot {
 
   // The buttons of the next frame.
   int Decide(int frame) {
-    GatherThreats();
     const double camDX = seenCamera ? cameraX - lastCameraX : 0, camDY = seenCamera ? cameraY - lastCameraY : 0;
     lastCameraX = cameraX, lastCameraY = cameraY, seenCamera = true;
+    GatherThreats(camDX, camDY);
+    MeasurePush();
     if (stageCleared == 1) return REPLAY_SHOT;  // the ship flies out on its own
     if (player.aiming != 0) {
       // Aiming (the world stands still): the cursor goes to the landing place.
@@ -361,6 +489,9 @@ struct Pilot {
       lastFlit = frame;
       return REPLAY_FLIT;
     }
+    lastStepped = true;
+    lastViewY = player.viewY;
+    lastStepY = StepOf((steer & REPLAY_DOWN) ? 1 : (steer & REPLAY_UP) ? -1 : 0, steer & (REPLAY_LEFT | REPLAY_RIGHT));
     return REPLAY_SHOT | steer;
   }
 };
@@ -378,12 +509,59 @@ struct RunWatch {
   int gaugeDownFrames = GAUGE_GAP;
   int fightStart = -1;      // stage frame the current boss fight began
   int bossStart = -1;       // stage frame the boss group came in
+  bool timedOutNow = false;  // a fight was left at its time limit on the last frame
   int32_t effectKind[EFFECT_POOL_SIZE];
   int32_t effectState[EFFECT_POOL_SIZE];
+  // Each enemy slot's time limit as last seen, and the stage frame it was
+  // first seen running.
+  int32_t limitKind[ENEMY_POOL_SIZE];
+  int32_t limitLeft[ENEMY_POOL_SIZE];
+  int limitFrom[ENEMY_POOL_SIZE];
+  int32_t limitFirst[ENEMY_POOL_SIZE];  // as first seen: a fight's is long, other enemies count down less
+  bool limitSeen[ENEMY_POOL_SIZE];      // the enemy came into view while its limit ran
+  int16_t limitState[ENEMY_POOL_SIZE];
+  int lastTimeOutFrom = -1;  // start of the latest fight left at its time limit (-1: none)
 
   RunWatch() {
     std::fill(std::begin(effectKind), std::end(effectKind), -1);
     std::fill(std::begin(effectState), std::end(effectState), 0);
+    std::fill(std::begin(limitKind), std::end(limitKind), -1);
+    std::fill(std::begin(limitLeft), std::end(limitLeft), 0);
+    std::fill(std::begin(limitFrom), std::end(limitFrom), 0);
+    std::fill(std::begin(limitFirst), std::end(limitFirst), 0);
+    std::fill(std::begin(limitSeen), std::end(limitSeen), false);
+    std::fill(std::begin(limitState), std::end(limitState), int16_t{0});
+  }
+
+  // Counts the bosses and mid-bosses met and those destroyed before their
+  // time limit ran out. -> true when one's limit ran out on this frame while
+  // it was still fighting, lastTimeOutFrom the frame it came in.
+  bool WatchTimeLimits() {
+    bool out = false;
+    for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
+      const Enemy& e = enemies[i];
+      const bool same = e.kind >= 0 && e.kind == limitKind[i];
+      // One that never came into view could not be fought: its time-out stands.
+      if (same && limitLeft[i] > 0 && e.timeLimit <= 0 && e.state == 2 && limitFirst[i] >= FIGHT_TIME_LIMIT_MIN &&
+          limitSeen[i]) {
+        lastTimeOutFrom = limitFrom[i];
+        out = true;
+      }
+      if (same && limitLeft[i] > 0 && limitFirst[i] >= FIGHT_TIME_LIMIT_MIN && limitState[i] == 2 &&
+          (e.state == 3 || e.state == 5))
+        tally.fightsBeaten += 1;
+      if (!same || limitLeft[i] <= 0) {
+        limitFrom[i] = tally.stageFrames;
+        limitFirst[i] = e.timeLimit;
+        limitSeen[i] = false;
+        if (e.kind >= 0 && e.timeLimit >= FIGHT_TIME_LIMIT_MIN) tally.fightsMet += 1;
+      }
+      limitSeen[i] = limitSeen[i] || (std::abs(e.viewX) < 384 && std::abs(e.viewY) < 192);
+      limitKind[i] = e.kind;
+      limitLeft[i] = e.timeLimit;
+      limitState[i] = e.state;
+    }
+    return out;
   }
 
   // After stage frame tally.stageFrames; true when the ship died on it.
@@ -407,6 +585,7 @@ struct RunWatch {
       gaugeDownFrames += 1;
     }
     if (bossPresent == 1 && bossStart < 0) bossStart = t.stageFrames;
+    timedOutNow = WatchTimeLimits();
     for (int i = 0; i < EFFECT_POOL_SIZE; ++i) {
       const Effect& fx = effects[i];
       if (fx.kind == BOSS_DEATH_EFFECT && fx.state != 0 && (effectKind[i] != fx.kind || effectState[i] == 0))
@@ -424,6 +603,29 @@ struct RunWatch {
   }
 };
 
+// The skill screen before the stage (the only screen before its frames), while
+// recording: the points go to the shot's power first, then to the slash,
+// the flit's recovery and the rest, a press every few frames.
+struct SkillBuyer {
+  int cursor = 0;  // the screen's, which starts on the first row
+
+  void Press(int frame) {
+    if (frame % SKILL_PRESS_PERIOD != 0) return;
+    static const int ORDER[] = {SKILL_MAIN_SHOT, SKILL_SLASH_ATTACK, SKILL_FLIT_CHARGE, SKILL_SHIELD_CHARGE,
+                                SKILL_DECOY,     SKILL_ROUND_ATTACK, SKILL_MEGA_CRASH};
+    for (int skill : ORDER) {
+      if (skillAvailable[skill] == 0 || skillLevels[skill] >= skillMaxLevels[skill]) continue;
+      if (skill == cursor) {
+        SetHeadlessKeyState(keyShot, true);
+      } else {
+        SetHeadlessKeyState(skill > cursor ? KEY_DOWN : KEY_UP, true);
+        cursor += skill > cursor ? 1 : -1;
+      }
+      return;
+    }
+  }
+};
+
 // One run of the stage from the title's hand-over: recorded (the forced
 // bytes first, then the pilot) or played back.
 struct Run {
@@ -432,11 +634,12 @@ struct Run {
   const std::function<void()>* afterStageFrame = nullptr;
   std::unique_ptr<Pilot> pilot = std::make_unique<Pilot>();
   RunWatch watch;
+  SkillBuyer skills;
   HeadlessStageWatch stage;
   int newDeathAt = 0;  // stage frame of a death past the forced bytes (0: none)
   std::string death;   // what was near the ship then
-  int timeOverAt = 0;  // stage frame the boss group came in, when it was left at its time limit
-  bool keepTimeOver = false;  // the pilot gave up beating the bosses in time
+  int timeOverAt = 0;  // stage frame a fight began, when it was left at its time limit
+  int keptTimeOutFrom = -SAME_SPOT - 1;  // time-outs of fights begun up to this frame are kept
 };
 
 Run* current = nullptr;
@@ -452,12 +655,16 @@ void AfterStageFrame() {
     run.newDeathAt = frames;
     if (run.flight->verbose) run.death = run.pilot->DescribeNearest();
   }
-  // The bosses left at their time limit: again from before the boss group
-  // came in (or, without one, the last boss fight began).
+  // A boss or mid-boss left at its time limit: again from before it came
+  // in; the boss group's verdict at the clear, again from before the boss
+  // group came in (or, without one, the last boss fight began). Not for a
+  // fight whose time-out the pilot gave up on.
   const int bossFrom = run.watch.bossStart >= 0 ? run.watch.bossStart : run.watch.fightStart;
-  if (run.watch.tally.cleared && bossBeatenInTime == 0 && !run.keepTimeOver && run.timeOverAt == 0 &&
-      forcedCount < bossFrom)
-    run.timeOverAt = std::max(bossFrom, 1);
+  int timeOutFrom = -1;
+  if (run.watch.timedOutNow) timeOutFrom = run.watch.lastTimeOutFrom;
+  if (run.watch.tally.cleared && stageCleared == 1 && bossBeatenInTime == 0 && timeOutFrom < 0) timeOutFrom = bossFrom;
+  if (timeOutFrom >= 0 && frames > forcedCount && run.timeOverAt == 0 && timeOutFrom > run.keptTimeOutFrom + SAME_SPOT)
+    run.timeOverAt = std::max(timeOutFrom, 1);
   const int stop = run.flight->stopAtStageFrames;
   if (run.newDeathAt != 0 && !run.flight->keepDeaths) {
     CloseHeadlessStage(run.stage);
@@ -495,7 +702,7 @@ void Hook(int frame) {
     CloseHeadlessStage(w);
     return;
   }
-  PressThroughSkillScreen(w, frame);
+  if (w.recording && !w.started) run.skills.Press(frame);
 }
 
 bool Play(Run& run, const std::vector<int>* playback) {
@@ -534,7 +741,7 @@ PilotResult FlyStage(const PilotFlight& flight) {
   const std::function<void()> none;
   std::vector<uint8_t> forced, furthestBytes;
   int variant = 0, furthest = -1, backStep = FIRST_BACK_STEP, triesAtSpot = 0;
-  bool keepTimeOver = false;
+  int keptTimeOutFrom = -SAME_SPOT - 1;
   const auto began = std::chrono::steady_clock::now();
   for (int attempt = 0; attempt < flight.maxTries; ++attempt) {
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
@@ -548,7 +755,7 @@ PilotResult FlyStage(const PilotFlight& flight) {
     run.afterStageFrame = flight.observe ? &flight.observe : &none;
     if (flight.onTry) flight.onTry();
     run.pilot->variant = variant;
-    run.keepTimeOver = keepTimeOver;
+    run.keptTimeOutFrom = keptTimeOutFrom;
     if (!Play(run, nullptr)) {
       out.error = "the headless game did not start";
       return out;
@@ -596,7 +803,7 @@ PilotResult FlyStage(const PilotFlight& flight) {
       continue;
     }
     if (run.timeOverAt != 0 && triesAtSpot >= TRIES_PER_SPOT) {
-      keepTimeOver = true;
+      keptTimeOutFrom = failedAt;
       if (flight.verbose) Say(flight, "time over at the boss group kept");
     }
     const int keep = std::max(0, failedAt - backStep);

@@ -25,6 +25,8 @@ struct PilotTally {
   int livesLost = 0;       // deaths
   int bossFights = 0;      // times the boss gauge came up after being down a while
   int bossesDestroyed = 0; // boss death bursts (mid-bosses and bosses)
+  int fightsMet = 0;       // bosses and mid-bosses (enemies with a fight's time limit) that came
+  int fightsBeaten = 0;    // and of them those destroyed before their time limit ran out
   bool cleared = false;        // the stage's boss group was finished
   bool resultReached = false;  // the result sequence ended and the game went on
   bool gameOver = false;

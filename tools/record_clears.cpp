@@ -176,8 +176,8 @@ std::string Record(const Options& o, const Job& job) {
     std::snprintf(line, sizeof line, "ok     %s %6zu frames (hashes only)", head, played.hashes.size());
   } else {
     const PilotTally& t = pilot.tally;
-    std::snprintf(line, sizeof line, "ok     %s %6zu frames %4d tries %2d lives lost %d/%d bosses %-7s %9d pts rank %d +%d",
-                  head, played.hashes.size(), pilot.tries, t.livesLost, t.bossesDestroyed, t.bossFights,
+    std::snprintf(line, sizeof line,
+                  "ok     %s %6zu frames %4d tries %2d lives lost %d/%d bosses beaten %-7s %9d pts rank %d +%d", head, played.hashes.size(), pilot.tries, t.livesLost, t.fightsBeaten, t.fightsMet,
                   t.bossBeatenInTime != 0 ? "in time" : "TIMEOUT", t.score, t.resultRank, t.upgradePointsEarned);
   }
   return finish(line);
