@@ -10,10 +10,13 @@
 //
 //   record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose] [good|bad...]
 //
-// One process per ending, side by side. --seconds bounds the pilot's time on
-// one stage (30 minutes by default); --rehash keeps the replay and only plays
-// it again for its states file. A game the pilot cannot make leaves the old
-// files alone and makes the tool fail.
+// The stages before the airship's are flown once for both games; from there
+// one process per ending goes on, side by side. Another stage's boss group
+// left at its time limit is kept at once (a whole game may leave one).
+// --seconds bounds the pilot's time on one stage (30 minutes by default);
+// --rehash keeps the replay and only plays it again for its states file. A
+// game the pilot cannot make leaves the old files alone and makes the tool
+// fail.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,12 +96,12 @@ void Say(const Options& o, const std::string& line) {
   std::fflush(stdout);
 }
 
-// Flies stages 1-7 one after the other, each from the title with the game
-// so far played again; -> "" and the game so far, or why not.
-std::string FlyTheGame(const Options& o, bool good, GameSoFar& game, std::string& table) {
+// Flies stages first..last one after the other, each from the title with
+// the game so far played again; -> "" and the game so far, or why not.
+std::string FlyStages(const Options& o, bool good, int first, int last, GameSoFar& game, std::string& table) {
   GameRoute route;
   route.difficulty = GAME_DIFFICULTY;
-  for (int stage = 1; stage <= PLAYING_STAGE_COUNT; ++stage) {
+  for (int stage = first; stage <= last; ++stage) {
     GameWatch watch;
     PilotFlight flight;
     flight.stage = stage;
@@ -110,8 +113,8 @@ std::string FlyTheGame(const Options& o, bool good, GameSoFar& game, std::string
       watch = GameWatch{};
       return PlayThroughTitle(route, game, hook, &watch);
     };
+    flight.keepTimeOver = stage != AIRSHIP_STAGE || !good;
     if (!good && stage == AIRSHIP_STAGE) {
-      flight.keepTimeOver = true;
       flight.adjustButtons = [](int bits) { return bossPresent == 1 ? bits & ~(REPLAY_SHOT | REPLAY_FLIT) : bits; };
     }
     const auto began = std::chrono::steady_clock::now();
@@ -137,7 +140,7 @@ std::string FlyTheGame(const Options& o, bool good, GameSoFar& game, std::string
                   t.bossBeatenInTime != 0 ? "in time" : "TIMEOUT", t.score, t.resultRank, t.upgradePointsEarned,
                   spent.count());
     table += std::string(line) + "\n";
-    Say(o, GameName(good) + line);
+    Say(o, (first == 1 ? std::string("both") : GameName(good)) + line);
   }
   return "";
 }
@@ -158,10 +161,8 @@ std::string SaveTheGame(const GameSoFar& game, ReplayStateCheck& state, std::vec
   return "";
 }
 
-std::string Record(const Options& o, bool good) {
-  const auto began = std::chrono::steady_clock::now();
-  const std::string name = GameName(good);
-  const fs::path replayFile = o.gamesFolder / (name + ".rpy"), statesFile = o.gamesFolder / (name + ".states");
+// A fresh copy of the run folder for this process, made the working directory.
+fs::path EnterScratch(const Options& o) {
   const fs::path scratch = fs::temp_directory_path() / ("record_games_" + std::to_string(getpid()));
   std::error_code ec;
   fs::remove_all(scratch, ec);
@@ -171,16 +172,29 @@ std::string Record(const Options& o, bool good) {
   fs::create_directories("replay");
   fs::create_directories("Option/sav");
   fs::remove("Option/sav/save00.dat", ec);
+  return scratch;
+}
+
+void LeaveScratch(const Options& o, const fs::path& scratch) {
+  std::error_code ec;
+  fs::current_path(o.gamesFolder);
+  fs::remove_all(scratch, ec);
+}
+
+// One ending, in its own process, from the stages flown for both.
+std::string Record(const Options& o, bool good, GameSoFar game, std::string table) {
+  const auto began = std::chrono::steady_clock::now();
+  const std::string name = GameName(good);
+  const fs::path replayFile = o.gamesFolder / (name + ".rpy"), statesFile = o.gamesFolder / (name + ".states");
+  const fs::path scratch = EnterScratch(o);
   auto finish = [&](const std::string& line) {
-    fs::current_path(o.gamesFolder);
-    fs::remove_all(scratch, ec);
+    LeaveScratch(o, scratch);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
     char tail[32];
     std::snprintf(tail, sizeof tail, " %7.1f s", spent.count());
     return line + tail;
   };
 
-  std::string table;
   ReplayStateCheck recorded;
   std::vector<uint64_t> digests;
   if (o.rehash) {
@@ -188,8 +202,7 @@ std::string Record(const Options& o, bool good) {
     if (bytes.empty()) return finish("FAILED " + name + ": no " + replayFile.string());
     ReplaceFileBytes("replay/" + replayFile.filename().string(), bytes);
   } else {
-    GameSoFar game;
-    std::string why = FlyTheGame(o, good, game, table);
+    std::string why = FlyStages(o, good, AIRSHIP_STAGE, PLAYING_STAGE_COUNT, game, table);
     if (why.empty()) why = SaveTheGame(game, recorded, digests);
     if (!why.empty()) return finish("FAILED " + name + ": " + why);
   }
@@ -226,6 +239,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::create_directories(o.gamesFolder);
+  GameSoFar common;
+  std::string table;
+  if (!o.rehash) {
+    const fs::path scratch = EnterScratch(o);
+    const std::string why = FlyStages(o, true, 1, AIRSHIP_STAGE - 1, common, table);
+    LeaveScratch(o, scratch);
+    if (!why.empty()) {
+      std::printf("FAILED: %s\n", why.c_str());
+      return 1;
+    }
+  }
   std::vector<std::pair<pid_t, int>> running;
   for (bool good : o.endings) {
     int fds[2];
@@ -233,7 +257,7 @@ int main(int argc, char** argv) {
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      const std::string line = Record(o, good) + "\n";
+      const std::string line = Record(o, good, common, table) + "\n";
       const bool written = write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
       _exit(written && line.rfind("ok ", 0) == 0 ? 0 : 1);
     }
