@@ -640,6 +640,7 @@ struct Run {
   std::string death;   // what was near the ship then
   int timeOverAt = 0;  // stage frame a fight began, when it was left at its time limit
   int keptTimeOutFrom = -SAME_SPOT - 1;  // time-outs of fights begun up to this frame are kept
+  int firstElement = 1 + SKILL_COUNT;  // the replay element of the stage's first frame
 };
 
 Run* current = nullptr;
@@ -647,6 +648,7 @@ Run* current = nullptr;
 void AfterStageFrame() {
   Run& run = *current;
   const bool died = run.watch.Observe();
+  if (run.watch.tally.stageFrames == 1) run.firstElement = replayCursor - 1;
   if (*run.afterStageFrame) (*run.afterStageFrame)();
   if (!run.stage.recording) return;
   const int frames = run.stage.stageFrames;  // the next byte's index
@@ -679,7 +681,8 @@ void AfterStageFrame() {
     SetKeys((*run.forced)[static_cast<size_t>(frames)]);
     return;
   }
-  SetKeys(run.pilot->Decide(frames));
+  const int bits = run.pilot->Decide(frames);
+  SetKeys(run.flight->adjustButtons ? run.flight->adjustButtons(bits) : bits);
 }
 
 void Hook(int frame) {
@@ -719,16 +722,16 @@ bool Play(Run& run, const std::vector<int>* playback) {
   start.pixels = false;
   start.afterOptions = flight.afterOptions;
   current = &run;
-  const bool played = PlayHeadlessStage(start, Hook);
+  const bool played = flight.startGame ? flight.startGame(Hook) : PlayHeadlessStage(start, Hook);
   current = nullptr;
   run.watch.tally.timedOut = run.stage.timedOut;
   return played;
 }
 
-// The stage frames' bytes of the recording just made (after the difficulty and the levels).
-std::vector<uint8_t> StageBytes() {
+// The stage frames' bytes of the recording just made, from its first element.
+std::vector<uint8_t> StageBytes(int firstElement) {
   std::vector<uint8_t> bytes;
-  const size_t first = 1 + SKILL_COUNT;
+  const size_t first = static_cast<size_t>(std::max(firstElement, 0));
   const size_t end = std::min(replayBuffer.size(), static_cast<size_t>(std::max(replayCursor, 0)));
   for (size_t i = first; i < end; ++i) bytes.push_back(static_cast<uint8_t>(replayBuffer[i] & 0xFF));
   return bytes;
@@ -741,7 +744,9 @@ PilotResult FlyStage(const PilotFlight& flight) {
   const std::function<void()> none;
   std::vector<uint8_t> forced, furthestBytes;
   int variant = 0, furthest = -1, backStep = FIRST_BACK_STEP, triesAtSpot = 0;
-  int keptTimeOutFrom = -SAME_SPOT - 1;
+  // Time-outs of fights begun up to this frame are kept; keepTimeOver keeps
+  // every one from the first try.
+  int keptTimeOutFrom = flight.keepTimeOver ? flight.maxStageFrames : -SAME_SPOT - 1;
   const auto began = std::chrono::steady_clock::now();
   for (int attempt = 0; attempt < flight.maxTries; ++attempt) {
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
@@ -764,7 +769,7 @@ PilotResult FlyStage(const PilotFlight& flight) {
     out.tally = run.watch.tally;
     out.replay = replayBuffer;
     out.replay.resize(std::min(out.replay.size(), static_cast<size_t>(std::max(replayCursor, 0))));
-    const std::vector<uint8_t> bytes = StageBytes();
+    const std::vector<uint8_t> bytes = StageBytes(run.firstElement);
     if (bytes.size() < forced.size() || !std::equal(forced.begin(), forced.end(), bytes.begin())) {
       out.error = "the forced input did not record as given";
       return out;
@@ -836,3 +841,5 @@ std::string ReplayFileBytes(const std::vector<int>& replay) {
   replayCursor = keptCursor;
   return bytes;
 }
+
+void PressReplayButtons(int bits) { SetKeys(bits); }

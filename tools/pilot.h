@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "platform/headless.h"
 
 // What the game showed of one run of the stage (a try, or a playback).
 struct PilotTally {
@@ -56,6 +57,15 @@ struct PilotFlight {
   std::function<void()> onTry, observe;
   // Prints a line on each rollback.
   bool verbose = false;
+  // How each try (and the playback) starts the game and runs it to its end
+  // with the pilot's frame hook; empty: a new game on the stage from the
+  // title's hand-over. The hook's frames count from the flight's start.
+  std::function<bool(HeadlessFrameHook hook)> startGame;
+  // Changes the buttons the pilot picked for the next stage frame (bits
+  // REPLAY_*); empty: none.
+  std::function<int(int bits)> adjustButtons;
+  // true: a boss group left at its time limit is kept from the first try.
+  bool keepTimeOver = false;
 };
 
 struct PilotResult {
@@ -78,3 +88,6 @@ PilotTally PlayBackStage(const PilotFlight& flight, const std::vector<int>& repl
 
 // The game's replay file bytes of a recording (the low byte of each element).
 std::string ReplayFileBytes(const std::vector<int>& replay);
+
+// Holds the keys of a replay byte's buttons (REPLAY_* bits) for the next frame.
+void PressReplayButtons(int bits);

@@ -27,6 +27,7 @@
 
 #include "core/game_state.h"
 #include "support/run_folder.h"
+#include "tools/file_replace.h"
 #include "tools/pilot.h"
 #include "tools/record_clears_file.h"
 
@@ -109,17 +110,6 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-bool WriteFile(const fs::path& path, const std::string& bytes) {
-  const fs::path partial = path.string() + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(partial, path, ec);
-  return !ec;
-}
 
 // One recording, in the child process: -> the report line (starting "ok " or "FAILED ").
 std::string Record(const Options& o, const Job& job) {
@@ -169,7 +159,7 @@ std::string Record(const Options& o, const Job& job) {
   recording.hashes = played.hashes;
   const std::string differs = CompareClearPlayback(recording, played);
   if (!differs.empty()) return finish("FAILED " + std::string(head) + ": its playback: " + differs);
-  if (!WriteFile(file, EncodeClearRecording(recording)))
+  if (!ReplaceFileBytes(file, EncodeClearRecording(recording)))
     return finish("FAILED " + std::string(head) + ": cannot write " + file.string());
   char line[256];
   if (o.rehash) {

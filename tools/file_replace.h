@@ -1,0 +1,9 @@
+#pragma once
+// A file the recording tools write whole: the bytes go to "<path>.partial"
+// first and then take the old file's place, so that a tool stopped half-way
+// never leaves a cut file behind.
+#include <filesystem>
+#include <string>
+
+// -> false when the bytes could not be written (the old file is left alone).
+bool ReplaceFileBytes(const std::filesystem::path& path, const std::string& bytes);

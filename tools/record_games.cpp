@@ -1,0 +1,285 @@
+// Records the whole games that the journey test plays back
+// (tests/data/games/): a new EASY game from the title, each stage flown by
+// the stage pilot with the game so far played again before it, into the good
+// ending (the stage-6 airship destroyed in time frees the escort) or the bad
+// one (the pilot holds its fire while the airship is up, so that it leaves at
+// its time limit); the game's own GAME END menu saves the replay. The saved
+// file is then played from the title's REPLAY screen and must compute what
+// the recorded game computed on every stage frame. Run by hand when a change
+// to play is meant (see the README's Test section):
+//
+//   record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose] [good|bad...]
+//
+// The stages before the airship's are flown once for both games; from there
+// one process per ending goes on, side by side. Another stage's boss group
+// left at its time limit is kept at once (a whole game may leave one).
+// --seconds bounds the pilot's time on one stage (30 minutes by default);
+// --rehash keeps the replay and only plays it again for its states file. A
+// game the pilot cannot make leaves the old files alone and makes the tool
+// fail.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "support/file_bytes.h"
+#include "support/run_folder.h"
+#include "tools/file_replace.h"
+#include "tools/pilot.h"
+#include "tools/pilot_menus.h"
+#include "tools/recorded_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double SECONDS_PER_STAGE = 1800;
+constexpr int GAME_DIFFICULTY = 0;  // EASY: the difficulty the pilot gets through best
+constexpr int AIRSHIP_STAGE = 6;
+constexpr int MAX_STAGE_FRAMES = 60000;
+
+struct Options {
+  fs::path runFolder, gamesFolder;
+  double seconds = SECONDS_PER_STAGE;
+  bool rehash = false;
+  bool verbose = false;
+  std::vector<bool> endings;  // true: the good one
+};
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--seconds" && i + 1 < argc) {
+      o.seconds = std::atof(argv[++i]);
+      if (o.seconds <= 0) return false;
+    } else if (a == "--rehash") {
+      o.rehash = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "good" || a == "bad") {
+      o.endings.push_back(a == "good");
+    } else if (a.rfind("--", 0) == 0) {
+      return false;
+    } else if (o.runFolder.empty()) {
+      o.runFolder = fs::absolute(a);
+    } else if (o.gamesFolder.empty()) {
+      o.gamesFolder = fs::absolute(a);
+    } else {
+      return false;
+    }
+  }
+  if (o.endings.empty()) o.endings = {true, false};
+  return !o.gamesFolder.empty();
+}
+
+
+
+std::string GameName(bool good) { return good ? "easy_good" : "easy_bad"; }
+
+// The only file SAVE REPLAY wrote ("" when there is not exactly one).
+fs::path SavedReplay() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator("replay")) files.push_back(entry.path());
+  return files.size() == 1 ? files[0] : fs::path();
+}
+
+void Say(const Options& o, const std::string& line) {
+  if (!o.verbose) return;
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// Flies stages first..last one after the other, each from the title with
+// the game so far played again; -> "" and the game so far, or why not.
+std::string FlyStages(const Options& o, bool good, int first, int last, GameSoFar& game, std::string& table) {
+  GameRoute route;
+  route.difficulty = GAME_DIFFICULTY;
+  for (int stage = first; stage <= last; ++stage) {
+    GameWatch watch;
+    PilotFlight flight;
+    flight.stage = stage;
+    flight.difficulty = GAME_DIFFICULTY;
+    flight.maxSeconds = o.seconds;
+    flight.maxStageFrames = MAX_STAGE_FRAMES;
+    flight.verbose = o.verbose;
+    flight.startGame = [&](HeadlessFrameHook hook) {
+      watch = GameWatch{};
+      return PlayThroughTitle(route, game, hook, &watch);
+    };
+    flight.keepTimeOver = stage != AIRSHIP_STAGE || !good;
+    if (!good && stage == AIRSHIP_STAGE) {
+      flight.adjustButtons = [](int bits) { return bossPresent == 1 ? bits & ~(REPLAY_SHOT | REPLAY_FLIT) : bits; };
+    }
+    const auto began = std::chrono::steady_clock::now();
+    const PilotResult r = FlyStage(flight);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+    const PilotTally& t = r.tally;
+    if (r.error.empty() && !t.resultReached) return "stage " + std::to_string(stage) + ": the result was never left";
+    if (!r.error.empty()) return "stage " + std::to_string(stage) + ": " + r.error;
+    if (stage == AIRSHIP_STAGE && (t.bossBeatenInTime != 0) != good)
+      return std::string("stage 6: the airship was ") + (good ? "not " : "") + "beaten in time";
+    const size_t at = static_cast<size_t>(stage);
+    if (watch.firstElement.size() <= at || watch.firstElement[at] < 0) return "stage " + std::to_string(stage) + ": no frame";
+    // The stages before must have played again as they were flown.
+    const size_t kept = game.stages.empty() ? 0 : static_cast<size_t>(game.stages.back().end);
+    if (r.replay.size() < kept || !std::equal(game.replay.begin(), game.replay.begin() + static_cast<long>(kept),
+                                              r.replay.begin()))
+      return "stage " + std::to_string(stage) + ": the game so far did not play again as recorded";
+    game.replay = r.replay;
+    game.stages.push_back({stage, watch.firstElement[at], watch.endElement[at]});
+    char line[200];
+    std::snprintf(line, sizeof line, "  stage %d: %6d frames %4d tries %2d lives lost %d/%d bosses %-7s %9d pts rank %d +%d %6.0f s",
+                  stage, t.stageFrames, r.tries, t.livesLost, t.bossesDestroyed, t.bossFights,
+                  t.bossBeatenInTime != 0 ? "in time" : "TIMEOUT", t.score, t.resultRank, t.upgradePointsEarned,
+                  spent.count());
+    table += std::string(line) + "\n";
+    Say(o, (first == 1 ? std::string("both") : GameName(good)) + line);
+  }
+  return "";
+}
+
+// The game played once more as a whole into the ending and the GAME END
+// menu, where SAVE REPLAY writes it; -> "" and its states, or why not.
+std::string SaveTheGame(const GameSoFar& game, ReplayStateCheck& state, std::vector<uint64_t>& digests) {
+  GameRoute route;
+  route.difficulty = GAME_DIFFICULTY;
+  GameWatch watch;
+  watch.afterStageFrame = [&] {
+    state.Take("stage " + std::to_string(stageNumber) + ", stage frame " + std::to_string(stageFrame));
+    digests.push_back(state.digest);
+  };
+  if (!PlayThroughTitle(route, game, nullptr, &watch)) return "the program did not start";
+  if (!watch.stuck.empty()) return watch.stuck;
+  if (!watch.gameEndMenuSeen || !watch.titleAgain) return "the GAME END menu and the title were not reached";
+  return "";
+}
+
+// A fresh copy of the run folder for this process, made the working directory.
+fs::path EnterScratch(const Options& o) {
+  const fs::path scratch = fs::temp_directory_path() / ("record_games_" + std::to_string(getpid()));
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  CopyRunFolder(o.runFolder.string(), scratch.string());
+  fs::current_path(scratch);
+  fs::remove_all("replay", ec);
+  fs::create_directories("replay");
+  fs::create_directories("Option/sav");
+  fs::remove("Option/sav/save00.dat", ec);
+  return scratch;
+}
+
+void LeaveScratch(const Options& o, const fs::path& scratch) {
+  std::error_code ec;
+  fs::current_path(o.gamesFolder);
+  fs::remove_all(scratch, ec);
+}
+
+// One ending, in its own process, from the stages flown for both.
+std::string Record(const Options& o, bool good, GameSoFar game, std::string table) {
+  const auto began = std::chrono::steady_clock::now();
+  const std::string name = GameName(good);
+  const fs::path replayFile = o.gamesFolder / (name + ".rpy"), statesFile = o.gamesFolder / (name + ".states");
+  const fs::path scratch = EnterScratch(o);
+  auto finish = [&](const std::string& line) {
+    LeaveScratch(o, scratch);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+    char tail[32];
+    std::snprintf(tail, sizeof tail, " %7.1f s", spent.count());
+    return line + tail;
+  };
+
+  ReplayStateCheck recorded;
+  std::vector<uint64_t> digests;
+  if (o.rehash) {
+    const std::string bytes = ReadFileBytes(replayFile.string());
+    if (bytes.empty()) return finish("FAILED " + name + ": no " + replayFile.string());
+    ReplaceFileBytes("replay/" + replayFile.filename().string(), bytes);
+  } else {
+    std::string why = FlyStages(o, good, AIRSHIP_STAGE, PLAYING_STAGE_COUNT, game, table);
+    if (why.empty()) why = SaveTheGame(game, recorded, digests);
+    if (!why.empty()) return finish("FAILED " + name + ": " + why);
+  }
+  const fs::path saved = SavedReplay();
+  if (saved.empty()) return finish("FAILED " + name + ": SAVE REPLAY did not write one file");
+  // The file played from the REPLAY screen computes what the game computed.
+  const GamePlayback played = PlayFromReplayScreen({}, o.rehash ? nullptr : &recorded);
+  if (!played.stuck.empty()) return finish("FAILED " + name + ": its playback: " + played.stuck);
+  if (!o.rehash) {
+    const std::string verdict = played.state.Verdict();
+    if (!verdict.empty()) return finish("FAILED " + name + ": its playback: " + verdict);
+    const std::string differs = CompareGameStates(digests, played);
+    if (!differs.empty()) return finish("FAILED " + name + ": its playback: " + differs);
+  }
+  if (!ReplaceFileBytes(replayFile, ReadFileBytes(saved.string())) || !ReplaceFileBytes(statesFile, EncodeGameStates(played.digests)))
+    return finish("FAILED " + name + ": cannot write " + o.gamesFolder.string());
+  char line[160];
+  std::snprintf(line, sizeof line, "ok     %s %zu stage frames, %zu replay bytes", name.c_str(), played.digests.size(),
+                static_cast<size_t>(fs::file_size(replayFile)));
+  return finish(std::string(line) + "\n" + table);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose] [good|bad...]\n");
+    return 2;
+  }
+  if (!fs::is_directory(o.runFolder / "data")) {
+    std::fprintf(stderr, "record_games: %s is no built run folder\n", o.runFolder.c_str());
+    return 1;
+  }
+  fs::create_directories(o.gamesFolder);
+  GameSoFar common;
+  std::string table;
+  if (!o.rehash) {
+    const fs::path scratch = EnterScratch(o);
+    const std::string why = FlyStages(o, true, 1, AIRSHIP_STAGE - 1, common, table);
+    LeaveScratch(o, scratch);
+    if (!why.empty()) {
+      std::printf("FAILED: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  std::vector<std::pair<pid_t, int>> running;
+  for (bool good : o.endings) {
+    int fds[2];
+    if (pipe(fds) != 0) return 1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const std::string line = Record(o, good, common, table) + "\n";
+      const bool written = write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      _exit(written && line.rfind("ok ", 0) == 0 ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid < 0) return 1;
+    running.push_back({pid, fds[0]});
+  }
+  int failed = 0;
+  for (const auto& [pid, fd] : running) {
+    std::string line;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) line.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (line.rfind("ok ", 0) != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      failed += 1;
+      if (line.empty()) line = "FAILED: a recording process ended without a report\n";
+    }
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return failed == 0 ? 0 : 1;
+}
