@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
+#include "support/state_hash.h"
 #include "tools/pilot.h"
 #include "tools/pilot_menus.h"
 #include "tools/record_clears_file.h"
@@ -46,7 +47,7 @@ void PracticeHook(int frame) {
   if (InPracticeStage()) {
     if (!practice.started) practice.levelsAtStart.assign(std::begin(skillLevels), std::end(skillLevels));
     practice.started = true;
-    practice.hashes.push_back(CombinedStateHash());
+    practice.hashes.push_back(FrameStateHash(HashGameState()));
     if (practice.hashes.size() < practice.buttons.size()) PressReplayButtons(practice.buttons[practice.hashes.size()]);
     return;
   }
