@@ -603,28 +603,6 @@ struct RunWatch {
   }
 };
 
-// The skill screen before the stage (the only screen before its frames), while
-// recording: the points go to the shot's power first, then to the slash,
-// the flit's recovery and the rest, a press every few frames.
-struct SkillBuyer {
-  int cursor = 0;  // the screen's, which starts on the first row
-
-  void Press(int frame) {
-    if (frame % SKILL_PRESS_PERIOD != 0) return;
-    static const int ORDER[] = {SKILL_MAIN_SHOT, SKILL_SLASH_ATTACK, SKILL_FLIT_CHARGE, SKILL_SHIELD_CHARGE,
-                                SKILL_DECOY,     SKILL_ROUND_ATTACK, SKILL_MEGA_CRASH};
-    for (int skill : ORDER) {
-      if (skillAvailable[skill] == 0 || skillLevels[skill] >= skillMaxLevels[skill]) continue;
-      if (skill == cursor) {
-        SetHeadlessKeyState(keyShot, true);
-      } else {
-        SetHeadlessKeyState(skill > cursor ? KEY_DOWN : KEY_UP, true);
-        cursor += skill > cursor ? 1 : -1;
-      }
-      return;
-    }
-  }
-};
 
 // One run of the stage from the title's hand-over: recorded (the forced
 // bytes first, then the pilot) or played back.
@@ -829,6 +807,23 @@ PilotTally PlayBackStage(const PilotFlight& flight, const std::vector<int>& repl
   run.afterStageFrame = &afterStageFrame;
   Play(run, &replay);
   return run.watch.tally;
+}
+
+void SkillBuyer::Press(int frame) {
+  if (frame % SKILL_PRESS_PERIOD != 0) return;
+  static const int ORDER[] = {SKILL_MAIN_SHOT, SKILL_SLASH_ATTACK, SKILL_FLIT_CHARGE, SKILL_SHIELD_CHARGE,
+                              SKILL_DECOY,     SKILL_ROUND_ATTACK, SKILL_MEGA_CRASH};
+  for (int skill : ORDER) {
+    const int wanted = upTo.size() > static_cast<size_t>(skill) ? upTo[static_cast<size_t>(skill)] : skillMaxLevels[skill];
+    if (skillAvailable[skill] == 0 || skillLevels[skill] >= wanted) continue;
+    if (skill == cursor) {
+      SetHeadlessKeyState(keyShot, true);
+    } else {
+      SetHeadlessKeyState(skill > cursor ? KEY_DOWN : KEY_UP, true);
+      cursor += skill > cursor ? 1 : -1;
+    }
+    return;
+  }
 }
 
 std::string ReplayFileBytes(const std::vector<int>& replay) {

@@ -76,6 +76,17 @@ struct PilotResult {
   int deathsKept = 0;         // deaths the pilot could not get past
 };
 
+// Presses through the skill screen before a stage as the pilot buys: the
+// points go to the shot's power first, then to the slash, the flit's
+// recovery and the rest, a press every few frames. One buyer a screen (its
+// cursor starts on the first row); Press is called on each of its frames.
+// With upTo set (one level per skill), it buys those levels instead.
+struct SkillBuyer {
+  int cursor = 0;
+  std::vector<int> upTo;
+  void Press(int frame);
+};
+
 // Flies the stage until a run reaches its end (the result screen, or
 // stopAtStageFrames) with only the deaths it had to keep.
 PilotResult FlyStage(const PilotFlight& flight);

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int TAP_PERIOD = 10;          // title frames between two taps
-constexpr int SKILL_PRESS_PERIOD = 10;  // the skill screen's shot taps, as the pilot's
 constexpr int GAME_END_TAP_PERIOD = 8;
 constexpr int FRAME_LIMIT = 600000;     // a program run that never ends is closed
 
@@ -69,6 +68,7 @@ struct Trip {
   int stageStartFrame = 0;  // the frame it began (its skill screen's first)
   int lastCursor = -1;
   int gameEndFrames = 0;
+  SkillBuyer skills;  // the stage's skill screen, bought as the pilot buys
 } trip;
 
 void Close() {
@@ -115,6 +115,7 @@ void Hook(int frame) {
     trip.stage = stageNumber;
     trip.stageStartFrame = frame;
     trip.lastCursor = -1;
+    trip.skills = SkillBuyer{};
   }
   const int stageFrameCount = frame - trip.stageStartFrame;
   if (stageNumber == trip.handOverStage && trip.stageHook != nullptr) trip.handedOver = true;
@@ -149,7 +150,7 @@ void Hook(int frame) {
     return;
   }
   // The skill screen and the frames around the stage, as the pilot presses them.
-  if (stageFrameCount % SKILL_PRESS_PERIOD == 0) SetHeadlessKeyState(keyShot, true);
+  trip.skills.Press(stageFrameCount);
 }
 
 }  // namespace

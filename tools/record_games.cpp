@@ -121,7 +121,10 @@ std::string FlyStages(const Options& o, bool good, int first, int last, GameSoFa
     const PilotResult r = FlyStage(flight);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
     const PilotTally& t = r.tally;
-    if (r.error.empty() && !t.resultReached) return "stage " + std::to_string(stage) + ": the result was never left";
+    if (r.error.empty() && !t.resultReached)
+      return "stage " + std::to_string(stage) + ": the result was never left (" + std::to_string(r.tries) + " tries, " +
+             std::to_string(t.stageFrames) + " stage frames" + (t.gameOver ? ", game over" : "") +
+             (t.timedOut ? ", out of frames" : "") + ")";
     if (!r.error.empty()) return "stage " + std::to_string(stage) + ": " + r.error;
     if (stage == AIRSHIP_STAGE && (t.bossBeatenInTime != 0) != good)
       return std::string("stage 6: the airship was ") + (good ? "not " : "") + "beaten in time";

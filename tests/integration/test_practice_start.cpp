@@ -35,13 +35,15 @@ struct PracticeRun {
   bool resultLeft = false;
   bool closing = false;
   std::vector<int> levelsAtStart;
+  SkillBuyer skills;
 } practice;
 
 bool InPracticeStage() { return stageSheetsLoaded == 1 && paused == 0 && leaveStageLoop == 0 && stageNumber >= 1; }
 
 // The stage's frames count one by one (a practice game records no replay),
 // each hashed as the clear's playback hashes it, then the next byte's
-// buttons held; the skill screen is pressed through as the pilot presses it.
+// buttons held; the skill screen buys the recording's levels as the pilot
+// buys.
 void PracticeHook(int frame) {
   if (practice.closing) return;
   if (InPracticeStage()) {
@@ -58,7 +60,7 @@ void PracticeHook(int frame) {
     SetHeadlessCloseAfterFrames(1);
     return;
   }
-  if (frame % 10 == 0) SetHeadlessKeyState(keyShot, true);
+  practice.skills.Press(frame);
 }
 
 class PracticeJourney : public ::testing::TestWithParam<std::string> {};
@@ -76,6 +78,7 @@ TEST_P(PracticeJourney, ComputesTheFramesOfTheHandOver) {
 
   practice = PracticeRun{};
   practice.buttons.assign(r.replay.begin() + 1 + SKILL_COUNT, r.replay.end());
+  practice.skills.upTo.assign(r.replay.begin() + 1, r.replay.begin() + 1 + SKILL_COUNT);
   GameRoute route;
   route.choice = TitleChoice::PRACTICE;
   route.difficulty = r.difficulty;
