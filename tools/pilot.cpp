@@ -293,6 +293,7 @@ struct Pilot {
   double lastViewY = 0, lastStepY = 0, pushY = 0;
   bool seenCamera = false;
   int lastFlit = -FLIT_PERIOD;
+  int decidedAt = 0;  // the stage frame of the last decision
   double flitGoalX = 0, flitGoalY = 0;
   int aimFrames = 0;
   std::vector<Threat> threats;
@@ -568,6 +569,19 @@ struct Pilot {
       if (target && std::abs(th.x - tx) < 1 && std::abs(th.y - ty) < 1) continue;
       if (std::hypot(gx - th.x, gy - th.y) - th.r < 48) return false;
     }
+    return stageNumber != 5 || LandingStaysClear(gx, gy);
+  }
+
+  // Stage 5's boss sweeps and spins through a landing place that is clear
+  // as the jump starts: the place must stay clear of every threat (as it is
+  // followed ahead) for the first frames after the landing too.
+  bool LandingStaysClear(double gx, double gy) const {
+    for (const Threat& th : threats)
+      for (int t = 0; t <= 2 * DANGER_FRAMES; t += 2) {
+        double thX, thY;
+        At(th, t, thX, thY);
+        if (std::hypot(gx - thX, gy - thY) - th.r - SHIP_RADIUS < 4) return false;
+      }
     return true;
   }
 
@@ -583,6 +597,9 @@ struct Pilot {
     std::snprintf(text, sizeof text, "ship view (%.0f, %.0f) map (%.0f, %.0f), rock %s;", player.viewX, player.viewY,
                   mx, my, RockAt(mx, my, mx, my, 4) ? "touching" : "clear");
     std::string out = text;
+    std::snprintf(text, sizeof text, " last flit %d frames before, to (%.0f, %.0f);", decidedAt - lastFlit,
+                  flitGoalX, flitGoalY);
+    out += text;
     for (size_t i = 0; i < near.size() && i < 3; ++i) {
       const Threat& th = *near[i].second;
       std::snprintf(text, sizeof text, " %c%d %.0f away moving (%.1f, %.1f)", th.pool, th.kind, near[i].first, th.vx,
@@ -627,6 +644,7 @@ struct Pilot {
 
   // The buttons of the next frame.
   int Decide(int frame) {
+    decidedAt = frame;
     const double camDX = seenCamera ? cameraX - lastCameraX : 0, camDY = seenCamera ? cameraY - lastCameraY : 0;
     lastCameraX = cameraX, lastCameraY = cameraY, seenCamera = true;
     GatherThreats(camDX, camDY);
