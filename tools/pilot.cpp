@@ -45,6 +45,10 @@ constexpr int DANGER_FRAMES = 10;      // a hit this near on every move: flit ou
 constexpr double ESCAPE_CLEARANCE = 16;  // an escape lands at least this far from every threat
 constexpr int ESCAPE_GAUGE_MARGIN = 1600;  // gauge kept for the aiming
 constexpr double BOSS_PREFERENCE = 300;  // view pixels a boss's mark counts nearer
+constexpr int BOSS_SLASH_PERIOD = 40;  // stage frames between two flits through a boss's slash-only mark
+constexpr double SLASH_LANDING_REACH = 330;  // view x a flit through a boss's mark may land left of
+constexpr double SLASH_LANDING_ROOM = 24;  // pixels a flit through a boss's mark lands clear of every threat
+constexpr double LONGEST_AIM = 400;    // view pixels the cursor is moved at most (90 aim frames)
 constexpr double BOSS_STANDOFF = 140;  // view x the ship keeps left of a boss's mark at least
 constexpr double BEHIND_COST = 150;    // view pixels a mark behind the ship counts further off
 constexpr int FIGHT_TIME_LIMIT_MIN = 1800;  // a boss's or mid-boss's time limit is no shorter
@@ -52,6 +56,7 @@ constexpr int BOSS_DEATH_EFFECT = 4;   // the flash of a mid-boss's or boss's de
 constexpr int GAUGE_GAP = 240;         // frames the boss gauge is down between two fights
 constexpr int SAME_SPOT = 30;          // a failure this close to the furthest one is at the same spot
 constexpr int TRIES_PER_SPOT = 16;     // tries at one spot before its death is kept
+constexpr int TIME_OVERS_KEPT_AFTER = 6;  // fights left at their time limit in a row before the time over is kept
 constexpr int FIRST_BACK_STEP = 30;    // frames gone back before a failure, doubling at the same spot
 constexpr int LONGEST_BACK_STEP = 960;
 constexpr int SKILL_PRESS_PERIOD = 10;  // frames between two presses on the skill screen
@@ -110,8 +115,38 @@ void EachCircle(double x, double y, const int16_t* radius, const int16_t* offX, 
 
 double Mirror(int16_t facing) { return facing >= 2 ? -1.0 : 1.0; }
 
+// A circle that spends the player's shots without harm: of a body or part
+// that cannot be hurt (negative HP) but is tested against shots.
+struct ShotStop {
+  double x, y, r;
+};
+
+// The main weapon flies right along the ship's row: a mark whose row meets
+// a shot-spending circle first (between the ship and the mark) is out of
+// its reach, and only a flit's attacks hurt it.
+void MarkShadowed(std::vector<Mark>& marks, const std::vector<ShotStop>& stops) {
+  const double muzzle = player.viewX + player.muzzleX;
+  for (Mark& m : marks) {
+    if (m.slashOnly) continue;
+    const double reachedAt = m.x - m.r;
+    for (const ShotStop& s : stops) {
+      const double dy = std::abs(s.y - m.y);
+      if (dy >= s.r) continue;
+      const double half = std::sqrt(s.r * s.r - dy * dy);
+      if (s.x - half < reachedAt && s.x + half > muzzle) {
+        m.slashOnly = true;
+        break;
+      }
+    }
+  }
+}
+
 void GatherMarks(std::vector<Mark>& marks) {
   marks.clear();
+  std::vector<ShotStop> stops;
+  auto addStop = [&](double x, double y, double r) {
+    if (std::abs(x) < 384 + r && std::abs(y) < 192 + r) stops.push_back({x, y, r});
+  };
   for (const Enemy& e : enemies) {
     if (!TakesShots(e)) continue;
     const bool boss = e.inBossGroup != 0 || (bossGaugeShown != 0 && e.timeLimit > 0);
@@ -120,9 +155,12 @@ void GatherMarks(std::vector<Mark>& marks) {
     auto add = [&](double x, double y, double r) {
       if (std::abs(x) < 384 + r && std::abs(y) < 192 + r) marks.push_back({x, y, r, boss, slashOnly, partKind});
     };
-    if (e.hitMode >= 2 && e.hp > 0)
+    auto addByHp = [&](int32_t hp) {
+      return [&, hp](double x, double y, double r) { hp > 0 ? add(x, y, r) : addStop(x, y, r); };
+    };
+    if (e.hitMode >= 2 && e.hp != 0)
       EachCircle(e.viewX, e.viewY + e.yOffset, e.hitRadius, e.hitOffsetX, e.hitOffsetY, ENEMY_HIT_CIRCLES,
-                 Mirror(e.facing), e.angle, add);
+                 Mirror(e.facing), e.angle, addByHp(e.hp));
     const int16_t counts[2] = {e.backPartCount, e.frontPartCount};
     const int16_t* lists[2] = {e.backParts, e.frontParts};
     for (int list = 0; list < 2; ++list)
@@ -131,12 +169,14 @@ void GatherMarks(std::vector<Mark>& marks) {
         if (index < 0 || index >= ENEMY_PART_POOL_SIZE) continue;
         const EnemyPart& p = enemyParts[index];
         if (p.kind < 0 || p.state != 2 || p.placed == 0 || p.hitMode < 2 || p.facing % 3 != 0) continue;
-        if ((p.takesDamage == 0 ? e.hp : p.hp) <= 0) continue;
+        const int32_t hp = p.takesDamage == 0 ? e.hp : p.hp;
+        if (hp == 0) continue;
         partKind = p.kind;
         EachCircle(p.viewX, p.viewY + p.yOffset, p.hitRadius, p.hitOffsetX, p.hitOffsetY, ENEMY_PART_HIT_CIRCLES,
-                   Mirror(p.facing), p.angle, add);
+                   Mirror(p.facing), p.angle, addByHp(hp));
       }
   }
+  MarkShadowed(marks, stops);
 }
 
 // The pilot: reads the world after each stage frame and picks the next
@@ -223,7 +263,7 @@ struct Pilot {
     }
     // A beam (and the aim line a burning beam follows) as circles along it
     // from its muzzle across the view: it grows, and where the ship cut it
-    // short it goes on once it burns.
+    // short it goes on once it burns. Its muzzle may lie outside the view.
     for (const EnemyBullet& b : enemyBullets) {
       if (b.kind < 0 || b.state != 2 || b.beamEndX < -9000.0) continue;
       const double length = std::hypot(b.beamEndX - b.mapX, b.beamEndY - b.mapY);
@@ -232,7 +272,7 @@ struct Pilot {
       const double r = std::max<double>(b.hitRadius[0], 4) + 4;
       for (double along = 0; along <= BEAM_REACH; along += BEAM_STEP) {
         const double x = b.viewX + ux * along, y = b.viewY + uy * along;
-        if (std::abs(x) > 400 || std::abs(y) > 210) break;
+        if (std::abs(x) > 400 || std::abs(y) > 210) continue;
         threats.push_back({x, y, 0, 0, 0, 0, r, 'l', b.kind});
       }
     }
@@ -378,6 +418,9 @@ struct Pilot {
       goalX = std::clamp(target->x - BOSS_STANDOFF - 50 * (variant % 3), LeftmostShip(), FLIT_LANDING_RIGHT);
     else if (target)
       goalX = std::max(std::min(goalX, target->x - 60), LeftmostShip());
+    // A boss the shots cannot reach: to where a flit's slash cuts through it.
+    double startX, startY;
+    if ((target == nullptr || !target->boss) && BossSlashStart(startX, startY)) goalX = startX, goalY = startY;
     const double shift = target ? std::min(24.0, target->r * 0.5) : 24;
     if (variant % 2 == 1) goalY += (variant % 4 == 1 ? -shift : shift);
     static const int STEPS[3] = {3, 10, LOOKAHEAD};
@@ -423,6 +466,87 @@ struct Pilot {
       if (std::hypot(gx - th.x, gy - th.y) - th.r < 48) return false;
     }
     return true;
+  }
+
+  // The gauge a flit whose cursor travels this far takes, with the reserve
+  // an escape needs.
+  static bool GaugeForAim(double travel) {
+    const double frames = travel / CURSOR_STEP + 4;
+    return player.flitGauge > FLIT_AIM_MIN + player.aimDrainStep + FLIT_AIM_DRAIN * frames + ESCAPE_GAUGE_MARGIN;
+  }
+
+  bool ClearOfThreats(double x, double y, double room) const {
+    for (const Threat& th : threats)
+      if (std::hypot(x - th.x, y - th.y) - th.r < room) return false;
+    return true;
+  }
+
+  // A boss's mark that only a flit hurts, or none.
+  const Mark* BossSlashMark() const {
+    const Mark* mark = Target(true, -384);
+    return mark != nullptr && mark->boss ? mark : nullptr;
+  }
+
+  // Landing places around a mark for a flit whose slash cuts through it,
+  // clear of rock and of every threat.
+  std::vector<std::pair<double, double>> SlashLandings(const Mark& mark) const {
+    std::vector<std::pair<double, double>> landings;
+    for (double d = mark.r + 32; d <= mark.r + 200; d += 24)
+      for (int k = 0; k < 32; ++k) {
+        const double a = k * 2 * 3.14159265358979 / 32;
+        const double x = mark.x + d * std::cos(a), y = mark.y + d * std::sin(a);
+        if (x < -360 || x > SLASH_LANDING_REACH || std::abs(y) > 176) continue;
+        if (ClearOfRock(x, y) && ClearOfThreats(x, y, SLASH_LANDING_ROOM)) landings.push_back({x, y});
+      }
+    return landings;
+  }
+
+  // The nearest landing whose slash from (sx, sy) crosses the mark, within
+  // the cursor's reach: -> its travel, or -1 when there is none.
+  static double SlashFrom(const Mark& mark, const std::vector<std::pair<double, double>>& landings, double sx,
+                          double sy, double& gx, double& gy) {
+    double best = -1;
+    for (const auto& [x, y] : landings) {
+      const double travel = std::hypot(x - sx, y - sy);
+      if (travel < MIN_SLASH_DISTANCE + 8 || travel > LONGEST_AIM || (best >= 0 && travel >= best)) continue;
+      if (SegmentGap(mark.x, mark.y, sx, sy, x, y) > mark.r * 0.6) continue;
+      best = travel, gx = x, gy = y;
+    }
+    return best;
+  }
+
+  // A flit from where the ship is whose slash cuts through a boss's mark
+  // that only a flit hurts.
+  bool BossSlashGoal(double& gx, double& gy) const {
+    const Mark* mark = BossSlashMark();
+    if (mark == nullptr) return false;
+    const double travel = SlashFrom(*mark, SlashLandings(*mark), player.viewX, player.viewY, gx, gy);
+    return travel >= 0 && GaugeForAim(travel);
+  }
+
+  // Where the ship waits for such a flit: the place nearest to it, clear of
+  // threats, from which a slash through the mark lands clear.
+  bool BossSlashStart(double& sx, double& sy) const {
+    const Mark* mark = BossSlashMark();
+    if (mark == nullptr) return false;
+    const std::vector<std::pair<double, double>> landings = SlashLandings(*mark);
+    if (landings.empty()) return false;
+    double best = 1e9, gx, gy;
+    for (double x = -352; x <= FLIT_LANDING_RIGHT; x += 32)
+      for (double y = -176; y <= 176; y += 32) {
+        const double away = std::hypot(x - player.viewX, y - player.viewY);
+        if (away >= best || SlashFrom(*mark, landings, x, y, gx, gy) < 0) continue;
+        if (!ClearOfThreats(x, y, SLASH_LANDING_ROOM) || !ClearOfRock(x, y)) continue;
+        best = away, sx = x, sy = y;
+      }
+    return best < 1e9;
+  }
+
+  // How far a point lies from the segment a to b.
+  static double SegmentGap(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
   }
 
   // The threats the pilot saw nearest the ship on the frame before, and the
@@ -495,6 +619,10 @@ struct Pilot {
                                          std::abs(ey) < CURSOR_STEP ? 0 : (ey < 0 ? -1 : 1));
     }
     aimFrames = 0;
+    if (frame > 120 && frame - lastFlit >= BOSS_SLASH_PERIOD && BossSlashGoal(flitGoalX, flitGoalY)) {
+      lastFlit = frame;
+      return REPLAY_FLIT;
+    }
     if (frame > 120 && frame - lastFlit >= FLIT_PERIOD && player.flitGauge >= FLIT_GAUGE_FULL &&
         FlitGoal(frame, flitGoalX, flitGoalY)) {
       lastFlit = frame;
@@ -797,6 +925,7 @@ PilotResult SearchTries(const PilotFlight& flight, const std::function<TryOutcom
   PilotResult out;
   std::vector<uint8_t> forced, furthestBytes;
   int variant = 0, furthest = -1, backStep = FIRST_BACK_STEP, triesAtSpot = 0;
+  int timeOversInARow = 0;  // fights left at their time limit since the last death or kept time-out
   // Time-outs of fights begun up to this frame are kept; keepTimeOver keeps
   // every one from the first try.
   int keptTimeOutFrom = flight.keepTimeOver ? flight.maxStageFrames : -SAME_SPOT - 1;
@@ -855,8 +984,13 @@ PilotResult SearchTries(const PilotFlight& flight, const std::function<TryOutcom
       if (flight.verbose) Say(flight, "death at stage frame " + std::to_string(forced.size()) + " kept");
       continue;
     }
-    if (run.timeOverAt != 0 && triesAtSpot >= TRIES_PER_SPOT) {
-      keptTimeOutFrom = failedAt;
+    // A fight's start moves a little with each way flown in before it: time
+    // overs in a row are the same fight's, and one begun within a fight's
+    // shortest limit of the kept one is that fight.
+    timeOversInARow = run.timeOverAt != 0 ? timeOversInARow + 1 : 0;
+    if (run.timeOverAt != 0 && (triesAtSpot >= TRIES_PER_SPOT || timeOversInARow >= TIME_OVERS_KEPT_AFTER)) {
+      keptTimeOutFrom = failedAt + FIGHT_TIME_LIMIT_MIN;
+      timeOversInARow = 0;
       if (flight.verbose) Say(flight, "time over at the boss group kept");
     }
     const int keep = std::max(0, failedAt - backStep);

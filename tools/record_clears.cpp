@@ -4,13 +4,16 @@
 // built run folder, one recording per process, several at once. Run by hand
 // when a change to play is meant (see the README's Test section):
 //
-//   record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--verbose] [SPEC...]
+//   record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--verbose]
+//                 [--keep-time-overs] [SPEC...]
 //
 // SPEC is STAGE or STAGE:DIFFICULTY (0..4 or easy .. ultra); none means every
 // stage 1-7 on every difficulty. --seconds bounds the pilot's time on one
 // recording (30 minutes by default). --rehash keeps each recording's replay and
 // only plays it again for its frame hashes (after a change to what the hash
-// covers); --verbose prints each rollback. A recording the pilot cannot make
+// covers); --verbose prints each rollback; --keep-time-overs keeps every fight
+// the pilot leaves to its time limit from the first try, instead of flying it
+// again other ways. A recording the pilot cannot make
 // leaves the old file alone and makes the tool fail.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +49,7 @@ struct Options {
   fs::path runFolder, clearsFolder;
   int jobs = 8;
   bool rehash = false;
+  bool keepTimeOvers = false;
   bool verbose = false;
   double seconds = SECONDS_PER_RECORDING;
   std::vector<Job> jobsToRun;
@@ -69,6 +73,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (o.jobs < 1) return false;
     } else if (a == "--rehash") {
       o.rehash = true;
+    } else if (a == "--keep-time-overs") {
+      o.keepTimeOvers = true;
     } else if (a == "--seconds" && i + 1 < argc) {
       o.seconds = std::atof(argv[++i]);
       if (o.seconds <= 0) return false;
@@ -144,6 +150,7 @@ std::string Record(const Options& o, const Job& job) {
     flight.difficulty = job.difficulty;
     flight.maxSeconds = o.seconds;
     flight.verbose = o.verbose;
+    flight.keepTimeOver = o.keepTimeOvers;
     pilot = FlyStage(flight);
     const PilotTally& t = pilot.tally;
     if (pilot.error.empty() && !t.resultReached) pilot.error = "the result screen was never left";
@@ -180,6 +187,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--verbose]\n"
+                 "       [--keep-time-overs]\n"
                  "       [STAGE[:DIFFICULTY]...]\n");
     return 2;
   }
