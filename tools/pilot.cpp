@@ -50,6 +50,7 @@ constexpr double SLASH_LANDING_REACH = 330;  // view x a flit through a boss's m
 constexpr double SLASH_LANDING_ROOM = 24;  // pixels a flit through a boss's mark lands clear of every threat
 constexpr double LONGEST_AIM = 400;    // view pixels the cursor is moved at most (90 aim frames)
 constexpr double BOSS_STANDOFF = 140;  // view x the ship keeps left of a boss's mark at least
+constexpr double SLASH_OVERSHOOT = 72;  // a slash-only boss: landing this far past its circle
 constexpr double BEHIND_COST = 150;    // view pixels a mark behind the ship counts further off
 constexpr int FIGHT_TIME_LIMIT_MIN = 1800;  // a boss's or mid-boss's time limit is no shorter
 constexpr int BOSS_DEATH_EFFECT = 4;   // the flash of a mid-boss's or boss's death
@@ -446,23 +447,50 @@ struct Pilot {
     const Mark* mark = Target(true, -384);
     if (!mark) mark = Target(false, -384);
     const bool target = mark && mark->x < 300;
-    const double tx = target ? mark->x : 0, ty = target ? mark->y : 0;
+    if (target && mark->slashOnly && mark->boss) return SlashThroughGoal(*mark, gx, gy);
     if (target) {
       // Past it, or (one behind the ship) to its left, where the shots reach it.
-      gx = tx < player.viewX ? tx - BOSS_STANDOFF : tx + 100, gy = ty;
+      gx = mark->x < player.viewX ? mark->x - BOSS_STANDOFF : mark->x + 100, gy = mark->y;
     } else if (frame - lastFlit >= 2 * FLIT_PERIOD) {
       gx = player.viewX + 200, gy = player.viewY;
     } else {
       return false;
     }
+    return LandingClear(target ? mark : nullptr, gx, gy);
+  }
+
+  // A boss only the flit's attacks hurt (often solid itself, in a ring of
+  // rock): a landing just past its circle on the far side from the ship, the
+  // line straight through its centre or a little aside while that spot is
+  // taken, so that the slash crosses the circle and the landing's round
+  // attack reaches it too.
+  bool SlashThroughGoal(const Mark& m, double& gx, double& gy) const {
+    const double dx = m.x - player.viewX, dy = m.y - player.viewY, d = std::hypot(dx, dy);
+    if (d < 1) return false;
+    const double reach = m.r + SLASH_OVERSHOOT;
+    for (double turn : {0.0, 0.25, -0.25, 0.5, -0.5}) {
+      const double c = std::cos(turn), s = std::sin(turn);
+      gx = std::clamp(m.x + reach * (dx * c - dy * s) / d, -360.0, FLIT_LANDING_RIGHT);
+      gy = std::clamp(m.y + reach * (dx * s + dy * c) / d, -176.0, 176.0);
+      // The slash is the segment from the ship to the landing: it must pass over the circle.
+      const double lx = gx - player.viewX, ly = gy - player.viewY, length = std::hypot(lx, ly);
+      if (length < 1 || std::abs(lx * dy - ly * dx) / length > m.r) continue;
+      if (LandingClear(&m, gx, gy)) return true;
+    }
+    return false;
+  }
+
+  // A landing place (clamped into the view) far enough for a slash, clear of
+  // rock and of every threat but the target (when there is one) cut through.
+  bool LandingClear(const Mark* target, double& gx, double& gy) const {
     // Enemies come in at the right edge: the ship never lands near it.
     gx = std::clamp(gx, -360.0, FLIT_LANDING_RIGHT);
     gy = std::clamp(gy, -176.0, 176.0);
     if (std::hypot(gx - player.viewX, gy - player.viewY) < MIN_SLASH_DISTANCE + 8) return false;
     if (!ClearOfRock(gx, gy)) return false;
-    if (target && std::hypot(gx - tx, gy - ty) < mark->r + ESCAPE_CLEARANCE) return false;
+    if (target && std::hypot(gx - target->x, gy - target->y) < target->r + ESCAPE_CLEARANCE) return false;
     for (const Threat& th : threats) {
-      if (target && std::abs(th.x - tx) < 1 && std::abs(th.y - ty) < 1) continue;
+      if (target && std::abs(th.x - target->x) < 1 && std::abs(th.y - target->y) < 1) continue;
       if (std::hypot(gx - th.x, gy - th.y) - th.r < 48) return false;
     }
     return true;
