@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/camera.h"
 #include "core/effects.h"
@@ -101,6 +105,7 @@ struct Mark {
   double x, y, r;
   bool boss;       // of a boss or mid-boss (in the boss group, or with a time limit while the gauge shows)
   bool slashOnly;  // the main weapon passes through it; only a flit's attacks hurt it
+  int partKind;    // of a part of this kind (-1: of an enemy's body)
 };
 
 // An enemy whose body or parts shots are tested against at all.
@@ -157,8 +162,9 @@ void GatherMarks(std::vector<Mark>& marks) {
     if (!TakesShots(e)) continue;
     const bool boss = e.inBossGroup != 0 || (bossGaugeShown != 0 && e.timeLimit > 0);
     const bool slashOnly = e.specialHitCircles == 1;
+    int partKind = -1;
     auto add = [&](double x, double y, double r) {
-      if (std::abs(x) < 384 + r && std::abs(y) < 192 + r) marks.push_back({x, y, r, boss, slashOnly});
+      if (std::abs(x) < 384 + r && std::abs(y) < 192 + r) marks.push_back({x, y, r, boss, slashOnly, partKind});
     };
     auto addByHp = [&](int32_t hp) {
       return [&, hp](double x, double y, double r) { hp > 0 ? add(x, y, r) : addStop(x, y, r); };
@@ -176,6 +182,7 @@ void GatherMarks(std::vector<Mark>& marks) {
         if (p.kind < 0 || p.state != 2 || p.placed == 0 || p.hitMode < 2 || p.facing % 3 != 0) continue;
         const int32_t hp = p.takesDamage == 0 ? e.hp : p.hp;
         if (hp == 0) continue;
+        partKind = p.kind;
         EachCircle(p.viewX, p.viewY + p.yOffset, p.hitRadius, p.hitOffsetX, p.hitOffsetY, ENEMY_PART_HIT_CIRCLES,
                    Mirror(p.facing), p.angle, addByHp(hp));
       }
@@ -326,6 +333,7 @@ struct Stage5Sight {
 // after a rollback flies another way.
 struct Pilot {
   int variant = 0;
+  int focusPartKind = -1;  // PilotFlight::focusPartKind
   Trace bullets[ENEMY_BULLET_POOL_SIZE];
   Trace bodies[ENEMY_POOL_SIZE];
   Trace parts[ENEMY_PART_POOL_SIZE];
@@ -482,14 +490,24 @@ struct Pilot {
   const Mark* Target(bool slash, double leftmost) const {
     const Mark* best = nullptr;
     double bestScore = 1e9;
+    const bool focus = FocusInView();
     for (const Mark& m : marks) {
       if (m.slashOnly != slash || m.x < leftmost || m.x > 370 || std::abs(m.y) > 186) continue;
+      if (focus && m.partKind != focusPartKind) continue;
       const double ahead = m.x - player.viewX - 40;
       const double score = (ahead >= 0 ? ahead : BEHIND_COST - 2 * ahead) + std::abs(m.y - player.viewY) * 0.5 -
                            (m.boss ? BOSS_PREFERENCE : 0);
       if (score < bestScore) bestScore = score, best = &m;
     }
     return best;
+  }
+
+  // A mark of the focused part kind is in view.
+  bool FocusInView() const {
+    if (focusPartKind < 0) return false;
+    for (const Mark& m : marks)
+      if (m.partKind == focusPartKind && std::abs(m.x) < 370 && std::abs(m.y) < 186) return true;
+    return false;
   }
 
   static double LeftmostShip() { return -384.0 + player.marginX; }
@@ -964,6 +982,7 @@ struct Run {
   int timeOverAt = 0;  // stage frame a fight began, when it was left at its time limit
   int keptTimeOutFrom = -SAME_SPOT - 1;  // time-outs of fights begun up to this frame are kept
   int firstElement = 1 + SKILL_COUNT;  // the replay element of the stage's first frame
+  bool searchInForks = false;  // at the stage's first frame, search the tries in processes of their own
 };
 
 Run* current = nullptr;
@@ -990,6 +1009,8 @@ void AfterStageFrame() {
   if (run.watch.tally.cleared && stageCleared == 1 && bossBeatenInTime == 0 && timeOutFrom < 0) timeOutFrom = bossFrom;
   if (timeOutFrom >= 0 && frames > forcedCount && run.timeOverAt == 0 && timeOutFrom > run.keptTimeOutFrom + SAME_SPOT)
     run.timeOverAt = std::max(timeOutFrom, 1);
+  if (run.flight->fightLost && frames > forcedCount && run.timeOverAt == 0 && run.flight->fightLost())
+    run.timeOverAt = std::max(bossFrom, 1);
   const int stop = run.flight->stopAtStageFrames;
   if (run.newDeathAt != 0 && !run.flight->keepDeaths) {
     CloseHeadlessStage(run.stage);
@@ -1008,9 +1029,20 @@ void AfterStageFrame() {
   SetKeys(run.flight->adjustButtons ? run.flight->adjustButtons(bits) : bits);
 }
 
+bool SearchInForks(Run& run);
+
 void Hook(int frame) {
   Run& run = *current;
   HeadlessStageWatch& w = run.stage;
+  // The stage's first frame is about to run: the tries go on from here.
+  if (run.searchInForks && w.recording && !w.started && !w.closing && stageNumber == w.stage &&
+      stageSheetsLoaded == 1 && paused == 0 && leaveStageLoop == 0) {
+    run.searchInForks = false;
+    if (!SearchInForks(run)) {
+      CloseHeadlessStage(w);
+      return;
+    }
+  }
   if (FollowHeadlessStage(w, frame, AfterStageFrame)) return;
   // Past the stage: its result is over once the game went on to the next
   // stage (or, after the last one, to the ending or the GAME END menu).
@@ -1051,20 +1083,63 @@ bool Play(Run& run, const std::vector<int>* playback) {
   return played;
 }
 
-// The stage frames' bytes of the recording just made, from its first element.
-std::vector<uint8_t> StageBytes(int firstElement) {
+
+// What one try showed: its tally, its recording and where it failed.
+struct TryOutcome {
+  bool played = false;  // the headless game started
+  PilotTally tally;
+  std::vector<int> replay;  // replayBuffer up to the cursor
+  int firstElement = 0;
+  int newDeathAt = 0, timeOverAt = 0;
+  std::string death;
+};
+
+// How a try starts: the bytes forced before the pilot takes over, its way
+// of flying and the time-outs it keeps.
+struct TryStart {
+  std::vector<uint8_t> forced;
+  int variant = 0;
+  int keptTimeOutFrom = 0;
+};
+
+void BeginTry(Run& run, const TryStart& start) {
+  const PilotFlight& flight = *run.flight;
+  static std::vector<uint8_t> forced;  // the run's forced bytes live as long as the try
+  forced = start.forced;
+  run.forced = &forced;
+  if (flight.onTry) flight.onTry();
+  run.pilot->variant = start.variant;
+  run.pilot->focusPartKind = flight.focusPartKind;
+  run.keptTimeOutFrom = start.keptTimeOutFrom;
+}
+
+TryOutcome OutcomeOf(const Run& run, bool played) {
+  TryOutcome o;
+  o.played = played;
+  o.tally = run.watch.tally;
+  o.replay = replayBuffer;
+  o.replay.resize(std::min(o.replay.size(), static_cast<size_t>(std::max(replayCursor, 0))));
+  o.firstElement = run.firstElement;
+  o.newDeathAt = run.newDeathAt;
+  o.timeOverAt = run.timeOverAt;
+  o.death = run.death;
+  return o;
+}
+
+// The stage frames' bytes of a try's recording, from its first element.
+std::vector<uint8_t> StageBytesOf(const TryOutcome& o) {
   std::vector<uint8_t> bytes;
-  const size_t first = static_cast<size_t>(std::max(firstElement, 0));
-  const size_t end = std::min(replayBuffer.size(), static_cast<size_t>(std::max(replayCursor, 0)));
-  for (size_t i = first; i < end; ++i) bytes.push_back(static_cast<uint8_t>(replayBuffer[i] & 0xFF));
+  for (size_t i = static_cast<size_t>(std::max(o.firstElement, 0)); i < o.replay.size(); ++i)
+    bytes.push_back(static_cast<uint8_t>(o.replay[i] & 0xFF));
   return bytes;
 }
 
-}  // namespace
-
-PilotResult FlyStage(const PilotFlight& flight) {
+// The search for a way through the stage: tries, each from an earlier
+// point of the furthest one, until one reaches the stage's end. found: the
+// try that did (when out.error is "").
+PilotResult SearchTries(const PilotFlight& flight, const std::function<TryOutcome(const TryStart&)>& attempt,
+                        TryStart& found) {
   PilotResult out;
-  const std::function<void()> none;
   std::vector<uint8_t> forced = flight.startBytes, furthestBytes;
   int variant = 0, furthest = -1, backStep = FIRST_BACK_STEP, triesAtSpot = 0;
   int timeOversInARow = 0;  // fights left at their time limit since the last death or kept time-out
@@ -1072,42 +1147,37 @@ PilotResult FlyStage(const PilotFlight& flight) {
   // every one from the first try.
   int keptTimeOutFrom = flight.keepTimeOver ? flight.maxStageFrames : -SAME_SPOT - 1;
   const auto began = std::chrono::steady_clock::now();
-  for (int attempt = 0; attempt < flight.maxTries; ++attempt) {
+  for (int tryIndex = 0; tryIndex < flight.maxTries; ++tryIndex) {
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
     if (flight.maxSeconds > 0 && spent.count() > flight.maxSeconds) {
       out.error = "no way through within " + std::to_string(static_cast<int>(flight.maxSeconds)) + " s";
       return out;
     }
-    Run run;
-    run.flight = &flight;
-    run.forced = &forced;
-    run.afterStageFrame = flight.observe ? &flight.observe : &none;
-    if (flight.onTry) flight.onTry();
-    run.pilot->variant = variant;
-    run.keptTimeOutFrom = keptTimeOutFrom;
-    if (!Play(run, nullptr)) {
+    const TryStart start{forced, variant, keptTimeOutFrom};
+    const TryOutcome run = attempt(start);
+    if (!run.played) {
       out.error = "the headless game did not start";
       return out;
     }
-    out.tries = attempt + 1;
-    out.tally = run.watch.tally;
-    out.replay = replayBuffer;
-    out.replay.resize(std::min(out.replay.size(), static_cast<size_t>(std::max(replayCursor, 0))));
-    const std::vector<uint8_t> bytes = StageBytes(run.firstElement);
+    out.tries = tryIndex + 1;
+    out.tally = run.tally;
+    out.replay = run.replay;
+    const std::vector<uint8_t> bytes = StageBytesOf(run);
     if (bytes.size() < forced.size() || !std::equal(forced.begin(), forced.end(), bytes.begin())) {
       out.error = "the forced input did not record as given";
       return out;
     }
     const int failedAt = run.newDeathAt != 0 ? run.newDeathAt : run.timeOverAt;
     if (failedAt == 0) {
-      if (run.watch.tally.gameOver) {
+      if (run.tally.gameOver) {
         out.error = "game over";
         return out;
       }
-      if (run.watch.tally.timedOut) {
+      if (run.tally.timedOut) {
         out.error = "the stage did not end within " + std::to_string(flight.maxStageFrames) + " stage frames";
         return out;
       }
+      found = TryStart{bytes, variant, keptTimeOutFrom};
       return out;
     }
     // Back to before the failure, further each time the same stretch
@@ -1148,6 +1218,149 @@ PilotResult FlyStage(const PilotFlight& flight) {
                       std::to_string(variant) + ") " + run.death);
   }
   out.error = "the pilot found no way through in " + std::to_string(flight.maxTries) + " tries";
+  return out;
+}
+
+// A whole try, from the program's start.
+TryOutcome TryFromTheStart(const PilotFlight& flight, const TryStart& start) {
+  const std::function<void()> none;
+  Run run;
+  run.flight = &flight;
+  run.afterStageFrame = flight.observe ? &flight.observe : &none;
+  BeginTry(run, start);
+  const bool played = Play(run, nullptr);
+  return OutcomeOf(run, played);
+}
+
+// The tries' processes: a child goes on from the stage's first frame with
+// its try and, once its run is over, hands its outcome up the pipe.
+int tryPipe = -1;  // in a try's process: where its outcome goes
+struct GoOnWithTry {};
+PilotResult forkSearch;   // the search made at the stage's first frame
+TryStart forkFound;
+
+void Put(std::string& bytes, const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); }
+
+template <typename T>
+bool Take(const std::string& bytes, size_t& at, T& value) {
+  if (bytes.size() < at + sizeof value) return false;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  at += sizeof value;
+  return true;
+}
+
+std::string EncodeOutcome(const TryOutcome& o) {
+  std::string bytes;
+  const uint32_t replaySize = static_cast<uint32_t>(o.replay.size()), deathSize = static_cast<uint32_t>(o.death.size());
+  Put(bytes, &o.tally, sizeof o.tally);
+  Put(bytes, &o.firstElement, sizeof o.firstElement);
+  Put(bytes, &o.newDeathAt, sizeof o.newDeathAt);
+  Put(bytes, &o.timeOverAt, sizeof o.timeOverAt);
+  Put(bytes, &replaySize, sizeof replaySize);
+  Put(bytes, o.replay.data(), replaySize * sizeof(int));
+  Put(bytes, &deathSize, sizeof deathSize);
+  Put(bytes, o.death.data(), deathSize);
+  return bytes;
+}
+
+// -> false when the bytes are not a whole outcome.
+bool DecodeOutcome(const std::string& bytes, TryOutcome& o) {
+  size_t at = 0;
+  uint32_t replaySize = 0, deathSize = 0;
+  if (!Take(bytes, at, o.tally) || !Take(bytes, at, o.firstElement) || !Take(bytes, at, o.newDeathAt) ||
+      !Take(bytes, at, o.timeOverAt) || !Take(bytes, at, replaySize) ||
+      bytes.size() < at + static_cast<size_t>(replaySize) * sizeof(int))
+    return false;
+  o.replay.resize(replaySize);
+  std::memcpy(o.replay.data(), bytes.data() + at, replaySize * sizeof(int));
+  at += replaySize * sizeof(int);
+  if (!Take(bytes, at, deathSize) || bytes.size() != at + deathSize) return false;
+  o.death.assign(bytes.data() + at, deathSize);
+  o.played = true;
+  return true;
+}
+
+// A try in a process of its own (the child throws GoOnWithTry to leave the
+// search and go on with the game); -> its outcome, not played when the
+// process gave none.
+TryOutcome TryInFork(Run& run, const TryStart& start) {
+  TryOutcome o;
+  int fds[2];
+  if (pipe(fds) != 0) return o;
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return o;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    tryPipe = fds[1];
+    BeginTry(run, start);
+    throw GoOnWithTry{};
+  }
+  close(fds[1]);
+  std::string bytes;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !DecodeOutcome(bytes, o)) o = TryOutcome{};
+  return o;
+}
+
+// At the stage's first frame: the search, each try in a fork. -> true in a
+// try's process (it goes on with the game), false in the searching one.
+bool SearchInForks(Run& run) {
+  try {
+    forkSearch = SearchTries(*run.flight, [&](const TryStart& start) { return TryInFork(run, start); }, forkFound);
+  } catch (const GoOnWithTry&) {
+    return true;
+  }
+  return false;
+}
+
+// In a try's process, once its run is over: the outcome up the pipe, and the process ends.
+[[noreturn]] void HandUpOutcome(const TryOutcome& o) {
+  const std::string bytes = EncodeOutcome(o);
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = write(tryPipe, bytes.data() + at, bytes.size() - at);
+    if (n <= 0) _exit(1);
+    at += static_cast<size_t>(n);
+  }
+  _exit(0);
+}
+
+}  // namespace
+
+PilotResult FlyStage(const PilotFlight& flight) {
+  TryStart found;
+  if (!flight.tryInForks)
+    return SearchTries(flight, [&](const TryStart& start) { return TryFromTheStart(flight, start); }, found);
+  // One run up to the stage's first frame, where the search is made.
+  const std::function<void()> none;
+  Run run;
+  run.flight = &flight;
+  run.afterStageFrame = flight.observe ? &flight.observe : &none;
+  run.searchInForks = true;
+  forkSearch = PilotResult{};
+  forkSearch.error = "the stage's first frame was not reached";
+  const bool played = Play(run, nullptr);
+  if (tryPipe >= 0) HandUpOutcome(OutcomeOf(run, played));
+  if (!played) forkSearch.error = "the headless game did not start";
+  PilotResult out = forkSearch;
+  if (!out.error.empty()) return out;
+  // The way found, played once more from the program's start.
+  const TryOutcome again = TryFromTheStart(flight, found = forkFound);
+  if (!again.played || again.replay != out.replay || again.newDeathAt != 0 || again.timeOverAt != 0) {
+    out.error = "the way found did not play again as its try";
+    return out;
+  }
+  out.tally = again.tally;
   return out;
 }
 

@@ -70,6 +70,19 @@ struct PilotFlight {
   // the pilot takes over (an older recording's, up to where a change to
   // play parts it from the game as it is now).
   std::vector<uint8_t> startBytes;
+  // >= 0: while a part of this kind can be hurt, the pilot aims at it and at
+  // nothing else (a fight that must end sooner than its time limit says).
+  int focusPartKind = -1;
+  // Called after each stage frame of a try; true: the boss fight is lost
+  // this way although its time still runs (again from before the boss group
+  // came in, never kept). Empty: none.
+  std::function<bool()> fightLost;
+  // true: the game is run up to the stage's first frame once, and each try
+  // goes on from there in a process of its own (fork), so that a long game
+  // so far is not played again for every try; the way found is then played
+  // once more as a whole. For startGame runs whose replay before the stage
+  // is long.
+  bool tryInForks = false;
 };
 
 struct PilotResult {

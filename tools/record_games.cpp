@@ -8,13 +8,18 @@
 // the recorded game computed on every stage frame. Run by hand when a change
 // to play is meant (see the README's Test section):
 //
-//   record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose] [good|bad...]
+//   record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose]
+//                [--keep-start FILE] [--start FILE] [good|bad...]
 //
 // The stages before the airship's are flown once for both games; from there
 // one process per ending goes on, side by side. Another stage's boss group
 // left at its time limit is kept at once (a whole game may leave one).
 // --seconds bounds the pilot's time on one stage (30 minutes by default);
-// --rehash keeps the replay and only plays it again for its states file. A
+// --rehash keeps the replay and only plays it again for its states file.
+// --keep-start writes the stages flown for both endings to FILE after each
+// of them, and --start goes on from such a file with the stages it lacks
+// (the same play code must have written it: the endings' recordings check it
+// as they play it). A
 // game the pilot cannot make leaves the old files alone and makes the tool
 // fail.
 #include <sys/wait.h>
@@ -24,12 +29,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/records.h"
 #include "support/file_bytes.h"
+#include "stages/stage6/stage6.h"
 #include "support/run_folder.h"
 #include "tools/file_replace.h"
 #include "tools/pilot.h"
@@ -50,6 +58,7 @@ struct Options {
   double seconds = SECONDS_PER_STAGE;
   bool rehash = false;
   bool verbose = false;
+  fs::path keepStart, start;  // the stages flown for both endings, written or read
   std::vector<bool> endings;  // true: the good one
 };
 
@@ -61,6 +70,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (o.seconds <= 0) return false;
     } else if (a == "--rehash") {
       o.rehash = true;
+    } else if ((a == "--keep-start" || a == "--start") && i + 1 < argc) {
+      (a == "--start" ? o.start : o.keepStart) = fs::absolute(argv[++i]);
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "good" || a == "bad") {
@@ -80,6 +91,51 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 }
 
 
+
+// The stages flown for both endings as text: "stages N", N lines
+// "stage first end", "table" and its lines up to "end", then the elements.
+std::string EncodeStart(const GameSoFar& game, const std::string& table) {
+  std::string text = "stages " + std::to_string(game.stages.size()) + "\n";
+  for (const auto& s : game.stages)
+    text += std::to_string(s.stage) + " " + std::to_string(s.first) + " " + std::to_string(s.end) + "\n";
+  text += "table\n" + table + "end\n";
+  for (int element : game.replay) text += std::to_string(element) + "\n";
+  return text;
+}
+
+// -> false when the text is not a whole start file or its spans leave the elements.
+bool DecodeStart(const std::string& text, GameSoFar& game, std::string& table) {
+  std::istringstream in(text);
+  std::string word, line;
+  size_t count = 0;
+  if (!(in >> word >> count) || word != "stages" || count > static_cast<size_t>(PLAYING_STAGE_COUNT)) return false;
+  for (size_t i = 0; i < count; ++i) {
+    GameSoFar::StageSpan s;
+    if (!(in >> s.stage >> s.first >> s.end) || s.first < 0 || s.end < s.first) return false;
+    game.stages.push_back(s);
+  }
+  std::getline(in, line);
+  if (!std::getline(in, line) || line != "table") return false;
+  while (std::getline(in, line) && line != "end") table += line + "\n";
+  if (line != "end") return false;
+  for (int element; in >> element;) game.replay.push_back(element);
+  if (!in.eof()) return false;
+  return game.stages.empty() || static_cast<size_t>(game.stages.back().end) <= game.replay.size();
+}
+
+// The airship's left arm has swung while the airship still fights: its last
+// link no longer holds the captured ship, so no escort can be released.
+bool EscortLost() {
+  if (stageNumber != AIRSHIP_STAGE) return false;
+  for (const Enemy& e : enemies) {
+    if (e.kind != STAGE6_ENEMY_BOSS || e.subtype == 4 || e.state != 2 || e.backPartCount < 1) continue;
+    const int link = e.backParts[0];  // list slot 0: the left arm's last link
+    if (link < 0 || link >= ENEMY_PART_POOL_SIZE) continue;
+    const EnemyPart& p = enemyParts[link];
+    return p.kind == STAGE6_PART_BOSS_SWING_ARM && p.frame != 6;
+  }
+  return false;
+}
 
 std::string GameName(bool good) { return good ? "easy_good" : "easy_bad"; }
 
@@ -109,11 +165,20 @@ std::string FlyStages(const Options& o, bool good, int first, int last, GameSoFa
     flight.maxSeconds = o.seconds;
     flight.maxStageFrames = MAX_STAGE_FRAMES;
     flight.verbose = o.verbose;
+    flight.tryInForks = true;  // the game so far is played once for all the stage's tries
     flight.startGame = [&](HeadlessFrameHook hook) {
       watch = GameWatch{};
       return PlayThroughTitle(route, game, hook, &watch);
     };
     flight.keepTimeOver = stage != AIRSHIP_STAGE || !good;
+    bool released = false;
+    if (good && stage == AIRSHIP_STAGE) {
+      // The core must die before the arm swings: the pilot aims at it alone.
+      flight.focusPartKind = STAGE6_PART_BOSS_CORE;
+      flight.fightLost = EscortLost;
+      flight.onTry = [&] { released = false; };
+      flight.observe = [&] { released = released || goodEnding == 1; };
+    }
     if (!good && stage == AIRSHIP_STAGE) {
       flight.adjustButtons = [](int bits) { return bossPresent == 1 ? bits & ~(REPLAY_SHOT | REPLAY_FLIT) : bits; };
     }
@@ -128,6 +193,7 @@ std::string FlyStages(const Options& o, bool good, int first, int last, GameSoFa
     if (!r.error.empty()) return "stage " + std::to_string(stage) + ": " + r.error;
     if (stage == AIRSHIP_STAGE && (t.bossBeatenInTime != 0) != good)
       return std::string("stage 6: the airship was ") + (good ? "not " : "") + "beaten in time";
+    if (good && stage == AIRSHIP_STAGE && !released) return "stage 6: the escort ship was not released";
     const size_t at = static_cast<size_t>(stage);
     if (watch.firstElement.size() <= at || watch.firstElement[at] < 0) return "stage " + std::to_string(stage) + ": no frame";
     // The stages before must have played again as they were flown.
@@ -143,7 +209,9 @@ std::string FlyStages(const Options& o, bool good, int first, int last, GameSoFa
                   t.bossBeatenInTime != 0 ? "in time" : "TIMEOUT", t.score, t.resultRank, t.upgradePointsEarned,
                   spent.count());
     table += std::string(line) + "\n";
-    Say(o, (first == 1 ? std::string("both") : GameName(good)) + line);
+    Say(o, (first < AIRSHIP_STAGE ? std::string("both") : GameName(good)) + line);
+    if (first < AIRSHIP_STAGE && !o.keepStart.empty() && !ReplaceFileBytes(o.keepStart, EncodeStart(game, table)))
+      return "cannot write " + o.keepStart.string();
   }
   return "";
 }
@@ -234,7 +302,8 @@ int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose] [good|bad...]\n");
+                 "usage: record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose]\n"
+                 "                    [--keep-start FILE] [--start FILE] [good|bad...]\n");
     return 2;
   }
   if (!fs::is_directory(o.runFolder / "data")) {
@@ -244,9 +313,14 @@ int main(int argc, char** argv) {
   fs::create_directories(o.gamesFolder);
   GameSoFar common;
   std::string table;
+  if (!o.start.empty() && !DecodeStart(ReadFileBytes(o.start.string()), common, table)) {
+    std::fprintf(stderr, "record_games: %s is no whole start file\n", o.start.c_str());
+    return 1;
+  }
   if (!o.rehash) {
     const fs::path scratch = EnterScratch(o);
-    const std::string why = FlyStages(o, true, 1, AIRSHIP_STAGE - 1, common, table);
+    const int next = static_cast<int>(common.stages.size()) + 1;
+    const std::string why = FlyStages(o, true, next, AIRSHIP_STAGE - 1, common, table);
     LeaveScratch(o, scratch);
     if (!why.empty()) {
       std::printf("FAILED: %s\n", why.c_str());

@@ -35,6 +35,7 @@
 #include "core/map.h"
 #include "core/player.h"
 #include "core/sound.h"
+#include "integration/ending_seen.h"
 #include "platform/platform.h"
 #include "stages/stage6/airship_pilot.h"
 #include "support/replay_check.h"
@@ -55,14 +56,6 @@ constexpr int SLOT_FIELD_STAGE = 6;
 constexpr int SKILL_LEVELS = 7;             // replay elements of each skill screen
 constexpr const char* AUTO_SAVE = "Option/sav/save00.dat";
 
-// What tells the two endings apart: the escort and its main shots, whose
-// eight hits destroy the returning boss, or the boss's fatal shot.
-constexpr int ENDING_KIND_ESCORT = 25;
-constexpr int ENDING_KIND_RETURNING_BOSS = 26;
-constexpr int ENDING_KIND_MAIN_SHOT = 27;
-constexpr int ENDING_BULLET_FATAL_SHOT = 16;
-constexpr int MAIN_SHOT_HITS_ON_THE_BOSS = 8;
-
 struct Journey {
   bool leaveAirshipAlone = false;         // the pilot never hurts the stage-6 airship
   std::vector<int> stagesEntered;         // in the order their first frame ran
@@ -72,10 +65,7 @@ struct Journey {
   std::map<int, int> pointsEarned;        // upgradePointsEarned once the stage was cleared
   std::map<int, int> framesInStage;
   std::map<int, int> elementsByStage;     // replay elements of the stage frames (one per frame)
-  int goodEndingInEnding = -1;            // goodEnding on the ending's first frame
-  std::set<int> endingKindsMet;           // the ending's enemy kinds seen in play
-  std::set<int> endingBulletsMet;         // and its bullet kinds
-  int endingMostLinks = 0;                // the most main-shot hits on the returning boss
+  EndingSeen ending;
   int lastStageFrame = -1;
   int lastCursor = -1;
   int currentStage = 0;
@@ -132,15 +122,6 @@ void NoteStageStart() {
   journey.stagesEntered.push_back(stage);
   journey.enemySetAt[stage] = loadedEnemySet;
   journey.autoSaveAt[stage] = fs::exists(AUTO_SAVE) ? ReadSlotFields(AUTO_SAVE) : std::vector<int>{};
-  if (stage == ENDING_STAGE) journey.goodEndingInEnding = goodEnding;
-}
-
-void NoteEndingKinds() {
-  for (const Enemy& e : enemies)
-    if (e.state == 2) journey.endingKindsMet.insert(e.kind);
-  for (const EnemyBullet& b : enemyBullets)
-    if (b.kind >= 0 && b.state == 2) journey.endingBulletsMet.insert(b.kind);
-  journey.endingMostLinks = std::max<int>(journey.endingMostLinks, stageLink);
 }
 
 // After every frame in a stage, in the recording and the playback alike: the
@@ -158,7 +139,7 @@ bool AfterStageFrame() {
   if (stageNumber != journey.currentStage) NoteStageStart();
   const int frames = ++journey.framesInStage[stageNumber];
   if (stageCleared == 1) journey.pointsEarned[stageNumber] = upgradePointsEarned;
-  if (stageNumber == ENDING_STAGE) NoteEndingKinds();
+  if (stageNumber == ENDING_STAGE) journey.ending.Note();
   if (frames > STAGE_FRAME_LIMIT) {
     journey.stuck = DescribeGame("the stage was never left");
     CloseWindow();
@@ -333,21 +314,6 @@ void ExpectTheWholeGame(const Journey& j, bool escortFreed) {
   EXPECT_TRUE(j.titleAgain) << "the title did not come back after the GAME END menu";
 }
 
-// The ending the stage-6 airship left: the returning boss comes back in
-// both; the escort's main shots destroy it, or without the escort its fatal
-// shot blows the ship away.
-void ExpectTheEnding(const Journey& j, bool escortFreed) {
-  EXPECT_EQ(j.goodEndingInEnding, escortFreed ? 1 : 0);
-  const auto met = [&](int kind) { return j.endingKindsMet.count(kind) > 0; };
-  EXPECT_TRUE(met(ENDING_KIND_RETURNING_BOSS)) << "the returning boss";
-  EXPECT_EQ(met(ENDING_KIND_ESCORT), escortFreed) << "the escort ship";
-  EXPECT_EQ(met(ENDING_KIND_MAIN_SHOT), escortFreed) << "the escort's main shot";
-  EXPECT_EQ(j.endingBulletsMet.count(ENDING_BULLET_FATAL_SHOT) > 0, !escortFreed) << "the fatal shot";
-  if (escortFreed) {
-    EXPECT_EQ(j.endingMostLinks, MAIN_SHOT_HITS_ON_THE_BOSS) << "main-shot hits on the boss";
-  }
-}
-
 // A NORMAL game from the title to the GAME END menu and back, its replay
 // saved there and played back from the REPLAY screen.
 void JourneyAndPlayBack(const char* folder, bool escortFreed) {
@@ -369,7 +335,7 @@ void JourneyAndPlayBack(const char* folder, bool escortFreed) {
   EXPECT_EQ(RunGame(RecordingHook, recordingSeconds), 0);
   const Journey recorded = journey;
   ExpectTheWholeGame(recorded, escortFreed);
-  ExpectTheEnding(recorded, escortFreed);
+  ExpectTheEnding(recorded.ending, escortFreed);
 
   // Records of NORMAL: the hi-score (the result bonuses alone make one), the
   // start stage (the last playing stage) and a rank digit for every stage.
@@ -391,7 +357,7 @@ void JourneyAndPlayBack(const char* folder, bool escortFreed) {
   EXPECT_EQ(journey.stuck, "");
   EXPECT_EQ(journey.state.Verdict(), "");
   EXPECT_EQ(journey.elementsByStage, recorded.elementsByStage);
-  EXPECT_EQ(journey.goodEndingInEnding, recorded.goodEndingInEnding);
+  EXPECT_EQ(journey.ending.goodEndingInEnding, recorded.ending.goodEndingInEnding);
   // The playback used every element and never asked for more.
   EXPECT_EQ(journey.cursorAtClose, elements);
   EXPECT_FALSE(journey.playbackRanOut);
