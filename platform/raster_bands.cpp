@@ -2,8 +2,9 @@
 // band at a time by each thread of a small fixed pool (the calling thread
 // among them), every draw clipped to the band's rows. The bands are cut so
 // that each holds about as many pixels of the draws as the others (the
-// effects crowd some rows), and the workers are woken by the first draw
-// kept, so that they are running by the time the draws are all in.
+// effects crowd some rows), and in a heavy frame the workers are woken
+// while the draws are still being kept, so that they are running by the time
+// the draws are all in.
 #include "platform/raster_bands.h"
 
 #include <sched.h>
@@ -24,10 +25,15 @@ namespace {
 // is mostly the set-up of the draws it clips.
 constexpr int MIN_BAND_ROWS = 16;
 
-// How long a worker woken by the first draw kept waits, awake, for the job
-// before it sleeps again: longer than a heavy frame takes to hand over its
-// draws, short enough to cost little where a draw is kept and the flush
-// comes late.
+// The draws kept that wake the workers ahead of the job. The heaviest frames
+// keep well over a thousand; most of a stage's frames keep a few hundred,
+// whose jobs are short: waking the workers ahead of them would mostly have
+// them spin, at a cost in processor time every frame.
+constexpr size_t DRAWS_TO_WAKE_AHEAD = 768;
+
+// How long a worker woken ahead waits, awake, for the job before it sleeps
+// again: longer than a heavy frame takes to hand over the rest of its draws,
+// short enough to cost little where the flush comes late.
 constexpr auto AWAKE_FOR_JOB = std::chrono::microseconds(1500);
 
 struct KeptDraw {
@@ -88,7 +94,7 @@ class BandPool {
       k.pixel = *call.source.pixels;
     }
     if (!RowsOf(call, k.top, k.bottom, k.columns)) return true;
-    if (kept_.empty()) Wake();
+    if (kept_.size() == DRAWS_TO_WAKE_AHEAD) Wake();
     kept_.push_back(k);
     return true;
   }
