@@ -252,6 +252,31 @@ bool PrepareImageMemory(size_t bytes, int untilMs) {
 
 namespace {
 
+// Whether any of the eight pixels from row has an alpha above 0. Tested a
+// group at a time, the transparent margins of the effect cells (most of
+// their pixels) are passed over eight pixels a step.
+inline bool AnyVisibleOfEight(const Uint32* row) {
+  Uint32 alpha = 0;
+  for (int i = 0; i < 8; i++) alpha |= row[i];
+  return (alpha & 0xFF000000u) != 0;
+}
+
+// The first of a row's width pixels whose alpha is above 0, or width.
+int FirstVisibleColumn(const Uint32* row, int width) {
+  int x = 0;
+  while (x + 8 <= width && !AnyVisibleOfEight(row + x)) x += 8;
+  while (x < width && row[x] >> 24 == 0) x++;
+  return x;
+}
+
+// One past the last pixel whose alpha is above 0, where the pixel at first is one.
+int EndOfVisibleColumns(const Uint32* row, int first, int width) {
+  int end = width;
+  while (end - 8 > first && !AnyVisibleOfEight(row + end - 8)) end -= 8;
+  while (row[end - 1] >> 24 == 0) end--;
+  return end;
+}
+
 // Software path, an image of fixed pixels: the visible span of each of its
 // rows (shared with an image of the same rectangle cut before) and the box
 // around them. The explosion and spark cells are mostly transparent; their
@@ -268,9 +293,8 @@ void FindVisibleRows(ResourceRecord& r) {
     t.spans.resize(t.spans.size() + static_cast<size_t>(s.h));
     for (int y = 0; y < s.h; y++) {
       const Uint32* row = t.pixels.data() + static_cast<ptrdiff_t>(s.y + y) * t.width + s.x;
-      int first = 0, end = s.w;
-      while (first < end && row[first] >> 24 == 0) first++;
-      while (end > first && row[end - 1] >> 24 == 0) end--;
+      const int first = FirstVisibleColumn(row, s.w);
+      const int end = first < s.w ? EndOfVisibleColumns(row, first, s.w) : first;
       t.spans[r.spansAt + y] = first < end ? RowSpan{static_cast<Uint16>(first), static_cast<Uint16>(end)}
                                            : RowSpan{0, 0};
     }

@@ -486,20 +486,27 @@ void raster::DrawNow(const RasterDrawCall& d) {
   }
 }
 
-bool raster::RowsOf(const RasterDrawCall& d, int& top, int& bottom) {
-  double lo = 0, hi = 0;  // the rows lo <= y < hi that the draw may touch
+bool raster::RowsOf(const RasterDrawCall& d, int& top, int& bottom, int& columns) {
+  // The rows lo <= y < hi and the columns left <= x < right that the draw may touch.
+  double lo = 0, hi = 0, left = 0, right = 0;
   switch (d.kind) {
     case RasterDrawCall::Kind::FILL:
       lo = d.box.y;
       hi = double(d.box.y) + d.box.h;
+      left = d.box.x;
+      right = double(d.box.x) + d.box.w;
       break;
     case RasterDrawCall::Kind::BLIT:
       lo = d.box.y;
       hi = double(d.box.y) + d.source.height;
+      left = d.box.x;
+      right = double(d.box.x) + d.source.width;
       break;
     case RasterDrawCall::Kind::LINE:
       lo = std::min(d.box.y, d.box.h);
       hi = std::max(d.box.y, d.box.h) + 1.0;
+      left = std::min(d.box.x, d.box.w);
+      right = std::max(d.box.x, d.box.w) + 1.0;
       break;
     case RasterDrawCall::Kind::TRANSFORMED:
     case RasterDrawCall::Kind::TRIANGLE: {
@@ -512,17 +519,25 @@ bool raster::RowsOf(const RasterDrawCall& d, int& top, int& bottom) {
         std::copy(d.corners, d.corners + 3, corners);
       }
       lo = hi = corners[0].y;
+      left = right = corners[0].x;
       for (int i = 1; i < count; i++) {
         lo = std::min(lo, corners[i].y);
         hi = std::max(hi, corners[i].y);
+        left = std::min(left, corners[i].x);
+        right = std::max(right, corners[i].x);
       }
       // Corners snap to a fraction of a pixel: a row more on either side.
       lo = std::floor(lo) - 1;
       hi = std::floor(hi) + 2;
+      left = std::floor(left) - 1;
+      right = std::floor(right) + 2;
       break;
     }
   }
   const SDL_Rect area = Bounds(d.canvas);
+  int first, end;
+  if (!ClampRange(left, right, area.x, area.x + area.w, first, end)) return false;
+  columns = end - first;
   return ClampRange(lo, hi, area.y, area.y + area.h, top, bottom);
 }
 

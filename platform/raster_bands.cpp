@@ -1,12 +1,17 @@
 // The draws on one canvas kept in order and drawn in horizontal bands, one
 // band at a time by each thread of a small fixed pool (the calling thread
-// among them), every draw clipped to the band's rows.
+// among them), every draw clipped to the band's rows. The bands are cut so
+// that each holds about as many pixels of the draws as the others (the
+// effects crowd some rows), and in a heavy frame the workers are woken
+// while the draws are still being kept, so that they are running by the time
+// the draws are all in.
 #include "platform/raster_bands.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
@@ -20,14 +25,33 @@ namespace {
 // is mostly the set-up of the draws it clips.
 constexpr int MIN_BAND_ROWS = 16;
 
+// The draws kept that wake the workers ahead of the job. The heaviest frames
+// keep well over a thousand; most of a stage's frames keep a few hundred,
+// whose jobs are short: waking the workers ahead of them would mostly have
+// them spin, at a cost in processor time every frame.
+constexpr size_t DRAWS_TO_WAKE_AHEAD = 768;
+
+// How long a worker woken ahead waits, awake, for the job before it sleeps
+// again: longer than a heavy frame takes to hand over the rest of its draws,
+// short enough to cost little where the flush comes late.
+constexpr auto AWAKE_FOR_JOB = std::chrono::microseconds(1500);
+
 struct KeptDraw {
   RasterDrawCall call;
   int top, bottom;  // the rows it may touch
+  int columns;      // the most columns it may touch in one row
   // A source of one pixel (a colour drawn as an image) is kept by value: the
   // caller's may live on its stack.
   bool onePixel;
   Uint32 pixel;
 };
+
+// Eases a busy wait on the processor (and on its other hardware thread).
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 bool SameCanvas(const PixelCanvas& a, const PixelCanvas& b) {
   return a.pixels == b.pixels && a.pitch == b.pitch && a.width == b.width && a.height == b.height;
@@ -64,12 +88,14 @@ class BandPool {
       Flush();
       return false;
     }
-    KeptDraw k{call, 0, 0, false, 0};
+    KeptDraw k{call, 0, 0, 0, false, 0};
     if (call.source.pixels != nullptr && call.source.width == 1 && call.source.height == 1) {
       k.onePixel = true;
       k.pixel = *call.source.pixels;
     }
-    if (RowsOf(call, k.top, k.bottom)) kept_.push_back(k);
+    if (!RowsOf(call, k.top, k.bottom, k.columns)) return true;
+    if (kept_.size() == DRAWS_TO_WAKE_AHEAD) Wake();
+    kept_.push_back(k);
     return true;
   }
 
@@ -77,14 +103,14 @@ class BandPool {
     if (kept_.empty()) return;
     const PixelCanvas& canvas = kept_.front().call.canvas;
     const int count = std::clamp(canvas.height / MIN_BAND_ROWS, 1, bands_);
-    height_ = canvas.height;
+    CutBands(canvas.height, count);
     count_ = count;
     remaining_.store(count, std::memory_order_relaxed);
     const uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
     // The job's fields above are published by the ticket's release.
     ticket_.store(uint64_t{generation} << 32, std::memory_order_release);
     generation_.store(generation, std::memory_order_release);
-    if (count > 1) generation_.notify_all();
+    if (count > 1) Wake();
     DrawBands(generation);
     for (int left = remaining_.load(std::memory_order_acquire); left != 0;
          left = remaining_.load(std::memory_order_acquire)) {
@@ -105,11 +131,37 @@ class BandPool {
     return true;
   }
 
+  // Cuts the canvas's rows into count bands of about equal work, each of
+  // MIN_BAND_ROWS rows or more: the work of a row taken as the columns the
+  // kept draws may touch in it.
+  void CutBands(int height, int count) {
+    rowWork_.assign(static_cast<size_t>(height) + 1, 0);
+    for (const KeptDraw& k : kept_) {
+      rowWork_[k.top] += k.columns;
+      rowWork_[k.bottom] -= k.columns;
+    }
+    int64_t total = 0, across = 0;
+    for (int y = 0; y < height; y++) {
+      across += rowWork_[y];
+      total += across;
+      rowWork_[y] = total;  // now the work of the rows above y + 1
+    }
+    edges_.assign(static_cast<size_t>(count) + 1, height);
+    edges_[0] = 0;
+    int y = 0;
+    for (int band = 1; band < count; band++) {
+      const int64_t share = total * band / count;
+      const int lowest = edges_[band - 1] + MIN_BAND_ROWS, highest = height - (count - band) * MIN_BAND_ROWS;
+      y = std::max(y, lowest - 1);
+      while (y < highest - 1 && rowWork_[y] < share) y++;
+      edges_[band] = std::clamp(y + 1, lowest, highest);
+    }
+  }
+
   void DrawBands(uint32_t generation) {
     int band;
     while (TakeBand(generation, band)) {
-      const int y0 = static_cast<int>(int64_t{height_} * band / count_);
-      const int y1 = static_cast<int>(int64_t{height_} * (band + 1) / count_);
+      const int y0 = edges_[band], y1 = edges_[band + 1];
       for (const KeptDraw& k : kept_) {
         if (k.bottom <= y0 || k.top >= y1) continue;
         RasterDrawCall d = k.call;
@@ -125,12 +177,34 @@ class BandPool {
     }
   }
 
+  // Wakes the workers, for a job just published or ahead of one: a sleeping
+  // thread takes a while to run again, which they spend while the draws are
+  // being kept.
+  void Wake() {
+    if (workers_.empty()) return;
+    wake_.fetch_add(1, std::memory_order_release);
+    wake_.notify_all();
+  }
+
   void Work() {
     uint32_t seen = 0;
     for (;;) {
-      generation_.wait(seen, std::memory_order_acquire);
-      seen = generation_.load(std::memory_order_acquire);
+      // Read before the job: a job published after it also wakes the wait.
+      const uint32_t woken = wake_.load(std::memory_order_acquire);
+      uint32_t job = generation_.load(std::memory_order_acquire);
       if (stopping_.load(std::memory_order_acquire)) return;
+      if (job == seen) {
+        wake_.wait(woken, std::memory_order_acquire);
+        // Woken ahead of the job: wait for it awake, for a while.
+        const auto giveUp = std::chrono::steady_clock::now() + AWAKE_FOR_JOB;
+        for (int spins = 1; (job = generation_.load(std::memory_order_acquire)) == seen; spins++) {
+          if (stopping_.load(std::memory_order_acquire)) return;
+          CpuRelax();
+          if (spins % 64 == 0 && std::chrono::steady_clock::now() > giveUp) break;
+        }
+        if (job == seen) continue;
+      }
+      seen = job;
       DrawBands(seen);
     }
   }
@@ -138,8 +212,7 @@ class BandPool {
   void StopWorkers() {
     if (workers_.empty()) return;
     stopping_.store(true, std::memory_order_release);
-    generation_.fetch_add(1, std::memory_order_acq_rel);
-    generation_.notify_all();
+    Wake();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
     stopping_.store(false, std::memory_order_relaxed);
@@ -148,9 +221,13 @@ class BandPool {
   int bands_ = 1;
   std::vector<KeptDraw> kept_;
   std::vector<std::thread> workers_;
-  // The job: the kept draws cut into count_ bands of height_ rows in all.
-  int height_ = 0, count_ = 0;
-  std::atomic<uint32_t> generation_{0};  // one more for each job the workers are woken for
+  // The job: the kept draws cut into count_ bands, band b the rows
+  // edges_[b] <= y < edges_[b + 1].
+  int count_ = 0;
+  std::vector<int> edges_;
+  std::vector<int64_t> rowWork_;        // the cutting's sums, kept to allocate once
+  std::atomic<uint32_t> generation_{0};  // one more for each job
+  std::atomic<uint32_t> wake_{0};        // one more each time the workers are woken
   std::atomic<uint64_t> ticket_{0};      // the job's generation and its next band
   std::atomic<int> remaining_{0};        // bands not yet drawn
   std::atomic<bool> stopping_{false};

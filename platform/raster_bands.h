@@ -9,9 +9,9 @@ namespace raster {
 // Draws one draw on its canvas, within its clip, on the calling thread.
 void DrawNow(const RasterDrawCall& call);
 
-// The canvas rows top <= y < bottom a draw may touch within its clip, or
-// false when it touches none.
-bool RowsOf(const RasterDrawCall& call, int& top, int& bottom);
+// The canvas rows top <= y < bottom a draw may touch within its clip, and
+// the most columns it may touch in one of them; false when it touches none.
+bool RowsOf(const RasterDrawCall& call, int& top, int& bottom, int& columns);
 
 // With more than one band: keeps the draw for the bands (or drops it when it
 // touches nothing) and returns true; otherwise returns false, the draws kept

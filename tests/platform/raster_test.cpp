@@ -213,8 +213,9 @@ TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
 // A heavy draw list drawn in bands on the worker threads gives the pixels one
 // thread draws, for each image: every kind of draw in every blend, text among
 // them, many across the bands' edges, rotated ones cut by the target's top
-// and by a clip whose top lies inside a band, and a target that is drawn into
-// and then drawn onto another (its kept draws must be drawn first).
+// and by a clip whose top lies inside a band, a crowd of draws in a few rows
+// (where the bands are cut thin), and a target that is drawn into and then
+// drawn onto another (its kept draws must be drawn first).
 TEST_F(PlatformRaster, BandsDrawThePixelsOneThreadDraws) {
   const std::vector<NamedImage> images = LoadImagesAndCells(scratch);
   auto drawHeavy = [](int image) {
@@ -252,6 +253,10 @@ TEST_F(PlatformRaster, BandsDrawThePixelsOneThreadDraws) {
       }
       SetClipRect(0, 0, 320, 200);
     }
+    // A crowd of small turned draws in a few rows, as bursts of effects
+    // crowd them: the bands are cut thin there.
+    SetBlendMode(BLEND_ADD, 200);
+    for (int i = 0; i < 120; i++) DrawImageRotated(20 + i * 2.3, 160 + (i % 5) * 1.7, 0.9, i * 0.37, image, true);
     SetBlendMode(BLEND_NONE, 0);
     SetDrawFilter(FILTER_NEAREST);
     std::vector<unsigned int> heavy(320 * 200);
