@@ -543,6 +543,8 @@ bool raster::RowsOf(const RasterDrawCall& d, int& top, int& bottom, int& columns
 
 void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
   RasterFlush();
+  // A run judged by its state alone clears its targets every frame too.
+  if (skipPixels) return;
   // Copies of a block of the value: far faster than a store per pixel.
   Uint32 block[CHUNK];
   std::fill(block, block + CHUNK, value);

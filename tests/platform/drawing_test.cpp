@@ -51,12 +51,13 @@ TEST_F(PlatformDrawing, BlendModesUseTheirParameterAsStrength) {
   }
 }
 
-// A run judged by the game's state alone leaves every pixel as it was, and
-// the next headless start draws again.
+// A run judged by the game's state alone leaves every pixel as it was (its
+// frames' clears too), and the next headless start draws again.
 TEST_F(PlatformDrawing, PixelsLeftAloneUntilDrawnAgain) {
   int image = LoadImageFile(WriteBmp(scratch + "/orange.bmp", 8, 8, Orange).c_str());
   ASSERT_GT(image, 0);
   auto drawEverything = [&] {
+    ClearDrawTarget();
     DrawImage(10, 10, image, true);
     DrawImageRotated(40, 14, 2.0, 0.5, image, true);
     DrawRect(60, 10, 70, 20, GetColor(200, 50, 0), true);
