@@ -11,9 +11,8 @@
 //   --find       plays headless at full speed, saves nothing and prints, frame
 //                by frame, what comes into view and what leaves it (enemies
 //                e<kind>:<sub-type>, parts p<kind>:<frame>, bullets b<kind>,
-//                missiles m<kind>,
-//                death puffs x<layer>, the effect big deaths end in) and the
-//                ship's deaths and checkpoints: where to look
+//                missiles m<kind>; death puffs x<layer>, the effect big deaths
+//                end in) and the ship's deaths and checkpoints: where to look
 //   --kill-at F  the ship dies after stage frame F and is left alone from then
 //                on (nothing held), for a look at its restart; from there on
 //                the play is no longer the recording's
@@ -62,7 +61,7 @@ bool InView(double mapX, double mapY) {
 
 struct Look {
   ClearRecording recording;
-  std::string name;  // the recording's file stem
+  std::string name;  // of the pictures: the recording's file stem
   fs::path out;
   std::set<int> frames;
   int lastFrame = 0;
