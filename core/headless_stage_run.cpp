@@ -22,7 +22,11 @@ bool PlayHeadlessStage(const HeadlessStageStart& start, HeadlessFrameHook hook) 
   screenModeRestart = 0;
   ReadOptions();
   if (start.afterOptions) start.afterOptions();
-  UseHeadlessPlatform(0);
+  if (start.window) {
+    UseWindowPlatform();
+  } else {
+    UseHeadlessPlatform(0);
+  }
   if (!start.pixels) SetHeadlessPixelsDrawn(false);
   SetHeadlessFrameHook(hook);
   if (InitLibrary() == -1) {

@@ -27,6 +27,7 @@ struct HeadlessStageStart {
   const std::vector<int>* playback = nullptr;
   int16_t playbackMode = GAME_MODE_REPLAY;
   bool pixels = true;           // false: the run is judged by the game's state alone
+  bool window = false;          // true: in a real window (the hook is still called), as a player sees it
   bool shutdownWrites = false;  // the option and record files written at the end
   std::function<void()> afterOptions;  // after the option files are read, before the library starts
   // After the new game's set-up, before the stage loop.

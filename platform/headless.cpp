@@ -14,6 +14,7 @@ void UseHeadlessPlatform(int closeAfterFrames) {
 
 void UseWindowPlatform() {
   headless.selected = false;
+  headless.closeAfterFrames = 0;
   RasterSkipPixels(false);
 }
 

@@ -15,7 +15,8 @@ void UseWindowPlatform();
 // 1 while the headless back end is selected.
 int IsHeadlessPlatform();
 
-// Frames counted by PumpMessages since InitLibrary (headless).
+// Frames counted by PumpMessages since InitLibrary (headless, or in a window
+// with a frame hook).
 int GetHeadlessFrameCount();
 
 // Sets how many frames until the headless window closes, counted from now
@@ -24,6 +25,9 @@ void SetHeadlessCloseAfterFrames(int frames);
 
 // Called by PumpMessages once per frame with the frame number (1, 2, ...);
 // a test sets the keys and pad for the next frame from it. nullptr: none.
+// A window calls it too, and then also counts its frames and closes as
+// SetHeadlessCloseAfterFrames says: a tool looks at a playback in a real
+// window that way (its keys stay the keyboard's).
 using HeadlessFrameHook = void (*)(int frame);
 void SetHeadlessFrameHook(HeadlessFrameHook hook);
 

@@ -182,7 +182,6 @@ bool StartHeadless() {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (SDL_Init(0) != 0) return false;
   backend.softwareDrawing = true;
-  headless.frameCount = 0;
   headless.clockMs = 0;
   return true;
 }
@@ -366,6 +365,7 @@ int InitLibrary() {
   RasterUseBands(headless.selected ? 1 : 0);
   backend.started = true;
   backend.windowClosed = false;
+  headless.frameCount = 0;
   ForgetKeyPresses();
   backend.startTicks = SDL_GetTicks();
   ResetDrawState();
@@ -416,14 +416,17 @@ int GetScreenHeight() { return backend.screenHeight; }
 
 int PumpMessages() {
   if (!backend.started) return -1;
-  if (headless.selected) {
+  // The frame hook and the scripted close serve the headless runs, and a
+  // maintainer's tool that looks at a playback in a window (the game itself
+  // sets no hook).
+  if (headless.selected || headless.frameHook) {
     headless.frameCount++;
     if (headless.frameHook) headless.frameHook(headless.frameCount);
     if (headless.closeAfterFrames > 0 && headless.frameCount >= headless.closeAfterFrames) {
       backend.windowClosed = true;
     }
-    return backend.windowClosed ? -1 : 0;
   }
+  if (headless.selected) return backend.windowClosed ? -1 : 0;
   ForgetKeyPresses();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

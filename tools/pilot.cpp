@@ -1075,6 +1075,7 @@ bool Play(Run& run, const std::vector<int>* playback) {
   start.playback = playback;
   start.playbackMode = flight.playbackMode;
   start.pixels = false;
+  start.window = flight.window;
   start.afterOptions = flight.afterOptions;
   current = &run;
   const bool played = flight.startGame ? flight.startGame(Hook) : PlayHeadlessStage(start, Hook);

@@ -50,6 +50,8 @@ struct PilotFlight {
   int maxStageFrames = 40000;
   double maxSeconds = 0;  // > 0: no new try starts after this long
   int16_t playbackMode = GAME_MODE_REPLAY;
+  // true: played in a real window, drawn as a player sees it (a look at a playback).
+  bool window = false;
   // Before the library starts (after the option files are read), in every
   // try and in the playback.
   std::function<void()> afterOptions;
