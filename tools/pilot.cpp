@@ -48,6 +48,8 @@ constexpr int ESCAPE_GAUGE_MARGIN = 1600;  // gauge kept for the aiming
 constexpr double BOSS_PREFERENCE = 300;  // view pixels a boss's mark counts nearer
 constexpr int BOSS_SLASH_PERIOD = 40;  // stage frames between two flits through a boss's slash-only mark
 constexpr double SLASH_LANDING_REACH = 330;  // view x a flit through a boss's mark may land left of
+constexpr int SIDE_SHOTS_DOWN_LEVEL = 3;  // the shot power from which side shots fan down steeply
+constexpr double SIDE_SHOT_REACH = 110;  // view pixels up and left of a covered mark they reach it from
 constexpr double SLASH_LANDING_ROOM = 24;  // pixels a flit through a boss's mark lands clear of every threat
 constexpr double LONGEST_AIM = 400;    // view pixels the cursor is moved at most (90 aim frames)
 constexpr double BOSS_STANDOFF = 140;  // view x the ship keeps left of a boss's mark at least
@@ -585,9 +587,17 @@ struct Pilot {
       goalX = std::clamp(target->x - BOSS_STANDOFF - 50 * (variant % 3), LeftmostShip(), FLIT_LANDING_RIGHT);
     else if (target)
       goalX = std::max(std::min(goalX, target->x - 60), LeftmostShip());
-    // A boss the shots cannot reach: to where a flit's slash cuts through it.
+    // A boss the main shot cannot reach: above and left of it, where the
+    // side shots fanning down reach it, or to where a flit's slash cuts
+    // through it.
     double startX, startY;
-    if ((target == nullptr || !target->boss) && BossSlashStart(startX, startY)) goalX = startX, goalY = startY;
+    const Mark* covered = BossSlashMark();
+    if ((target == nullptr || !target->boss) && covered != nullptr && mainShotLevel >= SIDE_SHOTS_DOWN_LEVEL) {
+      goalX = std::clamp(covered->x - SIDE_SHOT_REACH, LeftmostShip(), FLIT_LANDING_RIGHT);
+      goalY = std::clamp(covered->y - SIDE_SHOT_REACH, -176.0, 176.0);
+    } else if ((target == nullptr || !target->boss) && BossSlashStart(startX, startY)) {
+      goalX = startX, goalY = startY;
+    }
     const double shift = target ? std::min(24.0, target->r * 0.5) : 24;
     if (variant % 2 == 1) goalY += (variant % 4 == 1 ? -shift : shift);
     static const int STEPS[3] = {3, 10, LOOKAHEAD};
