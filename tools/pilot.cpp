@@ -43,6 +43,8 @@ constexpr int FRAME_LIMIT_MARGIN = 6000;  // frames of screens around the stage
 constexpr int FLIT_PERIOD = 420;       // stage frames between two flits at least
 constexpr double FLIT_LANDING_RIGHT = 160;  // view x the flit lands left of
 constexpr int DANGER_FRAMES = 10;      // a hit this near on every move: flit out of it
+constexpr int MAX_AIM_FRAMES = 90;     // the pilot jumps wherever the cursor is after aiming this long
+constexpr int AIM_REACH_MARGIN = 8;    // frames of aim kept in hand
 constexpr double ESCAPE_CLEARANCE = 16;  // an escape lands at least this far from every threat
 constexpr int ESCAPE_GAUGE_MARGIN = 1600;  // gauge kept for the aiming
 constexpr double BOSS_PREFERENCE = 300;  // view pixels a boss's mark counts nearer
@@ -675,7 +677,17 @@ struct Pilot {
           return false;
       }
     }
-    return stageNumber != 5 || LandingStaysClear(gx, gy);
+    return stageNumber != 5 || (WithinAimReach(gx, gy) && LandingStaysClear(gx, gy));
+  }
+
+  // The cursor gets to a view point before the aim ends: before the pilot
+  // gives up aiming, and before the flit gauge runs dry (the game then jumps
+  // wherever the cursor is, in stage 5 often into the boss's way).
+  static bool WithinAimReach(double gx, double gy) {
+    const double ax = std::abs(gx - player.viewX), ay = std::abs(gy - player.viewY);
+    const double frames = std::min(ax, ay) * DIAGONAL / CURSOR_STEP + std::abs(ax - ay) / CURSOR_STEP;
+    const double gaugeFrames = (player.flitGauge - FLIT_FIRST_AIM_DRAIN) / static_cast<double>(FLIT_AIM_DRAIN);
+    return frames + AIM_REACH_MARGIN < std::min<double>(MAX_AIM_FRAMES, gaugeFrames);
   }
 
   // Stage 5's boss sweeps and spins through a landing place that is clear
@@ -815,6 +827,7 @@ struct Pilot {
     bool found = false;
     for (double x = -344; x <= FLIT_LANDING_RIGHT; x += 32)
       for (double y = -176; y <= 176; y += 22) {
+        if (stageNumber == 5 && !WithinAimReach(x, y)) continue;
         double gap = 1e9;
         for (const Threat& th : threats)
           for (int t = 0; t <= LOOKAHEAD; t += 4) {
@@ -841,7 +854,7 @@ struct Pilot {
       // Aiming (the world stands still): the cursor goes to the landing place.
       aimFrames += 1;
       const double ex = flitGoalX - player.cursorX, ey = flitGoalY - player.cursorY;
-      if ((std::abs(ex) < CURSOR_STEP && std::abs(ey) < CURSOR_STEP) || aimFrames > 90) return REPLAY_SHOT;
+      if ((std::abs(ex) < CURSOR_STEP && std::abs(ey) < CURSOR_STEP) || aimFrames > MAX_AIM_FRAMES) return REPLAY_SHOT;
       return REPLAY_FLIT | DirectionBits(std::abs(ex) < CURSOR_STEP ? 0 : (ex < 0 ? -1 : 1),
                                          std::abs(ey) < CURSOR_STEP ? 0 : (ey < 0 ? -1 : 1));
     }
