@@ -106,6 +106,27 @@ TEST(PlatformWindowKeys, ATapBetweenTwoFramesCountsForOneFrame) {
   ShutdownLibrary();
 }
 
+// A frame hook set on the window (a tool that looks at a playback frame by
+// frame) is called at each pump with the frames counted from the start, and a
+// scripted close then closes the window; a close a headless run left behind
+// does not.
+TEST(PlatformWindowFrames, AFrameHookSeesEveryFrameAndCanCloseTheWindow) {
+  UseHeadlessPlatform(2);
+  UseWindowPlatform();
+  ChangeWindowMode(true);
+  SetScreenMode(640, 480, 32, 60);
+  if (InitLibrary() != 0) GTEST_SKIP() << "no display: " << GetPlatformError();
+  static std::vector<int> seen;
+  seen.clear();
+  SetHeadlessFrameHook([](int frame) { seen.push_back(frame); });
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PumpMessages(), 0) << i;
+  SetHeadlessCloseAfterFrames(1);
+  EXPECT_EQ(PumpMessages(), -1);
+  SetHeadlessFrameHook(nullptr);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+  ShutdownLibrary();
+}
+
 // A CPU rasterizer behind a GPU-looking renderer counts as no GPU, so our own
 // rasterizer draws; only a real GPU keeps SDL's renderer drawing.
 TEST(PlatformWindowStart, SoftwareInFactCountsAsNoGpu) {
