@@ -208,6 +208,13 @@ EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double
   return SetEnemyBulletOwner(b, owner, width, muzzleOffsetX, muzzleOffsetY);
 }
 
+void SkipUnseenBeamBurn(EnemyPart& firing) {
+  constexpr int16_t BEAM_SHOWN_PHASE = 16;  // 8 x 16 = 128, the least strength its body is drawn at
+  constexpr int16_t BEAM_END_PHASE = 2;     // 8 x 2 = 16: the beam fades out
+  if (firing.counterD == 1 && firing.phase < BEAM_SHOWN_PHASE && firing.phase > BEAM_END_PHASE)
+    firing.phase = BEAM_END_PHASE;
+}
+
 void UpdateLaserBeam(EnemyBullet& b) { RunBeam(b, FastBeam()); }
 
 void UpdateSlowLaserBeam(EnemyBullet& b) { RunBeam(b, SlowBeam()); }

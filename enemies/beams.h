@@ -14,6 +14,13 @@
 EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double muzzleOffsetX,
                            double muzzleOffsetY);
 
+// For the part that fires a beam, after it counts its phase down: a beam's
+// body is drawn only while its strength, 8 times the phase, is above 127,
+// and it burns on until the phase is down to 2. Once the body has faded out
+// the countdown skips to 2, where the beam fades out harmless: a beam that
+// no longer shows never burns on unseen. counterD 1 marks a burning beam.
+void SkipUnseenBeamBurn(EnemyPart& firing);
+
 void UpdateLaserBeam(EnemyBullet& bullet);      // kind 9, "standard1"
 void UpdateSlowLaserBeam(EnemyBullet& bullet);  // kind 9, "standard2"
 // A stage's own "standard2" laser: it lays segments of another kind, its

@@ -219,30 +219,52 @@ std::vector<PlacedSolid> PlacedSolids(const MapImage& map, int stage) {
   }
 }
 
+// Whether a spawn in the cells from `first` to `last` is built in the
+// restart's view or brought in by the scroll meanwhile.
+bool InCells(int col, int row, const MapCell& first, const MapCell& last) {
+  return col >= first.col && col <= last.col && row >= first.row && row <= last.row;
+}
+
 // A restart builds what lies in the checkpoint's view around the ship, and
 // the scroll brings in what follows; the ship, left alone, rides along with
 // the view by the checkpoint's commands.
 std::string CheckRestartsClear(const MapImage& map, const Markers& marks, int checkpoints, const MapRules& rules) {
   const std::vector<PlacedSolid> solids = PlacedSolids(map, rules.stage);
-  for (int k = 0; k < checkpoints && !solids.empty(); ++k) {
+  const std::vector<PlacedHarm> harms = PlacedContactHarms(map);
+  for (int k = 0; k < checkpoints; ++k) {
     const int col = marks.checkpointCol[k], row = marks.checkpointRow[k];
     double cs, sn;
-    DirectionVector(SnapDirection(marks.checkpointDirection[k] * 64), cs, sn);
+    const int direction = SnapDirection(marks.checkpointDirection[k] * 64);
+    DirectionVector(direction, cs, sn);
     const double travel = (marks.checkpointSpeed[k] - 16) * 0.5 * RESTART_CLEAR_FRAMES;
     const double dx = cs * travel, dy = sn * travel;
     const double x0 = col * 32.0 + RESTART_SHIP_X, y0 = row * 32.0 + RESTART_SHIP_Y;
-    const double left = std::min(x0, x0 + dx) - SHIP_CLEARANCE, right = std::max(x0, x0 + dx) + SHIP_CLEARANCE;
-    const double top = std::min(y0, y0 + dy) - SHIP_CLEARANCE, bottom = std::max(y0, y0 + dy) + SHIP_CLEARANCE;
+    // The ship's path, and that path widened by the room it keeps.
+    const double pathLeft = std::min(x0, x0 + dx), pathRight = std::max(x0, x0 + dx);
+    const double pathTop = std::min(y0, y0 + dy), pathBottom = std::max(y0, y0 + dy);
+    const double left = pathLeft - SHIP_CLEARANCE, right = pathRight + SHIP_CLEARANCE;
+    const double top = pathTop - SHIP_CLEARANCE, bottom = pathBottom + SHIP_CLEARANCE;
     // The cells a restart spawns at once, and those the view passes meanwhile.
-    const int firstCol = col - 1 + static_cast<int>(std::floor(std::min(dx, 0.0) / 32));
-    const int lastCol = col + VIEW_COLUMNS + static_cast<int>(std::ceil(std::max(dx, 0.0) / 32));
-    const int firstRow = row - 1 + static_cast<int>(std::floor(std::min(dy, 0.0) / 32));
-    const int lastRow = row + VIEW_ROWS + static_cast<int>(std::ceil(std::max(dy, 0.0) / 32));
+    const MapCell first{col - 1 + static_cast<int>(std::floor(std::min(dx, 0.0) / 32)),
+                        row - 1 + static_cast<int>(std::floor(std::min(dy, 0.0) / 32))};
+    const MapCell last{col + VIEW_COLUMNS + static_cast<int>(std::ceil(std::max(dx, 0.0) / 32)),
+                       row + VIEW_ROWS + static_cast<int>(std::ceil(std::max(dy, 0.0) / 32))};
+    auto Meets = [&](const std::string& what, int atCol, int atRow) {
+      return RuleFailure("restart-clear", "a ship restarting at checkpoint " + std::to_string(k) + " meets " + what +
+                                              " placed" + AtCell(atCol, atRow));
+    };
     for (const PlacedSolid& s : solids) {
-      if (s.col < firstCol || s.col > lastCol || s.row < firstRow || s.row > lastRow) continue;
+      if (!InCells(s.col, s.row, first, last)) continue;
       if (s.right < left || s.left > right || s.bottom < top || s.top > bottom) continue;
-      return RuleFailure("restart-clear", "a ship restarting at checkpoint " + std::to_string(k) + " meets " +
-                                               s.what + " placed" + AtCell(s.col, s.row));
+      return Meets(s.what, s.col, s.row);
+    }
+    for (const PlacedHarm& h : harms) {
+      if (!InCells(h.col, h.row, first, last)) continue;
+      double x, y;
+      h.Centre(direction, x, y);
+      const double nearX = std::clamp(x, pathLeft, pathRight), nearY = std::clamp(y, pathTop, pathBottom);
+      if (std::hypot(x - nearX, y - nearY) >= h.radius + SHIP_CLEARANCE) continue;
+      return Meets(h.what, h.col, h.row);
     }
   }
   return {};
@@ -452,4 +474,28 @@ std::string CheckMap(const std::vector<uint8_t>& fmfBytes, const MapRules& rules
   error = CheckCommonRules(map, rules);
   if (!error.empty()) return error;
   return CheckStageRules(map, rules);
+}
+
+// The medal block (common kind 23) holds still where it is placed and harms
+// on contact; the large one (odd sub-types) sits a quarter of its size
+// further along the scroll, as it sets itself up.
+void PlacedHarm::Centre(int scrollDirection, double& x, double& y) const {
+  x = col * 32.0 + 16, y = row * 32.0 + 16;
+  if (!shiftsWithScroll) return;
+  x += scrollDirection >= 257 && scrollDirection <= 767 ? -16 : 16;
+  y += scrollDirection <= 512 ? 16 : -16;
+}
+
+std::vector<PlacedHarm> PlacedContactHarms(const MapImage& map) {
+  constexpr int MEDAL_BLOCK = 23, FIRST_COMMON_CODE = 64;
+  std::vector<PlacedHarm> harms;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      const int code = map.GetCode(LAYER_ENEMY, col, row) - 1;
+      if (code < FIRST_COMMON_CODE || KindOfSpawnCode(code) != MEDAL_BLOCK) continue;
+      const int m = map.GetCode(LAYER_MARKER, col, row);
+      const bool large = m >= 32 && m <= 47 && (m - 32) % 2 == 1;
+      harms.push_back({col, row, large ? 32.0 : 16.0, large, large ? "a large medal block" : "a small medal block"});
+    }
+  return harms;
 }

@@ -34,10 +34,11 @@
 //                    loop jumps back to) is the one repeat allowed; a view
 //                    of open air alone shows no terrain
 //   restart-clear    a ship restarting at a checkpoint, left alone, is
-//                    clear of every solid object the map places for its
-//                    first seconds: where the restart puts it and wherever
-//                    the scroll carries it meanwhile (the solid kinds are
-//                    the stage's own, see PlacedSolids)
+//                    clear of every solid object and every object harmful
+//                    on contact that the map places, for its first seconds:
+//                    where the restart puts it and wherever the scroll
+//                    carries it meanwhile (the solid kinds are the stage's
+//                    own, see PlacedSolids; the harmful ones PlacedContactHarms)
 //
 // Each stage adds the rules its own kinds need (map_check_stageN.cpp), named
 // there; they run after the common rules on the stage's maps and mazes.
@@ -99,6 +100,16 @@ struct PlacedSolid {
   double left = 0, top = 0, right = 0, bottom = 0;
   std::string what;
 };
+// An object a map places that holds still and harms on contact within a
+// circle about its cell's middle (moved along the scroll, for some).
+struct PlacedHarm {
+  int col = 0, row = 0;  // the cell it is placed in
+  double radius = 0;
+  bool shiftsWithScroll = false;
+  std::string what;
+  void Centre(int scrollDirection, double& x, double& y) const;
+};
+std::vector<PlacedHarm> PlacedContactHarms(const MapImage& map);
 std::vector<PlacedSolid> Stage5PlacedSolids(const MapImage& map);
 std::vector<PlacedSolid> Stage6PlacedSolids(const MapImage& map);
 

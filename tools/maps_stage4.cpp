@@ -59,7 +59,7 @@ StageDescription DescribeStage4() {
       OnFloor(EGG_POD, 40, SMALL_EGG, true),
       OnCeiling(17, 42, -1),               // four-legged ceiling walker
       InAir(HOMING_FLYER, 44, -1, 8),
-      InAir(23, 46, 1, 7),                 // large medal block
+      InAir(23, 40, 1, 7),                 // large medal block, clear of where checkpoint 1 restarts the ship
       OnFloor(3, 50, -1),                  // medium walker
       OnCeiling(EGG_POD, 36, -1),
       OnFloor(EGG_POD, 52, -1),

@@ -46,11 +46,6 @@ void SetUpArmour(EnemyPart& part, double margin) {
   part.state = 2;
 }
 
-// A beam's body is drawn only while its strength, 8 times the cannon's
-// phase, is above 127; at phase 2 the beam ends and fades out harmless.
-constexpr int16_t BEAM_SHOWN_PHASE = 16;
-constexpr int16_t BEAM_END_PHASE = 2;
-
 // A beam cannon: a warning line, then at phase 90 the beam; both kind-9
 // bullets fade with the countdown in the cannon's phase. Once the beam's body
 // has faded out, the countdown skips to the beam's end: a beam that no
@@ -74,7 +69,7 @@ void RunBeamCannon(EnemyPart& part, int halfway, double muzzleX, int32_t width) 
     part.recoil = 16.0;
   }
   --part.phase;
-  if (part.counterD == 1 && part.phase < BEAM_SHOWN_PHASE && part.phase > BEAM_END_PHASE) part.phase = BEAM_END_PHASE;
+  SkipUnseenBeamBurn(part);
 }
 
 // Opens one cell every third frame up to open; closes the same way down to closed.

@@ -200,10 +200,10 @@ TEST(MapCheck, BackgroundAndMazeLimits) {
 }
 
 // A ship restarting at a checkpoint, left alone, must not meet a solid object
-// the map places: neither where the restart puts it nor where the scroll
-// carries it in its first two seconds (at speed 1, 120 pixels to the right
-// of the restart spot, which lies 7 cells right of and 6 below the
-// checkpoint's cell).
+// or an object harmful on contact that the map places: neither where the
+// restart puts it nor where the scroll carries it in its first two seconds
+// (at speed 1, 120 pixels along the scroll from the restart spot, which lies
+// 7 cells right of and 6 below the checkpoint's cell).
 TEST(MapCheck, RestartsStayClearOfPlacedSolids) {
   struct Case {
     const char* what;
@@ -223,9 +223,34 @@ TEST(MapCheck, RestartsStayClearOfPlacedSolids) {
       m.SetCode(LAYER_MARKER, col, row, 32 + 0);
     };
   };
+  // A medal block (common kind 23 in band 2; parameter 1 the large one)
+  // placed so that its centre lies (dx, dy) from the ship's restart spot at
+  // stage 4's checkpoint 1, where the scroll carries the ship up. The large
+  // block sets itself up 16 px right of and above its cell's middle there.
+  auto medalBlockFromShip = [](bool large, int dx, int dy) {
+    return [large, dx, dy](MapImage& m) {
+      const FoundCell k = FindMarker(m, 81);
+      ASSERT_GE(k.col, 0);
+      const int x = k.col * 32 + 224 + dx, y = k.row * 32 + 192 + dy;
+      const int col = large ? (x - 32) / 32 : (x - 16) / 32, row = large ? y / 32 : (y - 16) / 32;
+      m.SetCode(LAYER_ENEMY, col, row, 64 + 23 + 1);
+      if (large) m.SetCode(LAYER_MARKER, col, row, 32 + 1);
+      else m.Set(LAYER_MARKER, col, row, FMF_EMPTY);
+    };
+  };
   const Case cases[] = {
+      {"the default stage 1 map", 1, [](MapImage&) {}, ""},
+      {"the default stage 2 map", 2, [](MapImage&) {}, ""},
+      {"the default stage 3 map", 3, [](MapImage&) {}, ""},
+      {"the default stage 4 map", 4, [](MapImage&) {}, ""},
       {"the default stage 5 map", 5, [](MapImage&) {}, ""},
       {"the default stage 6 map", 6, [](MapImage&) {}, ""},
+      {"the default stage 7 map", 7, [](MapImage&) {}, ""},
+      {"the ending's map", 8, [](MapImage&) {}, ""},
+      {"a large medal block just below the restart spot", 4, medalBlockFromShip(true, 0, 32), "restart-clear"},
+      {"a small medal block the ship rises into", 4, medalBlockFromShip(false, 16, -112), "restart-clear"},
+      {"a small medal block above where the first seconds carry the ship", 4, medalBlockFromShip(false, 16, -176), ""},
+      {"a large medal block a cell beside the restart spot", 4, medalBlockFromShip(true, -80, 0), ""},
       {"a wall over the restart spot", 6, wallAhead(-40), "restart-clear"},
       {"a wall met after a second and a half", 6, wallAhead(90), "restart-clear"},
       {"a wall met only after the first seconds", 6, wallAhead(170), ""},
@@ -245,9 +270,14 @@ TEST(MapCheck, RestartsStayClearOfPlacedSolids) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const StageDescription d = DescribeStage(c.stage);
-    MapImage map = BuildStageMap(d, false);
-    c.place(map);
-    const std::string message = CheckMap(EncodeFmf(map), RulesForStage(d));
-    EXPECT_EQ(message.substr(0, message.find(':')), c.rule) << message;
+    for (bool hard : {false, true}) {
+      SCOPED_TRACE(hard ? "the hard map" : "the easy map");
+      MapImage map = BuildStageMap(d, hard);
+      c.place(map);
+      MapRules rules = RulesForStage(d);
+      rules.hard = hard;
+      const std::string message = CheckMap(EncodeFmf(map), rules);
+      EXPECT_EQ(message.substr(0, message.find(':')), c.rule) << message;
+    }
   }
 }

@@ -207,29 +207,46 @@ TEST_F(Stage4MidBoss, BothWeakPointsBrokenMakeItFallReleaseTheLoopAndScoreOnceIn
   EXPECT_TRUE(flash.red);
 }
 
-TEST_F(Stage4MidBoss, LaserBeamFadesWithEightTimesItsCountdownAndEndsAtSixteen) {
-  Enemy& m = SpawnStage4(STAGE4_ENEMY_MIDBOSS, 400, 100, 0, 512, BAND2);
-  Frame();
-  m.phase = -1;
-  m.mapY = 250;
-  EnemyPart* laser = FrontPartAt(m, 14);
-  ASSERT_NE(laser, nullptr);
-  Frame();
-  laser->frame = 15;
-  laser->phase = 121;
-  Frames(2);
-  EnemyBullet* beam = FirstBullet(9);
-  ASSERT_NE(beam, nullptr);
-  int checked = 0;
-  while (beam->kind == 9 && beam->state == 2 && checked < 200) {
-    const int phase = laser->phase;
+// The beam's strength is 8 times the laser's countdown; its body is drawn
+// only from 128 up. It burns while its body shows, then fades out harmless
+// where it was, and the laser's countdown runs out.
+TEST_F(Stage4MidBoss, LaserBeamBurnsOnlyWhileItsBodyShowsThenFadesHarmless) {
+  constexpr int16_t LEAST_DRAWN_STRENGTH = 128;
+  for (int16_t d : {0, 2, 4}) {
+    SCOPED_TRACE(d);
+    SetUp();
+    difficulty = d;
+    Enemy& m = SpawnStage4(STAGE4_ENEMY_MIDBOSS, 400, 100, 0, 512, BAND2);
     Frame();
-    if (beam->state != 2) break;
-    EXPECT_EQ(beam->blendParam, std::min(255, 8 * (phase - 1))) << "countdown " << phase - 1;
-    ++checked;
+    m.phase = -1;
+    m.mapY = 250;
+    EnemyPart* laser = FrontPartAt(m, 14);
+    ASSERT_NE(laser, nullptr);
+    Frame();
+    laser->frame = 15;
+    laser->phase = 121;
+    Frames(2);
+    EnemyBullet* beam = FirstBullet(9);
+    ASSERT_NE(beam, nullptr);
+    int burning = 0, unseenBurning = 0, fading = 0;
+    for (int frame = 0; frame < 200 && beam->kind == 9 && beam->state != 0; ++frame) {
+      const int phase = laser->phase;
+      Frame();
+      if (beam->state == 2) {
+        EXPECT_EQ(beam->blendParam, std::min(255, 8 * (phase - 1))) << "countdown " << phase - 1;
+        EXPECT_EQ(beam->harmful, 1);
+        ++burning;
+        unseenBurning += beam->blendParam < LEAST_DRAWN_STRENGTH;
+      }
+      fading += beam->state == 3;
+    }
+    EXPECT_GT(burning, 90);
+    EXPECT_EQ(unseenBurning, 0);
+    EXPECT_GT(fading, 0);
+    Frames(3);
+    EXPECT_EQ(laser->phase, 0);
+    EXPECT_EQ(laser->counterD, 0);
   }
-  EXPECT_GT(checked, 90);
-  EXPECT_LE(laser->phase, 3);  // the beam went on until its opacity was down to 16
 }
 
 class Stage4Boss : public Stage4World {
