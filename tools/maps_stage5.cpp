@@ -94,6 +94,14 @@ StageDescription DescribeStage5() {
       InBand(5, KIND_WATER, 344, FLOOR_WATER, 6),
   };
   std::vector<EnemyPlacement> common = SprinkleEnemies(d.enemySet, PathCells(d));
+  // Two of the common placements would be built right beside a ship
+  // restarting at the checkpoints of cells 230 and 340 and touch it on its
+  // first frame (the large medal block; the floor walker, on the hard map's
+  // higher floor): they come in a few cells before those restart views.
+  const struct { int from, to; } movedOutOfRestartViews[] = {{212, 200}, {322, 312}};
+  for (EnemyPlacement& e : common)
+    for (const auto& move : movedOutOfRestartViews)
+      if (e.at == move.from) e.at = move.to;
   d.enemies.insert(d.enemies.end(), common.begin(), common.end());
   d.finish = [](MapImage& map, bool) { MoveBossToBand3(map); };
   return d;

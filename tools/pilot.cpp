@@ -13,6 +13,7 @@
 #include "core/camera.h"
 #include "core/effects.h"
 #include "core/game_math.h"
+#include "core/game_state.h"
 #include "core/game_flow.h"
 #include "core/headless_stage_run.h"
 #include "core/hud.h"
@@ -67,6 +68,14 @@ struct Threat {
   double x, y, vx, vy, ax, ay, r;
   char pool;  // 'b'ullet, 'l' beam, 'e'nemy, 'p'art, 'm'issile
   int32_t kind;
+  int pivot = -1;  // turns about this pivot (an index into the pilot's pivots) instead of moving in a line
+};
+
+// A centre that threats turn about: it moves (with its change of motion)
+// and turns them by spin radians a frame, the spin itself changing by
+// spinChange a frame.
+struct Pivot {
+  double x, y, vx, vy, ax, ay, spin, spinChange;
 };
 
 // Where a pool slot was seen on the frame before (its motion is the difference).
@@ -180,6 +189,138 @@ void GatherMarks(std::vector<Mark>& marks) {
   MarkShadowed(marks, stops);
 }
 
+// What the pilot sees of stage 5 beyond bullets and bodies moving in lines:
+// a wall hatch's reach before it turns harmful, and the boss, whose body
+// spins and whose arms swing about it.
+struct Stage5Sight {
+  static constexpr int32_t BOSS_KIND = 24;
+  static constexpr int32_t WALL_HATCH_KIND = 34;
+  static constexpr int16_t HATCH_FACES_DOWN = 256;
+  static constexpr double RADIANS_PER_ANGLE_UNIT = 6.283185307179586 / ANGLE_UNITS;
+  static constexpr double MAX_SPIN_CHANGE = 0.004;  // radians a frame per frame: an arm tip's swing stays below
+
+  // How a record turned about the boss's centre on the frames before.
+  struct Turn {
+    int32_t kind = -1;
+    double angle = 0, spin = 0;
+    bool spinning = false;  // spin was seen
+  };
+  Turn bodyTurns[ENEMY_POOL_SIZE];
+  Turn partTurns[ENEMY_PART_POOL_SIZE];
+  int bossPivot[ENEMY_POOL_SIZE];  // this frame's pivot of each boss body, -1 none
+  double hatchX[ENEMY_POOL_SIZE], hatchY[ENEMY_POOL_SIZE];
+  int32_t hatchKind[ENEMY_POOL_SIZE];
+
+  Stage5Sight() {
+    std::fill(std::begin(bossPivot), std::end(bossPivot), -1);
+    std::fill(std::begin(hatchKind), std::end(hatchKind), -1);
+  }
+
+  static bool IsBoss(const Enemy& e) { return e.kind == BOSS_KIND && e.state == 2 && e.inBossGroup != 0; }
+
+  // The turn since the last frame (radians, wrapped), and its change.
+  static void Measure(Turn& turn, int32_t kind, double now, double& spin, double& spinChange) {
+    const bool same = turn.kind == kind && kind >= 0;
+    spin = same ? std::remainder(now - turn.angle, 6.283185307179586) : 0;
+    spinChange = same && turn.spinning ? std::clamp(spin - turn.spin, -MAX_SPIN_CHANGE, MAX_SPIN_CHANGE) : 0;
+    turn.kind = kind, turn.angle = now, turn.spin = spin, turn.spinning = same;
+  }
+
+  // The boss body's circles (threats from `from` on) turn with its spin
+  // about its centre, which moves as the body moved (its trace).
+  void TurnBossBody(int slot, const Trace& trace, size_t from, std::vector<Threat>& threats,
+                    std::vector<Pivot>& pivots) {
+    const Enemy& e = enemies[slot];
+    bossPivot[slot] = -1;
+    if (!IsBoss(e)) {
+      bodyTurns[slot].kind = -1;
+      return;
+    }
+    double spin, spinChange;
+    Measure(bodyTurns[slot], e.kind, e.angle * RADIANS_PER_ANGLE_UNIT, spin, spinChange);
+    const bool moving = trace.kind == e.kind && trace.moving;
+    const double ax = from < threats.size() ? threats[from].ax : 0, ay = from < threats.size() ? threats[from].ay : 0;
+    bossPivot[slot] = static_cast<int>(pivots.size());
+    pivots.push_back({e.viewX, e.viewY + e.yOffset, moving ? trace.vx : 0, moving ? trace.vy : 0, ax, ay, spin,
+                      spinChange});
+    for (size_t k = from; k < threats.size(); ++k) threats[k].pivot = bossPivot[slot];
+  }
+
+  // A part of the boss (a plate, a gun, an arm's link or tip) turns about
+  // the body's centre as it turned on the frames before: the arms swing on
+  // top of the body's spin.
+  void TurnBossPart(int index, size_t from, std::vector<Threat>& threats, std::vector<Pivot>& pivots) {
+    const EnemyPart& p = enemyParts[index];
+    Turn& turn = partTurns[index];
+    const Enemy* owner = p.owner;
+    const int slot = owner != nullptr ? static_cast<int>(owner - enemies) : -1;
+    if (p.kind < 0 || slot < 0 || slot >= ENEMY_POOL_SIZE || bossPivot[slot] < 0) {
+      turn.kind = -1;
+      return;
+    }
+    const Pivot centre = pivots[static_cast<size_t>(bossPivot[slot])];
+    const double relX = p.viewX - centre.x, relY = p.viewY + p.yOffset - centre.y;
+    double spin = centre.spin, spinChange = centre.spinChange;
+    // Near the centre the part's own place says little of its turn.
+    if (std::hypot(relX, relY) > 24) Measure(turn, p.kind, std::atan2(relY, relX), spin, spinChange);
+    else turn.kind = -1;
+    if (from >= threats.size()) return;
+    const int pivot = static_cast<int>(pivots.size());
+    pivots.push_back({centre.x, centre.y, centre.vx, centre.vy, centre.ax, centre.ay, spin, spinChange});
+    for (size_t k = from; k < threats.size(); ++k) threats[k].pivot = pivot;
+  }
+
+  // The beams of this frame, each from its first threat on (a beam's
+  // threats follow one another, each beam's after the last one's).
+  std::vector<std::pair<const EnemyBullet*, size_t>> beams;
+  void NoteBeam(const EnemyBullet& b, size_t from) {
+    if (b.owner != nullptr) beams.push_back({&b, from});
+  }
+
+  // A beam of the boss's cannons sweeps as the body spins.
+  void TurnBossBeams(std::vector<Threat>& threats, const std::vector<Pivot>& pivots) {
+    for (size_t k = 0; k < beams.size(); ++k) {
+      const Enemy* owner = beams[k].first->owner->owner;
+      const int slot = owner != nullptr ? static_cast<int>(owner - enemies) : -1;
+      if (slot < 0 || slot >= ENEMY_POOL_SIZE || bossPivot[slot] < 0 || pivots.empty()) continue;
+      const size_t end = k + 1 < beams.size() ? beams[k + 1].second : threats.size();
+      for (size_t i = beams[k].second; i < end && i < threats.size(); ++i)
+        if (threats[i].pool == 'l') threats[i].pivot = bossPivot[slot];
+    }
+    beams.clear();
+  }
+
+  // A wall hatch that may slide out, or is sliding out, is harmless until it
+  // has opened a crack: its body and shutters count as threats where the
+  // slide will leave them, moving as the hatch (on its maze) moves.
+  void AddHatchReach(std::vector<Threat>& threats) {
+    for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
+      const Enemy& e = enemies[i];
+      const bool hatch = e.kind == WALL_HATCH_KIND && e.state == 2;
+      const bool seen = hatch && hatchKind[i] == e.kind;
+      const double vx = seen ? e.viewX - hatchX[i] : 0, vy = seen ? e.viewY - hatchY[i] : 0;
+      hatchKind[i] = hatch ? e.kind : -1, hatchX[i] = e.viewX, hatchY[i] = e.viewY;
+      if (!hatch || e.hitMode != 0) continue;
+      const bool mayOpen = e.angleOffset == HATCH_FACES_DOWN || gravity < 0;
+      if (e.phase > 1 || (e.phase == 0 && !mayOpen)) continue;
+      const double slide = e.parent != nullptr ? e.auxB - e.auxC : 0;  // one of its own keeps its place
+      auto add = [&](double x, double y, double r) {
+        threats.push_back({x, y + slide, vx, vy, 0, 0, r, 'e', e.kind});
+      };
+      EachCircle(e.viewX, e.viewY + e.yOffset, e.hitRadius, e.hitOffsetX, e.hitOffsetY, ENEMY_HIT_CIRCLES, 1.0,
+                 e.angle, add);
+      for (int k = 0; k < std::min<int>(e.frontPartCount, ENEMY_PART_LIST_SIZE); ++k) {
+        const int index = e.frontParts[k];
+        if (index < 0 || index >= ENEMY_PART_POOL_SIZE) continue;
+        const EnemyPart& shutter = enemyParts[index];
+        if (shutter.kind < 0 || shutter.state != 2) continue;
+        EachCircle(shutter.viewX, shutter.viewY + shutter.yOffset, shutter.hitRadius, shutter.hitOffsetX,
+                   shutter.hitOffsetY, ENEMY_PART_HIT_CIRCLES, Mirror(shutter.facing), shutter.angle, add);
+      }
+    }
+  }
+};
+
 // The pilot: reads the world after each stage frame and picks the next
 // frame's buttons. It follows every short move ahead against the bullets,
 // bodies, beams and rock, moving solids among it (each moving as it moved on
@@ -201,10 +342,13 @@ struct Pilot {
   double lastViewY = 0, lastStepY = 0, pushY = 0;
   bool seenCamera = false;
   int lastFlit = -FLIT_PERIOD;
+  int decidedAt = 0;  // the stage frame of the last decision
   double flitGoalX = 0, flitGoalY = 0;
   int aimFrames = 0;
   std::vector<Threat> threats;
+  std::vector<Pivot> pivots;
   std::vector<Mark> marks;
+  Stage5Sight stage5;
 
   // The slot's motion since the last frame and its change (falling debris
   // speeds up); a new record moves as its own velocity says.
@@ -248,6 +392,20 @@ struct Pilot {
 
   static bool HasBox(int16_t hw, int16_t top, int16_t bottom) { return hw != 0 && top != 0 && bottom != 0; }
 
+  // Where a threat is thought to be t frames ahead.
+  void At(const Threat& th, int t, double& x, double& y) const {
+    const double half = 0.5 * t * t;
+    if (th.pivot < 0) {
+      x = th.x + th.vx * t + th.ax * half, y = th.y + th.vy * t + th.ay * half;
+      return;
+    }
+    const Pivot& c = pivots[static_cast<size_t>(th.pivot)];
+    const double turn = c.spin * t + c.spinChange * half, cs = std::cos(turn), sn = std::sin(turn);
+    const double dx = th.x - c.x, dy = th.y - c.y;
+    x = c.x + c.vx * t + c.ax * half + dx * cs - dy * sn;
+    y = c.y + c.vy * t + c.ay * half + dx * sn + dy * cs;
+  }
+
   // A record's trace moved on the map (not only with the view) on the last frame.
   static bool MovedOnMap(const Trace& t, double camDX, double camDY) {
     return t.moving && (std::abs(t.vx - camDX) > 0.25 || std::abs(t.vy - camDY) > 0.25);
@@ -256,6 +414,7 @@ struct Pilot {
   void GatherThreats(double camDX, double camDY) {
     GatherMarks(marks);
     threats.clear();
+    pivots.clear();
     for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
       const EnemyBullet& b = enemyBullets[i];
       const bool live = b.kind >= 0 && b.state == 2;
@@ -269,6 +428,7 @@ struct Pilot {
       if (b.kind < 0 || b.state != 2 || b.beamEndX < -9000.0) continue;
       const double length = std::hypot(b.beamEndX - b.mapX, b.beamEndY - b.mapY);
       if (length < 1) continue;
+      if (stageNumber == 5) stage5.NoteBeam(b, threats.size());
       const double ux = (b.beamEndX - b.mapX) / length, uy = (b.beamEndY - b.mapY) / length;
       const double r = std::max<double>(b.hitRadius[0], 4) + 4;
       for (double along = 0; along <= BEAM_REACH; along += BEAM_STEP) {
@@ -290,6 +450,7 @@ struct Pilot {
         AddCircles('e', bodies[i], live ? e.kind : -1, e.viewX, e.viewY + e.yOffset, 0, 0, e.hitRadius, e.hitOffsetX,
                    e.hitOffsetY, ENEMY_HIT_CIRCLES, solid ? 1.0 : Mirror(e.facing), e.angle, 0);
       if (solid && !MovedOnMap(bodies[i], camDX, camDY)) threats.resize(before);
+      if (stageNumber == 5) stage5.TurnBossBody(i, bodies[i], before, threats, pivots);
     }
     for (int i = 0; i < ENEMY_PART_POOL_SIZE; ++i) {
       const EnemyPart& p = enemyParts[i];
@@ -303,6 +464,11 @@ struct Pilot {
         AddCircles('p', parts[i], live ? p.kind : -1, p.viewX, p.viewY + p.yOffset, 0, 0, p.hitRadius, p.hitOffsetX,
                    p.hitOffsetY, ENEMY_PART_HIT_CIRCLES, solid ? 1.0 : Mirror(p.facing), p.angle, 8);
       if (solid && !MovedOnMap(parts[i], camDX, camDY)) threats.resize(before);
+      if (stageNumber == 5) stage5.TurnBossPart(i, before, threats, pivots);
+    }
+    if (stageNumber == 5) {
+      stage5.TurnBossBeams(threats, pivots);
+      stage5.AddHatchReach(threats);
     }
     for (int i = 0; i < ENEMY_MISSILE_POOL_SIZE; ++i) {
       const EnemyMissile& m = enemyMissiles[i];
@@ -393,10 +559,9 @@ struct Pilot {
       bool hit = RockAt(mx, my, prevMX, prevMY, WALL_RADIUS);
       prevMX = mx, prevMY = my;
       for (const Threat& th : threats) {
-        const double half = 0.5 * t * t;
-        const double gap =
-            std::hypot(x - (th.x + th.vx * t + th.ax * half), y - (th.y + th.vy * t + th.ay * half)) - th.r -
-            SHIP_RADIUS;
+        double thX, thY;
+        At(th, t, thX, thY);
+        const double gap = std::hypot(x - thX, y - thY) - th.r - SHIP_RADIUS;
         o.clearance = std::min(o.clearance, gap + t * 0.5);  // nearer frames weigh more
         if (gap < 3) hit = true;
       }
@@ -493,6 +658,19 @@ struct Pilot {
       if (target && std::abs(th.x - target->x) < 1 && std::abs(th.y - target->y) < 1) continue;
       if (std::hypot(gx - th.x, gy - th.y) - th.r < 48) return false;
     }
+    return stageNumber != 5 || LandingStaysClear(gx, gy);
+  }
+
+  // Stage 5's boss sweeps and spins through a landing place that is clear
+  // as the jump starts: the place must stay clear of every threat (as it is
+  // followed ahead) for the first frames after the landing too.
+  bool LandingStaysClear(double gx, double gy) const {
+    for (const Threat& th : threats)
+      for (int t = 0; t <= 2 * DANGER_FRAMES; t += 2) {
+        double thX, thY;
+        At(th, t, thX, thY);
+        if (std::hypot(gx - thX, gy - thY) - th.r - SHIP_RADIUS < 4) return false;
+      }
     return true;
   }
 
@@ -589,6 +767,9 @@ struct Pilot {
     std::snprintf(text, sizeof text, "ship view (%.0f, %.0f) map (%.0f, %.0f), rock %s;", player.viewX, player.viewY,
                   mx, my, RockAt(mx, my, mx, my, 4) ? "touching" : "clear");
     std::string out = text;
+    std::snprintf(text, sizeof text, " last flit %d frames before, to (%.0f, %.0f);", decidedAt - lastFlit,
+                  flitGoalX, flitGoalY);
+    out += text;
     for (size_t i = 0; i < near.size() && i < 3; ++i) {
       const Threat& th = *near[i].second;
       std::snprintf(text, sizeof text, " %c%d %.0f away moving (%.1f, %.1f)", th.pool, th.kind, near[i].first, th.vx,
@@ -620,9 +801,9 @@ struct Pilot {
         double gap = 1e9;
         for (const Threat& th : threats)
           for (int t = 0; t <= LOOKAHEAD; t += 4) {
-            const double half = 0.5 * t * t;
-            gap = std::min(gap, std::hypot(x - (th.x + th.vx * t + th.ax * half), y - (th.y + th.vy * t + th.ay * half)) -
-                                    th.r - SHIP_RADIUS);
+            double thX, thY;
+            At(th, t, thX, thY);
+            gap = std::min(gap, std::hypot(x - thX, y - thY) - th.r - SHIP_RADIUS);
           }
         // Nearer landings aim sooner.
         const double score = std::min(gap, 80.0) - 0.02 * std::hypot(x - player.viewX, y - player.viewY);
@@ -633,6 +814,7 @@ struct Pilot {
 
   // The buttons of the next frame.
   int Decide(int frame) {
+    decidedAt = frame;
     const double camDX = seenCamera ? cameraX - lastCameraX : 0, camDY = seenCamera ? cameraY - lastCameraY : 0;
     lastCameraX = cameraX, lastCameraY = cameraY, seenCamera = true;
     GatherThreats(camDX, camDY);
@@ -951,7 +1133,7 @@ std::vector<uint8_t> StageBytesOf(const TryOutcome& o) {
 PilotResult SearchTries(const PilotFlight& flight, const std::function<TryOutcome(const TryStart&)>& attempt,
                         TryStart& found) {
   PilotResult out;
-  std::vector<uint8_t> forced, furthestBytes;
+  std::vector<uint8_t> forced = flight.startBytes, furthestBytes;
   int variant = 0, furthest = -1, backStep = FIRST_BACK_STEP, triesAtSpot = 0;
   int timeOversInARow = 0;  // fights left at their time limit since the last death or kept time-out
   // Time-outs of fights begun up to this frame are kept; keepTimeOver keeps

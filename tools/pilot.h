@@ -66,6 +66,10 @@ struct PilotFlight {
   std::function<int(int bits)> adjustButtons;
   // true: a boss group left at its time limit is kept from the first try.
   bool keepTimeOver = false;
+  // The buttons of the first stage frames, which every try presses before
+  // the pilot takes over (an older recording's, up to where a change to
+  // play parts it from the game as it is now).
+  std::vector<uint8_t> startBytes;
   // >= 0: while a part of this kind can be hurt, the pilot aims at it and at
   // nothing else (a fight that must end sooner than its time limit says).
   int focusPartKind = -1;

@@ -4,16 +4,18 @@
 // built run folder, one recording per process, several at once. Run by hand
 // when a change to play is meant (see the README's Test section):
 //
-//   record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--verbose]
-//                 [--keep-time-overs] [SPEC...]
+//   record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--resume]
+//                 [--verbose] [--keep-time-overs] [SPEC...]
 //
 // SPEC is STAGE or STAGE:DIFFICULTY (0..4 or easy .. ultra); none means every
 // stage 1-7 on every difficulty. --seconds bounds the pilot's time on one
 // recording (30 minutes by default). --rehash keeps each recording's replay and
 // only plays it again for its frame hashes (after a change to what the hash
-// covers); --verbose prints each rollback; --keep-time-overs keeps every fight
-// the pilot leaves to its time limit from the first try, instead of flying it
-// again other ways. A recording the pilot cannot make
+// covers); --resume keeps the old recording's buttons up to shortly before
+// the first frame the game now computes otherwise, and flies on from there
+// (after a change to play late in a stage); --verbose prints each rollback;
+// --keep-time-overs keeps every fight the pilot leaves to its time limit from
+// the first try, instead of flying it again other ways. A recording the pilot cannot make
 // leaves the old file alone and makes the tool fail.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +53,7 @@ struct Options {
   bool rehash = false;
   bool keepTimeOvers = false;
   bool verbose = false;
+  bool resume = false;
   double seconds = SECONDS_PER_RECORDING;
   std::vector<Job> jobsToRun;
 };
@@ -75,6 +78,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.rehash = true;
     } else if (a == "--keep-time-overs") {
       o.keepTimeOvers = true;
+    } else if (a == "--resume") {
+      o.resume = true;
     } else if (a == "--seconds" && i + 1 < argc) {
       o.seconds = std::atof(argv[++i]);
       if (o.seconds <= 0) return false;
@@ -116,6 +121,25 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+// The stage frames' buttons of the old recording at `file` up to a while
+// before the first frame the game now computes otherwise (none when there is
+// no readable old recording).
+std::vector<uint8_t> StartBytesOfOldRecording(const fs::path& file) {
+  constexpr size_t MARGIN = 120;  // frames given back before the first that differs
+  ClearRecording old;
+  if (!DecodeClearRecording(ReadFile(file), &old).empty()) return {};
+  ClearRecording again = old;
+  again.hashes.clear();
+  const ClearPlayback played = PlayClearRecording(again);
+  size_t same = 0;
+  while (same < old.hashes.size() && same < played.hashes.size() && old.hashes[same] == played.hashes[same]) ++same;
+  const size_t first = 1 + SKILL_COUNT;  // the replay element of the first stage frame
+  std::vector<uint8_t> bytes;
+  for (size_t k = 0; k + MARGIN < same && first + k < old.replay.size(); ++k)
+    bytes.push_back(static_cast<uint8_t>(old.replay[first + k] & 0xFF));
+  std::printf("%s: the first %zu stage frames kept\n", file.filename().string().c_str(), bytes.size());
+  return bytes;
+}
 
 // One recording, in the child process: -> the report line (starting "ok " or "FAILED ").
 std::string Record(const Options& o, const Job& job) {
@@ -151,6 +175,7 @@ std::string Record(const Options& o, const Job& job) {
     flight.maxSeconds = o.seconds;
     flight.verbose = o.verbose;
     flight.keepTimeOver = o.keepTimeOvers;
+    if (o.resume) flight.startBytes = StartBytesOfOldRecording(file);
     pilot = FlyStage(flight);
     const PilotTally& t = pilot.tally;
     if (pilot.error.empty() && !t.resultReached) pilot.error = "the result screen was never left";
@@ -186,8 +211,8 @@ int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--verbose]\n"
-                 "       [--keep-time-overs]\n"
+                 "usage: record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--resume]\n"
+                 "       [--verbose] [--keep-time-overs]\n"
                  "       [STAGE[:DIFFICULTY]...]\n");
     return 2;
   }

@@ -1,7 +1,10 @@
 // A ship restarting at any checkpoint of stage 5, on any difficulty, has the
 // first seconds to find its way: left where it restarts, it meets neither the
 // terrain nor a solid object's box (the falling maze's pieces, the falling
-// blocks) for that long.
+// blocks) for that long; and up to HARD nothing hurts it in its first two
+// seconds (a contact object built in view beside the restart point, aimed
+// fire). The harder difficulties place the same objects, only their fire
+// reaches a ship that does not move sooner than that.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +21,8 @@
 namespace {
 
 constexpr int CLEAR_FRAMES = 6 * 60;
+constexpr int UNHURT_FRAMES = 2 * 60;
+constexpr int16_t HARD = 2;
 
 // What the ship's crash test meets where the ship is now: "" when nothing.
 std::string Obstacle() {
@@ -39,10 +44,17 @@ TEST(Stage5Restart, EveryCheckpointIsClearForTheFirstSeconds) {
       if (checkpointX[k] < 0) continue;
       ++restarts;
       checkpointIndex = k;
-      StartAtCheckpoint();  // as after a lost life
+      deathTimer = 0;  // as after a lost life
+      player.lives = 2;
+      StartAtCheckpoint();
+      const int16_t livesAtRestart = player.lives;
       for (int frame = 0; frame < CLEAR_FRAMES; ++frame) {
+        const int16_t shieldBefore = player.shieldGauge;
         RunUndrawnStageFrame();
-        const std::string what = Obstacle();
+        std::string what = Obstacle();
+        const bool mustBeUnhurt = skill <= HARD && frame < UNHURT_FRAMES;
+        if (mustBeUnhurt && (deathTimer != 0 || player.lives != livesAtRestart)) what = "its death";
+        if (mustBeUnhurt && shieldBefore == SHIELD_GAUGE_FULL && player.shieldGauge == 0) what = "a hit on its shield";
         if (what.empty()) continue;
         ADD_FAILURE() << "difficulty " << skill << ", checkpoint " << k << ": the ship meets " << what << " "
                       << frame << " frames after the restart, at map (" << player.mapX << ", " << player.mapY
