@@ -51,6 +51,7 @@ constexpr double SLASH_LANDING_REACH = 330;  // view x a flit through a boss's m
 constexpr double SLASH_LANDING_ROOM = 24;  // pixels a flit through a boss's mark lands clear of every threat
 constexpr double LONGEST_AIM = 400;    // view pixels the cursor is moved at most (90 aim frames)
 constexpr double BOSS_STANDOFF = 140;  // view x the ship keeps left of a boss's mark at least
+constexpr int LANDING_LOOKAHEAD = 16;  // frames a flit's landing place is kept clear of threats' motion
 constexpr double SLASH_OVERSHOOT = 72;  // a slash-only boss: landing this far past its circle
 constexpr double BEHIND_COST = 150;    // view pixels a mark behind the ship counts further off
 constexpr int FIGHT_TIME_LIMIT_MIN = 1800;  // a boss's or mid-boss's time limit is no shorter
@@ -654,9 +655,15 @@ struct Pilot {
     if (std::hypot(gx - player.viewX, gy - player.viewY) < MIN_SLASH_DISTANCE + 8) return false;
     if (!ClearOfRock(gx, gy)) return false;
     if (target && std::hypot(gx - target->x, gy - target->y) < target->r + ESCAPE_CLEARANCE) return false;
+    // Each threat where it is and where its motion takes it in the frames
+    // after the landing (a boss driving at the spot reaches it in a few).
     for (const Threat& th : threats) {
       if (target && std::abs(th.x - target->x) < 1 && std::abs(th.y - target->y) < 1) continue;
-      if (std::hypot(gx - th.x, gy - th.y) - th.r < 48) return false;
+      for (int t = 0; t <= LANDING_LOOKAHEAD; t += 4) {
+        const double half = 0.5 * t * t;
+        if (std::hypot(gx - (th.x + th.vx * t + th.ax * half), gy - (th.y + th.vy * t + th.ay * half)) - th.r < 48)
+          return false;
+      }
     }
     return stageNumber != 5 || LandingStaysClear(gx, gy);
   }
