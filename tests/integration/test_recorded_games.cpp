@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct WholeGame {
   std::string name;
   bool escortFreed;
 };
+
+void PrintTo(const WholeGame& game, std::ostream* os) { *os << game.name; }
 
 std::vector<WholeGame> KeptGames() {
   std::vector<WholeGame> games;
