@@ -592,7 +592,7 @@ struct Pilot {
     // A boss the main shot cannot reach: above and left of it, where the
     // side shots fanning down reach it, or to where a flit's slash cuts
     // through it.
-    double startX, startY;
+    double startX = 0, startY = 0;
     const Mark* covered = BossSlashMark();
     if ((target == nullptr || !target->boss) && covered != nullptr && mainShotLevel >= SIDE_SHOTS_DOWN_LEVEL) {
       goalX = std::clamp(covered->x - SIDE_SHOT_REACH, LeftmostShip(), FLIT_LANDING_RIGHT);
