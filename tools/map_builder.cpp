@@ -400,6 +400,7 @@ struct Builder {
       if (Horizontal(d.path[s].direction)) ShapeHorizontal(s, d.path[s]);
       else ShapeVertical(s, d.path[s]);
     }
+    if (d.carve) d.carve(map, hard);
     PaintTiles();
     WriteCommands();
     PlaceEnemies();

@@ -121,4 +121,13 @@ std::string CheckStage4Map(const MapImage& map, const MapRules& rules);
 std::string CheckStage5Map(const MapImage& map, const MapRules& rules);
 std::string CheckStage6Map(const MapImage& map, const MapRules& rules);
 std::string CheckStage7Map(const MapImage& map, const MapRules& rules);
+
+// Stage 7: the two stretches of map (pixels, the fighter's radius included)
+// that the fortress's fighters sweep from their launch points at its upper
+// and lower hatch until the fastest of them has braked to a stop, for the
+// rush keeper placed in the given cell. They must be open and drawn open.
+struct FighterLane {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+void FortressFighterLanes(int keeperCol, int keeperRow, FighterLane lanes[2]);
 std::string CheckStage8Map(const MapImage& map, const MapRules& rules);

@@ -9,7 +9,9 @@
 // checkpoint before it must bring it back after a lost life and carry the
 // view's left edge to map x 960, where the keeper brings back the boss
 // reached; beyond, a section loops for bosses 3 and 4, which never release
-// it; the rush's music is switched on the way.
+// it; the rush's music is switched on the way. The fortress's fighters
+// leave its hatches near the view's top and bottom edges and fly left: the
+// stretches they sweep are open and drawn open.
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -19,6 +21,36 @@ constexpr int RESTART_EDGE_X = 960;  // the farther of the two restart edges (92
 constexpr int KIND_KEEPER = 24;
 constexpr int KIND_MUSIC_CHANGE = 22;
 constexpr int COMMAND_SPEED_STOP = 16;
+
+// The fortress stands KEEPER_SHIFT right of and 16 below the keeper's cell
+// middle; a fighter leaves a hatch at (-222, -168) or (-222, 168) from it
+// (block, hatch and launch offsets), flying left at up to 7.25 pixels a
+// frame, which it keeps for 27 frames before it brakes by 0.1 a frame.
+constexpr int FORTRESS_SHIFT_Y = 16;
+constexpr int LAUNCH_X = -222, LAUNCH_Y = 168;
+constexpr double FASTEST_LAUNCH = 7.25;
+constexpr int FRAMES_BEFORE_BRAKING = 27;
+constexpr double BRAKING = 0.1;
+constexpr int FIGHTER_RADIUS = 16;
+
+// How far the fastest fighter flies before it stands.
+int FastestFighterRun() {
+  double run = 0, speed = FASTEST_LAUNCH;
+  for (int frame = 0; speed > 0; ++frame) {
+    run += speed;
+    if (frame + 1 >= FRAMES_BEFORE_BRAKING) speed = speed > BRAKING ? speed - BRAKING : 0;
+  }
+  return static_cast<int>(run) + 1;
+}
+
+// The first cell of a lane that is solid or drawn, as "column C, row R"; "".
+std::string FirstClosedCell(const MapImage& map, const FighterLane& lane) {
+  for (int row = lane.top / 32; row <= (lane.bottom - 1) / 32; ++row)
+    for (int col = lane.left / 32; col <= (lane.right - 1) / 32; ++col)
+      if (map.GetCode(LAYER_COLLISION, col, row) >= 1 || map.GetCode(LAYER_TERRAIN, col, row) >= 0)
+        return AtCell(col, row);
+  return {};
+}
 
 // A command read before column `last` (inclusive) that would stop the scroll
 // or turn it away from the right; "" when there is none from column `first`.
@@ -33,6 +65,15 @@ std::string FirstBreakInScroll(const MapImage& map, int first, int last) {
 }
 
 }  // namespace
+
+void FortressFighterLanes(int keeperCol, int keeperRow, FighterLane lanes[2]) {
+  const int x = keeperCol * 32 + 16 + KEEPER_SHIFT + LAUNCH_X;
+  const int run = FastestFighterRun();
+  for (int k = 0; k < 2; ++k) {
+    const int y = keeperRow * 32 + 16 + FORTRESS_SHIFT_Y + (k == 0 ? -LAUNCH_Y : LAUNCH_Y);
+    lanes[k] = {x - run - FIGHTER_RADIUS, y - FIGHTER_RADIUS, x + FIGHTER_RADIUS, y + FIGHTER_RADIUS};
+  }
+}
 
 std::string CheckStage7Map(const MapImage& map, const MapRules& rules) {
   if (rules.kind != MapKind::STAGE) return {};
@@ -75,6 +116,19 @@ std::string CheckStage7Map(const MapImage& map, const MapRules& rules) {
   }
   if (!restartable)
     return RuleFailure("rush-checkpoint", "no checkpoint after the first brings the keeper back and scrolls on past map x 960");
+
+  int keeperRow = 0;
+  for (int row = 0; row < map.height; ++row)
+    if (map.GetCode(LAYER_ENEMY, keeperCol, row) >= 1 && KindOfSpawnCode(map.GetCode(LAYER_ENEMY, keeperCol, row) - 1) == KIND_KEEPER)
+      keeperRow = row;
+  FighterLane lanes[2];
+  FortressFighterLanes(keeperCol, keeperRow, lanes);
+  for (int k = 0; k < 2; ++k) {
+    const std::string closed = FirstClosedCell(map, lanes[k]);
+    if (!closed.empty())
+      return RuleFailure("rush-fighter-lane", std::string("the fighters of the ") + (k == 0 ? "upper" : "lower") +
+                                                  " hatch fly into terrain" + closed);
+  }
 
   if (loopStartCol < 0 || loopEndCol <= loopStartCol)
     return RuleFailure("rush-loop", "no looping section for bosses 3 and 4");

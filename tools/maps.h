@@ -72,6 +72,9 @@ struct StageDescription {
   std::vector<ScrollRestart> scrollRestarts;
   bool loopsAfterStop = false;
   int bossBand = 0;       // the band the stage's boss (kind 24) is placed in
+  // The stage's own openings in the shaped rock (collision layer), made
+  // before the tiles are painted, so that what is drawn is what is solid.
+  std::function<void(MapImage& map, bool hard)> carve;
   // The stage's own cells that the generic builder cannot place (markers,
   // rails, gimmicks): applied to the built map of either difficulty.
   std::function<void(MapImage& map, bool hard)> finish;

@@ -37,12 +37,31 @@ void PutMarker(MapImage& map, int col, int code) {
     }
 }
 
+// The lane the fighters of a hatch (0 upper, 1 lower) sweep, for the map's keeper.
+FighterLane FighterLaneOf(const MapImage& map, int hatch) {
+  int col = 0, row = 0;
+  EXPECT_TRUE(Find(map, LAYER_ENEMY, 1, col, row));
+  FighterLane lanes[2];
+  FortressFighterLanes(col, row, lanes);
+  return lanes[hatch];
+}
+
+// The cell holding map point (x, y) becomes a full block, drawn as one.
+void PutRock(MapImage& map, int x, int y) {
+  map.SetCode(LAYER_COLLISION, x / 32, y / 32, 1);
+  map.SetCode(LAYER_TERRAIN, x / 32, y / 32, 1);
+}
+
 }  // namespace
 
 TEST(Stage7MapRules, TheDefaultMapHoldsThem) {
   const MapImage map = RushMap();
   EXPECT_EQ(CheckStage7Map(map, RushRules()), "");
   EXPECT_EQ(CheckMap(EncodeFmf(map), RushRules()), "");
+  const MapImage hardMap = BuildStageMap(DescribeStage(7), true);
+  MapRules hardRules = RushRules();
+  hardRules.hard = true;
+  EXPECT_EQ(CheckStage7Map(hardMap, hardRules), "");
 }
 
 TEST(Stage7MapRules, BrokenMapsNameTheirRule) {
@@ -80,6 +99,17 @@ TEST(Stage7MapRules, BrokenMapsNameTheirRule) {
          PutMarker(m, 27, 98);
        }},
       {"no music switch", "rush-music", [](MapImage& m) { Clear(m, LAYER_ENEMY, 87); }},
+      {"rock at the upper hatch's launch point", "rush-fighter-lane",
+       [](MapImage& m) { PutRock(m, FighterLaneOf(m, 0).right - 16, FighterLaneOf(m, 0).top + 16); }},
+      {"rock at the lower hatch's launch point", "rush-fighter-lane",
+       [](MapImage& m) { PutRock(m, FighterLaneOf(m, 1).right - 16, FighterLaneOf(m, 1).top + 16); }},
+      {"rock where the fastest fighter stands", "rush-fighter-lane",
+       [](MapImage& m) { PutRock(m, FighterLaneOf(m, 0).left + 16, FighterLaneOf(m, 0).top + 16); }},
+      {"a wall picture over the lower lane, open behind it", "rush-fighter-lane",
+       [](MapImage& m) {
+         const FighterLane lane = FighterLaneOf(m, 1);
+         m.SetCode(LAYER_TERRAIN, (lane.left + lane.right) / 64, (lane.top + 16) / 32, 1);
+       }},
   };
   for (const Case& c : cases) {
     MapImage map = RushMap();
