@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "core/camera.h"
@@ -15,12 +14,9 @@
 #include "core/records.h"
 #include "core/terrain.h"
 #include "stages/stage7/stage7.h"
-#include "support/file_bytes.h"
 #include "support/run_folder.h"
 #include "tools/pilot.h"
-#include "tools/record_clears_file.h"
-
-namespace fs = std::filesystem;
+#include "stage_clear_playback.h"
 
 namespace {
 
@@ -72,21 +68,17 @@ struct FighterSightings {
 class StageSevenClear : public ::testing::TestWithParam<int> {};
 
 TEST_P(StageSevenClear, FightersOfBothHatchesFlyIntoTheOpenViewAndFighterBsLaserBurnsThere) {
-  const fs::path file = fs::path(FLIT_SOURCE_DIR) / "tests/data/clears" / ClearFileName(7, GetParam());
-  if (!fs::exists(file)) GTEST_SKIP() << "no recording " << file;
-  ClearRecording recording;
-  ASSERT_EQ(DecodeClearRecording(ReadFileBytes(file.string()), &recording), "");
-  std::string why;
-  const std::string dir = TryMakeRunFolderCopy("stage7_fighters_" + std::to_string(GetParam()), why);
-  if (dir.empty()) GTEST_SKIP() << why;
-  ScopedWorkingDirectory cwd(dir);
+  const StageClearPlayback clear(7, GetParam(), "stage7_fighters");
+  if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
+  ASSERT_EQ(clear.error, "");
+  ScopedWorkingDirectory cwd(clear.runFolder);
   PilotFlight flight;
   flight.stage = 7;
   flight.difficulty = GetParam();
   static FighterSightings seen;  // too large for the stack
   seen = FighterSightings{};
 
-  PlayBackStage(flight, recording.replay, [] { seen.Observe(); });
+  PlayBackStage(flight, clear.recording.replay, [] { seen.Observe(); });
 
   for (int hatch = 0; hatch < 2; ++hatch) {
     const char* which = hatch == 0 ? "upper" : "lower";
@@ -96,11 +88,6 @@ TEST_P(StageSevenClear, FightersOfBothHatchesFlyIntoTheOpenViewAndFighterBsLaser
   EXPECT_GT(seen.laserFramesInView, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDifficulty, StageSevenClear, ::testing::Range(0, DIFFICULTY_COUNT),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           std::string name = difficultyNames[info.param];
-                           for (size_t i = 1; i < name.size(); ++i) name[i] = static_cast<char>(name[i] - 'A' + 'a');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryDifficulty, StageSevenClear, ::testing::Range(0, DIFFICULTY_COUNT), DifficultyParamName);
 
 }  // namespace

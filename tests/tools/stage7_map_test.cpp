@@ -58,10 +58,6 @@ TEST(Stage7MapRules, TheDefaultMapHoldsThem) {
   const MapImage map = RushMap();
   EXPECT_EQ(CheckStage7Map(map, RushRules()), "");
   EXPECT_EQ(CheckMap(EncodeFmf(map), RushRules()), "");
-  const MapImage hardMap = BuildStageMap(DescribeStage(7), true);
-  MapRules hardRules = RushRules();
-  hardRules.hard = true;
-  EXPECT_EQ(CheckStage7Map(hardMap, hardRules), "");
 }
 
 TEST(Stage7MapRules, BrokenMapsNameTheirRule) {

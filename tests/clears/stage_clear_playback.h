@@ -1,0 +1,26 @@
+#pragma once
+// What the tests that look into one stage's recorded clears share: the
+// recording of a stage and difficulty from tests/data/clears/, a scratch
+// copy of the run folder to play it in, and the difficulty's name for a
+// test parameter.
+//
+//   StageClearPlayback clear(2, GetParam(), "stage2_fights");
+//   if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
+//   ASSERT_EQ(clear.error, "");
+//   ScopedWorkingDirectory cwd(clear.runFolder);
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/record_clears_file.h"
+
+struct StageClearPlayback {
+  StageClearPlayback(int stage, int difficulty, const std::string& scratchName);
+  ClearRecording recording;
+  std::string runFolder;
+  std::string skip;   // why there is nothing to play (no recording, no run folder)
+  std::string error;  // why the recording could not be read
+};
+
+// "Easy" .. "Ultra" for a difficulty parameter.
+std::string DifficultyParamName(const ::testing::TestParamInfo<int>& info);
