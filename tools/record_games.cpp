@@ -8,7 +8,7 @@
 // the recorded game computed on every stage frame. Run by hand when a change
 // to play is meant (see the README's Test section):
 //
-//   record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose]
+//   record_games <run folder> <games folder> [--seconds S] [--rehash] [--resume] [--verbose]
 //                [--keep-start FILE] [--start FILE] [good|bad...]
 //
 // The stages before the airship's are flown once for both games; from there
@@ -19,12 +19,17 @@
 // --keep-start writes the stages flown for both endings to FILE after each
 // of them, and --start goes on from such a file with the stages it lacks
 // (the same play code must have written it: the endings' recordings check it
-// as they play it). A
+// as they play it). --resume plays each old replay again against its states
+// file and keeps its stages before the first stage the game now computes
+// otherwise; the pilot flies from there (when that stage comes before the
+// airship's, the stages up to the airship's are flown once for both, from
+// the good game's kept stages). A
 // game the pilot cannot make leaves the old files alone and makes the tool
 // fail.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +62,7 @@ struct Options {
   fs::path runFolder, gamesFolder;
   double seconds = SECONDS_PER_STAGE;
   bool rehash = false;
+  bool resume = false;
   bool verbose = false;
   fs::path keepStart, start;  // the stages flown for both endings, written or read
   std::vector<bool> endings;  // true: the good one
@@ -70,6 +76,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (o.seconds <= 0) return false;
     } else if (a == "--rehash") {
       o.rehash = true;
+    } else if (a == "--resume") {
+      o.resume = true;
     } else if ((a == "--keep-start" || a == "--start") && i + 1 < argc) {
       (a == "--start" ? o.start : o.keepStart) = fs::absolute(argv[++i]);
     } else if (a == "--verbose") {
@@ -87,7 +95,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   if (o.endings.empty()) o.endings = {true, false};
-  return !o.gamesFolder.empty();
+  const bool startGiven = !o.start.empty();
+  return !o.gamesFolder.empty() && !(o.resume && (o.rehash || startGiven));
 }
 
 
@@ -253,7 +262,7 @@ void LeaveScratch(const Options& o, const fs::path& scratch) {
 }
 
 // One ending, in its own process, from the stages flown for both.
-std::string Record(const Options& o, bool good, GameSoFar game, std::string table) {
+std::string Record(const Options& o, bool good, GameSoFar game, std::string table, int first) {
   const auto began = std::chrono::steady_clock::now();
   const std::string name = GameName(good);
   const fs::path replayFile = o.gamesFolder / (name + ".rpy"), statesFile = o.gamesFolder / (name + ".states");
@@ -273,7 +282,7 @@ std::string Record(const Options& o, bool good, GameSoFar game, std::string tabl
     if (bytes.empty()) return finish("FAILED " + name + ": no " + replayFile.string());
     ReplaceFileBytes("replay/" + replayFile.filename().string(), bytes);
   } else {
-    std::string why = FlyStages(o, good, AIRSHIP_STAGE, PLAYING_STAGE_COUNT, game, table);
+    std::string why = FlyStages(o, good, first, PLAYING_STAGE_COUNT, game, table);
     if (why.empty()) why = SaveTheGame(game, recorded, digests);
     if (!why.empty()) return finish("FAILED " + name + ": " + why);
   }
@@ -296,14 +305,73 @@ std::string Record(const Options& o, bool good, GameSoFar game, std::string tabl
   return finish(std::string(line) + "\n" + table);
 }
 
+// An old game's stages that the game as it is now still computes as they
+// were recorded: its replay played again from the REPLAY screen against its
+// states file. -> "" with the stages before the first that differs in
+// `kept` (and that stage in `first`; past the last stage when none differs),
+// or why the old game cannot be resumed.
+std::string KeptStages(const Options& o, bool good, GameSoFar& kept, int& first) {
+  const std::string name = GameName(good);
+  const std::string replay = ReadFileBytes((o.gamesFolder / (name + ".rpy")).string());
+  std::vector<uint64_t> recorded;
+  const std::string why = DecodeGameStates(ReadFileBytes((o.gamesFolder / (name + ".states")).string()), &recorded);
+  if (replay.empty() || !why.empty()) return "no old " + name + " to resume (" + (replay.empty() ? "no replay" : why) + ")";
+  const fs::path scratch = EnterScratch(o);
+  ReplaceFileBytes("replay/" + name + ".rpy", replay);
+  std::vector<GameSoFar::StageSpan> spans;
+  std::vector<int> stageOfFrame;
+  // The same digests as the playback takes; the playback ends at the first
+  // that differs (a game that went otherwise may never reach its end).
+  ReplayStateCheck again;
+  size_t same = 0;
+  bool differs = false;
+  const GamePlayback played = PlayFromReplayScreen([&] {
+    if (differs) return;
+    stageOfFrame.push_back(stageNumber);
+    if (spans.empty() || spans.back().stage != stageNumber) spans.push_back({stageNumber, replayCursor - 1, 0});
+    spans.back().end = replayCursor;
+    again.Take("");
+    if (same < recorded.size() && recorded[same] == again.digest) {
+      ++same;
+      return;
+    }
+    differs = true;
+    SetHeadlessCloseAfterFrames(1);
+  });
+  LeaveScratch(o, scratch);
+  if (!differs && !played.stuck.empty()) return name + "'s playback: " + played.stuck;
+  first = PLAYING_STAGE_COUNT + 1;
+  if (same < stageOfFrame.size()) first = stageOfFrame[same];
+  else if (same < recorded.size() && !stageOfFrame.empty()) first = stageOfFrame.back();
+  kept.replay.clear();
+  kept.stages.clear();
+  for (const GameSoFar::StageSpan& s : spans) {
+    if (s.stage >= first || s.stage > PLAYING_STAGE_COUNT) break;
+    kept.stages.push_back(s);
+  }
+  const size_t end = kept.stages.empty() ? 0 : static_cast<size_t>(kept.stages.back().end);
+  if (end > replay.size()) return name + ": its stages run past its replay";
+  for (size_t i = 0; i < end; ++i) kept.replay.push_back(static_cast<unsigned char>(replay[i]));
+  return "";
+}
+
+// The lines of the stage table for stages kept from an old replay.
+std::string KeptLines(const GameSoFar& kept) {
+  std::string lines;
+  for (const GameSoFar::StageSpan& s : kept.stages)
+    lines += "  stage " + std::to_string(s.stage) + ": kept from the old replay\n";
+  return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: record_games <run folder> <games folder> [--seconds S] [--rehash] [--verbose]\n"
-                 "                    [--keep-start FILE] [--start FILE] [good|bad...]\n");
+                 "usage: record_games <run folder> <games folder> [--seconds S] [--rehash] [--resume] [--verbose]\n"
+                 "                    [--keep-start FILE] [--start FILE] [good|bad...]\n"
+                 "       (--resume goes with neither --rehash nor --start)\n");
     return 2;
   }
   if (!fs::is_directory(o.runFolder / "data")) {
@@ -317,7 +385,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "record_games: %s is no whole start file\n", o.start.c_str());
     return 1;
   }
-  if (!o.rehash) {
+  // Resumed: each ending's kept stages; before the airship's the endings
+  // share their stages, so a change there is flown once for both.
+  std::vector<GameSoFar> kept(o.endings.size());
+  std::vector<int> firstFlown(o.endings.size(), AIRSHIP_STAGE);
+  int firstChanged = PLAYING_STAGE_COUNT + 1;
+  if (o.resume) {
+    for (size_t k = 0; k < o.endings.size(); ++k) {
+      const std::string why = KeptStages(o, o.endings[k], kept[k], firstFlown[k]);
+      if (!why.empty()) {
+        std::printf("FAILED: %s\n", why.c_str());
+        return 1;
+      }
+      std::printf("%s: stages before stage %d kept\n", GameName(o.endings[k]).c_str(), firstFlown[k]);
+      std::fflush(stdout);
+      firstChanged = std::min(firstChanged, firstFlown[k]);
+    }
+    if (firstChanged < AIRSHIP_STAGE) {
+      common = kept[0];
+      while (!common.stages.empty() && common.stages.back().stage >= firstChanged) common.stages.pop_back();
+      std::fill(firstFlown.begin(), firstFlown.end(), AIRSHIP_STAGE);
+    }
+    if (firstChanged < AIRSHIP_STAGE) table = KeptLines(common);
+  }
+  if (!o.rehash && (!o.resume || firstChanged < AIRSHIP_STAGE)) {
     const fs::path scratch = EnterScratch(o);
     const int next = static_cast<int>(common.stages.size()) + 1;
     const std::string why = FlyStages(o, true, next, AIRSHIP_STAGE - 1, common, table);
@@ -328,13 +419,16 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::pair<pid_t, int>> running;
-  for (bool good : o.endings) {
+  for (size_t k = 0; k < o.endings.size(); ++k) {
+    const bool good = o.endings[k];
+    const bool ownStart = o.resume && firstChanged >= AIRSHIP_STAGE;
     int fds[2];
     if (pipe(fds) != 0) return 1;
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      const std::string line = Record(o, good, common, table) + "\n";
+      const std::string line = ownStart ? Record(o, good, kept[k], KeptLines(kept[k]), firstFlown[k]) + "\n"
+                                        : Record(o, good, common, table, AIRSHIP_STAGE) + "\n";
       const bool written = write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
       _exit(written && line.rfind("ok ", 0) == 0 ? 0 : 1);
     }
