@@ -26,6 +26,7 @@
 #include "frontend/skill_screen.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "stages/stage4/stage4.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ constexpr double BOSS_PREFERENCE = 300;  // view pixels a boss's mark counts nea
 constexpr int BOSS_SLASH_PERIOD = 40;  // stage frames between two flits through a boss's slash-only mark
 constexpr double SLASH_LANDING_REACH = 330;  // view x a flit through a boss's mark may land left of
 constexpr int SIDE_SHOTS_DOWN_LEVEL = 3;  // the shot power from which side shots fan down steeply
+constexpr double STAGE4_SLASH_MARGIN = 10;  // pixels of a slash's band kept inside stage 4's weak point
 constexpr double SIDE_SHOT_REACH = 110;  // view pixels up and left of a covered mark they reach it from
 constexpr double SLASH_LANDING_ROOM = 24;  // pixels a flit through a boss's mark lands clear of every threat
 constexpr double LONGEST_AIM = 400;    // view pixels the cursor is moved at most (90 aim frames)
@@ -594,7 +596,10 @@ struct Pilot {
     // through it.
     double startX = 0, startY = 0;
     const Mark* covered = BossSlashMark();
-    if ((target == nullptr || !target->boss) && covered != nullptr && mainShotLevel >= SIDE_SHOTS_DOWN_LEVEL) {
+    if ((target == nullptr || !target->boss) && covered != nullptr && SlashesFirst(*covered) &&
+        BossSlashStart(startX, startY)) {
+      goalX = startX, goalY = startY;
+    } else if ((target == nullptr || !target->boss) && covered != nullptr && mainShotLevel >= SIDE_SHOTS_DOWN_LEVEL) {
       goalX = std::clamp(covered->x - SIDE_SHOT_REACH, LeftmostShip(), FLIT_LANDING_RIGHT);
       goalY = std::clamp(covered->y - SIDE_SHOT_REACH, -176.0, 176.0);
     } else if ((target == nullptr || !target->boss) && BossSlashStart(startX, startY)) {
@@ -736,15 +741,33 @@ struct Pilot {
     return landings;
   }
 
+  // Stage 4's mid-boss keeps its right weak point behind its own body, where
+  // the shots spend themselves: that one is cut by slashes first, the ship
+  // waiting where a slash through it lands clear (not in the side shots' lane).
+  static bool SlashesFirst(const Mark& mark) {
+    return stageNumber == 4 && mark.partKind == STAGE4_PART_MIDBOSS_WEAK_POINT;
+  }
+
+  // How far from a mark's centre a slash through it may pass: a little
+  // inside the circle, or for stage 4's weak point anywhere its band (the
+  // slash's half width about the line) still overlaps the circle.
+  static double SlashGapAllowed(const Mark& mark) {
+    if (!SlashesFirst(mark)) return mark.r * 0.6;
+    const int heavy = slashLevel > 3 ? 1 : 0, level = std::max(1, slashLevel - 3 * heavy);
+    const int halfWidth = (9 * level + (heavy ? 34 : 7)) / 2;
+    return mark.r + halfWidth - STAGE4_SLASH_MARGIN;
+  }
+
   // The nearest landing whose slash from (sx, sy) crosses the mark, within
   // the cursor's reach: -> its travel, or -1 when there is none.
   static double SlashFrom(const Mark& mark, const std::vector<std::pair<double, double>>& landings, double sx,
                           double sy, double& gx, double& gy) {
     double best = -1;
+    const double allowed = SlashGapAllowed(mark);
     for (const auto& [x, y] : landings) {
       const double travel = std::hypot(x - sx, y - sy);
       if (travel < MIN_SLASH_DISTANCE + 8 || travel > LONGEST_AIM || (best >= 0 && travel >= best)) continue;
-      if (SegmentGap(mark.x, mark.y, sx, sy, x, y) > mark.r * 0.6) continue;
+      if (SegmentGap(mark.x, mark.y, sx, sy, x, y) > allowed) continue;
       best = travel, gx = x, gy = y;
     }
     return best;
