@@ -8,8 +8,6 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "support/run_folder.h"
-#include "tools/pilot.h"
 #include "stage_clear_playback.h"
 
 namespace {
@@ -20,12 +18,7 @@ TEST_P(StageTwoClear, BeatsTheHubTheSecondMidBossAndTheBossInTime) {
   const StageClearPlayback clear(2, GetParam(), "stage2_fights");
   if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
   ASSERT_EQ(clear.error, "");
-  ScopedWorkingDirectory cwd(clear.runFolder);
-  PilotFlight flight;
-  flight.stage = 2;
-  flight.difficulty = GetParam();
-
-  const PilotTally t = PlayBackStage(flight, clear.recording.replay, {});
+  const PilotTally t = clear.Play();
 
   EXPECT_EQ(t.fightsMet, 3);
   EXPECT_EQ(t.fightsBeaten, 3);

@@ -71,14 +71,10 @@ TEST_P(StageSevenClear, FightersOfBothHatchesFlyIntoTheOpenViewAndFighterBsLaser
   const StageClearPlayback clear(7, GetParam(), "stage7_fighters");
   if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
   ASSERT_EQ(clear.error, "");
-  ScopedWorkingDirectory cwd(clear.runFolder);
-  PilotFlight flight;
-  flight.stage = 7;
-  flight.difficulty = GetParam();
   static FighterSightings seen;  // too large for the stack
   seen = FighterSightings{};
 
-  PlayBackStage(flight, clear.recording.replay, [] { seen.Observe(); });
+  clear.Play([] { seen.Observe(); });
 
   for (int hatch = 0; hatch < 2; ++hatch) {
     const char* which = hatch == 0 ? "upper" : "lower";

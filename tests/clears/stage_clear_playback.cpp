@@ -8,7 +8,8 @@
 
 namespace fs = std::filesystem;
 
-StageClearPlayback::StageClearPlayback(int stage, int difficulty, const std::string& scratchName) {
+StageClearPlayback::StageClearPlayback(int stage, int difficulty, const std::string& scratchName)
+    : stage(stage), difficulty(difficulty) {
   const fs::path file = fs::path(FLIT_SOURCE_DIR) / "tests/data/clears" / ClearFileName(stage, difficulty);
   if (!fs::exists(file)) {
     skip = "no recording " + file.string();
@@ -17,6 +18,14 @@ StageClearPlayback::StageClearPlayback(int stage, int difficulty, const std::str
   error = DecodeClearRecording(ReadFileBytes(file.string()), &recording);
   if (!error.empty()) return;
   runFolder = TryMakeRunFolderCopy(scratchName + "_" + std::to_string(difficulty), skip);
+}
+
+PilotTally StageClearPlayback::Play(const std::function<void()>& afterStageFrame) const {
+  ScopedWorkingDirectory cwd(runFolder);
+  PilotFlight flight;
+  flight.stage = stage;
+  flight.difficulty = difficulty;
+  return PlayBackStage(flight, recording.replay, afterStageFrame);
 }
 
 std::string DifficultyParamName(const ::testing::TestParamInfo<int>& info) {

@@ -4,18 +4,26 @@
 // copy of the run folder to play it in, and the difficulty's name for a
 // test parameter.
 //
-//   StageClearPlayback clear(2, GetParam(), "stage2_fights");
+//   const StageClearPlayback clear(2, GetParam(), "stage2_fights");
 //   if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
 //   ASSERT_EQ(clear.error, "");
-//   ScopedWorkingDirectory cwd(clear.runFolder);
+//   const PilotTally t = clear.Play();
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "tools/pilot.h"
 #include "tools/record_clears_file.h"
 
 struct StageClearPlayback {
   StageClearPlayback(int stage, int difficulty, const std::string& scratchName);
+
+  // Plays the recording back in the scratch run folder, drawing nothing;
+  // afterStageFrame (may be empty) is called after every stage frame.
+  PilotTally Play(const std::function<void()>& afterStageFrame = {}) const;
+
+  int stage, difficulty;
   ClearRecording recording;
   std::string runFolder;
   std::string skip;   // why there is nothing to play (no recording, no run folder)
