@@ -878,8 +878,8 @@ struct Pilot {
 
   // Where to flit when no move stays clear: the view point that stays
   // furthest from every threat over the next frames, clear of rock.
-  bool EscapeGoal(double& gx, double& gy) const {
-    const int every = stage5.Forecasting() ? 1 : 4;
+  bool EscapeGoal(double& gx, double& gy, int hitAt) const {
+    if (stage5.Forecasting()) return BossEscapeGoal(gx, gy, hitAt);
     double best = ESCAPE_CLEARANCE;
     bool found = false;
     for (double x = -344; x <= FLIT_LANDING_RIGHT; x += 32)
@@ -887,7 +887,7 @@ struct Pilot {
         if (stageNumber == 5 && !WithinAimReach(x, y)) continue;
         double gap = 1e9;
         for (const Threat& th : threats)
-          for (int t = 0; t <= LOOKAHEAD; t += every) {
+          for (int t = 0; t <= LOOKAHEAD; t += 4) {
             double thX, thY;
             At(th, t, thX, thY);
             gap = std::min(gap, std::hypot(x - thX, y - thY) - th.r - SHIP_RADIUS);
@@ -897,6 +897,36 @@ struct Pilot {
         if (score > best && ClearOfRock(x, y)) best = score, gx = x, gy = y, found = true;
       }
     return found;
+  }
+
+  // Before stage 5's boss no place stays clear for long: its arms sweep the
+  // whole view within the frames followed. An escape there lands where the
+  // foreseen body, arms and bullets leave the ship longest (and longer than
+  // any move from where it is, hitAt), with the most room on those frames,
+  // anywhere the cursor reaches in the view clear of rock.
+  bool BossEscapeGoal(double& gx, double& gy, int hitAt) const {
+    double best = -1e9;
+    for (double x = -344; x <= 344; x += 24)
+      for (double y = -176; y <= 176; y += 16) {
+        if (!WithinAimReach(x, y)) continue;
+        int clearFor = LOOKAHEAD + 1;
+        double gap = 1e9;
+        for (int t = 0; t <= LOOKAHEAD && clearFor > LOOKAHEAD; ++t)
+          for (const Threat& th : threats) {
+            double thX, thY;
+            At(th, t, thX, thY);
+            const double g = std::hypot(x - thX, y - thY) - th.r - SHIP_RADIUS;
+            if (g < 4) {
+              clearFor = t;
+              break;
+            }
+            gap = std::min(gap, g);
+          }
+        if (clearFor <= std::max(hitAt, DANGER_FRAMES)) continue;
+        const double score = clearFor * 4.0 + std::min(gap, 48.0) - 0.02 * std::hypot(x - player.viewX, y - player.viewY);
+        if (score > best && ClearOfRock(x, y)) best = score, gx = x, gy = y;
+      }
+    return best > -1e9;
   }
 
   // The buttons of the next frame.
@@ -931,7 +961,7 @@ struct Pilot {
     // reach of the gauge there is: a part-filled gauge still jumps clear.
     const int escapeGauge = FLIT_AIM_MIN + (stage5.Forecasting() ? FLIT_FIRST_AIM_DRAIN : ESCAPE_GAUGE_MARGIN);
     if (hitAt <= DANGER_FRAMES && player.flitGauge > escapeGauge &&
-        EscapeGoal(flitGoalX, flitGoalY)) {
+        EscapeGoal(flitGoalX, flitGoalY, hitAt)) {
       lastFlit = frame;
       return REPLAY_FLIT;
     }
