@@ -278,7 +278,7 @@ struct Stage5Sight {
     bossPivot[slot] = static_cast<int>(pivots.size());
     pivots.push_back({e.viewX, e.viewY + e.yOffset, moving ? trace.vx : 0, moving ? trace.vy : 0, ax, ay, spin,
                       spinChange});
-    if (poses.empty() && e.yOffset == 0) {
+    if (poses.empty() && e.yOffset == 0) {  // (its circles and parts hang on its view position)
       poses = ForecastStage5BossBody(e, LOOKAHEAD);
       ForecastStage5BossArms(e, poses, arms);
       pivots.back().forecast = true;
@@ -899,7 +899,7 @@ struct Pilot {
     return found;
   }
 
-  // Before stage 5's boss no place stays clear for long: its arms sweep the
+  // Facing stage 5's boss no place stays clear for long: its arms sweep the
   // whole view within the frames followed. An escape there lands where the
   // foreseen body, arms and bullets leave the ship longest (and longer than
   // any move from where it is, hitAt), with the most room on those frames,
@@ -957,7 +957,7 @@ struct Pilot {
     }
     int hitAt = LOOKAHEAD + 1;
     const int steer = Steer(camDX, camDY, hitAt);
-    // Before stage 5's boss the escape's landing is held within the aim's
+    // Facing stage 5's boss the escape's landing is held within the aim's
     // reach of the gauge there is: a part-filled gauge still jumps clear.
     const int escapeGauge = FLIT_AIM_MIN + (stage5.Forecasting() ? FLIT_FIRST_AIM_DRAIN : ESCAPE_GAUGE_MARGIN);
     if (hitAt <= DANGER_FRAMES && player.flitGauge > escapeGauge &&
