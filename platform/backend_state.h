@@ -61,7 +61,25 @@ struct TextureRecord {
   // rows begin in them (a rectangle cut again shares its first spans).
   std::vector<RowSpan> spans = {};
   std::unordered_map<Uint64, int> spanStarts = {};
+  // Software path, a decoded image file: which groups of eight pixels hold
+  // any pixel with alpha above 0, found as it was decoded (VisibleGroups);
+  // empty where not known.
+  std::vector<Uint64> visibleGroups = {};
 };
+
+// Of an image width pixels wide: the 64-bit words of one row's marks, bit
+// g % 64 of word g / 64 standing for pixels 8g to 8g + 7.
+inline int VisibleGroupWords(int width) { return (width + 8 * 64 - 1) / (8 * 64); }
+
+// Marks the groups of one row of width pixels that hold a visible pixel.
+inline void MarkVisibleGroups(const Uint32* row, int width, Uint64* words) {
+  for (int w = 0; w < VisibleGroupWords(width); w++) words[w] = 0;
+  for (int x = 0; x < width; x += 8) {
+    Uint32 alpha = 0;
+    for (int i = x; i < std::min(x + 8, width); i++) alpha |= row[i];
+    if ((alpha & 0xFF000000u) != 0) words[x / 512] |= Uint64{1} << ((x / 8) % 64);
+  }
+}
 
 // One handle's resource.
 struct ResourceRecord {
