@@ -164,17 +164,21 @@ BENCHMARK(BM_HeavyStageFrameUpdateOnly)->Unit(benchmark::kMicrosecond);
 
 // The frozen scene of an aim or pause frame, the full scene each time: the
 // drawing share, the work screen's clear included.
-void BM_HeavyStageDrawOnly(benchmark::State& state) {
-  StageScene* scene = ReadyScene(state);
-  if (scene == nullptr) return;
+void DrawFullSceneEachTime(benchmark::State& state, const StageScene& scene) {
   for (auto _ : state) {
     state.PauseTiming();
-    scene->RestoreFullScene();
+    scene.RestoreFullScene();
     state.ResumeTiming();
     SetDrawTarget(workScreen);
     ClearDrawTarget();
     DrawFrozenScene();
   }
+}
+
+void BM_HeavyStageDrawOnly(benchmark::State& state) {
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
+  DrawFullSceneEachTime(state, *scene);
 }
 BENCHMARK(BM_HeavyStageDrawOnly)->Unit(benchmark::kMillisecond);
 
@@ -187,14 +191,7 @@ void BM_HeavyStageDrawByFetch(benchmark::State& state) {
   const RasterFetch fetches[] = {RasterFetch::TIMED, RasterFetch::GATHERS, RasterFetch::LOADS};
   RasterChooseFetch(fetches[state.range(0)]);
   state.counters["loads"] = RasterFetchChosen() == RasterFetch::LOADS;
-  for (auto _ : state) {
-    state.PauseTiming();
-    scene->RestoreFullScene();
-    state.ResumeTiming();
-    SetDrawTarget(workScreen);
-    ClearDrawTarget();
-    DrawFrozenScene();
-  }
+  DrawFullSceneEachTime(state, *scene);
   RasterChooseFetch(RasterFetch::TIMED);
 }
 BENCHMARK(BM_HeavyStageDrawByFetch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
