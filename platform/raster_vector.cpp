@@ -412,7 +412,8 @@ Fetch TimedFetch() {
   for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<Uint32>(i * 2654435761u) | 0x80000000u;
   const PixelSource s{image.data(), SIZE, SIZE, SIZE};
   const PixelBlend b{PixelMode::BLEND, 255, 255, 255, 255};
-  // About 0.6 of a pixel across and 0.4 down a step, from the top-left corner.
+  // A turn of about 34 degrees: 0.6 of a pixel across and 0.4 down a step,
+  // the rows starting along the top edge, every walk inside the image.
   const Uint32 du = 39000, dv = 26000, duRow = static_cast<Uint32>(-26000), dvRow = 39000;
   auto time = [&](WalkBlender walk) {
     const auto start = std::chrono::steady_clock::now();
