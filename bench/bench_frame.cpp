@@ -164,19 +164,37 @@ BENCHMARK(BM_HeavyStageFrameUpdateOnly)->Unit(benchmark::kMicrosecond);
 
 // The frozen scene of an aim or pause frame, the full scene each time: the
 // drawing share, the work screen's clear included.
-void BM_HeavyStageDrawOnly(benchmark::State& state) {
-  StageScene* scene = ReadyScene(state);
-  if (scene == nullptr) return;
+void DrawFullSceneEachTime(benchmark::State& state, const StageScene& scene) {
   for (auto _ : state) {
     state.PauseTiming();
-    scene->RestoreFullScene();
+    scene.RestoreFullScene();
     state.ResumeTiming();
     SetDrawTarget(workScreen);
     ClearDrawTarget();
     DrawFrozenScene();
   }
 }
+
+void BM_HeavyStageDrawOnly(benchmark::State& state) {
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
+  DrawFullSceneEachTime(state, *scene);
+}
 BENCHMARK(BM_HeavyStageDrawOnly)->Unit(benchmark::kMillisecond);
+
+// The same drawing with the turned walks' pixels fetched one way or the
+// other: 1 with gathers, 2 with loads (0 the way timed as faster here,
+// which the counter "loads" names: 1 loads, 0 gathers).
+void BM_HeavyStageDrawByFetch(benchmark::State& state) {
+  StageScene* scene = ReadyScene(state);
+  if (scene == nullptr) return;
+  const RasterFetch fetches[] = {RasterFetch::TIMED, RasterFetch::GATHERS, RasterFetch::LOADS};
+  RasterChooseFetch(fetches[state.range(0)]);
+  state.counters["loads"] = RasterFetchChosen() == RasterFetch::LOADS;
+  DrawFullSceneEachTime(state, *scene);
+  RasterChooseFetch(RasterFetch::TIMED);
+}
+BENCHMARK(BM_HeavyStageDrawByFetch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Where the drawing time goes: one layer of the full scene drawn alone on a
 // cleared work screen (the clear not timed).

@@ -61,7 +61,28 @@ struct TextureRecord {
   // rows begin in them (a rectangle cut again shares its first spans).
   std::vector<RowSpan> spans = {};
   std::unordered_map<Uint64, int> spanStarts = {};
+  // Software path, a decoded image file: which groups of eight pixels hold
+  // any pixel with alpha above 0, found as it was decoded (VisibleGroups);
+  // empty where not known.
+  std::vector<Uint64> visibleGroups = {};
 };
+
+// Of an image width pixels wide: the 64-bit words of one row's marks, bit
+// g % 64 of word g / 64 standing for pixels 8g to 8g + 7.
+inline int VisibleGroupWords(int width) { return (width + 8 * 64 - 1) / (8 * 64); }
+
+// Marks the groups of one row of width pixels that hold a visible pixel.
+inline void MarkVisibleGroups(const Uint32* row, int width, Uint64* words) {
+  for (int w = 0; w < VisibleGroupWords(width); w++) words[w] = 0;
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const Uint32 alpha = row[x] | row[x + 1] | row[x + 2] | row[x + 3] | row[x + 4] | row[x + 5] | row[x + 6] | row[x + 7];
+    words[x / 512] |= Uint64{(alpha >> 24) != 0} << ((x / 8) % 64);
+  }
+  Uint32 alpha = 0;
+  for (int i = x; i < width; i++) alpha |= row[i];
+  if ((alpha >> 24) != 0) words[x / 512] |= Uint64{1} << ((x / 8) % 64);
+}
 
 // One handle's resource.
 struct ResourceRecord {

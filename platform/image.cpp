@@ -65,7 +65,10 @@ bool ConvertDecodedPixels(const SDL_Surface* decoded, Uint32 key, DecodedPixels*
       if ((p & 0xFFFFFFu) == key) p = key;
     }
   }
-  *out = DecodedPixels{w, h, std::move(pixels)};
+  const int words = VisibleGroupWords(w);
+  std::vector<Uint64> marks(static_cast<size_t>(words) * h);
+  for (int y = 0; y < h; y++) MarkVisibleGroups(pixels.data() + static_cast<size_t>(y) * w, w, &marks[y * words]);
+  *out = DecodedPixels{w, h, std::move(pixels), std::move(marks)};
   return true;
 }
 
@@ -73,6 +76,7 @@ bool ConvertDecodedPixels(const SDL_Surface* decoded, Uint32 key, DecodedPixels*
 int AddDecodedTexture(DecodedPixels&& decoded) {
   const int index = AddPixelTexture(decoded.width, decoded.height, std::move(decoded.pixels));
   textures[index].fixedPixels = true;
+  textures[index].visibleGroups = std::move(decoded.visibleGroups);
   return index;
 }
 
@@ -119,6 +123,8 @@ bool DecodePlainBmp(const char* path, Uint32 key, DecodedPixels* out) {
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
   if (streamFunctions.seek(stream.handle, pixelOffset, 0) != 0) return false;
   PixelArray pixels(static_cast<size_t>(width) * rows);
+  const int words = VisibleGroupWords(width);
+  std::vector<Uint64> marks(static_cast<size_t>(words) * rows);
   const int band = std::max(1, static_cast<int>((64u << 10) / stride));
   std::vector<unsigned char> buffer(stride * static_cast<size_t>(std::min(band, rows)));
   for (int first = 0; first < rows; first += band) {
@@ -126,11 +132,13 @@ bool DecodePlainBmp(const char* path, Uint32 key, DecodedPixels* out) {
     if (streamFunctions.read(buffer.data(), stride, count, stream.handle) != count) return false;
     for (int i = 0; i < count; i++) {
       const int fileRow = first + i;
-      Uint32* dst = pixels.data() + static_cast<size_t>(bottomUp ? rows - 1 - fileRow : fileRow) * width;
+      const int row = bottomUp ? rows - 1 - fileRow : fileRow;
+      Uint32* dst = pixels.data() + static_cast<size_t>(row) * width;
       RasterExpandBgrRow(buffer.data() + stride * i, dst, width, key);
+      MarkVisibleGroups(dst, width, &marks[static_cast<size_t>(row) * words]);
     }
   }
-  *out = DecodedPixels{width, rows, std::move(pixels)};
+  *out = DecodedPixels{width, rows, std::move(pixels), std::move(marks)};
   return true;
 }
 
@@ -277,6 +285,52 @@ int EndOfVisibleColumns(const Uint32* row, int first, int width) {
   return end;
 }
 
+// The same two from the marks of a decoded image's groups of eight pixels
+// (MarkVisibleGroups), for the columns x0 <= x < x0 + width of its row y:
+// only the groups marked are read, so a cell's transparent margins cost a
+// few bits each instead of the memory of their pixels.
+int FirstVisibleColumn(const TextureRecord& t, int y, int x0, int width) {
+  const Uint32* row = t.pixels.data() + static_cast<ptrdiff_t>(y) * t.width;
+  const Uint64* marks = t.visibleGroups.data() + static_cast<ptrdiff_t>(y) * VisibleGroupWords(t.width);
+  const int end = x0 + width;
+  int x = x0;
+  while (x < end) {
+    const int g = x / 8;
+    const Uint64 ahead = marks[g / 64] >> (g % 64);
+    if (ahead == 0) {
+      x = (g / 64 + 1) * 512;
+    } else if ((ahead & 1) == 0) {
+      x = (g + __builtin_ctzll(ahead)) * 8;
+    } else {
+      for (const int stop = std::min((g + 1) * 8, end); x < stop; x++) {
+        if (row[x] >> 24 != 0) return x - x0;
+      }
+    }
+  }
+  return width;
+}
+
+int EndOfVisibleColumns(const TextureRecord& t, int y, int x0, int first, int width) {
+  const Uint32* row = t.pixels.data() + static_cast<ptrdiff_t>(y) * t.width;
+  const Uint64* marks = t.visibleGroups.data() + static_cast<ptrdiff_t>(y) * VisibleGroupWords(t.width);
+  const int low = x0 + first;
+  int x = x0 + width;  // one past the column looked at next
+  while (x > low) {
+    const int g = (x - 1) / 8;
+    const Uint64 behind = marks[g / 64] << (63 - g % 64);
+    if (behind == 0) {
+      x = (g / 64) * 512;
+    } else if ((behind >> 63) == 0) {
+      x = (g - __builtin_clzll(behind) + 1) * 8;
+    } else {
+      for (const int stop = std::max(g * 8, low); x > stop; x--) {
+        if (row[x - 1] >> 24 != 0) return x - x0;
+      }
+    }
+  }
+  return first + 1;  // the pixel at first is visible
+}
+
 // Software path, an image of fixed pixels: the visible span of each of its
 // rows (shared with an image of the same rectangle cut before) and the box
 // around them. The explosion and spark cells are mostly transparent; their
@@ -291,10 +345,17 @@ void FindVisibleRows(ResourceRecord& r) {
   if (added) {
     RasterFlush();  // kept draws hold pointers into the spans
     t.spans.resize(t.spans.size() + static_cast<size_t>(s.h));
+    const bool marked = !t.visibleGroups.empty();
     for (int y = 0; y < s.h; y++) {
       const Uint32* row = t.pixels.data() + static_cast<ptrdiff_t>(s.y + y) * t.width + s.x;
-      const int first = FirstVisibleColumn(row, s.w);
-      const int end = first < s.w ? EndOfVisibleColumns(row, first, s.w) : first;
+      int first, end;
+      if (marked) {
+        first = FirstVisibleColumn(t, s.y + y, s.x, s.w);
+        end = first < s.w ? EndOfVisibleColumns(t, s.y + y, s.x, first, s.w) : first;
+      } else {
+        first = FirstVisibleColumn(row, s.w);
+        end = first < s.w ? EndOfVisibleColumns(row, first, s.w) : first;
+      }
       t.spans[r.spansAt + y] = first < end ? RowSpan{static_cast<Uint16>(first), static_cast<Uint16>(end)}
                                            : RowSpan{0, 0};
     }

@@ -4,6 +4,8 @@
 #include <malloc.h>
 #endif
 
+#include <sched.h>
+
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
@@ -23,25 +25,38 @@ struct Job {
   DecodedPixels pixels;
 };
 
-// The worker only reads the job list, and writes a job's result under the
-// lock; the list changes only while no worker runs.
+// At most this many workers decode side by side, fewer where the process
+// may run on fewer processors: a stage's sheets are many files, and a load
+// waits for the last of them.
+constexpr int MAX_WORKERS = 3;
+
+// The workers only read the job list, take the next job and write a job's
+// result under the lock; the list changes only while no worker runs.
 struct Prefetch {
   std::mutex lock;
   std::condition_variable finished;
   std::vector<std::unique_ptr<Job>> jobs;
+  size_t next = 0;  // the first job no worker has taken
   Uint32 key = 0;
   bool stopping = false;
-  std::thread worker;
+  std::vector<std::thread> workers;
 };
 Prefetch prefetch;
 
+int WorkersForMachine(size_t jobs) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int processors = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return static_cast<int>(std::min<size_t>(jobs, std::clamp(processors, 1, MAX_WORKERS)));
+}
+
 void DecodeJobs() {
-  for (size_t i = 0;; ++i) {
+  for (;;) {
     Job* job;
     {
       std::lock_guard<std::mutex> hold(prefetch.lock);
-      if (prefetch.stopping || i >= prefetch.jobs.size()) break;
-      job = prefetch.jobs[i].get();
+      if (prefetch.stopping || prefetch.next >= prefetch.jobs.size()) break;
+      job = prefetch.jobs[prefetch.next++].get();
     }
     DecodedPixels decoded;
     const bool ok = DecodeFilePixels(job->path.c_str(), prefetch.key, &decoded);
@@ -68,22 +83,27 @@ void StartDecodingAhead(std::vector<std::string> paths, Uint32 key) {
     prefetch.jobs.back()->path = std::move(path);
   }
   prefetch.key = key;
+  prefetch.next = 0;
   prefetch.stopping = false;
-  try {
-    prefetch.worker = std::thread(DecodeJobs);
-  } catch (const std::system_error&) {
-    prefetch.jobs.clear();  // no thread: every load decodes for itself
+  const int workers = WorkersForMachine(prefetch.jobs.size());
+  for (int i = 0; i < workers; i++) {
+    try {
+      prefetch.workers.emplace_back(DecodeJobs);
+    } catch (const std::system_error&) {
+      break;
+    }
   }
+  if (prefetch.workers.empty()) prefetch.jobs.clear();  // no thread: every load decodes for itself
 }
 
 bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out) {
-  if (!prefetch.worker.joinable() || key != prefetch.key) return false;
+  if (prefetch.workers.empty() || key != prefetch.key) return false;
   std::unique_lock<std::mutex> hold(prefetch.lock);
   for (std::unique_ptr<Job>& job : prefetch.jobs) {
     if (job->taken || job->path != path) continue;
     job->taken = true;
-    // The worker takes the jobs in order and stops only when told to, which
-    // only this thread does: it reaches this one.
+    // The workers take the jobs in order and stop only when told to, which
+    // only this thread does: one of them reaches this one.
     prefetch.finished.wait(hold, [&] { return job->done; });
     if (!job->ok) return false;
     *out = std::move(job->pixels);
@@ -93,7 +113,7 @@ bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out) {
 }
 
 bool IsDecodingAhead(const char* path) {
-  if (!prefetch.worker.joinable() || !path) return false;
+  if (prefetch.workers.empty() || !path) return false;
   std::lock_guard<std::mutex> hold(prefetch.lock);
   for (const std::unique_ptr<Job>& job : prefetch.jobs) {
     if (!job->taken && job->path == path) return !job->done;
@@ -125,6 +145,7 @@ void StopDecodingAhead() {
     std::lock_guard<std::mutex> hold(prefetch.lock);
     prefetch.stopping = true;
   }
-  if (prefetch.worker.joinable()) prefetch.worker.join();
+  for (std::thread& worker : prefetch.workers) worker.join();
+  prefetch.workers.clear();
   prefetch.jobs.clear();
 }

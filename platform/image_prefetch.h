@@ -1,5 +1,5 @@
 #pragma once
-// Internal to platform/: image files decoded ahead on a worker thread, for
+// Internal to platform/: image files decoded ahead on worker threads, for
 // the software path, and taken by the loads that follow.
 
 #include <SDL.h>
@@ -13,25 +13,29 @@
 struct DecodedPixels {
   int width = 0, height = 0;
   PixelArray pixels;
+  // Each row's marks of the groups of eight pixels with a visible pixel
+  // (MarkVisibleGroups), found while the rows were at hand.
+  std::vector<Uint64> visibleGroups;
 };
 
 // Decodes the file with the colour key (0x00RRGGBB) -> false when only the
 // general path can take it, or it cannot be read. Safe on any thread.
 bool DecodeFilePixels(const char* path, Uint32 key, DecodedPixels* out);
 
-// Starts a worker decoding the files in order with the key (any worker
-// before is stopped first).
+// Starts workers decoding the files in order with the key, one for each
+// processor this process may run on up to three (any workers before are
+// stopped first).
 void StartDecodingAhead(std::vector<std::string> paths, Uint32 key);
 
-// The pixels decoded ahead for this file and key, waiting while the worker is
+// The pixels decoded ahead for this file and key, waiting while a worker is
 // on them -> false when there are none (not asked for, already taken, or the
 // worker could not decode the file).
 bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out);
 
-// Whether the worker has the file still to decode (asked for, not yet done).
+// Whether the workers have the file still to decode (asked for, not yet done).
 bool IsDecodingAhead(const char* path);
 
-// Stops the worker after the file it is on and frees what was not taken.
+// Stops the workers after the files they are on and frees what was not taken.
 void StopDecodingAhead();
 
 // Has every thread allocate from one heap, so that the pixels a worker

@@ -125,6 +125,16 @@ void RasterSkipPixels(bool skip);
 // processor has them.
 bool RasterUseVectorLoops(bool enabled);
 
+// How the 8-wide loops fetch the source pixels of a walk that crosses source
+// rows (a turned draw) or steps more than a pixel: with the processor's
+// gather instruction, or with one load a pixel ahead of the blend. TIMED
+// (the default) takes the one found faster on this processor, timed once at
+// the first draw that asks; tests set either to hold it against the other.
+enum class RasterFetch : unsigned char { TIMED, GATHERS, LOADS };
+void RasterChooseFetch(RasterFetch fetch);
+// The one the timing chose (LOADS without the 8-wide loops).
+RasterFetch RasterFetchChosen();
+
 // Switches the paths that save work on (the default) or off, so that tests
 // can hold them against the general walks: keeping to the sources' visible
 // spans, and filtering each source row of a bilinear stretch once.

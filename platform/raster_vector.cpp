@@ -11,6 +11,9 @@
 
 #include <immintrin.h>
 
+#include <chrono>
+#include <vector>
+
 #define VECTOR_TARGET __attribute__((target("avx2")))
 
 namespace raster {
@@ -178,13 +181,10 @@ VECTOR_TARGET void BlendRowWalk8(Uint32* __restrict dst, int n, const PixelSourc
   }
 }
 
+// The nearest pixels of a walk fetched with eight gathers a group.
 template <PixelMode MODE, bool TINT, bool FADE>
-VECTOR_TARGET void BlendWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
-                              Uint32 dv, const PixelBlend& b) {
-  if (dv == 0 && (du + (1u << FIXED_SHIFT)) <= (2u << FIXED_SHIFT)) {
-    BlendRowWalk8<MODE, TINT, FADE>(dst, n, s, u, v, du, b);
-    return;
-  }
+VECTOR_TARGET void BlendGatheredWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v,
+                                      Uint32 du, Uint32 dv, const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i pitch = _mm256_set1_epi32(s.pitch);
@@ -341,13 +341,114 @@ VECTOR_TARGET void ExpandBgrRow8(const unsigned char* src, Uint32* dst, int widt
   ExpandBgrRow(src, dst + x, width - x, key);
 }
 
+// The nearest pixels of a walk fetched with a load each, inserted into the
+// group: where a gather is microcoded (some processors run it as a slow
+// sequence of steps), plain loads cost less.
 template <PixelMode MODE, bool TINT, bool FADE>
-constexpr Blenders VECTOR_BLENDERS_FOR = {BlendRow8<MODE, TINT, FADE>, BlendWalk8<MODE, TINT, FADE>};
+VECTOR_TARGET void BlendLoadedWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v,
+                                      Uint32 du, Uint32 dv, const PixelBlend& b) {
+  const BlendLanes k = MakeBlendLanes(b);
+  const int* const pixels = reinterpret_cast<const int*>(s.pixels);
+  const size_t pitch = static_cast<size_t>(s.pitch);
+  auto at = [&](Uint32 uu, Uint32 vv) { return pixels[(vv >> FIXED_SHIFT) * pitch + (uu >> FIXED_SHIFT)]; };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i lo = _mm_cvtsi32_si128(at(u, v));
+    __m128i hi = _mm_cvtsi32_si128(at(u + 4 * du, v + 4 * dv));
+    lo = _mm_insert_epi32(lo, at(u + du, v + dv), 1);
+    hi = _mm_insert_epi32(hi, at(u + 5 * du, v + 5 * dv), 1);
+    lo = _mm_insert_epi32(lo, at(u + 2 * du, v + 2 * dv), 2);
+    hi = _mm_insert_epi32(hi, at(u + 6 * du, v + 6 * dv), 2);
+    lo = _mm_insert_epi32(lo, at(u + 3 * du, v + 3 * dv), 3);
+    hi = _mm_insert_epi32(hi, at(u + 7 * du, v + 7 * dv), 3);
+    u += 8 * du;
+    v += 8 * dv;
+    Store8<MODE, TINT, FADE>(dst + i, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), k);
+  }
+  if (i < n) {
+    alignas(32) int rest[8] = {};
+    for (int j = 0; i + j < n; j++, u += du, v += dv) rest[j] = at(u, v);
+    const __m256i mask = FirstLanes(n - i);
+    StorePart8<MODE, TINT, FADE>(dst + i, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), mask, k);
+  }
+}
+
+// How a walk that crosses source rows, or steps more than a pixel, fetches.
+enum class Fetch : unsigned char { GATHER, LOADS };
+
+template <PixelMode MODE, bool TINT, bool FADE, Fetch FETCH>
+VECTOR_TARGET void BlendWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
+                              Uint32 dv, const PixelBlend& b) {
+  if (dv == 0 && (du + (1u << FIXED_SHIFT)) <= (2u << FIXED_SHIFT)) {
+    BlendRowWalk8<MODE, TINT, FADE>(dst, n, s, u, v, du, b);
+  } else if constexpr (FETCH == Fetch::GATHER) {
+    BlendGatheredWalk8<MODE, TINT, FADE>(dst, n, s, u, v, du, dv, b);
+  } else {
+    BlendLoadedWalk8<MODE, TINT, FADE>(dst, n, s, u, v, du, dv, b);
+  }
+}
+
+template <PixelMode MODE, bool TINT, bool FADE, Fetch FETCH>
+constexpr Blenders VECTOR_BLENDERS_FOR = {BlendRow8<MODE, TINT, FADE>, BlendWalk8<MODE, TINT, FADE, FETCH>};
+
+template <PixelMode MODE, Fetch FETCH>
+Blenders ChooseVectorFor(bool tint, bool fade) {
+  if (tint) return fade ? VECTOR_BLENDERS_FOR<MODE, true, true, FETCH> : VECTOR_BLENDERS_FOR<MODE, true, false, FETCH>;
+  return fade ? VECTOR_BLENDERS_FOR<MODE, false, true, FETCH> : VECTOR_BLENDERS_FOR<MODE, false, false, FETCH>;
+}
 
 template <PixelMode MODE>
-Blenders ChooseVectorFor(bool tint, bool fade) {
-  if (tint) return fade ? VECTOR_BLENDERS_FOR<MODE, true, true> : VECTOR_BLENDERS_FOR<MODE, true, false>;
-  return fade ? VECTOR_BLENDERS_FOR<MODE, false, true> : VECTOR_BLENDERS_FOR<MODE, false, false>;
+Blenders ChooseVectorFor(bool tint, bool fade, Fetch fetch) {
+  return fetch == Fetch::GATHER ? ChooseVectorFor<MODE, Fetch::GATHER>(tint, fade)
+                                : ChooseVectorFor<MODE, Fetch::LOADS>(tint, fade);
+}
+
+// Times a turned walk of each kind over a small image a few times, the two
+// alternating, and returns the faster: how fast a gather is differs from
+// one processor to another far more than how fast a load is.
+Fetch TimedFetch() {
+  constexpr int SIZE = 64, ROWS = 48, ROUNDS = 7;
+  std::vector<Uint32> image(SIZE * SIZE), target(SIZE * 2);
+  for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<Uint32>(i * 2654435761u) | 0x80000000u;
+  const PixelSource s{image.data(), SIZE, SIZE, SIZE};
+  const PixelBlend b{PixelMode::BLEND, 255, 255, 255, 255};
+  // A turn of about 34 degrees: 0.6 of a pixel across and 0.4 down a step,
+  // the rows starting along the top edge, every walk inside the image.
+  const Uint32 du = 39000, dv = 26000, duRow = static_cast<Uint32>(-26000), dvRow = 39000;
+  auto time = [&](WalkBlender walk) {
+    const auto start = std::chrono::steady_clock::now();
+    Uint32 u = 20u << FIXED_SHIFT, v = 1u << FIXED_SHIFT;
+    for (int row = 0; row < ROWS; row++, u += duRow, v += dvRow) walk(target.data(), 40, s, u, v, du, dv, b);
+    return std::chrono::steady_clock::now() - start;
+  };
+  const WalkBlender gathered = BlendWalk8<PixelMode::BLEND, false, false, Fetch::GATHER>;
+  const WalkBlender loaded = BlendWalk8<PixelMode::BLEND, false, false, Fetch::LOADS>;
+  auto bestGathered = std::chrono::steady_clock::duration::max(), bestLoaded = bestGathered;
+  for (int round = 0; round < ROUNDS; round++) {
+    bestGathered = std::min(bestGathered, time(gathered));
+    bestLoaded = std::min(bestLoaded, time(loaded));
+  }
+  return bestGathered < bestLoaded ? Fetch::GATHER : Fetch::LOADS;
+}
+
+// The fetch chosen for this processor: timed once, at the first draw that asks.
+Fetch MeasuredFetch() {
+  static const Fetch fetch = TimedFetch();
+  return fetch;
+}
+
+RasterFetch fetchSetting = RasterFetch::TIMED;
+
+Fetch FetchInUse() {
+  switch (fetchSetting) {
+    case RasterFetch::GATHERS:
+      return Fetch::GATHER;
+    case RasterFetch::LOADS:
+      return Fetch::LOADS;
+    case RasterFetch::TIMED:
+      break;
+  }
+  return MeasuredFetch();
 }
 
 }  // namespace
@@ -356,15 +457,16 @@ bool ChooseVectorBlenders(const PixelBlend& b, Blenders* out) {
   if (!vectorLoopsEnabled || !ProcessorHasAvx2()) return false;
   const bool tint = b.r != 255 || b.g != 255 || b.b != 255;
   const bool fade = b.alpha != 255;
+  const Fetch fetch = FetchInUse();
   switch (b.mode) {
     case PixelMode::COPY:
-      *out = ChooseVectorFor<PixelMode::COPY>(tint, false);
+      *out = ChooseVectorFor<PixelMode::COPY>(tint, false, fetch);
       break;
     case PixelMode::BLEND:
-      *out = ChooseVectorFor<PixelMode::BLEND>(tint, fade);
+      *out = ChooseVectorFor<PixelMode::BLEND>(tint, fade, fetch);
       break;
     case PixelMode::ADD:
-      *out = ChooseVectorFor<PixelMode::ADD>(tint, fade);
+      *out = ChooseVectorFor<PixelMode::ADD>(tint, fade, fetch);
       break;
   }
   return true;
@@ -391,6 +493,16 @@ bool RasterUseVectorLoops(bool enabled) {
   return enabled && raster::ProcessorHasAvx2();
 }
 
+void RasterChooseFetch(RasterFetch fetch) {
+  RasterFlush();
+  raster::fetchSetting = fetch;
+}
+
+RasterFetch RasterFetchChosen() {
+  if (!raster::ProcessorHasAvx2()) return RasterFetch::LOADS;
+  return raster::MeasuredFetch() == raster::Fetch::GATHER ? RasterFetch::GATHERS : RasterFetch::LOADS;
+}
+
 #else  // no 8-wide loops on this processor or compiler
 
 namespace raster {
@@ -401,5 +513,7 @@ bool VectorStretchLoops(RowFilter*, RowMixer*) { return false; }
 }  // namespace raster
 
 bool RasterUseVectorLoops(bool) { return false; }
+void RasterChooseFetch(RasterFetch) {}
+RasterFetch RasterFetchChosen() { return RasterFetch::LOADS; }
 
 #endif

@@ -4,7 +4,10 @@
 // load apart, after the frames a player sees before it), then prints the peak
 // memory with every stage loaded once.
 //
-//   window_measure <run folder> [rounds]
+//   window_measure <run folder> [rounds] [first stage]
+//
+// Each round loads every stage once, beginning with the first stage (1 by
+// default), so that the process's first load is that stage's.
 //
 // Run it under a display (xvfb-run), pinned to one core for the present.
 #include <SDL.h>
@@ -97,10 +100,11 @@ double PeakMb() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <run folder> [rounds]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <run folder> [rounds] [first stage]\n", argv[0]);
     return 2;
   }
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const int firstStage = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 8) : 1;
   std::filesystem::current_path(argv[1]);
   UseWindowPlatform();
   if (InitLibrary() != 0) {
@@ -120,15 +124,16 @@ int main(int argc, char** argv) {
   }
   std::vector<std::vector<double>> loads(9);
   for (int round = 0; round < rounds; ++round) {
-    for (int16_t stage = 1; stage <= 8; ++stage) {
-      if (stage == 1) LoadMusicSet(0);  // as from the title
+    for (int k = 0; k < 8; ++k) {
+      const int16_t stage = static_cast<int16_t>((firstStage - 1 + k) % 8 + 1);
+      if (stage == 1 || (round == 0 && k == 0)) LoadMusicSet(0);  // as from the title
       stageNumber = stage;
       loads[stage].push_back(LoadToFirstFrameMs());
       if (round == 0) std::printf("stage %d first frame hash %016llx\n", stage, firstFrameHash);
     }
   }
   // The process's first stage load, which meets memory and buffers no load touched before it.
-  std::printf("first stage load in the process (stage 1): %.1f ms\n", loads[1].front());
+  std::printf("first stage load in the process (stage %d): %.1f ms\n", firstStage, loads[firstStage].front());
   for (int stage = 1; stage <= 8; ++stage) {
     std::printf("stage %d load to first frame: median %.1f ms (of %d)\n", stage, Median(loads[stage]), rounds);
   }

@@ -245,9 +245,10 @@ TEST_F(PlatformImageLoad, FilesDecodedAheadGiveThePlainLoadsImages) {
 }
 
 // A load takes the pixels decoded ahead rather than reading the file: once
-// the last file is loaded (the worker goes in order), the others are changed
-// on disk and still load as they were decoded. The rest is freed unloaded,
-// and a shutdown with the worker still busy neither hangs nor leaks.
+// the first file is decoded (the workers may finish the files out of
+// order), it is changed on disk and still loads as it was decoded. The rest
+// is freed unloaded, and a shutdown with the workers still busy neither
+// hangs nor leaks.
 TEST_F(PlatformImageLoad, ALoadTakesThePixelsDecodedAhead) {
   const std::string first = WriteBmp(scratch + "/first.bmp", 300, 200, Keyed);
   const std::string last = WritePng(scratch + "/last.png", 9, 3, Keyed);
@@ -258,6 +259,7 @@ TEST_F(PlatformImageLoad, ALoadTakesThePixelsDecodedAhead) {
   PrefetchImageFiles(files, 2);
   const int lastImage = LoadImageFile(last.c_str());
   ASSERT_GT(lastImage, 0);
+  while (IsImageFileDecodingAhead(first.c_str())) SDL_Delay(1);
   WriteBmp(first, 300, 200, [](int, int) { return Rgb{1, 2, 3}; });
   const int firstImage = LoadImageFile(first.c_str());
   EXPECT_EQ(ImagePixels(firstImage), firstPixels);

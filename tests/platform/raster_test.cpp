@@ -121,19 +121,26 @@ std::vector<NamedImage> LoadWholeImages(const std::string& scratch) {
   };
 }
 
+// The 8-wide loops against the plain ones, the turned walks fetching their
+// pixels with gathers and with loads (whichever the timing chooses, both are
+// held to the plain loops' pixels).
 TEST_F(PlatformRaster, VectorLoopsDrawTheSamePixelsAsPlainOnes) {
   const std::vector<NamedImage> images = LoadWholeImages(scratch);
   if (!RasterUseVectorLoops(true)) GTEST_SKIP() << "no 8-wide loops on this processor";
   for (const NamedImage& image : images) {
     SCOPED_TRACE(image.what);
     ASSERT_GT(image.handle, 0);
-    RasterUseVectorLoops(true);
-    const std::vector<unsigned int> vector = DrawEveryKind(image.handle);
     RasterUseVectorLoops(false);
     const std::vector<unsigned int> plain = DrawEveryKind(image.handle);
-    RasterUseVectorLoops(true);
-    EXPECT_TRUE(SamePixels(plain, vector));
+    for (RasterFetch fetch : {RasterFetch::GATHERS, RasterFetch::LOADS}) {
+      SCOPED_TRACE(fetch == RasterFetch::GATHERS ? "gathers" : "loads");
+      RasterUseVectorLoops(true);
+      RasterChooseFetch(fetch);
+      EXPECT_TRUE(SamePixels(plain, DrawEveryKind(image.handle)));
+    }
+    RasterChooseFetch(RasterFetch::TIMED);
   }
+  RasterUseVectorLoops(true);
 }
 
 // A sheet of two 32 x 24 cells: the ragged keyed sprite's middle, and one
@@ -208,6 +215,55 @@ TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
     }
   }
   RasterUseVectorLoops(true);
+}
+
+// A sheet wider than the 512 columns one word of a row's group marks covers:
+// ragged sprites tiled across it, so that cells cut at columns that are not
+// multiples of eight begin and end inside groups and across words; columns
+// 700-759 are keyed out.
+Rgb RaggedTiles(int x, int y) {
+  if (x >= 700 && x < 760) return {255, 0, 255};
+  return RaggedKeyed((x * 5 + 3) % 64, y);
+}
+
+// The visible spans of cells cut from a decoded sheet are found from the
+// marks of its groups of eight pixels: a span cut short would drop pixels
+// from the draws that keep to the spans, which are held here against the
+// general walks for cells cut across groups and words, and for one wholly
+// keyed out between visible ones.
+TEST_F(PlatformRaster, CellsCutAcrossPixelGroupsKeepEveryVisiblePixel) {
+  const int sheet = LoadImageFile(WriteBmp(scratch + "/wide.bmp", 1100, 48, RaggedTiles).c_str());
+  ASSERT_GT(sheet, 0);
+  struct Cut {
+    int x, y, w, h;
+  } cuts[] = {{0, 0, 1100, 48}, {3, 1, 61, 40}, {509, 0, 9, 48}, {505, 5, 530, 37},
+              {1023, 0, 77, 48}, {511, 2, 2, 30}, {1, 0, 1, 48}, {701, 0, 57, 48}, {690, 3, 80, 40}};
+  auto drawCells = [&] {
+    int target = CreateDrawTarget(320, 200, true);
+    SetDrawTarget(target);
+    DrawRect(0, 0, 320, 200, GetColor(20, 90, 160), true);
+    int i = 0;
+    for (const Cut& c : cuts) {
+      const int cell = CreateSubImage(c.x, c.y, c.w, c.h, sheet);
+      EXPECT_GT(cell, 0);
+      SetBlendMode(BLEND_ALPHA, 255);
+      DrawImage(-(c.w / 3) + i * 7, i * 25, cell, true);
+      SetBlendMode(BLEND_ADD, 200);
+      DrawImageStretched(i * 40, 100, i * 40 + c.w / 2 + 9, 100 + c.h, cell, true);
+      DrawImageRotated(160, 160, 1.0, 0.0, cell, true, true);
+      DeleteHandle(cell);
+      i++;
+    }
+    SetBlendMode(BLEND_NONE, 0);
+    std::vector<unsigned int> pixels(320 * 200);
+    EXPECT_EQ(ReadDrawTargetPixels(target, 0, 0, 320, 200, pixels.data()), 0);
+    DeleteHandle(target);
+    return pixels;
+  };
+  RasterUseShortcuts(false);
+  const std::vector<unsigned int> whole = drawCells();
+  RasterUseShortcuts(true);
+  EXPECT_TRUE(SamePixels(whole, drawCells()));
 }
 
 // A heavy draw list drawn in bands on the worker threads gives the pixels one
