@@ -112,6 +112,8 @@ ClearPlayback PlayClearRecording(const ClearRecording& recording) {
     out.hashes = state.FrameHashes();
   }
   out.resultReached = t.resultReached;
+  out.fightsMet = t.fightsMet;
+  out.fightsBeaten = t.fightsBeaten;
   out.result = ClearResult{t.score, t.resultRank, t.upgradePointsEarned, t.bossBeatenInTime,
                            static_cast<int16_t>(t.livesLost)};
   return out;

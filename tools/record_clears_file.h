@@ -48,6 +48,8 @@ struct ClearPlayback {
   std::string stateVerdict;
   ClearResult result;
   bool resultReached = false;
+  int fightsMet = 0;     // bosses and mid-bosses that came with a fight's time limit
+  int fightsBeaten = 0;  // and of them those destroyed before their time limit ran out
 };
 
 // Plays the recording's replay back headless (in the run folder that is the

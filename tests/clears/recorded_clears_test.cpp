@@ -49,7 +49,10 @@ std::string ReRecordHint(const ClearRecording& r) {
 
 class RecordedClear : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(RecordedClear, PlaysBackAsRecorded) {
+// Besides, each is a full clear: every boss and mid-boss it meets is
+// destroyed by the player before its time limit, and the game's verdict on
+// the boss group says so.
+TEST_P(RecordedClear, PlaysBackAsRecordedBeatingEveryFightInTime) {
   const ClearRecording recording = ReadRecording(GetParam());
   ASSERT_FALSE(recording.hashes.empty());
   std::string why;
@@ -60,6 +63,9 @@ TEST_P(RecordedClear, PlaysBackAsRecorded) {
   const ClearPlayback played = PlayClearRecording(recording);
 
   EXPECT_EQ(CompareClearPlayback(recording, played), "") << ReRecordHint(recording);
+  EXPECT_GT(played.fightsMet, 0);
+  EXPECT_EQ(played.fightsBeaten, played.fightsMet) << "fights left to their time limit";
+  EXPECT_EQ(played.result.bossBeatenInTime, 3) << "the boss group's verdict";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clears, RecordedClear, ::testing::ValuesIn(RecordedClearNames()),
