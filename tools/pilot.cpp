@@ -26,6 +26,7 @@
 #include "frontend/skill_screen.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "stages/stage4/stage4.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ constexpr double BOSS_PREFERENCE = 300;  // view pixels a boss's mark counts nea
 constexpr int BOSS_SLASH_PERIOD = 40;  // stage frames between two flits through a boss's slash-only mark
 constexpr double SLASH_LANDING_REACH = 330;  // view x a flit through a boss's mark may land left of
 constexpr int SIDE_SHOTS_DOWN_LEVEL = 3;  // the shot power from which side shots fan down steeply
+constexpr double STAGE4_SLASH_MARGIN = 10;  // pixels of a slash's band kept inside stage 4's weak point
+constexpr double STAGE4_SLASH_START_PULL = 4;  // the place a slash through it starts from is leaned toward this much harder
+constexpr int STAGE4_SLASH_GAUGE_MARGIN = 400;  // gauge kept back by a slash through it
+constexpr double STAGE4_START_FLIT_MIN = 120;  // view pixels from that start a flit there is worth it
 constexpr double SIDE_SHOT_REACH = 110;  // view pixels up and left of a covered mark they reach it from
 constexpr double SLASH_LANDING_ROOM = 24;  // pixels a flit through a boss's mark lands clear of every threat
 constexpr double LONGEST_AIM = 400;    // view pixels the cursor is moved at most (90 aim frames)
@@ -594,7 +599,12 @@ struct Pilot {
     // through it.
     double startX = 0, startY = 0;
     const Mark* covered = BossSlashMark();
-    if ((target == nullptr || !target->boss) && covered != nullptr && mainShotLevel >= SIDE_SHOTS_DOWN_LEVEL) {
+    double pull = 1;  // how strongly the place is leaned toward
+    if ((target == nullptr || !target->boss) && covered != nullptr && SlashesFirst(*covered) &&
+        BossSlashStart(startX, startY)) {
+      goalX = startX, goalY = startY;
+      pull = STAGE4_SLASH_START_PULL;
+    } else if ((target == nullptr || !target->boss) && covered != nullptr && mainShotLevel >= SIDE_SHOTS_DOWN_LEVEL) {
       goalX = std::clamp(covered->x - SIDE_SHOT_REACH, LeftmostShip(), FLIT_LANDING_RIGHT);
       goalY = std::clamp(covered->y - SIDE_SHOT_REACH, -176.0, 176.0);
     } else if ((target == nullptr || !target->boss) && BossSlashStart(startX, startY)) {
@@ -610,7 +620,7 @@ struct Pilot {
         for (int dx = -1; dx <= 1; ++dx) {
           const Outcome o = Follow(dx, dy, STEPS[k], camDX, camDY);
           const double score = o.hitAt * 1000.0 + std::min(o.clearance, 48.0) * 6 -
-                               0.05 * std::abs(o.endX - goalX) - 0.15 * std::abs(o.endY - goalY) -
+                               pull * (0.05 * std::abs(o.endX - goalX) + 0.15 * std::abs(o.endY - goalY)) -
                                (dx != 0 || dy != 0 ? 0.5 : 0.0);
           if (score > bestScore) bestScore = score, best = DirectionBits(dx, dy), hitAt = o.hitAt;
         }
@@ -705,9 +715,9 @@ struct Pilot {
 
   // The gauge a flit whose cursor travels this far takes, with the reserve
   // an escape needs.
-  static bool GaugeForAim(double travel) {
+  static bool GaugeForAim(double travel, int reserve = ESCAPE_GAUGE_MARGIN) {
     const double frames = travel / CURSOR_STEP + 4;
-    return player.flitGauge > FLIT_AIM_MIN + player.aimDrainStep + FLIT_AIM_DRAIN * frames + ESCAPE_GAUGE_MARGIN;
+    return player.flitGauge > FLIT_AIM_MIN + player.aimDrainStep + FLIT_AIM_DRAIN * frames + reserve;
   }
 
   bool ClearOfThreats(double x, double y, double room) const {
@@ -736,15 +746,33 @@ struct Pilot {
     return landings;
   }
 
+  // Stage 4's mid-boss keeps its right weak point behind its own body, where
+  // the shots spend themselves: that one is cut by slashes first, the ship
+  // waiting where a slash through it lands clear (not in the side shots' lane).
+  static bool SlashesFirst(const Mark& mark) {
+    return stageNumber == 4 && mark.partKind == STAGE4_PART_MIDBOSS_WEAK_POINT;
+  }
+
+  // How far from a mark's centre a slash through it may pass: a little
+  // inside the circle, or for stage 4's weak point anywhere its band (the
+  // slash's half width about the line) still overlaps the circle.
+  static double SlashGapAllowed(const Mark& mark) {
+    if (!SlashesFirst(mark)) return mark.r * 0.6;
+    const int heavy = slashLevel > 3 ? 1 : 0, level = std::max(1, slashLevel - 3 * heavy);
+    const int halfWidth = (9 * level + (heavy ? 34 : 7)) / 2;
+    return mark.r + halfWidth - STAGE4_SLASH_MARGIN;
+  }
+
   // The nearest landing whose slash from (sx, sy) crosses the mark, within
   // the cursor's reach: -> its travel, or -1 when there is none.
   static double SlashFrom(const Mark& mark, const std::vector<std::pair<double, double>>& landings, double sx,
                           double sy, double& gx, double& gy) {
     double best = -1;
+    const double allowed = SlashGapAllowed(mark);
     for (const auto& [x, y] : landings) {
       const double travel = std::hypot(x - sx, y - sy);
       if (travel < MIN_SLASH_DISTANCE + 8 || travel > LONGEST_AIM || (best >= 0 && travel >= best)) continue;
-      if (SegmentGap(mark.x, mark.y, sx, sy, x, y) > mark.r * 0.6) continue;
+      if (SegmentGap(mark.x, mark.y, sx, sy, x, y) > allowed) continue;
       best = travel, gx = x, gy = y;
     }
     return best;
@@ -756,7 +784,18 @@ struct Pilot {
     const Mark* mark = BossSlashMark();
     if (mark == nullptr) return false;
     const double travel = SlashFrom(*mark, SlashLandings(*mark), player.viewX, player.viewY, gx, gy);
-    return travel >= 0 && GaugeForAim(travel);
+    return travel >= 0 && GaugeForAim(travel, SlashesFirst(*mark) ? STAGE4_SLASH_GAUGE_MARGIN : ESCAPE_GAUGE_MARGIN);
+  }
+
+  // Stage 4's covered weak point, while the ship keeps far from it: with a
+  // full gauge, a flit to where a slash through it starts (the slashes follow
+  // from there).
+  bool Stage4SlashStartGoal(double& gx, double& gy) const {
+    const Mark* mark = BossSlashMark();
+    if (mark == nullptr || !SlashesFirst(*mark) || player.flitGauge < FLIT_GAUGE_FULL) return false;
+    if (!BossSlashStart(gx, gy)) return false;
+    const double travel = std::hypot(gx - player.viewX, gy - player.viewY);
+    return travel > STAGE4_START_FLIT_MIN && travel <= LONGEST_AIM && LandingClear(nullptr, gx, gy);
   }
 
   // Where the ship waits for such a flit: the place nearest to it, clear of
@@ -860,6 +899,10 @@ struct Pilot {
     }
     aimFrames = 0;
     if (frame > 120 && frame - lastFlit >= BOSS_SLASH_PERIOD && BossSlashGoal(flitGoalX, flitGoalY)) {
+      lastFlit = frame;
+      return REPLAY_FLIT;
+    }
+    if (frame > 120 && frame - lastFlit >= BOSS_SLASH_PERIOD && Stage4SlashStartGoal(flitGoalX, flitGoalY)) {
       lastFlit = frame;
       return REPLAY_FLIT;
     }
