@@ -27,6 +27,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "stages/stage4/stage4.h"
+#include "tools/pilot_stage5.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ struct Threat {
   char pool;  // 'b'ullet, 'l' beam, 'e'nemy, 'p'art, 'm'issile
   int32_t kind;
   int pivot = -1;  // turns about this pivot (an index into the pilot's pivots) instead of moving in a line
+  int armPart = -1;  // a stage-5 boss arm piece (its enemyParts index): goes where the arm forecast says
 };
 
 // A centre that threats turn about: it moves (with its change of motion)
@@ -86,6 +88,7 @@ struct Threat {
 // spinChange a frame.
 struct Pivot {
   double x, y, vx, vy, ax, ay, spin, spinChange;
+  bool forecast = false;  // the stage-5 boss's body: moves and turns as its forecast says
 };
 
 // Where a pool slot was seen on the frame before (its motion is the difference).
@@ -221,9 +224,36 @@ struct Stage5Sight {
   double hatchX[ENEMY_POOL_SIZE], hatchY[ENEMY_POOL_SIZE];
   int32_t hatchKind[ENEMY_POOL_SIZE];
 
+  // The boss's body and arms run ahead by their own rules (while a boss fights).
+  std::vector<BossPose> poses;
+  ArmForecast arms;
+
   Stage5Sight() {
     std::fill(std::begin(bossPivot), std::end(bossPivot), -1);
     std::fill(std::begin(hatchKind), std::end(hatchKind), -1);
+  }
+
+  bool Forecasting() const { return !poses.empty(); }
+
+  void BeginFrame() {
+    poses.clear();
+    arms.slotOfPart.clear();
+  }
+
+  // Where a forecast threat is t frames ahead: an arm piece's place moves
+  // as the arm forecast says; a circle of the body turns with the body's
+  // forecast angle about its forecast centre.
+  void ArmAt(const Threat& th, int t, double& x, double& y) const {
+    x = th.x + arms.X(th.armPart, t) - arms.X(th.armPart, 0);
+    y = th.y + arms.Y(th.armPart, t) - arms.Y(th.armPart, 0);
+  }
+  void BodyAt(const Threat& th, int t, double& x, double& y) const {
+    const BossPose& now = poses.front();
+    const BossPose& then = poses[static_cast<size_t>(std::clamp<int>(t, 0, static_cast<int>(poses.size()) - 1))];
+    const double turn = (then.angle - now.angle) * RADIANS_PER_ANGLE_UNIT, cs = std::cos(turn), sn = std::sin(turn);
+    const double dx = th.x - now.x, dy = th.y - now.y;
+    x = then.x + dx * cs - dy * sn;
+    y = then.y + dx * sn + dy * cs;
   }
 
   static bool IsBoss(const Enemy& e) { return e.kind == BOSS_KIND && e.state == 2 && e.inBossGroup != 0; }
@@ -253,6 +283,11 @@ struct Stage5Sight {
     bossPivot[slot] = static_cast<int>(pivots.size());
     pivots.push_back({e.viewX, e.viewY + e.yOffset, moving ? trace.vx : 0, moving ? trace.vy : 0, ax, ay, spin,
                       spinChange});
+    if (poses.empty() && e.yOffset == 0) {
+      poses = ForecastStage5BossBody(e, LOOKAHEAD);
+      ForecastStage5BossArms(e, poses, arms);
+      pivots.back().forecast = true;
+    }
     for (size_t k = from; k < threats.size(); ++k) threats[k].pivot = bossPivot[slot];
   }
 
@@ -269,6 +304,16 @@ struct Stage5Sight {
       return;
     }
     const Pivot centre = pivots[static_cast<size_t>(bossPivot[slot])];
+    if (centre.forecast && arms.Has(index)) {
+      for (size_t k = from; k < threats.size(); ++k) threats[k].armPart = index;
+      turn.kind = -1;
+      return;
+    }
+    if (centre.forecast && p.kind == BOSS_KIND) {  // a plate, gun, core or cannon: fixed on the body
+      for (size_t k = from; k < threats.size(); ++k) threats[k].pivot = bossPivot[slot];
+      turn.kind = -1;
+      return;
+    }
     const double relX = p.viewX - centre.x, relY = p.viewY + p.yOffset - centre.y;
     double spin = centre.spin, spinChange = centre.spinChange;
     // Near the centre the part's own place says little of its turn.
@@ -405,6 +450,14 @@ struct Pilot {
   // Where a threat is thought to be t frames ahead.
   void At(const Threat& th, int t, double& x, double& y) const {
     const double half = 0.5 * t * t;
+    if (th.armPart >= 0) {
+      stage5.ArmAt(th, t, x, y);
+      return;
+    }
+    if (th.pivot >= 0 && pivots[static_cast<size_t>(th.pivot)].forecast) {
+      stage5.BodyAt(th, t, x, y);
+      return;
+    }
     if (th.pivot < 0) {
       x = th.x + th.vx * t + th.ax * half, y = th.y + th.vy * t + th.ay * half;
       return;
@@ -425,6 +478,7 @@ struct Pilot {
     GatherMarks(marks);
     threats.clear();
     pivots.clear();
+    stage5.BeginFrame();
     for (int i = 0; i < ENEMY_BULLET_POOL_SIZE; ++i) {
       const EnemyBullet& b = enemyBullets[i];
       const bool live = b.kind >= 0 && b.state == 2;
@@ -704,8 +758,10 @@ struct Pilot {
   // as the jump starts: the place must stay clear of every threat (as it is
   // followed ahead) for the first frames after the landing too.
   bool LandingStaysClear(double gx, double gy) const {
+    // The boss's arm ends move up to 17 pixels a frame: followed frame by frame.
+    const int every = stage5.Forecasting() ? 1 : 2;
     for (const Threat& th : threats)
-      for (int t = 0; t <= 2 * DANGER_FRAMES; t += 2) {
+      for (int t = 0; t <= 2 * DANGER_FRAMES; t += every) {
         double thX, thY;
         At(th, t, thX, thY);
         if (std::hypot(gx - thX, gy - thY) - th.r - SHIP_RADIUS < 4) return false;
@@ -835,8 +891,8 @@ struct Pilot {
     std::snprintf(text, sizeof text, "ship view (%.0f, %.0f) map (%.0f, %.0f), rock %s;", player.viewX, player.viewY,
                   mx, my, RockAt(mx, my, mx, my, 4) ? "touching" : "clear");
     std::string out = text;
-    std::snprintf(text, sizeof text, " last flit %d frames before, to (%.0f, %.0f);", decidedAt - lastFlit,
-                  flitGoalX, flitGoalY);
+    std::snprintf(text, sizeof text, " last flit %d frames before, to (%.0f, %.0f), gauge %d;", decidedAt - lastFlit,
+                  flitGoalX, flitGoalY, player.flitGauge);
     out += text;
     for (size_t i = 0; i < near.size() && i < 3; ++i) {
       const Threat& th = *near[i].second;
@@ -861,7 +917,8 @@ struct Pilot {
 
   // Where to flit when no move stays clear: the view point that stays
   // furthest from every threat over the next frames, clear of rock.
-  bool EscapeGoal(double& gx, double& gy) const {
+  bool EscapeGoal(double& gx, double& gy, int hitAt) const {
+    if (stage5.Forecasting()) return BossEscapeGoal(gx, gy, hitAt);
     double best = ESCAPE_CLEARANCE;
     bool found = false;
     for (double x = -344; x <= FLIT_LANDING_RIGHT; x += 32)
@@ -879,6 +936,36 @@ struct Pilot {
         if (score > best && ClearOfRock(x, y)) best = score, gx = x, gy = y, found = true;
       }
     return found;
+  }
+
+  // Before stage 5's boss no place stays clear for long: its arms sweep the
+  // whole view within the frames followed. An escape there lands where the
+  // foreseen body, arms and bullets leave the ship longest (and longer than
+  // any move from where it is, hitAt), with the most room on those frames,
+  // anywhere the cursor reaches in the view clear of rock.
+  bool BossEscapeGoal(double& gx, double& gy, int hitAt) const {
+    double best = -1e9;
+    for (double x = -344; x <= 344; x += 24)
+      for (double y = -176; y <= 176; y += 16) {
+        if (!WithinAimReach(x, y)) continue;
+        int clearFor = LOOKAHEAD + 1;
+        double gap = 1e9;
+        for (int t = 0; t <= LOOKAHEAD && clearFor > LOOKAHEAD; ++t)
+          for (const Threat& th : threats) {
+            double thX, thY;
+            At(th, t, thX, thY);
+            const double g = std::hypot(x - thX, y - thY) - th.r - SHIP_RADIUS;
+            if (g < 4) {
+              clearFor = t;
+              break;
+            }
+            gap = std::min(gap, g);
+          }
+        if (clearFor <= std::max(hitAt, DANGER_FRAMES)) continue;
+        const double score = clearFor * 4.0 + std::min(gap, 48.0) - 0.02 * std::hypot(x - player.viewX, y - player.viewY);
+        if (score > best && ClearOfRock(x, y)) best = score, gx = x, gy = y;
+      }
+    return best > -1e9;
   }
 
   // The buttons of the next frame.
@@ -913,8 +1000,11 @@ struct Pilot {
     }
     int hitAt = LOOKAHEAD + 1;
     const int steer = Steer(camDX, camDY, hitAt);
-    if (hitAt <= DANGER_FRAMES && player.flitGauge > FLIT_AIM_MIN + ESCAPE_GAUGE_MARGIN &&
-        EscapeGoal(flitGoalX, flitGoalY)) {
+    // Before stage 5's boss the escape's landing is held within the aim's
+    // reach of the gauge there is: a part-filled gauge still jumps clear.
+    const int escapeGauge = FLIT_AIM_MIN + (stage5.Forecasting() ? FLIT_FIRST_AIM_DRAIN : ESCAPE_GAUGE_MARGIN);
+    if (hitAt <= DANGER_FRAMES && player.flitGauge > escapeGauge &&
+        EscapeGoal(flitGoalX, flitGoalY, hitAt)) {
       lastFlit = frame;
       return REPLAY_FLIT;
     }

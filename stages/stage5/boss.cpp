@@ -158,12 +158,10 @@ void StartSweep(Enemy& e) {
   e.platformPrevY = goalY;
 }
 
-void Sweep(Enemy& e) {
+void Sweep(Enemy& e, bool beamCounting) {
   if (e.counterA == 0) StartSweep(e);
   ++e.counterA;
-  const BossArmLayout arm = GetBossArmLayout(difficulty);
-  const double target = PartPhase(BackPartAt(e, arm.FirstCannonSlot())) > 0 ? e.auxC / 4 : e.auxC;
-  Spin(e, 0.05, target);
+  Spin(e, 0.05, beamCounting ? e.auxC / 4 : e.auxC);
   if (e.counterB == 4)
     e.speed = StepToward(e.speed, 0.06, BySkill({6.0, 6.8, 6.8, 7.0, 7.2}));
   else
@@ -174,7 +172,7 @@ void Sweep(Enemy& e) {
   if (++e.counterB > 4) e.counterB = 0;
 }
 
-void StepBossPhase(Enemy& e) {
+void StepBossPhase(Enemy& e, bool beamCounting) {
   switch (e.phase) {
     case ENTERING:
       Spin(e, 0, e.auxB);
@@ -196,7 +194,7 @@ void StepBossPhase(Enemy& e) {
       Spin(e, 0.1, 0);
       break;
     case SWEEP_RIGHT:
-    case SWEEP_LEFT: Sweep(e); break;
+    case SWEEP_LEFT: Sweep(e, beamCounting); break;
     case BOSS_PHASE_TIME_OUT:
       Spin(e, 0.5, 0);
       e.speed = StepToward(e.speed, 1.6, 0);
@@ -207,7 +205,6 @@ void StepBossPhase(Enemy& e) {
       break;
     case BOSS_PHASE_LEAVING:
       e.speed = StepToward(e.speed, 0.4, BySkill({6.0, 7.0, 7.0, 7.5, 8.0}));
-      if (FreeEnemyIfAllOffView(e) == 1) MarkBossFinished();
       e.heading = TurnAngleToward(256, e.heading, 6);
       Spin(e, 0.5, -8);
       break;
@@ -253,14 +250,12 @@ void UpdateTipsAndCore(Enemy& e, int32_t& hpSum, int32_t& maxSum) {
 
 void RunBoss(Enemy& e) {
   int32_t hpSum = e.hp, maxSum = e.maxHp;
-  if (e.timeLimit > 0) --e.timeLimit;
-  else if (e.phase < BOSS_PHASE_TIME_OUT) e.phase = BOSS_PHASE_TIME_OUT;
-  int d = WrapAngleShort(TruncateToInt(e.heading));
-  e.viewX += cosTable[d] * e.speed;
-  e.viewY += sinTable[d] * e.speed;
+  CountDownAndMoveStage5Boss(e);
   MapFromView(e);
   UpdateTipsAndCore(e, hpSum, maxSum);
-  StepBossPhase(e);
+  const bool leaving = e.phase == BOSS_PHASE_LEAVING;
+  StepStage5BossPhase(e, Stage5BossBeamCounts(e));
+  if (leaving && FreeEnemyIfAllOffView(e) == 1) MarkBossFinished();
   if (e.state == 2) AddBossGauge(hpSum, maxSum);
 }
 
@@ -452,6 +447,20 @@ void BreakArmPiece(EnemyPart& p) {
 }
 
 }  // namespace
+
+void CountDownAndMoveStage5Boss(Enemy& e) {
+  if (e.timeLimit > 0) --e.timeLimit;
+  else if (e.phase < BOSS_PHASE_TIME_OUT) e.phase = BOSS_PHASE_TIME_OUT;
+  int d = WrapAngleShort(TruncateToInt(e.heading));
+  e.viewX += cosTable[d] * e.speed;
+  e.viewY += sinTable[d] * e.speed;
+}
+
+bool Stage5BossBeamCounts(const Enemy& e) {
+  return PartPhase(BackPartAt(e, GetBossArmLayout(difficulty).FirstCannonSlot())) > 0;
+}
+
+void StepStage5BossPhase(Enemy& e, bool beamCounting) { StepBossPhase(e, beamCounting); }
 
 BossArmLayout GetBossArmLayout(int16_t onDifficulty) {
   BossArmLayout arm;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/records.h"
+
 struct BossArmLayout {
   int links = 6;  // links after each root: 6 below HARD, 10 from HARD on
   int tips = 3;   // claw tips per arm
@@ -15,3 +17,14 @@ struct BossArmLayout {
 };
 
 BossArmLayout GetBossArmLayout(int16_t onDifficulty);
+
+// The body's own motion on a frame of the boss, in two steps that the boss
+// runs before and after its claw tips and core (and that the stage pilot
+// runs ahead on a copy of the body, as they touch nothing else): the time
+// limit and the move along the heading; then the phase's step of speed,
+// heading and spin. A leaving body is freed by the boss once off view,
+// after the second step. beamCounting: the first beam cannon's count runs,
+// and a sweep's spin eases toward a quarter of its target.
+void CountDownAndMoveStage5Boss(Enemy& e);
+void StepStage5BossPhase(Enemy& e, bool beamCounting);
+bool Stage5BossBeamCounts(const Enemy& e);
