@@ -66,9 +66,13 @@ TEST_P(RecordedJourney, PlaysFromTheReplayScreenAsRecordedThroughTheStaffRoll) {
   fs::copy_file(GAMES / (name + ".rpy"), replay);
 
   std::map<int, int> pointsEarned;  // upgradePointsEarned once the stage was cleared
+  std::map<int, int> inTime;        // bossBeatenInTime then
   EndingSeen ending;
   const GamePlayback played = PlayFromReplayScreen([&] {
-    if (stageCleared == 1 && stageNumber < ENDING_STAGE) pointsEarned[stageNumber] = upgradePointsEarned;
+    if (stageCleared == 1 && stageNumber < ENDING_STAGE) {
+      pointsEarned[stageNumber] = upgradePointsEarned;
+      inTime[stageNumber] = bossBeatenInTime;
+    }
     if (stageNumber == ENDING_STAGE) ending.Note();
   });
   EXPECT_EQ(played.stuck, "");
@@ -80,11 +84,15 @@ TEST_P(RecordedJourney, PlaysFromTheReplayScreenAsRecordedThroughTheStaffRoll) {
   EXPECT_TRUE(played.gameEndMenuSeen);
   EXPECT_TRUE(played.titleAgain) << "the title did not come back after the GAME END menu";
 
-  // Every stage was cleared; the airship gave its points only when it was
-  // beaten in time, and freed the escort only when its core died before the
-  // arm swung.
-  for (int stage = 1; stage <= PLAYING_STAGE_COUNT; ++stage)
+  // Every stage was cleared, its boss group beaten by the ship's shots
+  // before its time limit; only the bad game leaves the airship to its
+  // limit. The airship gave its points only when it was beaten in time, and
+  // freed the escort only when its core died before the arm swung.
+  for (int stage = 1; stage <= PLAYING_STAGE_COUNT; ++stage) {
     EXPECT_TRUE(pointsEarned.count(stage) == 1) << "stage " << stage << " was not cleared";
+    const bool leftOnPurpose = stage == 6 && !game.escortFreed;
+    EXPECT_EQ(inTime[stage], leftOnPurpose ? 0 : BOSSES_IN_TIME_POINTS) << "stage " << stage << "'s boss group";
+  }
   EXPECT_EQ(pointsEarned[6], game.escortFreed ? BOSSES_IN_TIME_POINTS : 0) << "points for the stage-6 airship";
   ExpectTheEnding(ending, game.escortFreed);
 }
