@@ -8,12 +8,15 @@
 // the recorded game computed on every stage frame. Run by hand when a change
 // to play is meant (see the README's Test section):
 //
-//   record_games <run folder> <games folder> [--seconds S] [--rehash] [--resume] [--verbose]
-//                [--keep-start FILE] [--start FILE] [good|bad...]
+//   record_games <run folder> <games folder> [--seconds S] [--rehash] [--resume [--from STAGE]]
+//                [--verbose] [--keep-time-overs] [--keep-start FILE] [--start FILE] [good|bad...]
 //
 // The stages before the airship's are flown once for both games; from there
-// one process per ending goes on, side by side. Another stage's boss group
-// left at its time limit is kept at once (a whole game may leave one).
+// one process per ending goes on, side by side. A mid-boss or boss the pilot
+// leaves to its time limit is flown again other ways from before it came in,
+// and kept only after many tries (the bad game's airship is left to its
+// limit on purpose); --keep-time-overs keeps every one at once (a quicker
+// recording, whose fights may then be left to their limits).
 // --seconds bounds the pilot's time on one stage (30 minutes by default);
 // --rehash keeps the replay and only plays it again for its states file.
 // --keep-start writes the stages flown for both endings to FILE after each
@@ -23,7 +26,8 @@
 // file and keeps its stages before the first stage the game now computes
 // otherwise; the pilot flies from there (when that stage comes before the
 // airship's, the stages up to the airship's are flown once for both, from
-// the good game's kept stages). A
+// the good game's kept stages); with --from the pilot flies from STAGE at the
+// latest, the old stages before it kept. A
 // game the pilot cannot make leaves the old files alone and makes the tool
 // fail.
 #include <sys/wait.h>
@@ -64,6 +68,8 @@ struct Options {
   bool rehash = false;
   bool resume = false;
   bool verbose = false;
+  bool keepTimeOvers = false;
+  int from = PLAYING_STAGE_COUNT + 1;  // --resume: the first stage flown at the latest
   fs::path keepStart, start;  // the stages flown for both endings, written or read
   std::vector<bool> endings;  // true: the good one
 };
@@ -78,6 +84,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.rehash = true;
     } else if (a == "--resume") {
       o.resume = true;
+    } else if (a == "--from" && i + 1 < argc) {
+      o.from = std::atoi(argv[++i]);
+      if (o.from < 1 || o.from > PLAYING_STAGE_COUNT) return false;
+    } else if (a == "--keep-time-overs") {
+      o.keepTimeOvers = true;
     } else if ((a == "--keep-start" || a == "--start") && i + 1 < argc) {
       (a == "--start" ? o.start : o.keepStart) = fs::absolute(argv[++i]);
     } else if (a == "--verbose") {
@@ -96,7 +107,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   }
   if (o.endings.empty()) o.endings = {true, false};
   const bool startGiven = !o.start.empty();
-  return !o.gamesFolder.empty() && !(o.resume && (o.rehash || startGiven));
+  const bool fromGiven = o.from <= PLAYING_STAGE_COUNT;
+  return !o.gamesFolder.empty() && !(o.resume && (o.rehash || startGiven)) && (o.resume || !fromGiven);
 }
 
 
@@ -179,7 +191,9 @@ std::string FlyStages(const Options& o, bool good, int first, int last, GameSoFa
       watch = GameWatch{};
       return PlayThroughTitle(route, game, hook, &watch);
     };
-    flight.keepTimeOver = stage != AIRSHIP_STAGE || !good;
+    // The bad game's airship leaves at its limit on purpose; any other fight
+    // left to its limit is flown again other ways unless asked otherwise.
+    flight.keepTimeOver = o.keepTimeOvers || (stage == AIRSHIP_STAGE && !good);
     bool released = false;
     if (good && stage == AIRSHIP_STAGE) {
       // The core must die before the arm swings: the pilot aims at it alone.
@@ -213,8 +227,9 @@ std::string FlyStages(const Options& o, bool good, int first, int last, GameSoFa
     game.replay = r.replay;
     game.stages.push_back({stage, watch.firstElement[at], watch.endElement[at]});
     char line[200];
-    std::snprintf(line, sizeof line, "  stage %d: %6d frames %4d tries %2d lives lost %d/%d bosses %-7s %9d pts rank %d +%d %6.0f s",
-                  stage, t.stageFrames, r.tries, t.livesLost, t.bossesDestroyed, t.bossFights,
+    std::snprintf(line, sizeof line,
+                  "  stage %d: %6d frames %4d tries %2d lives lost %d/%d fights beaten %-7s %9d pts rank %d +%d %6.0f s",
+                  stage, t.stageFrames, r.tries, t.livesLost, t.fightsBeaten, t.fightsMet,
                   t.bossBeatenInTime != 0 ? "in time" : "TIMEOUT", t.score, t.resultRank, t.upgradePointsEarned,
                   spent.count());
     table += std::string(line) + "\n";
@@ -309,7 +324,8 @@ std::string Record(const Options& o, bool good, GameSoFar game, std::string tabl
 // were recorded: its replay played again from the REPLAY screen against its
 // states file. -> "" with the stages before the first that differs in
 // `kept` (and that stage in `first`; past the last stage when none differs),
-// or why the old game cannot be resumed.
+// or why the old game cannot be resumed. With --from, no stage from that
+// one on is kept.
 std::string KeptStages(const Options& o, bool good, GameSoFar& kept, int& first) {
   const std::string name = GameName(good);
   const std::string replay = ReadFileBytes((o.gamesFolder / (name + ".rpy")).string());
@@ -343,6 +359,7 @@ std::string KeptStages(const Options& o, bool good, GameSoFar& kept, int& first)
   first = PLAYING_STAGE_COUNT + 1;
   if (same < stageOfFrame.size()) first = stageOfFrame[same];
   else if (same < recorded.size() && !stageOfFrame.empty()) first = stageOfFrame.back();
+  first = std::min(first, o.from);
   kept.replay.clear();
   kept.stages.clear();
   for (const GameSoFar::StageSpan& s : spans) {
@@ -369,9 +386,9 @@ int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: record_games <run folder> <games folder> [--seconds S] [--rehash] [--resume] [--verbose]\n"
-                 "                    [--keep-start FILE] [--start FILE] [good|bad...]\n"
-                 "       (--resume goes with neither --rehash nor --start)\n");
+                 "usage: record_games <run folder> <games folder> [--seconds S] [--rehash] [--resume [--from STAGE]]\n"
+                 "                    [--verbose] [--keep-time-overs] [--keep-start FILE] [--start FILE] [good|bad...]\n"
+                 "       (--resume goes with neither --rehash nor --start; --from only with --resume)\n");
     return 2;
   }
   if (!fs::is_directory(o.runFolder / "data")) {

@@ -8,13 +8,17 @@
 // its state compared with the recorded game's after every stage frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/records.h"
 #include "integration/ending_seen.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
@@ -27,6 +31,32 @@ namespace {
 const fs::path GAMES = fs::path(FLIT_SOURCE_DIR) / "tests/data/games";
 
 constexpr int BOSSES_IN_TIME_POINTS = 3;
+constexpr int FIGHT_TIME_LIMIT_MIN = 1800;  // a mid-boss's or boss's time limit is no shorter
+
+// Counts per stage the mid-bosses and bosses whose time limit ran out while
+// they still fought: each enemy slot's limit followed from frame to frame.
+struct FightTimeOuts {
+  std::map<int, int> perStage;
+  int32_t kind[ENEMY_POOL_SIZE], left[ENEMY_POOL_SIZE], first[ENEMY_POOL_SIZE];
+
+  FightTimeOuts() {
+    std::fill(std::begin(kind), std::end(kind), -1);
+    std::fill(std::begin(left), std::end(left), 0);
+    std::fill(std::begin(first), std::end(first), 0);
+  }
+
+  void Note() {
+    for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
+      const Enemy& e = enemies[i];
+      const bool same = e.kind >= 0 && e.kind == kind[i];
+      if (same && left[i] > 0 && e.timeLimit <= 0 && e.state == 2 && first[i] >= FIGHT_TIME_LIMIT_MIN)
+        perStage[stageNumber] += 1;
+      if (!same || left[i] <= 0) first[i] = e.timeLimit;
+      kind[i] = e.kind;
+      left[i] = e.timeLimit;
+    }
+  }
+};
 
 // The games kept: "easy_good.rpy" frees the escort, "easy_bad.rpy" does not,
 // each with its ".states" beside it.
@@ -51,7 +81,7 @@ std::string ReRecordHint() {
 
 class RecordedJourney : public ::testing::TestWithParam<WholeGame> {};
 
-TEST_P(RecordedJourney, PlaysFromTheReplayScreenAsRecordedThroughTheStaffRoll) {
+TEST_P(RecordedJourney, PlaysFromTheReplayScreenAsRecordedThroughTheStaffRollBeatingItsFightsInTime) {
   const WholeGame game = GetParam();
   const std::string& name = game.name;
   std::vector<uint64_t> recorded;
@@ -66,9 +96,15 @@ TEST_P(RecordedJourney, PlaysFromTheReplayScreenAsRecordedThroughTheStaffRoll) {
   fs::copy_file(GAMES / (name + ".rpy"), replay);
 
   std::map<int, int> pointsEarned;  // upgradePointsEarned once the stage was cleared
+  std::map<int, int> inTime;        // bossBeatenInTime then
+  FightTimeOuts timeOuts;
   EndingSeen ending;
   const GamePlayback played = PlayFromReplayScreen([&] {
-    if (stageCleared == 1 && stageNumber < ENDING_STAGE) pointsEarned[stageNumber] = upgradePointsEarned;
+    if (stageNumber <= PLAYING_STAGE_COUNT) timeOuts.Note();
+    if (stageCleared == 1 && stageNumber < ENDING_STAGE) {
+      pointsEarned[stageNumber] = upgradePointsEarned;
+      inTime[stageNumber] = bossBeatenInTime;
+    }
     if (stageNumber == ENDING_STAGE) ending.Note();
   });
   EXPECT_EQ(played.stuck, "");
@@ -80,11 +116,18 @@ TEST_P(RecordedJourney, PlaysFromTheReplayScreenAsRecordedThroughTheStaffRoll) {
   EXPECT_TRUE(played.gameEndMenuSeen);
   EXPECT_TRUE(played.titleAgain) << "the title did not come back after the GAME END menu";
 
-  // Every stage was cleared; the airship gave its points only when it was
-  // beaten in time, and freed the escort only when its core died before the
-  // arm swung.
-  for (int stage = 1; stage <= PLAYING_STAGE_COUNT; ++stage)
+  // Every stage was cleared, each of its mid-bosses and bosses beaten by
+  // the ship's shots before its time limit; only the bad game leaves the
+  // airship to its limit. The airship gave its points only when it was beaten in time, and
+  // freed the escort only when its core died before the arm swung.
+  for (int stage = 1; stage <= PLAYING_STAGE_COUNT; ++stage) {
     EXPECT_TRUE(pointsEarned.count(stage) == 1) << "stage " << stage << " was not cleared";
+    const bool leftOnPurpose = stage == 6 && !game.escortFreed;
+    EXPECT_EQ(inTime[stage], leftOnPurpose ? 0 : BOSSES_IN_TIME_POINTS) << "stage " << stage << "'s boss group";
+    if (!leftOnPurpose) {
+      EXPECT_EQ(timeOuts.perStage[stage], 0) << "fights left to their time limit in stage " << stage;
+    }
+  }
   EXPECT_EQ(pointsEarned[6], game.escortFreed ? BOSSES_IN_TIME_POINTS : 0) << "points for the stage-6 airship";
   ExpectTheEnding(ending, game.escortFreed);
 }
