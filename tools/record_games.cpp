@@ -422,8 +422,8 @@ int main(int argc, char** argv) {
       common = kept[0];
       while (!common.stages.empty() && common.stages.back().stage >= firstChanged) common.stages.pop_back();
       std::fill(firstFlown.begin(), firstFlown.end(), AIRSHIP_STAGE);
+      table = KeptLines(common);
     }
-    if (firstChanged < AIRSHIP_STAGE) table = KeptLines(common);
   }
   if (!o.rehash && (!o.resume || firstChanged < AIRSHIP_STAGE)) {
     const fs::path scratch = EnterScratch(o);

@@ -172,7 +172,9 @@ void Sweep(Enemy& e, bool beamCounting) {
   if (++e.counterB > 4) e.counterB = 0;
 }
 
-void StepBossPhase(Enemy& e, bool beamCounting) {
+}  // namespace
+
+void StepStage5BossPhase(Enemy& e, bool beamCounting) {
   switch (e.phase) {
     case ENTERING:
       Spin(e, 0, e.auxB);
@@ -211,6 +213,8 @@ void StepBossPhase(Enemy& e, bool beamCounting) {
     default: break;
   }
 }
+
+namespace {
 
 // Lost tips, the gauge sums and the opening of the tips and the core.
 void UpdateTipsAndCore(Enemy& e, int32_t& hpSum, int32_t& maxSum) {
@@ -460,7 +464,6 @@ bool Stage5BossBeamCounts(const Enemy& e) {
   return PartPhase(BackPartAt(e, GetBossArmLayout(difficulty).FirstCannonSlot())) > 0;
 }
 
-void StepStage5BossPhase(Enemy& e, bool beamCounting) { StepBossPhase(e, beamCounting); }
 
 BossArmLayout GetBossArmLayout(int16_t onDifficulty) {
   BossArmLayout arm;
