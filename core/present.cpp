@@ -78,12 +78,16 @@ int EndFrame() {
   frameDrawn = 0;
   ClearDrawTarget();
   // Pace from the end of the previous wait: a slow frame is not made up, the
-  // game slows down instead. The wait sleeps until shortly before the
-  // deadline (the OS may wake us late) and spins only the rest.
+  // game slows down instead. The wait sleeps until its last millisecond (the
+  // OS may wake us a little late) and naps through that one.
   int elapsed;
   while ((elapsed = GetMilliseconds() - lastFrameTime) < framePeriodMs) {
     const int left = framePeriodMs - elapsed;
-    if (left > FRAME_SPIN_MS) SleepMilliseconds(left - FRAME_SPIN_MS);
+    if (left > 1) {
+      SleepMilliseconds(left - 1);
+    } else {
+      SleepMicroseconds(FRAME_NAP_US);
+    }
   }
   lastFrameTime = GetMilliseconds();
   BeginWorkScreenFrame();

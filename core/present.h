@@ -8,7 +8,10 @@ constexpr int WORK_SCREEN_WIDTH = 768;
 constexpr int WORK_SCREEN_HEIGHT = 432;
 constexpr int PLAYFIELD_HEIGHT = 384;
 constexpr int16_t FRAME_PERIOD_MS = 17;
-constexpr int FRAME_SPIN_MS = 2;  // the last part of a frame's wait, spun rather than slept
+// A frame's wait sleeps whole milliseconds until its last one, which passes
+// in naps of this many microseconds, so that the frame starts within one nap
+// of the deadline without spinning.
+constexpr int FRAME_NAP_US = 200;
 constexpr int FAST_FORWARD_PHASES = 8;  // a fast-forwarded replay presents one frame in eight
 
 extern int workScreen;          // draw target of every frame

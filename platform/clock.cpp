@@ -1,7 +1,9 @@
 // The millisecond clock (real or virtual) and local date and time.
 #include "platform/clock.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "platform/backend_state.h"
 
@@ -33,6 +35,11 @@ void SleepMilliseconds(int ms) {
     return;
   }
   SDL_Delay(static_cast<Uint32>(ms));
+}
+
+void SleepMicroseconds(int us) {
+  if (us <= 0 || headless.selected) return;
+  std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
 long long GetHeadlessSleepRequests() { return headlessSleepRequests; }

@@ -21,6 +21,10 @@ int GetMilliseconds();
 // returns at once, the virtual clock untouched (a run never really waits),
 // and only adds ms to the tally GetHeadlessSleepRequests reports.
 void SleepMilliseconds(int ms);
+// The same for a fraction of a millisecond: the short naps with which a
+// frame's wait passes its last millisecond. Headless: returns at once and
+// adds nothing to the tally.
+void SleepMicroseconds(int us);
 // The total of the sleeps asked for in headless mode since the process began.
 long long GetHeadlessSleepRequests();
 

@@ -51,6 +51,9 @@ Blenders ChooseBlenders(const PixelBlend& b) {
 // Nothing changes the target: blending at strength 0.
 bool DrawsNothing(const PixelBlend& b) { return b.mode != PixelMode::COPY && b.alpha == 0; }
 
+// The source's pixels land as they are: copied, untinted.
+bool PlainCopy(const PixelBlend& b) { return b.mode == PixelMode::COPY && b.r == 255 && b.g == 255 && b.b == 255; }
+
 // A blending draw leaves the target as it is where the source is fully
 // transparent, so it may keep to the rows' visible spans.
 bool UsesSpans(const PixelSource& s, const PixelBlend& b) {
@@ -153,6 +156,14 @@ class FilteredRows {
     const int64_t top = std::clamp<int64_t>(y, 0, s.height - 1), bottom = std::clamp<int64_t>(y + 1, 0, s.height - 1);
     const Uint32* a = Row(s, w, top, bottom);
     const Uint32* c = Row(s, w, bottom, top);
+    if (PlainCopy(b)) {  // mixed straight into the target (the whole present)
+      if (fy == 0) {
+        std::memcpy(dst, a, static_cast<size_t>(n) * sizeof(Uint32));
+      } else {
+        mix_(a, c, fy, n, dst);
+      }
+      return;
+    }
     Uint32 buffer[CHUNK];
     for (int i = 0; i < n; i += CHUNK) {
       const int k = std::min(n - i, CHUNK);
@@ -374,7 +385,7 @@ void FillRectNow(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, c
   SDL_Rect area = Bounds(canvas), r;
   if (!SDL_IntersectRect(&area, &box, &r)) return;
   const Uint32 pixel = color | 0xFF000000u;
-  const bool copy = blend.mode == PixelMode::COPY && blend.r == 255 && blend.g == 255 && blend.b == 255;
+  const bool copy = PlainCopy(blend);
   Uint32 row[CHUNK];
   std::fill(row, row + CHUNK, pixel);
   const RowBlender blender = ChooseBlenders(blend).row;
@@ -397,7 +408,7 @@ void BlitNow(const PixelCanvas& canvas, const PixelSource& source, int x, int y,
   const SDL_Rect box{x, y, source.width, source.height};
   if (!SDL_IntersectRect(&area, &box, &r)) return;
   const RowBlender blender = ChooseBlenders(blend).row;
-  const bool plainCopy = blend.mode == PixelMode::COPY && blend.r == 255 && blend.g == 255 && blend.b == 255;
+  const bool plainCopy = PlainCopy(blend);
   const bool spans = UsesSpans(source, blend);
   for (int row = r.y; row < r.y + r.h; row++) {
     int lo = r.x, hi = r.x + r.w;

@@ -227,15 +227,27 @@ VECTOR_TARGET inline __m256i Mix16(__m256i x, __m256i y, __m256i w) {
       8);
 }
 
+// Lerp8 with the weights already widened.
+VECTOR_TARGET inline __m256i LerpWidened8(__m256i a, __m256i b, __m256i fLo, __m256i fHi) {
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_packus_epi16(Mix16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fLo),
+                             Mix16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fHi));
+}
+
+// Each pixel's weight (0-255 in 32-bit lanes) in the four 16-bit lanes its
+// channels widen to: the low and the high four pixels.
+VECTOR_TARGET inline void WidenWeights(__m256i f, __m256i* lo, __m256i* hi) {
+  const __m256i pair = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+  *lo = _mm256_unpacklo_epi32(pair, pair);
+  *hi = _mm256_unpackhi_epi32(pair, pair);
+}
+
 // a + (b - a) * f / 256 in every channel of eight pixels, f (0-255) per
 // pixel in 32-bit lanes: the plain Lerp in 16-bit lanes.
 VECTOR_TARGET inline __m256i Lerp8(__m256i a, __m256i b, __m256i f) {
-  const __m256i zero = _mm256_setzero_si256();
-  // Each pixel's weight in the four 16-bit lanes its channels widen to.
-  const __m256i pair = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
-  const __m256i fLo = _mm256_unpacklo_epi32(pair, pair), fHi = _mm256_unpackhi_epi32(pair, pair);
-  return _mm256_packus_epi16(Mix16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fLo),
-                             Mix16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fHi));
+  __m256i fLo, fHi;
+  WidenWeights(f, &fLo, &fHi);
+  return LerpWidened8(a, b, fLo, fHi);
 }
 
 // GatherBilinear for a walk along a source row, eight pixels at a time.
@@ -263,36 +275,90 @@ VECTOR_TARGET void GatherBilinearRow8(const PixelSource& s, SourceWalk w, int n,
   GatherBilinear(s, SourceWalk{w.u + w.du * i, w.v, w.du, 0}, n - i, out + i);
 }
 
-// FilterRowAcross eight samples at a time. Stepping at most a pixel, eight
-// samples and their right neighbours lie within nine pixels: two loads and
-// two permutes stand in for the gathers; groups at the row's ends, where
-// the samples are held, take the plain loop. Longer steps are gathered.
+// How FilterRowAcross8 walks a row, worked out once for a walk that every
+// row of a stretch repeats: per group of eight samples, where its source
+// pixels start, each sample's left and right pixel among the sixteen from
+// there, and its weights as Lerp8 widens them.
+struct AcrossPlan {
+  static constexpr int MAX_GROUPS = 4096 / 8;
+  int64_t u = 0, du = 0;
+  int n = -1, width = -1;
+  bool near = false;  // every group's pixels lie within nine: one register each side
+  struct Group {
+    __m256i left, right;  // indices 0-15 from first
+    __m256i fLo, fHi;
+  };
+  int first[MAX_GROUPS];  // -1: the group is held at an end, the plain loop takes it
+  Group groups[MAX_GROUPS];
+};
+
+// Sixteen pixels, lo and hi, looked up by indices 0-15.
+VECTOR_TARGET inline __m256i Lookup16(__m256i lo, __m256i hi, __m256i index) {
+  const __m256i upper = _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7));
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, index), _mm256_permutevar8x32_epi32(hi, index), upper);
+}
+
+VECTOR_TARGET void MakeAcrossPlan(AcrossPlan& plan, int width, int64_t u, int64_t du, int n) {
+  const int half = 1 << (FIXED_SHIFT - 1);
+  plan.u = u;
+  plan.du = du;
+  plan.n = n;
+  plan.width = width;
+  plan.near = du <= (1 << FIXED_SHIFT);
+  const int reach = plan.near ? 9 : 16;
+  for (int g = 0; g * 8 + 8 <= n; g++) {
+    int x[8], fx[8];
+    for (int k = 0; k < 8; k++) {
+      const int64_t p = u + du * (g * 8 + k) - half;
+      x[k] = static_cast<int>(p >> FIXED_SHIFT);
+      fx[k] = static_cast<int>(p >> (FIXED_SHIFT - 8)) & 255;
+    }
+    const int first = x[0];
+    plan.first[g] = first < 0 || first + reach > width ? -1 : first;
+    const __m256i xs = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)), _mm256_set1_epi32(first));
+    AcrossPlan::Group& group = plan.groups[g];
+    WidenWeights(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fx)), &group.fLo, &group.fHi);
+    // Near: the right pixels come from a register loaded one pixel on, at the same index.
+    group.left = xs;
+    group.right = plan.near ? xs : _mm256_add_epi32(xs, _mm256_set1_epi32(1));
+  }
+}
+
+// FilterRowAcross eight samples at a time. Stepping less than two pixels,
+// eight samples and their right neighbours lie within sixteen pixels (nine
+// for at most one): loads and permutes stand in for the gathers, as the walk's
+// plan lays them out; groups at the row's ends, where the samples are held,
+// take the plain loop. Longer steps are gathered.
 VECTOR_TARGET void FilterRowAcross8(const Uint32* row, int width, int64_t u, int64_t du, int n,
                                     Uint32* __restrict out) {
   const int half = 1 << (FIXED_SHIFT - 1);
   const int* pixels = reinterpret_cast<const int*>(row);
   int i = 0;
-  if (du > 0 && du <= (1 << FIXED_SHIFT)) {
-    const int step = static_cast<int>(du);
-    __m256i ps = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u) - half),
-                                  _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    const __m256i step8 = _mm256_set1_epi32(step * 8);
-    for (; i + 8 <= n; i += 8, ps = _mm256_add_epi32(ps, step8)) {
-      const __m256i x = _mm256_srai_epi32(ps, FIXED_SHIFT);
-      const int first = _mm256_cvtsi256_si32(x);
-      if (first < 0 || first + 9 > width) {
+  if (du > 0 && du < (2 << FIXED_SHIFT) && n <= AcrossPlan::MAX_GROUPS * 8) {
+    static thread_local AcrossPlan plan;
+    if (plan.u != u || plan.du != du || plan.n != n || plan.width != width) MakeAcrossPlan(plan, width, u, du, n);
+    for (int g = 0; i + 8 <= n; i += 8, g++) {
+      const int first = plan.first[g];
+      if (first < 0) {
         FilterRowAcross(row, width, u + du * i, du, 8, out + i);
         continue;
       }
-      const __m256i order = _mm256_sub_epi32(x, _mm256_set1_epi32(first));
-      const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(ps, FIXED_SHIFT - 8), _mm256_set1_epi32(255));
-      const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first));
-      const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first + 1));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                          Lerp8(_mm256_permutevar8x32_epi32(left, order), _mm256_permutevar8x32_epi32(right, order), fx));
+      const AcrossPlan::Group& group = plan.groups[g];
+      __m256i left, right;
+      if (plan.near) {
+        left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first)), group.left);
+        right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first + 1)),
+                                            group.right);
+      } else {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first + 8));
+        left = Lookup16(lo, hi, group.left);
+        right = Lookup16(lo, hi, group.right);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), LerpWidened8(left, right, group.fLo, group.fHi));
     }
   } else {
-    // Longer steps (a shrink) or a mirrored walk: gathered, held at the ends.
+    // Longer steps (a shrink to under half) or a mirrored walk: gathered, held at the ends.
     const int step = static_cast<int>(du);
     __m256i ps = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u) - half),
                                   _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));

@@ -44,10 +44,11 @@ TEST_F(PresentTest, PacingHolds17MsWithoutCatchUp) {
     EXPECT_LE(lastFrameTime - previous, 19);  // the wait ends as soon as 17 ms have passed
     previous = lastFrameTime;
   }
-  // Most of each wait is asked to be slept, not spun: all but its last 2 ms.
-  // A headless run only counts those sleeps (real ones would take 300 ms).
+  // Each wait is slept in whole milliseconds up to its last one (the rest
+  // passes in naps). A headless run only counts those sleeps (real ones would
+  // take 300 ms).
   const long long slept = GetHeadlessSleepRequests() - sleptBefore;
-  EXPECT_GE(slept, 20 * (17 - FRAME_SPIN_MS - 2));
+  EXPECT_GE(slept, 20 * (17 - 1 - 2));
   EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::milliseconds(300));
   // A slow frame (100 ms of work) is not made up by shorter frames later.
   SetHeadlessMilliseconds(previous + 100);

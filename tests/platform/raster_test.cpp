@@ -266,6 +266,48 @@ TEST_F(PlatformRaster, CellsCutAcrossPixelGroupsKeepEveryVisiblePixel) {
   EXPECT_TRUE(SamePixels(whole, drawCells()));
 }
 
+// A picture where every pixel differs from its neighbours in every channel.
+Rgb Noise(int x, int y) {
+  const unsigned h = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u;
+  return {static_cast<Uint8>(h >> 24), static_cast<Uint8>(h >> 16), static_cast<Uint8>(h >> 8)};
+}
+
+// The window's present, a bilinear copy of the work screen onto the back
+// buffer, filters each source row once as its walk lays it out: the pixels
+// must be the general walk's for every scale the window sizes give (shrunk
+// by 1.2, enlarged by 4/3 and 5/3) and for steps near the loops' limits
+// (just under two pixels a step, a pixel a step, just over).
+TEST_F(PlatformRaster, PresentStretchesDrawWhatTheGeneralWalksDraw) {
+  const int screen = LoadImageFile(WriteBmp(scratch + "/screen.bmp", 192, 108, Noise).c_str());
+  ASSERT_GT(screen, 0);
+  struct Size {
+    int w, h;
+  } sizes[] = {{160, 90}, {256, 144}, {320, 180}, {97, 55}, {192, 108}, {191, 107}, {400, 225}};
+  auto present = [&](Size size) {
+    const int target = CreateDrawTarget(400, 240, false);
+    SetDrawTarget(target);
+    SetDrawFilter(FILTER_BILINEAR);
+    DrawImageStretched(0, 7, size.w, 7 + size.h, screen, true);
+    SetDrawFilter(FILTER_NEAREST);
+    std::vector<unsigned int> pixels(400 * 240);
+    EXPECT_EQ(ReadDrawTargetPixels(target, 0, 0, 400, 240, pixels.data()), 0);
+    DeleteHandle(target);
+    return pixels;
+  };
+  for (const Size size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    for (bool vector : {true, false}) {
+      SCOPED_TRACE(vector ? "8-wide loops" : "plain loops");
+      RasterUseVectorLoops(vector);
+      RasterUseShortcuts(false);
+      const std::vector<unsigned int> whole = present(size);
+      RasterUseShortcuts(true);
+      EXPECT_TRUE(SamePixels(whole, present(size)));
+    }
+  }
+  RasterUseVectorLoops(true);
+}
+
 // A heavy draw list drawn in bands on the worker threads gives the pixels one
 // thread draws, for each image: every kind of draw in every blend, text among
 // them, many across the bands' edges, rotated ones cut by the target's top
