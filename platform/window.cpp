@@ -493,8 +493,11 @@ int GetDrawTarget() { return backend.drawTarget; }
 int ClearDrawTarget() {
   if (!backend.started) return -1;
   if (backend.softwareDrawing) {
-    TextureRecord& t = textures[TargetTexture(backend.drawTarget)];
-    RasterFillPixels(t.pixels.data(), t.pixels.size(), OPAQUE_BLACK);
+    // A box over the whole target, whatever the clip: a draw like the others,
+    // so that in bands each band clears its own rows.
+    PixelCanvas canvas = CurrentCanvas();
+    canvas.clip = SDL_Rect{0, 0, canvas.width, canvas.height};
+    RasterFillRect(canvas, canvas.clip, OPAQUE_BLACK, PixelBlend{PixelMode::COPY, 255, 255, 255, 255});
     return 0;
   }
   SDL_SetRenderDrawColor(backend.renderer, 0, 0, 0, 255);

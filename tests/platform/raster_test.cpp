@@ -309,11 +309,12 @@ TEST_F(PlatformRaster, PresentStretchesDrawWhatTheGeneralWalksDraw) {
 }
 
 // A heavy draw list drawn in bands on the worker threads gives the pixels one
-// thread draws, for each image: every kind of draw in every blend, text among
-// them, many across the bands' edges, rotated ones cut by the target's top
-// and by a clip whose top lies inside a band, a crowd of draws in a few rows
-// (where the bands are cut thin), and a target that is drawn into and then
-// drawn onto another (its kept draws must be drawn first).
+// thread draws, for each image: a clear of the whole target among them,
+// every kind of draw in every blend, text among them, many across the bands'
+// edges, rotated ones cut by the target's top and by a clip whose top lies
+// inside a band, a crowd of draws in a few rows (where the bands are cut
+// thin), and a target that is drawn into and then drawn onto another (its
+// kept draws must be drawn first).
 TEST_F(PlatformRaster, BandsDrawThePixelsOneThreadDraws) {
   const std::vector<NamedImage> images = LoadImagesAndCells(scratch);
   auto drawHeavy = [](int image) {
@@ -325,8 +326,13 @@ TEST_F(PlatformRaster, BandsDrawThePixelsOneThreadDraws) {
     DrawImageRotated(20, 20, 1.5, 0.3, image, true);
     SetDrawTarget(target);
     SetBlendMode(BLEND_NONE, 0);
-    DrawRect(0, 0, 320, 200, GetColor(20, 90, 160), true);
+    // A clear is a draw in its turn: what is drawn before it is gone.
     DrawImageStretched(0, 0, 320, 200, image, false);
+    SetClipRect(40, 40, 200, 100);
+    ClearDrawTarget();
+    DrawRect(0, 0, 320, 100, GetColor(20, 90, 160), true);
+    SetClipRect(0, 0, 320, 200);
+    DrawImageStretched(0, 100, 320, 200, image, false);
     for (int clipped = 0; clipped < 2; clipped++) {
       if (clipped == 1) SetClipRect(13, 37, 301, 171);
       for (int mode : {BLEND_ALPHA, BLEND_ADD}) {
