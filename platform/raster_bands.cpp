@@ -37,6 +37,9 @@ constexpr size_t DRAWS_TO_WAKE_AHEAD = 768;
 constexpr auto AWAKE_FOR_JOB = std::chrono::microseconds(1500);
 
 struct KeptDraw {
+  // Made in place and then set, never cleared first: a frame keeps over a
+  // thousand of them.
+  KeptDraw() {}
   RasterDrawCall call;
   int top, bottom;  // the rows it may touch
   int columns;      // the most columns it may touch in one row
@@ -88,14 +91,16 @@ class BandPool {
       Flush();
       return false;
     }
-    KeptDraw k{call, 0, 0, 0, false, 0};
-    if (call.source.pixels != nullptr && call.source.width == 1 && call.source.height == 1) {
-      k.onePixel = true;
-      k.pixel = *call.source.pixels;
-    }
-    if (!RowsOf(call, k.top, k.bottom, k.columns)) return true;
+    int top, bottom, columns;
+    if (!RowsOf(call, top, bottom, columns)) return true;
     if (kept_.size() == DRAWS_TO_WAKE_AHEAD) Wake();
-    kept_.push_back(k);
+    KeptDraw& k = kept_.emplace_back();
+    k.call = call;
+    k.top = top;
+    k.bottom = bottom;
+    k.columns = columns;
+    k.onePixel = call.source.pixels != nullptr && call.source.width == 1 && call.source.height == 1;
+    k.pixel = k.onePixel ? *call.source.pixels : 0;
     return true;
   }
 

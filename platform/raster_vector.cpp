@@ -283,7 +283,7 @@ struct AcrossPlan {
   static constexpr int MAX_GROUPS = 4096 / 8;
   int64_t u = 0, du = 0;
   int n = -1, width = -1;
-  bool near = false;  // every group's pixels lie within nine: one register each side
+  bool narrow = false;  // every group's pixels lie within nine: one register each side
   struct Group {
     __m256i left, right;  // indices 0-15 from first
     __m256i fLo, fHi;
@@ -304,8 +304,8 @@ VECTOR_TARGET void MakeAcrossPlan(AcrossPlan& plan, int width, int64_t u, int64_
   plan.du = du;
   plan.n = n;
   plan.width = width;
-  plan.near = du <= (1 << FIXED_SHIFT);
-  const int reach = plan.near ? 9 : 16;
+  plan.narrow = du <= (1 << FIXED_SHIFT);
+  const int reach = plan.narrow ? 9 : 16;
   for (int g = 0; g * 8 + 8 <= n; g++) {
     int x[8], fx[8];
     for (int k = 0; k < 8; k++) {
@@ -318,9 +318,9 @@ VECTOR_TARGET void MakeAcrossPlan(AcrossPlan& plan, int width, int64_t u, int64_
     const __m256i xs = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)), _mm256_set1_epi32(first));
     AcrossPlan::Group& group = plan.groups[g];
     WidenWeights(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fx)), &group.fLo, &group.fHi);
-    // Near: the right pixels come from a register loaded one pixel on, at the same index.
+    // Narrow: the right pixels come from a register loaded one pixel on, at the same index.
     group.left = xs;
-    group.right = plan.near ? xs : _mm256_add_epi32(xs, _mm256_set1_epi32(1));
+    group.right = plan.narrow ? xs : _mm256_add_epi32(xs, _mm256_set1_epi32(1));
   }
 }
 
@@ -345,7 +345,7 @@ VECTOR_TARGET void FilterRowAcross8(const Uint32* row, int width, int64_t u, int
       }
       const AcrossPlan::Group& group = plan.groups[g];
       __m256i left, right;
-      if (plan.near) {
+      if (plan.narrow) {
         left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first)), group.left);
         right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + first + 1)),
                                             group.right);
@@ -358,7 +358,8 @@ VECTOR_TARGET void FilterRowAcross8(const Uint32* row, int width, int64_t u, int
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), LerpWidened8(left, right, group.fLo, group.fHi));
     }
   } else {
-    // Longer steps (a shrink to under half) or a mirrored walk: gathered, held at the ends.
+    // Steps of two pixels or more (a shrink to half or less) or a mirrored
+    // walk: gathered, held at the ends.
     const int step = static_cast<int>(du);
     __m256i ps = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u) - half),
                                   _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
