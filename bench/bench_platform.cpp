@@ -54,6 +54,6 @@ void BM_PresentWorkScreen(benchmark::State& state) {
   SetScreenMode(640, 480, 32, 60);  // the default again, for whatever runs next
   state.SetItemsProcessed(state.iterations() * width * height);
 }
-BENCHMARK(BM_PresentWorkScreen)->Arg(360)->Arg(720)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentWorkScreen)->Arg(360)->Arg(576)->Arg(720)->Unit(benchmark::kMillisecond);
 
 }  // namespace
