@@ -385,20 +385,19 @@ void FillRectNow(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, c
   SDL_Rect area = Bounds(canvas), r;
   if (!SDL_IntersectRect(&area, &box, &r)) return;
   const Uint32 pixel = color | 0xFF000000u;
-  const bool copy = PlainCopy(blend);
+  if (PlainCopy(blend)) {  // a clear among them
+    const RowFiller vector = VectorRowFiller(), fill = vector ? vector : FillRow;
+    for (int y = r.y; y < r.y + r.h; y++) {
+      fill(canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + r.x, static_cast<size_t>(r.w), pixel);
+    }
+    return;
+  }
   Uint32 row[CHUNK];
   std::fill(row, row + CHUNK, pixel);
   const RowBlender blender = ChooseBlenders(blend).row;
   for (int y = r.y; y < r.y + r.h; y++) {
     Uint32* dst = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.pitch + r.x;
-    for (int x = 0; x < r.w; x += CHUNK) {
-      const int n = std::min(CHUNK, r.w - x);
-      if (copy) {
-        std::memcpy(dst + x, row, static_cast<size_t>(n) * sizeof(Uint32));
-      } else {
-        blender(dst + x, row, n, blend);
-      }
-    }
+    for (int x = 0; x < r.w; x += CHUNK) blender(dst + x, row, std::min(CHUNK, r.w - x), blend);
   }
 }
 
@@ -556,11 +555,8 @@ void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
   RasterFlush();
   // A run judged by its state alone clears its targets every frame too.
   if (skipPixels) return;
-  // Copies of a block of the value: far faster than a store per pixel.
-  Uint32 block[CHUNK];
-  std::fill(block, block + CHUNK, value);
-  for (; count >= CHUNK; count -= CHUNK, pixels += CHUNK) std::memcpy(pixels, block, sizeof block);
-  std::memcpy(pixels, block, count * sizeof(Uint32));
+  const RowFiller vector = VectorRowFiller();
+  (vector ? vector : FillRow)(pixels, count, value);
 }
 
 void RasterExpandBgrRow(const unsigned char* bgr, Uint32* dst, int width, Uint32 keyRgb) {

@@ -197,6 +197,20 @@ using RowExpander = void (*)(const unsigned char*, Uint32*, int, Uint32);
 // The 8-wide expansion of BGR rows; nullptr without the 8-wide loops.
 RowExpander VectorBgrRowExpander();
 
+// Sets n pixels to value: copies of a block of it, far faster than a store
+// per pixel.
+inline void FillRow(Uint32* dst, size_t n, Uint32 value) {
+  constexpr size_t BLOCK = 256;
+  Uint32 block[BLOCK];
+  std::fill(block, block + BLOCK, value);
+  for (; n >= BLOCK; n -= BLOCK, dst += BLOCK) std::memcpy(dst, block, sizeof block);
+  std::memcpy(dst, block, n * sizeof(Uint32));
+}
+using RowFiller = void (*)(Uint32*, size_t, Uint32);
+
+// Its 8-wide form (a store of eight a step); nullptr without the 8-wide loops.
+RowFiller VectorRowFiller();
+
 // Samples n source pixels along a walk into out.
 using Gatherer = void (*)(const PixelSource&, SourceWalk, int, Uint32*);
 

@@ -408,6 +408,13 @@ VECTOR_TARGET void ExpandBgrRow8(const unsigned char* src, Uint32* dst, int widt
   ExpandBgrRow(src, dst + x, width - x, key);
 }
 
+VECTOR_TARGET void FillRow8(Uint32* dst, size_t n, Uint32 value) {
+  const __m256i pixels = _mm256_set1_epi32(static_cast<int>(value));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), pixels);
+  for (; i < n; i++) dst[i] = value;
+}
+
 // The nearest pixels of a walk fetched with a load each, inserted into the
 // group: where a gather is microcoded (some processors run it as a slow
 // sequence of steps), plain loads cost less.
@@ -545,6 +552,8 @@ Gatherer VectorBilinearRowGatherer() {
 
 RowExpander VectorBgrRowExpander() { return vectorLoopsEnabled && ProcessorHasAvx2() ? ExpandBgrRow8 : nullptr; }
 
+RowFiller VectorRowFiller() { return vectorLoopsEnabled && ProcessorHasAvx2() ? FillRow8 : nullptr; }
+
 bool VectorStretchLoops(RowFilter* filter, RowMixer* mixer) {
   if (!vectorLoopsEnabled || !ProcessorHasAvx2()) return false;
   *filter = FilterRowAcross8;
@@ -576,6 +585,7 @@ namespace raster {
 bool ChooseVectorBlenders(const PixelBlend&, Blenders*) { return false; }
 Gatherer VectorBilinearRowGatherer() { return nullptr; }
 RowExpander VectorBgrRowExpander() { return nullptr; }
+RowFiller VectorRowFiller() { return nullptr; }
 bool VectorStretchLoops(RowFilter*, RowMixer*) { return false; }
 }  // namespace raster
 
