@@ -196,7 +196,7 @@ void UpdateSlashOfKind(int slot, bool heavy) {
     } else {
       s.damage[slot] = level == 1 ? 320 : (level == 2 ? 450 : 600);
     }
-    s.width[slot] = static_cast<std::int16_t>(9 * level + (heavy ? 34 : 7));
+    s.width[slot] = SlashWidth(level, heavy);
     s.hitDelay[slot] = 0;
     s.hitRadius[slot][0] = static_cast<std::int16_t>(s.width[slot] / 2);
     s.auxA[slot] = ConvertX(CONVERT_MAP_TO_VIEW, s.originX[slot]);
@@ -471,6 +471,10 @@ void UpdateShieldBreakBurst(std::int16_t slot) {
 void UpdateMegaBurst(std::int16_t slot) {
   UpdateBurst(slot, MEGA_BURSTS[playerShots.kind[slot] - SHOT_KIND_MEGA_FIRST]);
   PutOnShip(slot);
+}
+
+std::int16_t SlashWidth(std::int16_t level, bool heavy) {
+  return static_cast<std::int16_t>(9 * level + (heavy ? 34 : 7));
 }
 
 void UpdateSlash(std::int16_t slot) { UpdateSlashOfKind(slot, false); }

@@ -96,6 +96,8 @@ void UpdateMainShot(std::int16_t slot);
 void UpdateSideShot(std::int16_t slot);
 void UpdateShieldBreakBurst(std::int16_t slot);
 void UpdateSlash(std::int16_t slot);
+// The width of a slash's band at its level (1-3), plain or heavy.
+std::int16_t SlashWidth(std::int16_t level, bool heavy);
 void UpdateRoundAttack(std::int16_t slot);
 void UpdateMegaBurst(std::int16_t slot);
 void UpdateHeavySlash(std::int16_t slot);

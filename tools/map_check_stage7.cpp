@@ -77,7 +77,7 @@ void FortressFighterLanes(int keeperCol, int keeperRow, FighterLane lanes[2]) {
 
 std::string CheckStage7Map(const MapImage& map, const MapRules& rules) {
   if (rules.kind != MapKind::STAGE) return {};
-  int keepers = 0, keeperCol = -1, bossGroup = 0, music = 0;
+  int keepers = 0, keeperCol = -1, keeperRow = 0, bossGroup = 0, music = 0;
   int loopStartCol = -1, loopEndCol = -1;
   int checkpointCols[9];
   for (int& c : checkpointCols) c = -1;
@@ -87,6 +87,7 @@ std::string CheckStage7Map(const MapImage& map, const MapRules& rules) {
       if (e >= 1 && KindOfSpawnCode(e - 1) == KIND_KEEPER) {
         ++keepers;
         keeperCol = col;
+        keeperRow = row;
       }
       if (e >= 1 && KindOfSpawnCode(e - 1) == KIND_MUSIC_CHANGE) ++music;
       const int m = map.GetCode(LAYER_MARKER, col, row);
@@ -117,10 +118,6 @@ std::string CheckStage7Map(const MapImage& map, const MapRules& rules) {
   if (!restartable)
     return RuleFailure("rush-checkpoint", "no checkpoint after the first brings the keeper back and scrolls on past map x 960");
 
-  int keeperRow = 0;
-  for (int row = 0; row < map.height; ++row)
-    if (map.GetCode(LAYER_ENEMY, keeperCol, row) >= 1 && KindOfSpawnCode(map.GetCode(LAYER_ENEMY, keeperCol, row) - 1) == KIND_KEEPER)
-      keeperRow = row;
   FighterLane lanes[2];
   FortressFighterLanes(keeperCol, keeperRow, lanes);
   for (int k = 0; k < 2; ++k) {

@@ -22,11 +22,14 @@
 #include "core/records.h"
 #include "core/terrain.h"
 #include "core/view.h"
+#include "core/weapons.h"
 #include "frontend/replay_files.h"
 #include "frontend/skill_screen.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "stages/stage4/stage4.h"
+#include "stages/stage5/stage5_boss.h"
+#include "tools/fight_limits.h"
 #include "tools/pilot_stage5.h"
 
 namespace {
@@ -64,7 +67,6 @@ constexpr double BOSS_STANDOFF = 140;  // view x the ship keeps left of a boss's
 constexpr int LANDING_LOOKAHEAD = 16;  // frames a flit's landing place is kept clear of threats' motion
 constexpr double SLASH_OVERSHOOT = 72;  // a slash-only boss: landing this far past its circle
 constexpr double BEHIND_COST = 150;    // view pixels a mark behind the ship counts further off
-constexpr int FIGHT_TIME_LIMIT_MIN = 1800;  // a boss's or mid-boss's time limit is no shorter
 constexpr int BOSS_DEATH_EFFECT = 4;   // the flash of a mid-boss's or boss's death
 constexpr int GAUGE_GAP = 240;         // frames the boss gauge is down between two fights
 constexpr int SAME_SPOT = 30;          // a failure this close to the furthest one is at the same spot
@@ -309,7 +311,7 @@ struct Stage5Sight {
       turn.kind = -1;
       return;
     }
-    if (centre.forecast && p.kind == BOSS_KIND) {  // a plate, gun, core or cannon: fixed on the body
+    if (centre.forecast && p.kind == STAGE5_BOSS_BODY_PART_KIND) {  // a plate, gun, core or cannon: fixed on the body
       for (size_t k = from; k < threats.size(); ++k) threats[k].pivot = bossPivot[slot];
       turn.kind = -1;
       return;
@@ -651,18 +653,20 @@ struct Pilot {
     // A boss the main shot cannot reach: above and left of it, where the
     // side shots fanning down reach it, or to where a flit's slash cuts
     // through it.
-    double startX = 0, startY = 0;
-    const Mark* covered = BossSlashMark();
     double pull = 1;  // how strongly the place is leaned toward
-    if ((target == nullptr || !target->boss) && covered != nullptr && SlashesFirst(*covered) &&
-        BossSlashStart(startX, startY)) {
-      goalX = startX, goalY = startY;
-      pull = STAGE4_SLASH_START_PULL;
-    } else if ((target == nullptr || !target->boss) && covered != nullptr && mainShotLevel >= SIDE_SHOTS_DOWN_LEVEL) {
-      goalX = std::clamp(covered->x - SIDE_SHOT_REACH, LeftmostShip(), FLIT_LANDING_RIGHT);
-      goalY = std::clamp(covered->y - SIDE_SHOT_REACH, -176.0, 176.0);
-    } else if ((target == nullptr || !target->boss) && BossSlashStart(startX, startY)) {
-      goalX = startX, goalY = startY;
+    const Mark* covered = target == nullptr || !target->boss ? BossSlashMark() : nullptr;
+    if (covered != nullptr) {
+      const bool slashesFirst = SlashesFirst(*covered);
+      double startX = 0, startY = 0;
+      if (slashesFirst && BossSlashStart(*covered, startX, startY)) {
+        goalX = startX, goalY = startY;
+        pull = STAGE4_SLASH_START_PULL;
+      } else if (mainShotLevel >= SIDE_SHOTS_DOWN_LEVEL) {
+        goalX = std::clamp(covered->x - SIDE_SHOT_REACH, LeftmostShip(), FLIT_LANDING_RIGHT);
+        goalY = std::clamp(covered->y - SIDE_SHOT_REACH, -176.0, 176.0);
+      } else if (!slashesFirst && BossSlashStart(*covered, startX, startY)) {
+        goalX = startX, goalY = startY;
+      }
     }
     const double shift = target ? std::min(24.0, target->r * 0.5) : 24;
     if (variant % 2 == 1) goalY += (variant % 4 == 1 ? -shift : shift);
@@ -814,8 +818,8 @@ struct Pilot {
   // slash's half width about the line) still overlaps the circle.
   static double SlashGapAllowed(const Mark& mark) {
     if (!SlashesFirst(mark)) return mark.r * 0.6;
-    const int heavy = slashLevel > 3 ? 1 : 0, level = std::max(1, slashLevel - 3 * heavy);
-    const int halfWidth = (9 * level + (heavy ? 34 : 7)) / 2;
+    const bool heavy = slashLevel > 3;
+    const int halfWidth = SlashWidth(static_cast<int16_t>(std::max(1, slashLevel - (heavy ? 3 : 0))), heavy) / 2;
     return mark.r + halfWidth - STAGE4_SLASH_MARGIN;
   }
 
@@ -849,23 +853,22 @@ struct Pilot {
   bool Stage4SlashStartGoal(double& gx, double& gy) const {
     const Mark* mark = BossSlashMark();
     if (mark == nullptr || !SlashesFirst(*mark) || player.flitGauge < FLIT_GAUGE_FULL) return false;
-    if (!BossSlashStart(gx, gy)) return false;
+    if (!BossSlashStart(*mark, gx, gy)) return false;
     const double travel = std::hypot(gx - player.viewX, gy - player.viewY);
     return travel > STAGE4_START_FLIT_MIN && travel <= LONGEST_AIM && LandingClear(nullptr, gx, gy);
   }
 
-  // Where the ship waits for such a flit: the place nearest to it, clear of
-  // threats, from which a slash through the mark lands clear.
-  bool BossSlashStart(double& sx, double& sy) const {
-    const Mark* mark = BossSlashMark();
-    if (mark == nullptr) return false;
-    const std::vector<std::pair<double, double>> landings = SlashLandings(*mark);
+  // Where the ship waits for a flit through a boss's mark that only a flit
+  // hurts: the place nearest to it, clear of threats, from which a slash
+  // through the mark lands clear. Sets nothing when there is none.
+  bool BossSlashStart(const Mark& mark, double& sx, double& sy) const {
+    const std::vector<std::pair<double, double>> landings = SlashLandings(mark);
     if (landings.empty()) return false;
     double best = 1e9, gx, gy;
     for (double x = -352; x <= FLIT_LANDING_RIGHT; x += 32)
       for (double y = -176; y <= 176; y += 32) {
         const double away = std::hypot(x - player.viewX, y - player.viewY);
-        if (away >= best || SlashFrom(*mark, landings, x, y, gx, gy) < 0) continue;
+        if (away >= best || SlashFrom(mark, landings, x, y, gx, gy) < 0) continue;
         if (!ClearOfThreats(x, y, SLASH_LANDING_ROOM) || !ClearOfRock(x, y)) continue;
         best = away, sx = x, sy = y;
       }
@@ -917,8 +920,7 @@ struct Pilot {
 
   // Where to flit when no move stays clear: the view point that stays
   // furthest from every threat over the next frames, clear of rock.
-  bool EscapeGoal(double& gx, double& gy, int hitAt) const {
-    if (stage5.Forecasting()) return BossEscapeGoal(gx, gy, hitAt);
+  bool EscapeGoal(double& gx, double& gy) const {
     double best = ESCAPE_CLEARANCE;
     bool found = false;
     for (double x = -344; x <= FLIT_LANDING_RIGHT; x += 32)
@@ -985,11 +987,8 @@ struct Pilot {
                                          std::abs(ey) < CURSOR_STEP ? 0 : (ey < 0 ? -1 : 1));
     }
     aimFrames = 0;
-    if (frame > 120 && frame - lastFlit >= BOSS_SLASH_PERIOD && BossSlashGoal(flitGoalX, flitGoalY)) {
-      lastFlit = frame;
-      return REPLAY_FLIT;
-    }
-    if (frame > 120 && frame - lastFlit >= BOSS_SLASH_PERIOD && Stage4SlashStartGoal(flitGoalX, flitGoalY)) {
+    if (frame > 120 && frame - lastFlit >= BOSS_SLASH_PERIOD &&
+        (BossSlashGoal(flitGoalX, flitGoalY) || Stage4SlashStartGoal(flitGoalX, flitGoalY))) {
       lastFlit = frame;
       return REPLAY_FLIT;
     }
@@ -1004,7 +1003,7 @@ struct Pilot {
     // reach of the gauge there is: a part-filled gauge still jumps clear.
     const int escapeGauge = FLIT_AIM_MIN + (stage5.Forecasting() ? FLIT_FIRST_AIM_DRAIN : ESCAPE_GAUGE_MARGIN);
     if (hitAt <= DANGER_FRAMES && player.flitGauge > escapeGauge &&
-        EscapeGoal(flitGoalX, flitGoalY, hitAt)) {
+        (stage5.Forecasting() ? BossEscapeGoal(flitGoalX, flitGoalY, hitAt) : EscapeGoal(flitGoalX, flitGoalY))) {
       lastFlit = frame;
       return REPLAY_FLIT;
     }
@@ -1031,56 +1030,25 @@ struct RunWatch {
   bool timedOutNow = false;  // a fight was left at its time limit on the last frame
   int32_t effectKind[EFFECT_POOL_SIZE];
   int32_t effectState[EFFECT_POOL_SIZE];
-  // Each enemy slot's time limit as last seen, and the stage frame it was
-  // first seen running.
-  int32_t limitKind[ENEMY_POOL_SIZE];
-  int32_t limitLeft[ENEMY_POOL_SIZE];
-  int limitFrom[ENEMY_POOL_SIZE];
-  int32_t limitFirst[ENEMY_POOL_SIZE];  // as first seen: a fight's is long, other enemies count down less
-  bool limitSeen[ENEMY_POOL_SIZE];      // the enemy came into view while its limit ran
-  int16_t limitState[ENEMY_POOL_SIZE];
+  FightLimits limits;
   int lastTimeOutFrom = -1;  // start of the latest fight left at its time limit (-1: none)
 
   RunWatch() {
     std::fill(std::begin(effectKind), std::end(effectKind), -1);
     std::fill(std::begin(effectState), std::end(effectState), 0);
-    std::fill(std::begin(limitKind), std::end(limitKind), -1);
-    std::fill(std::begin(limitLeft), std::end(limitLeft), 0);
-    std::fill(std::begin(limitFrom), std::end(limitFrom), 0);
-    std::fill(std::begin(limitFirst), std::end(limitFirst), 0);
-    std::fill(std::begin(limitSeen), std::end(limitSeen), false);
-    std::fill(std::begin(limitState), std::end(limitState), int16_t{0});
   }
 
   // Counts the bosses and mid-bosses met and those destroyed before their
   // time limit ran out. -> true when one's limit ran out on this frame while
-  // it was still fighting, lastTimeOutFrom the frame it came in.
+  // it was still fighting (one that never came into view could not be
+  // fought: its time-out stands), lastTimeOutFrom the frame it came in.
   bool WatchTimeLimits() {
-    bool out = false;
-    for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
-      const Enemy& e = enemies[i];
-      const bool same = e.kind >= 0 && e.kind == limitKind[i];
-      // One that never came into view could not be fought: its time-out stands.
-      if (same && limitLeft[i] > 0 && e.timeLimit <= 0 && e.state == 2 && limitFirst[i] >= FIGHT_TIME_LIMIT_MIN &&
-          limitSeen[i]) {
-        lastTimeOutFrom = limitFrom[i];
-        out = true;
-      }
-      if (same && limitLeft[i] > 0 && limitFirst[i] >= FIGHT_TIME_LIMIT_MIN && limitState[i] == 2 &&
-          (e.state == 3 || e.state == 5))
-        tally.fightsBeaten += 1;
-      if (!same || limitLeft[i] <= 0) {
-        limitFrom[i] = tally.stageFrames;
-        limitFirst[i] = e.timeLimit;
-        limitSeen[i] = false;
-        if (e.kind >= 0 && e.timeLimit >= FIGHT_TIME_LIMIT_MIN) tally.fightsMet += 1;
-      }
-      limitSeen[i] = limitSeen[i] || (std::abs(e.viewX) < 384 && std::abs(e.viewY) < 192);
-      limitKind[i] = e.kind;
-      limitLeft[i] = e.timeLimit;
-      limitState[i] = e.state;
-    }
-    return out;
+    const FightLimits::Step step = limits.Note(tally.stageFrames);
+    tally.fightsMet += step.met;
+    tally.fightsBeaten += step.beaten;
+    if (step.timedOutInView == 0) return false;
+    lastTimeOutFrom = step.timedOutFrom;
+    return true;
   }
 
   // After stage frame tally.stageFrames; true when the ship died on it.

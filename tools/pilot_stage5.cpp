@@ -4,19 +4,13 @@
 
 #include "core/game_math.h"
 #include "core/game_state.h"
+#include "enemies/kinds_rules.h"
+#include "enemies/part_routines.h"
 #include "stages/stage5/stage5_boss.h"
 
 namespace {
 
-constexpr int32_t ARM_KIND = 25;
 constexpr double SWING_REACH = 80;  // units a link bends against its parent at most
-
-const EnemyPart* BackPart(const Enemy& boss, int slot) {
-  if (slot < 0 || slot >= std::min<int>(boss.backPartCount, ENEMY_PART_LIST_SIZE)) return nullptr;
-  const int index = boss.backParts[slot];
-  if (index < 0 || index >= ENEMY_PART_POOL_SIZE || enemyParts[index].kind < 0) return nullptr;
-  return &enemyParts[index];
-}
 
 }  // namespace
 
@@ -25,8 +19,7 @@ std::vector<BossPose> ForecastStage5BossBody(const Enemy& boss, int frames) {
   Enemy body = boss;
   // The first cannon's beam count runs down a frame at a time; while it
   // counts, a sweep's spin eases toward a quarter of its target.
-  const EnemyPart* cannon = BackPart(boss, GetBossArmLayout(difficulty).FirstCannonSlot());
-  const int beam = cannon != nullptr ? cannon->phase : 0;
+  const int beam = Stage5BossBeamCount(boss);
   std::vector<BossPose> poses;
   poses.push_back({boss.viewX, boss.viewY, static_cast<double>(boss.angle)});
   for (int t = 1; t <= frames; ++t) {
@@ -46,7 +39,7 @@ void ForecastStage5BossArms(const Enemy& boss, const std::vector<BossPose>& pose
   out.x.assign(static_cast<size_t>(slots) * static_cast<size_t>(out.frames + 1), 0.0);
   out.y.assign(out.x.size(), 0.0);
   if (frames < 0) return;
-  const double mirror = boss.facing >= 2 ? -1.0 : 1.0;
+  const double mirror = FacesRight(boss.facing) ? -1.0 : 1.0;
   std::vector<bool> forecast(static_cast<size_t>(slots), false);
   for (int side = 0; side < 2; ++side) {
     const int root = side == 0 ? 0 : arm.links + 1;
@@ -54,8 +47,8 @@ void ForecastStage5BossArms(const Enemy& boss, const std::vector<BossPose>& pose
       const BossPose& pose = poses[static_cast<size_t>(t)];
       double x = pose.x, y = pose.y, angle = pose.angle;
       for (int k = 0; k <= arm.links; ++k) {
-        const EnemyPart* p = BackPart(boss, root + k);
-        if (p == nullptr || p->kind != ARM_KIND || p->state != 2) break;
+        const EnemyPart* p = BackPartAt(boss, root + k);
+        if (p == nullptr || p->kind != STAGE5_BOSS_ARM_PART_KIND || p->state != 2) break;
         // The swing phase moves on before the piece is placed.
         const double phase = WrapAngle(p->auxA + t * p->counterA * p->auxB);
         const double swing = RotateOffsetY(0, SWING_REACH, 0, phase);
@@ -74,7 +67,7 @@ void ForecastStage5BossArms(const Enemy& boss, const std::vector<BossPose>& pose
     const int index = boss.backParts[i];
     if (index < 0 || index >= ENEMY_PART_POOL_SIZE) continue;
     const EnemyPart& p = enemyParts[index];
-    if (p.kind != ARM_KIND) continue;
+    if (p.kind != STAGE5_BOSS_ARM_PART_KIND) continue;
     const int slot = i < slots ? i : p.parentPart != nullptr ? p.parentPart->listSlot : -1;
     if (slot >= 0 && slot < slots && forecast[static_cast<size_t>(slot)]) out.slotOfPart[index] = slot;
   }

@@ -421,11 +421,13 @@ int main(int argc, char** argv) {
     if (firstChanged < AIRSHIP_STAGE) {
       common = kept[0];
       while (!common.stages.empty() && common.stages.back().stage >= firstChanged) common.stages.pop_back();
-      std::fill(firstFlown.begin(), firstFlown.end(), AIRSHIP_STAGE);
       table = KeptLines(common);
     }
   }
-  if (!o.rehash && (!o.resume || firstChanged < AIRSHIP_STAGE)) {
+  // Each ending flies on from its own kept stages when only the stages from
+  // the airship's on changed; otherwise both fly on from the shared ones.
+  const bool eachOwnStart = o.resume && firstChanged >= AIRSHIP_STAGE;
+  if (!o.rehash && !eachOwnStart) {
     const fs::path scratch = EnterScratch(o);
     const int next = static_cast<int>(common.stages.size()) + 1;
     const std::string why = FlyStages(o, true, next, AIRSHIP_STAGE - 1, common, table);
@@ -438,13 +440,12 @@ int main(int argc, char** argv) {
   std::vector<std::pair<pid_t, int>> running;
   for (size_t k = 0; k < o.endings.size(); ++k) {
     const bool good = o.endings[k];
-    const bool ownStart = o.resume && firstChanged >= AIRSHIP_STAGE;
     int fds[2];
     if (pipe(fds) != 0) return 1;
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      const std::string line = ownStart ? Record(o, good, kept[k], KeptLines(kept[k]), firstFlown[k]) + "\n"
+      const std::string line = eachOwnStart ? Record(o, good, kept[k], KeptLines(kept[k]), firstFlown[k]) + "\n"
                                         : Record(o, good, common, table, AIRSHIP_STAGE) + "\n";
       const bool written = write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
       _exit(written && line.rfind("ok ", 0) == 0 ? 0 : 1);

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int16_t BODY_PART_KIND = 24;
-constexpr int16_t ARM_PART_KIND = 25;
+constexpr int16_t BODY_PART_KIND = STAGE5_BOSS_BODY_PART_KIND;
+constexpr int16_t ARM_PART_KIND = STAGE5_BOSS_ARM_PART_KIND;
 constexpr int32_t BODY_HP = 1920;
 constexpr int32_t TIP_HP = 480;
 constexpr int32_t BULLET_KIND_SPIRAL = 16;
@@ -258,7 +258,7 @@ void RunBoss(Enemy& e) {
   MapFromView(e);
   UpdateTipsAndCore(e, hpSum, maxSum);
   const bool leaving = e.phase == BOSS_PHASE_LEAVING;
-  StepStage5BossPhase(e, Stage5BossBeamCounts(e));
+  StepStage5BossPhase(e, Stage5BossBeamCount(e) > 0);
   if (leaving && FreeEnemyIfAllOffView(e) == 1) MarkBossFinished();
   if (e.state == 2) AddBossGauge(hpSum, maxSum);
 }
@@ -460,8 +460,8 @@ void CountDownAndMoveStage5Boss(Enemy& e) {
   e.viewY += sinTable[d] * e.speed;
 }
 
-bool Stage5BossBeamCounts(const Enemy& e) {
-  return PartPhase(BackPartAt(e, GetBossArmLayout(difficulty).FirstCannonSlot())) > 0;
+int16_t Stage5BossBeamCount(const Enemy& e) {
+  return PartPhase(BackPartAt(e, GetBossArmLayout(difficulty).FirstCannonSlot()));
 }
 
 

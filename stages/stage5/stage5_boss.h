@@ -5,6 +5,11 @@
 
 #include "core/records.h"
 
+// The boss's parts by kind: the body's (plates, guns, core, cannons), fixed
+// on it, and the arms' (roots, links, claw tips and knuckles).
+constexpr int16_t STAGE5_BOSS_BODY_PART_KIND = 24;
+constexpr int16_t STAGE5_BOSS_ARM_PART_KIND = 25;
+
 struct BossArmLayout {
   int links = 6;  // links after each root: 6 below HARD, 10 from HARD on
   int tips = 3;   // claw tips per arm
@@ -23,8 +28,10 @@ BossArmLayout GetBossArmLayout(int16_t onDifficulty);
 // runs ahead on a copy of the body, as they touch nothing else): the time
 // limit and the move along the heading; then the phase's step of speed,
 // heading and spin. A leaving body is freed by the boss once off view,
-// after the second step. beamCounting: the first beam cannon's count runs,
-// and a sweep's spin eases toward a quarter of its target.
+// after the second step. beamCounting: the first beam cannon's count runs
+// (Stage5BossBeamCount above 0), and a sweep's spin eases toward a quarter
+// of its target.
 void CountDownAndMoveStage5Boss(Enemy& e);
 void StepStage5BossPhase(Enemy& e, bool beamCounting);
-bool Stage5BossBeamCounts(const Enemy& e);
+// The first beam cannon's count, which runs down a frame at a time; 0 idle.
+int16_t Stage5BossBeamCount(const Enemy& e);

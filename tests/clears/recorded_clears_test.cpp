@@ -49,6 +49,22 @@ std::string ReRecordHint(const ClearRecording& r) {
 
 class RecordedClear : public ::testing::TestWithParam<std::string> {};
 
+// The mid-bosses and bosses a clear of the stages whose fights a player wins
+// only with the flit's attacks meets, on every difficulty. A pilot that stops
+// cutting through them leaves them to their time limits, and a recording made
+// with it shows that here.
+//   Stage 2: the hub takes only the flit's slash and round attack (the main
+//   shot passes through it); the second mid-boss and the boss follow.
+//   Stage 4: the mid-boss's right weak point sits behind the body's own
+//   shot-spending circles, so it is cut with slashes; then the boss.
+int FightsOfFlitStage(int stage) {
+  switch (stage) {
+    case 2: return 3;
+    case 4: return 2;
+    default: return -1;  // not one of them
+  }
+}
+
 // Besides, each is a full clear: every boss and mid-boss it meets is
 // destroyed by the player before its time limit, and the game's verdict on
 // the boss group says so.
@@ -66,6 +82,9 @@ TEST_P(RecordedClear, PlaysBackAsRecordedBeatingEveryFightInTime) {
   EXPECT_GT(played.fightsMet, 0);
   EXPECT_EQ(played.fightsBeaten, played.fightsMet) << "fights left to their time limit";
   EXPECT_EQ(played.result.bossBeatenInTime, 3) << "the boss group's verdict";
+  if (const int fights = FightsOfFlitStage(recording.stage); fights >= 0) {
+    EXPECT_EQ(played.fightsMet, fights) << "the mid-bosses and bosses of stage " << recording.stage;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Clears, RecordedClear, ::testing::ValuesIn(RecordedClearNames()),

@@ -13,6 +13,7 @@
 #include "core/game_state.h"
 #include "core/records.h"
 #include "core/terrain.h"
+#include "core/view.h"
 #include "stages/stage7/stage7.h"
 #include "support/run_folder.h"
 #include "tools/pilot.h"
@@ -59,7 +60,8 @@ struct FighterSightings {
     }
     for (const EnemyBullet& b : enemyBullets) {
       if (b.kind != BULLET_LASER || b.state != 2 || b.beamImage != 1) continue;
-      const double viewX = b.originMapX + cameraX - 384, viewY = b.originMapY + cameraY - 192;
+      const double viewX = ConvertX(CONVERT_MAP_TO_VIEW, b.originMapX);
+      const double viewY = ConvertY(CONVERT_MAP_TO_VIEW, b.originMapY);
       if (InView(viewX, viewY, 0) && b.beamLength > 4 * WALLED_LASER_LENGTH) ++laserFramesInView;
     }
   }
@@ -71,10 +73,9 @@ TEST_P(StageSevenClear, FightersOfBothHatchesFlyIntoTheOpenViewAndFighterBsLaser
   const StageClearPlayback clear(7, GetParam(), "stage7_fighters");
   if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
   ASSERT_EQ(clear.error, "");
-  static FighterSightings seen;  // too large for the stack
-  seen = FighterSightings{};
+  FighterSightings seen;
 
-  clear.Play([] { seen.Observe(); });
+  clear.Play([&seen] { seen.Observe(); });
 
   for (int hatch = 0; hatch < 2; ++hatch) {
     const char* which = hatch == 0 ? "upper" : "lower";

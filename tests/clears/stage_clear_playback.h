@@ -1,10 +1,10 @@
 #pragma once
-// What the tests that look into one stage's recorded clears share: the
+// What a test that looks into one stage's recorded clears needs: the
 // recording of a stage and difficulty from tests/data/clears/, a scratch
 // copy of the run folder to play it in, and the difficulty's name for a
 // test parameter.
 //
-//   const StageClearPlayback clear(2, GetParam(), "stage2_fights");
+//   const StageClearPlayback clear(7, GetParam(), "stage7_fighters");
 //   if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
 //   ASSERT_EQ(clear.error, "");
 //   const PilotTally t = clear.Play();

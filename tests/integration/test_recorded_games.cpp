@@ -22,6 +22,7 @@
 #include "integration/ending_seen.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
+#include "tools/fight_limits.h"
 #include "tools/recorded_game.h"
 
 namespace fs = std::filesystem;
@@ -31,31 +32,14 @@ namespace {
 const fs::path GAMES = fs::path(FLIT_SOURCE_DIR) / "tests/data/games";
 
 constexpr int BOSSES_IN_TIME_POINTS = 3;
-constexpr int FIGHT_TIME_LIMIT_MIN = 1800;  // a mid-boss's or boss's time limit is no shorter
 
 // Counts per stage the mid-bosses and bosses whose time limit ran out while
-// they still fought: each enemy slot's limit followed from frame to frame.
+// they still fought.
 struct FightTimeOuts {
   std::map<int, int> perStage;
-  int32_t kind[ENEMY_POOL_SIZE], left[ENEMY_POOL_SIZE], first[ENEMY_POOL_SIZE];
+  FightLimits limits;
 
-  FightTimeOuts() {
-    std::fill(std::begin(kind), std::end(kind), -1);
-    std::fill(std::begin(left), std::end(left), 0);
-    std::fill(std::begin(first), std::end(first), 0);
-  }
-
-  void Note() {
-    for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
-      const Enemy& e = enemies[i];
-      const bool same = e.kind >= 0 && e.kind == kind[i];
-      if (same && left[i] > 0 && e.timeLimit <= 0 && e.state == 2 && first[i] >= FIGHT_TIME_LIMIT_MIN)
-        perStage[stageNumber] += 1;
-      if (!same || left[i] <= 0) first[i] = e.timeLimit;
-      kind[i] = e.kind;
-      left[i] = e.timeLimit;
-    }
-  }
+  void Note() { perStage[stageNumber] += limits.Note(0).timedOut; }
 };
 
 // The games kept: "easy_good.rpy" frees the escort, "easy_bad.rpy" does not,
