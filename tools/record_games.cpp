@@ -132,7 +132,12 @@ bool DecodeStart(const std::string& text, GameSoFar& game, std::string& table) {
   if (!(in >> word >> count) || word != "stages" || count > static_cast<size_t>(PLAYING_STAGE_COUNT)) return false;
   for (size_t i = 0; i < count; ++i) {
     GameSoFar::StageSpan s;
-    if (!(in >> s.stage >> s.first >> s.end) || s.first < 0 || s.end < s.first) return false;
+    if (!(in >> s.stage >> s.first >> s.end)) return false;
+    // The stages in order, each span after the one before: then the last
+    // span's end, checked against the replay below, bounds them all.
+    const int after = game.stages.empty() ? 0 : game.stages.back().end;
+    const int previousStage = game.stages.empty() ? 0 : game.stages.back().stage;
+    if (s.stage <= previousStage || s.stage > PLAYING_STAGE_COUNT || s.first < after || s.end < s.first) return false;
     game.stages.push_back(s);
   }
   std::getline(in, line);
