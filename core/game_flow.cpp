@@ -16,6 +16,7 @@
 #include "core/map.h"
 #include "core/player.h"
 #include "core/present.h"
+#include "core/records.h"
 #include "core/services.h"
 #include "core/sound.h"
 #include "core/stage_frame.h"
@@ -151,8 +152,8 @@ namespace {
 
 // What the set-up block still has to do, in this order. The warm-up makes
 // ready what the first stage load of a process would otherwise touch for the
-// first time (the map's grids, the memory its sheets decode into), so that it
-// is as fast as any later load.
+// first time (the map's grids, the pools, the memory its sheets decode into),
+// so that it is as fast as any later load.
 enum class SetUpLeft : uint8_t { NOTHING, GLOBAL_GRAPHICS_UNBEGUN, GLOBAL_GRAPHICS, COMMON_SOUNDS, WARM_UP };
 SetUpLeft setUpLeft = SetUpLeft::NOTHING;
 
@@ -165,8 +166,16 @@ void TouchPages(void* block, size_t size) {
   for (size_t i = 0; i < size; i += 4096) bytes[i] = bytes[i];
 }
 
-// The map's grids, which every stage load fills, touched ahead of the first.
-void TouchStageGrids() {
+// The map's grids and the pools, which every stage load fills, touched ahead
+// of the first. The pools were written at the start, but the library's start
+// may have forked since (a desktop bus launched on demand where none runs),
+// and each page written before a fork faults again at its next write.
+void TouchStageMemory() {
+  TouchPages(enemies, sizeof enemies);
+  TouchPages(enemyParts, sizeof enemyParts);
+  TouchPages(enemyBullets, sizeof enemyBullets);
+  TouchPages(enemyMissiles, sizeof enemyMissiles);
+  TouchPages(effects, sizeof effects);
   TouchPages(backTileGrid, sizeof backTileGrid);
   TouchPages(terrainTileGrid, sizeof terrainTileGrid);
   TouchPages(enemyGrid, sizeof enemyGrid);
@@ -220,7 +229,7 @@ bool ContinueSetUpBlock(int untilMs) {
   if (setUpLeft == SetUpLeft::COMMON_SOUNDS) {
     if (IsPastDeadline(untilMs)) return false;
     LoadCommonSounds();
-    TouchStageGrids();
+    TouchStageMemory();
     setUpLeft = SetUpLeft::WARM_UP;
   }
   if (setUpLeft == SetUpLeft::WARM_UP) {

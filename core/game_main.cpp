@@ -38,10 +38,7 @@ void ReadOptionsAndWindowMode() {
 
 int GameMain() {
   // Every pool starts with all its records free, before anything can look at them.
-  ResetEnemyPool();
-  ResetEnemyPartPool();
-  ResetEnemyBulletPool();
-  ResetEnemyMissilePool();
+  ResetEnemyPools();
   if (!HasDataFolder()) {
     std::error_code ec;
     std::fprintf(stderr,

@@ -148,6 +148,14 @@ void ResetEnemyMissilePool() {
     for (EnemyMissile& m : enemyMissiles) ResetEnemyMissile(m);
 }
 
+void ResetEnemyPools() {
+    ResetEnemyPool();
+    ResetEnemyPartPool();
+    ResetEnemyBulletPool();
+    ResetEnemyMissilePool();
+    ResetEnemyBandMarks();
+}
+
 EnemyPart* FindFreeEnemyPart(int32_t& index) {
     for (int i = 0; i < ENEMY_PART_POOL_SIZE; ++i) {
         if (enemyParts[i].kind < 0) {

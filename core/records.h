@@ -243,6 +243,8 @@ void ResetEnemyPool();
 void ResetEnemyPartPool();
 void ResetEnemyBulletPool();
 void ResetEnemyMissilePool();
+// All four pools empty and the band marks at their starts, as the game starts.
+void ResetEnemyPools();
 
 // First free part of the pool; index -1 and none when full.
 EnemyPart* FindFreeEnemyPart(int32_t& index);

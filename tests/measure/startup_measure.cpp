@@ -22,6 +22,7 @@
 #include "core/game_flow.h"
 #include "core/game_state.h"
 #include "core/present.h"
+#include "core/records.h"
 #include "core/services.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -61,6 +62,7 @@ int MeasureOneStart(const char* runFolder) {
   const double atMain = BootMs() - start;
   std::filesystem::current_path(runFolder);
   UseWindowPlatform();
+  ResetEnemyPools();  // the game's first step, its pools touched for the first time
   ReadOptions();
   ChangeWindowMode(true);
   if (InitLibrary() != 0) {

@@ -24,6 +24,7 @@
 #include "core/game_state.h"
 #include "core/graphics.h"
 #include "core/present.h"
+#include "core/records.h"
 #include "core/sound.h"
 #include "platform/platform.h"
 #include "support/headless_stage.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   const int firstStage = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 8) : 1;
   std::filesystem::current_path(argv[1]);
   UseWindowPlatform();
+  ResetEnemyPools();  // the game's first step, before the library starts
   if (InitLibrary() != 0) {
     std::fprintf(stderr, "no window: %s\n", GetPlatformError());
     return 1;

@@ -16,14 +16,6 @@
 #include "core/services.h"
 #include "core/sound.h"
 
-void ResetEnemyPools() {
-  ResetEnemyPool();
-  ResetEnemyPartPool();
-  ResetEnemyBulletPool();
-  ResetEnemyMissilePool();
-  ResetEnemyBandMarks();
-}
-
 void ResetBalanceTable() { std::memcpy(balanceTable, BALANCE_DEFAULTS, sizeof balanceTable); }
 
 void ClearSoundRequests() {

@@ -12,8 +12,6 @@
 // top-left (view = map - (384, 192)) scrolling right at 1.0.
 void ResetFixtureWorld(int16_t stage, int16_t columns, int16_t rows);
 
-// Empty enemy, part, bullet and missile pools, the band marks at their starts.
-void ResetEnemyPools();
 // The balance table at its built-in defaults.
 void ResetBalanceTable();
 // No sound requested and none cooling down.
