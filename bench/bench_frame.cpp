@@ -270,10 +270,6 @@ class SdlSoftwareReplay {
   bool ready() const { return renderer_ != nullptr; }
 
   void Draw() {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     for (const RasterDrawCall& d : draws_) DrawOne(d);
     SDL_RenderFlush(renderer_);
   }
@@ -385,15 +381,20 @@ void BM_HeavySceneOursAndSdlSoftware(benchmark::State& state) {
       return;
     }
   }
+  const RasterDrawCall& clear = draws.front();
+  if (clear.kind != RasterDrawCall::Kind::FILL || clear.box.w < screen.width || clear.box.h < screen.height) {
+    state.SkipWithError("the scene's draws do not begin with its clear");
+    return;
+  }
   std::vector<Uint32> ourPixels(static_cast<size_t>(screen.pitch) * screen.height);
   SdlSoftwareReplay sdl(draws, screen.width, screen.height);
   if (!sdl.ready()) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  // Ours draws into a screen of its own.
+  // Ours draws into a screen of its own. The draws begin with the work
+  // screen's clear, a box as any other.
   auto drawOurs = [&] {
-    RasterFillPixels(ourPixels.data(), ourPixels.size(), 0xFF000000u);
     for (RasterDrawCall d : draws) {
       d.canvas.pixels = ourPixels.data();
       RasterDraw(d);

@@ -551,14 +551,6 @@ bool raster::RowsOf(const RasterDrawCall& d, int& top, int& bottom, int& columns
   return ClampRange(lo, hi, area.y, area.y + area.h, top, bottom);
 }
 
-void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value) {
-  RasterFlush();
-  // A run judged by its state alone clears its targets every frame too.
-  if (skipPixels) return;
-  const RowFiller vector = VectorRowFiller();
-  (vector ? vector : FillRow)(pixels, count, value);
-}
-
 void RasterExpandBgrRow(const unsigned char* bgr, Uint32* dst, int width, Uint32 keyRgb) {
   const RowExpander vector = VectorBgrRowExpander();
   (vector ? vector : ExpandBgrRow)(bgr, dst, width, keyRgb);

@@ -63,10 +63,6 @@ struct PixelVertex {
   double x, y, u, v;
 };
 
-// Sets count pixels to value, whatever the clip (clearing a whole target);
-// like every draw, it writes nothing while pixels are skipped (below).
-void RasterFillPixels(Uint32* pixels, size_t count, Uint32 value);
-
 // Converts width pixels of BGR bytes (a 24-bit BMP row) into dst as opaque
 // 0xFFRRGGBB, the colour key (0x00RRGGBB) made transparent keeping its colour.
 // Reads 3 * width bytes.

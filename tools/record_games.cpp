@@ -451,7 +451,7 @@ int main(int argc, char** argv) {
     if (pid == 0) {
       close(fds[0]);
       const std::string line = eachOwnStart ? Record(o, good, kept[k], KeptLines(kept[k]), firstFlown[k]) + "\n"
-                                        : Record(o, good, common, table, AIRSHIP_STAGE) + "\n";
+                                            : Record(o, good, common, table, AIRSHIP_STAGE) + "\n";
       const bool written = write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
       _exit(written && line.rfind("ok ", 0) == 0 ? 0 : 1);
     }

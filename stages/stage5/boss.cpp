@@ -464,7 +464,6 @@ int16_t Stage5BossBeamCount(const Enemy& e) {
   return PartPhase(BackPartAt(e, GetBossArmLayout(difficulty).FirstCannonSlot()));
 }
 
-
 BossArmLayout GetBossArmLayout(int16_t onDifficulty) {
   BossArmLayout arm;
   arm.links = onDifficulty >= 2 ? 10 : 6;
