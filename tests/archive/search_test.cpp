@@ -84,8 +84,9 @@ TEST_F(ArchiveSearchTest, ArchiveAndPlainFileSearchesEachKeepTheirRule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    EXPECT_EQ(sorted(SearchThrough(("data/list/" + std::string(c.pattern)).c_str())), sorted(c.inArchive)) << "archive";
-    EXPECT_EQ(sorted(SearchThrough(("plain/list/" + std::string(c.pattern)).c_str())), sorted(c.plain)) << "plain files";
+    const std::string pattern = c.pattern;
+    EXPECT_EQ(sorted(SearchThrough(("data/list/" + pattern).c_str())), sorted(c.inArchive)) << "archive";
+    EXPECT_EQ(sorted(SearchThrough(("plain/list/" + pattern).c_str())), sorted(c.plain)) << "plain files";
   }
 }
 
