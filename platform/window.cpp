@@ -22,6 +22,7 @@
 #include "platform/image.h"
 #include "platform/image_prefetch.h"
 #include "platform/renderer_choice.h"
+#include "platform/replace_file.h"
 #include "platform/sound.h"
 
 namespace {
@@ -555,9 +556,20 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* path, int format,
   if (!argb) return -1;
   int result = -1;
   if (ReadDrawTargetPixels(backend.drawTarget, x1, y1, w, h, static_cast<unsigned int*>(argb->pixels)) == 0) {
-    // A 24-bit BMP: the common form every viewer reads.
+    // A 24-bit BMP: the common form every viewer reads. It is made whole in
+    // memory and written as every other file of the game is, beside its name
+    // and renamed over it: a write cut short leaves no damaged picture.
     if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_BGR24, 0)) {
-      result = SDL_SaveBMP(rgb, path) == 0 ? 0 : -1;
+      constexpr size_t LARGEST_BMP_HEADERS = 14 + 124;
+      std::string bytes(LARGEST_BMP_HEADERS + static_cast<size_t>((w * 3 + 3) & ~3) * h, '\0');
+      if (SDL_RWops* memory = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        const Sint64 size = SDL_SaveBMP_RW(rgb, memory, 0) == 0 ? SDL_RWtell(memory) : -1;
+        SDL_RWclose(memory);
+        if (size > 0 && static_cast<size_t>(size) <= bytes.size()) {
+          bytes.resize(static_cast<size_t>(size));
+          result = ReplaceFileContents(path, bytes) ? 0 : -1;
+        }
+      }
       SDL_FreeSurface(rgb);
     }
   }
