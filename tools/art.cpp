@@ -474,7 +474,7 @@ void PaintPanel(Canvas& cv, const Cell& c, Rgb color, int alpha) {
 // ("1280*800(16:10)" runs into the right arrow's cell, a volume of 100 into
 // the left one's), and the arrows must leave those glyphs uncovered.
 void PaintArrow(Canvas& cv, const Cell& c, Rgb color, double angle) {
-  const double r = std::min(c.w, c.h) * 0.26;
+  const double r = std::min(c.w, c.h) * 0.22;
   double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
   if (std::cos(angle) > 0.5) cx = c.x + c.w - 1 - r;  // tip at the cell's right edge
   if (std::cos(angle) < -0.5) cx = c.x + 1 + r;       // tip at its left edge
