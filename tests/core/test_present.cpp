@@ -1,3 +1,7 @@
+#include <SDL.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -109,6 +113,51 @@ TEST_F(PresentTest, ScreenshotOncePerPressAndNeverWhenDisabled) {
   buttonHold[buttonScreenshot] = 0;
   screenshotsBlocked = 0;
   fastForwardPhase = 0;
+}
+
+// A screenshot is written beside its name and renamed over it: the file of
+// that name is never open for writing (a kill then would leave it cut), it
+// appears whole by the rename, showing the work screen, and no temporary
+// file stays behind.
+TEST_F(PresentTest, ScreenshotAppearsWholeByARename) {
+  const std::string dir = MakeScratchFolder("present_screenshot_rename");
+  fs::create_directories(fs::path(dir) / "ScreenShots");
+  ScopedWorkingDirectory cwd(dir);
+  SetDrawTarget(workScreen);
+  DrawRect(0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, GetColor(30, 160, 90), true);
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, "ScreenShots", IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+  screenshotCounter = 3;
+  buttonHold[buttonScreenshot] = 1;
+  EndFrame();
+  buttonHold[buttonScreenshot] = 0;
+
+  std::string writtenUnderName, renamedTo;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      const std::string name = event->len > 0 ? event->name : "";
+      if (name == "SS0003.bmp" && (event->mask & IN_MOVED_TO)) renamedTo = name;
+      if (name == "SS0003.bmp" && (event->mask & (IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE))) writtenUnderName += " written";
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  EXPECT_EQ(writtenUnderName, "");
+  EXPECT_EQ(renamedTo, "SS0003.bmp");
+  SDL_Surface* shot = SDL_LoadBMP("ScreenShots/SS0003.bmp");
+  ASSERT_NE(shot, nullptr) << SDL_GetError();
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(shot);
+  ASSERT_NE(argb, nullptr);
+  EXPECT_EQ(argb->w, WORK_SCREEN_WIDTH);
+  EXPECT_EQ(argb->h, WORK_SCREEN_HEIGHT);
+  const Uint32 last = static_cast<const Uint32*>(argb->pixels)[argb->pitch / 4 * (argb->h - 1) + argb->w - 1];
+  EXPECT_EQ(last & 0xFFFFFFu, GetColor(30, 160, 90) & 0xFFFFFFu);
+  SDL_FreeSurface(argb);
+  EXPECT_EQ(std::distance(fs::directory_iterator("ScreenShots"), fs::directory_iterator{}), 1) << "a file left beside it";
 }
 
 TEST(WindowLayout, LetterboxedSixteenByNine) {

@@ -1,8 +1,7 @@
-// The writers of the option, record, save-slot, replay and screenshot files never lose
+// The writers of the option, record, save-slot and replay files never lose
 // what was there: a process killed (SIGKILL) at any point while it writes
 // leaves each file whole, holding either the old contents or the new, and
 // the game's own readers read it back.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,7 +21,6 @@
 #include "frontend/options.h"
 #include "frontend/replay_files.h"
 #include "frontend/save_slots.h"
-#include "platform/platform.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -169,56 +167,6 @@ TEST_F(WriteKillTest, ReplaySaveLeavesTheReplayWhole) {
                         return std::string();
                       }};
   KillWhileWriting(writer);
-}
-
-// A screenshot: under its name there is no picture yet or a whole one,
-// the old or the new, never one cut short.
-TEST_F(WriteKillTest, ScreenshotLeavesAWholePictureUnderItsName) {
-  UseHeadlessPlatform(0);
-  ASSERT_EQ(InitLibrary(), 0) << GetPlatformError();
-  fs::create_directories("ScreenShots");
-  workScreen = CreateDrawTarget(WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, false);
-  screenshotScreen = CreateDrawTarget(WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, false);
-  screenshotsBlocked = 0;
-  buttonScreenshot = 7;
-  const unsigned int OLD = GetColor(200, 40, 10), NEW = GetColor(10, 90, 220);
-  const Writer writer{"screenshot",
-                      [&](bool now) {
-                        SetDrawTarget(workScreen);
-                        DrawRect(0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, now ? NEW : OLD, true);
-                        screenshotCounter = 1;
-                        buttonHold[buttonScreenshot] = 1;
-                        SaveScreenshotIfRequested();
-                      },
-                      [&] {
-                        SDL_Surface* shot = SDL_LoadBMP("ScreenShots/SS0001.bmp");
-                        if (shot == nullptr) return std::string("SS0001.bmp does not read: ") + SDL_GetError();
-                        SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
-                        SDL_FreeSurface(shot);
-                        std::string wrong;
-                        if (argb->w != WORK_SCREEN_WIDTH || argb->h != WORK_SCREEN_HEIGHT) {
-                          wrong = "SS0001.bmp is " + std::to_string(argb->w) + "x" + std::to_string(argb->h);
-                        }
-                        const auto* first = static_cast<const Uint32*>(argb->pixels);
-                        const Uint32 colour = first[0] & 0xFFFFFFu;
-                        if (wrong.empty() && colour != (OLD & 0xFFFFFFu) && colour != (NEW & 0xFFFFFFu)) {
-                          wrong = "SS0001.bmp shows another colour";
-                        }
-                        for (int y = 0; wrong.empty() && y < argb->h; ++y) {
-                          const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                                            static_cast<size_t>(y) * argb->pitch);
-                          for (int x = 0; x < argb->w; ++x) {
-                            if ((row[x] & 0xFFFFFFu) != colour) {
-                              wrong = "SS0001.bmp mixes two pictures from row " + std::to_string(y);
-                              break;
-                            }
-                          }
-                        }
-                        SDL_FreeSurface(argb);
-                        return wrong;
-                      }};
-  KillWhileWriting(writer);
-  ShutdownLibrary();
 }
 
 }  // namespace
