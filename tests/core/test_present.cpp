@@ -1,10 +1,10 @@
-#include <SDL.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "core/input.h"
@@ -147,16 +147,14 @@ TEST_F(PresentTest, ScreenshotAppearsWholeByARename) {
   close(watch);
   EXPECT_EQ(writtenUnderName, "");
   EXPECT_EQ(renamedTo, "SS0003.bmp");
-  SDL_Surface* shot = SDL_LoadBMP("ScreenShots/SS0003.bmp");
-  ASSERT_NE(shot, nullptr) << SDL_GetError();
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(shot);
-  ASSERT_NE(argb, nullptr);
-  EXPECT_EQ(argb->w, WORK_SCREEN_WIDTH);
-  EXPECT_EQ(argb->h, WORK_SCREEN_HEIGHT);
-  const Uint32 last = static_cast<const Uint32*>(argb->pixels)[argb->pitch / 4 * (argb->h - 1) + argb->w - 1];
-  EXPECT_EQ(last & 0xFFFFFFu, GetColor(30, 160, 90) & 0xFFFFFFu);
-  SDL_FreeSurface(argb);
+  const int shot = LoadImageFile("ScreenShots/SS0003.bmp");
+  std::vector<unsigned int> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadImagePixels(shot, pixels, w, h));
+  EXPECT_EQ(w, WORK_SCREEN_WIDTH);
+  EXPECT_EQ(h, WORK_SCREEN_HEIGHT);
+  EXPECT_EQ(pixels.back() & 0xFFFFFFu, GetColor(30, 160, 90));
+  DeleteHandle(shot);
   EXPECT_EQ(std::distance(fs::directory_iterator("ScreenShots"), fs::directory_iterator{}), 1) << "a file left beside it";
 }
 
