@@ -12,8 +12,10 @@
 // that came into view (its kind and sub-type or frame), and every beam picture
 // of the stage once a beam is in play, is drawn at least once; and a restart
 // at each of the stage's checkpoints leaves the ship, held still, clear of the
-// cells and of every solid object for the first seconds. The ending (stage 8)
-// is checked alike, but for the restarts: it has none.
+// cells and of every solid object for the first seconds. On the checked
+// frames no square of the play field as large as a tile is left undrawn
+// (support/undrawn_field.h). The ending (stage 8) is checked alike, but for
+// the restarts: it has none.
 //
 // A finding names the check, the kind and sub-type, the stage and the first
 // stage frame it was seen on. Faults known and not mended yet are listed in
@@ -46,6 +48,7 @@
 #include "support/drawn_frame.h"
 #include "support/stage_assist.h"
 #include "support/stage_run.h"
+#include "support/undrawn_field.h"
 
 namespace {
 
@@ -63,10 +66,18 @@ constexpr int ENDING_STAGE = 8;
 constexpr int EASY = 0, NORMAL = 1, HARD = 2;
 constexpr double NO_BEAM = -9999.0;  // a bullet's beam end when it has no beam
 
-enum Check { SOLID_UNDRAWN, NO_HIT_CIRCLES, SHOT_MISSES, BULLET_UNSEEN, PICTURE_NEVER_DRAWN, RESTART_BLOCKED };
+enum Check {
+  SOLID_UNDRAWN,
+  NO_HIT_CIRCLES,
+  SHOT_MISSES,
+  BULLET_UNSEEN,
+  PICTURE_NEVER_DRAWN,
+  RESTART_BLOCKED,
+  FIELD_UNDRAWN
+};
 const char* const CHECK_NAMES[] = {"solid box undrawn", "hurtable without hit circles",
                                    "main shot at its drawn centre does not hurt it", "harmful bullet unseen",
-                                   "picture never drawn", "restart point blocked"};
+                                   "picture never drawn", "restart point blocked", "play field undrawn"};
 
 // What a finding is about: enemies and parts by kind and sub-type (a part's
 // sub-type is its frame), bullets by kind, pictures by file, restarts by
@@ -137,6 +148,7 @@ class StageChecks {
       CheckHurtables();
       CheckBullets();
     }
+    if (frame_ % CHECK_PERIOD == 0 && FieldCheckedThisFrame()) CheckField();
     if (checkpoints_.empty()) {
       for (int i = 0; i < CHECKPOINT_COUNT; ++i)
         if (checkpointX[i] >= 0 && checkpointY[i] >= 0) checkpoints_.push_back(i);
@@ -460,6 +472,17 @@ class StageChecks {
         break;
       }
     }
+  }
+
+  // No hole in the world's picture: the background layers, back tiles and
+  // terrain leave no square of a tile's size undrawn.
+  void CheckField() {
+    const UndrawnField u = MeasureUndrawnField(drawn_);
+    if (u.side < UNDRAWN_SIDE_LIMIT) return;
+    char detail[200];
+    std::snprintf(detail, sizeof detail, "%s, the view from map (%.0f, %.0f)", u.Describe().c_str(), -cameraX,
+                  -cameraY);
+    Note(FIELD_UNDRAWN, "the world's layers", detail);
   }
 
   int stage_, difficulty_;
