@@ -7,7 +7,9 @@
 //     the centre where its picture is drawn would hurt it (or, for the few
 //     whose weak spot the stage places aside of that centre, a shot at the
 //     spot its picture shows: AIMED_ASIDE);
-//   - every harmful bullet in view shows a seen pixel within each hit circle;
+//   - every harmful bullet in view shows a seen pixel within each hit circle
+//     (but for an aim line, which never hurts, and a beam too faint for its
+//     body to be drawn: IsAimLine, FaintBeam);
 // over the whole run every picture file the stage's sheets load for a record
 // that came into view (its kind and sub-type or frame), and every beam picture
 // of the stage once a beam is in play, is drawn at least once; and a restart
@@ -44,6 +46,7 @@
 #include "core/records.h"
 #include "core/terrain.h"
 #include "core/view.h"
+#include "enemies/beams.h"
 #include "platform/platform.h"
 #include "support/drawn_frame.h"
 #include "support/stage_assist.h"
@@ -65,6 +68,9 @@ constexpr int ENDING_STAGE = 8;
 
 constexpr int EASY = 0, NORMAL = 1, HARD = 2;
 constexpr double NO_BEAM = -9999.0;  // a bullet's beam end when it has no beam
+// The beam drawing lays a beam's body at 2 x its strength - 254, so from a
+// strength of 128 up.
+constexpr int BEAM_QUAD_LEAST_STRENGTH = 128;
 
 enum Check {
   SOLID_UNDRAWN,
@@ -390,6 +396,11 @@ class StageChecks {
     return e.state == 2 && e.scale == 100.0 && !e.solid && e.specialHitCircles != 1;
   }
 
+  // A leg segment whose hits count for its walker (the heavy biped's hip)
+  // may have no circles of its own: shots meet only circles, so it passes
+  // them on to none, and the walker is hurt through its other segments.
+  static bool PassesHitsWithoutCircles(const EnemyPart& p) { return p.takesDamage == 0 && p.hitRadius[0] < 1; }
+
   void CheckHurtable(const std::string& what, const int16_t* radius, double x, double y, bool hits) {
     if (!InView(DrawX(x), DrawY(y))) return;
     if (radius[0] < 1) {
@@ -430,6 +441,7 @@ class StageChecks {
       }
       ForEachPart(e, [&](EnemyPart& p) {
         if (p.state != 2 || p.placed == 0 || p.hitMode < 2 || p.facing % 3 != 0 || p.frame < 0) return;
+        if (PassesHitsWithoutCircles(p)) return;
         const bool ownHp = p.takesDamage >= 1;
         if ((ownHp ? p.hp : e.hp) <= 0 || (!ownHp && e.hitMode < 2)) return;
         if (p.kind >= PART_GRAPH_KINDS || p.frame >= PART_GRAPH_FRAMES ||
@@ -458,9 +470,17 @@ class StageChecks {
     return false;
   }
 
+  // A beam too faint for its body to be drawn: it burns on through its last
+  // counts with only its end and muzzle shown, as every beam does.
+  static bool FaintBeam(const EnemyBullet& b) {
+    return b.beamEndX > NO_BEAM && b.beamImage >= 0 && std::abs(b.blendParam) < BEAM_QUAD_LEAST_STRENGTH;
+  }
+
   void CheckBullets() {
     for (const EnemyBullet& b : enemyBullets) {
       if (b.kind < 0 || b.state != 2 || b.harmful != 1) continue;
+      if (IsAimLine(b)) continue;  // it shows the charge and never reaches the tests that hurt
+      if (FaintBeam(b)) continue;
       for (int c = 0; c < ENEMY_BULLET_HIT_CIRCLES && b.hitRadius[c] >= 1; ++c) {
         const double x = RotateOffsetX(b.mapX, b.hitOffsetX[c], b.hitOffsetY[c], b.drawAngle);
         const double y = RotateOffsetY(b.mapY, b.hitOffsetX[c], b.hitOffsetY[c], b.drawAngle);
