@@ -12,6 +12,7 @@
 #include "core/sound.h"
 #include "frontend/config.h"
 #include "frontend/options.h"
+#include "frontend/title.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
 
@@ -92,13 +93,63 @@ TEST(PadCapture, TakesThePressedButtonNotTheLowestHeld) {
 }
 
 TEST(KeyCapture, PollListHoldsOnlyAssignableKeys) {
-  EXPECT_TRUE(IsAssignableKey(28));    // RETURN
-  EXPECT_TRUE(IsAssignableKey(157));   // RCONTROL
-  EXPECT_FALSE(IsAssignableKey(1));    // ESCAPE
-  EXPECT_FALSE(IsAssignableKey(200));  // UP arrow
-  EXPECT_FALSE(IsAssignableKey(59));   // F1
-  EXPECT_FALSE(IsAssignableKey(56));   // LALT
-  for (int key : DEFAULT_KEYS) EXPECT_TRUE(IsAssignableKey(key)) << key;
+  auto polled = [](int key) {
+    return std::find(std::begin(KEY_POLL_LIST), std::end(KEY_POLL_LIST), key) != std::end(KEY_POLL_LIST);
+  };
+  EXPECT_TRUE(polled(28));    // RETURN
+  EXPECT_TRUE(polled(157));   // RCONTROL
+  EXPECT_FALSE(polled(1));    // ESCAPE
+  EXPECT_FALSE(polled(200));  // UP arrow
+  EXPECT_FALSE(polled(59));   // F1
+  EXPECT_FALSE(polled(56));   // LALT
+  for (int key : DEFAULT_KEYS) EXPECT_TRUE(polled(key)) << key;
+}
+
+// The SOUND and DISPLAY pages step values the option files may have left
+// out of their range: a volume moves by one toward its bounds and never past
+// them; a resolution goes down by one, wrapping to 3 below 0, or up by one,
+// wrapping to 0 above 3.
+TEST(SettingPages, StepValuesFromOutOfRangeFilesAsATable) {
+  const struct {
+    int16_t before;
+    bool right;
+    int16_t volumeAfter;
+    int16_t resolutionAfter;
+  } cases[] = {
+      {150, false, 149, 149}, {150, true, 150, 0}, {100, true, 100, 0}, {100, false, 99, 99},
+      {0, false, 0, 3},       {0, true, 1, 1},     {-5, false, -5, 3},  {-5, true, -4, -4},
+      {4, true, 5, 0},        {4, false, 3, 3},    {3, true, 4, 0},     {2, true, 3, 3},
+  };
+  buttonDown = 0;
+  buttonLeft = 1;
+  buttonRight = 2;
+  buttonUp = 3;
+  TitleMenu menu{};
+  for (const auto& c : cases) {
+    std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+    buttonHold[c.right ? buttonRight : buttonLeft] = 1;
+    menu.page = TITLE_PAGE_SOUND;
+    menu.cursor = 0;  // SE VOLUME
+    soundVolume = c.before;
+    UpdateSoundPage(menu);
+    EXPECT_EQ(soundVolume, c.volumeAfter) << c.before << (c.right ? " right" : " left");
+    menu.cursor = 1;  // MUSIC VOLUME
+    musicVolume = c.before;
+    UpdateSoundPage(menu);
+    EXPECT_EQ(musicVolume, c.volumeAfter) << c.before << (c.right ? " right" : " left");
+
+    menu.page = TITLE_PAGE_DISPLAY;
+    menu.cursor = 1;  // RESOLUTION
+    displayMenuCursor = 0;
+    resolutionMode = c.before;
+    menu.resolutionAtEntry = c.before;
+    menu.windowedAtEntry = windowed;
+    UpdateDisplayPage(menu);
+    EXPECT_EQ(resolutionMode, c.resolutionAfter) << c.before << (c.right ? " right" : " left");
+  }
+  std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+  screenModeRestart = 0;
+  displayMenuCursor = 0;
 }
 
 class DataResetTest : public ::testing::Test {
