@@ -147,10 +147,13 @@ void DeleteFolderFiles(const std::string& folder) {
   std::error_code error;
   // A folder that is itself a link is left alone: the wipe stays inside the game's folders.
   if (!fs::is_directory(fs::symlink_status(folder, error))) return;
+  // Every entry that is not a folder goes, links among them: the link itself
+  // is removed, never what it leads to.
   std::vector<fs::path> files;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code statusError;
-    if (fs::is_regular_file(it->symlink_status(statusError))) files.push_back(it->path());
+    const fs::file_status status = it->symlink_status(statusError);
+    if (!statusError && !fs::is_directory(status)) files.push_back(it->path());
   }
   for (const fs::path& file : files) fs::remove(file, error);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -214,7 +215,9 @@ TEST_F(DataResetTest, RestoresFactorySettingsAndClearsRecords) {
   EXPECT_FALSE(fs::exists("Option/volumese.dat"));
 }
 
-TEST_F(DataResetTest, EmptiesTheThreeFoldersOfPlainFilesOnly) {
+// Every entry that is not a folder goes, links too: the link itself, never
+// what it leads to; sub-folders and what they hold stay.
+TEST_F(DataResetTest, EmptiesTheThreeFoldersOfAllButTheirSubFolders) {
   WriteFileBytes("Option/sav/save00.dat", "x");
   WriteFileBytes("Option/sav/save12.dat", "x");
   WriteFileBytes("replay/NORMAL-000005000pts.rpy", "x");
@@ -225,18 +228,19 @@ TEST_F(DataResetTest, EmptiesTheThreeFoldersOfPlainFilesOnly) {
   WriteFileBytes("outside/precious.txt", "x");
   fs::create_symlink(fs::absolute("outside/precious.txt"), "replay/link.rpy");
   fs::create_directory_symlink(fs::absolute("outside"), "ScreenShots/linkdir");
+  fs::create_symlink(fs::absolute("outside/gone.bmp"), "ScreenShots/dangling.bmp");
+  ASSERT_EQ(mkfifo("Option/sav/save03.dat", 0600), 0);
 
   ResetAllData();
 
-  EXPECT_FALSE(fs::exists("Option/sav/save00.dat"));
-  EXPECT_FALSE(fs::exists("Option/sav/save12.dat"));
-  EXPECT_FALSE(fs::exists("replay/NORMAL-000005000pts.rpy"));
-  EXPECT_FALSE(fs::exists("ScreenShots/SS0001.bmp"));
+  for (const char* gone : {"Option/sav/save00.dat", "Option/sav/save12.dat", "Option/sav/save03.dat",
+                           "replay/NORMAL-000005000pts.rpy", "ScreenShots/SS0001.bmp", "replay/link.rpy",
+                           "ScreenShots/linkdir", "ScreenShots/dangling.bmp"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(gone))) << gone;
+  }
   EXPECT_TRUE(fs::exists("Option/keep.dat"));
   EXPECT_TRUE(fs::exists("replay/sub/inner.rpy"));
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("replay/link.rpy")));
   EXPECT_TRUE(fs::exists("outside/precious.txt"));
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("ScreenShots/linkdir")));
 }
 
 TEST_F(DataResetTest, AFolderThatIsALinkIsNotEntered) {
