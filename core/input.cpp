@@ -16,10 +16,10 @@ std::vector<int> replayBuffer;
 int replayCursor = 1;
 uint8_t replayEnded = 0;
 
-namespace {
+bool IsKeyCode(long long code) { return code >= 0 && code < KEY_COUNT; }
+bool IsButtonIndex(long long index) { return index >= 0 && index < LOGICAL_BUTTON_COUNT; }
 
-bool IsKeyCode(int code) { return code >= 0 && code < KEY_COUNT; }
-bool IsButtonIndex(int index) { return index >= 0 && index < LOGICAL_BUTTON_COUNT; }
+namespace {
 
 void CountHold(int& counter, bool held) {
   if (!held) {

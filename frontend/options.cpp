@@ -83,10 +83,6 @@ void DecodeScreenOption(long long value, int16_t& resolution, uint8_t& isWindowe
   isWindowed = value % 10 != 0 ? 1 : 0;
 }
 
-bool IsKeyCode(long long code) { return code >= 0 && code < KEY_COUNT; }
-
-bool IsPadButton(long long button) { return button >= 0 && button < LOGICAL_BUTTON_COUNT; }
-
 bool HasRankPictures(long long record) {
   if (record < 0) return false;
   // The seven stage digits are drawn; any digits above them are never looked at.
@@ -123,7 +119,7 @@ void ReadOptions() {
     ReadSetting(NumberedPath("confKey", i), *keySettings[i], IsKeyCode);
   }
   for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
-    ReadSetting(NumberedPath("confPad", i), *padSettings[i], IsPadButton);
+    ReadSetting(NumberedPath("confPad", i), *padSettings[i], IsButtonIndex);
   }
 }
 
