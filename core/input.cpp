@@ -9,16 +9,17 @@ int keyHold[KEY_COUNT] = {};
 int buttonHold[LOGICAL_BUTTON_COUNT] = {};
 int buttonLeft = 1, buttonUp = 3, buttonRight = 2, buttonDown = 0;
 int buttonShot = 4, buttonFlit = 5, buttonScreenshot = 7, buttonPause = 8;
-int keyLeft = KEY_LEFT, keyRight = KEY_RIGHT, keyUp = KEY_UP, keyDown = KEY_DOWN;
-int keyShot = KEY_Z, keyFlit = KEY_X, keyScreenshot = KEY_C, keyReset = KEY_BACK, keyPause = KEY_P;
+// The factory keys until the option files say otherwise (the arrow keys move the ship besides).
+int keyLeft = KEY_A, keyRight = KEY_D, keyUp = KEY_W, keyDown = KEY_S;
+int keyShot = KEY_Z, keyFlit = KEY_X, keyScreenshot = KEY_P, keyReset = KEY_R, keyPause = KEY_LCONTROL;
 std::vector<int> replayBuffer;
 int replayCursor = 1;
 uint8_t replayEnded = 0;
 
-namespace {
+bool IsKeyCode(long long code) { return code >= 0 && code < KEY_COUNT; }
+bool IsButtonIndex(long long index) { return index >= 0 && index < LOGICAL_BUTTON_COUNT; }
 
-bool IsKeyCode(int code) { return code >= 0 && code < KEY_COUNT; }
-bool IsButtonIndex(int index) { return index >= 0 && index < LOGICAL_BUTTON_COUNT; }
+namespace {
 
 void CountHold(int& counter, bool held) {
   if (!held) {

@@ -48,6 +48,10 @@ void PollInput(bool record, bool gameKeys);
 // polled for the menu.
 void WithdrawStageInput();
 void CommitStageInput();
+// A number that indexes keyHold (0-255) or buttonHold (0-15); numbers from the
+// option files that do not are refused where they are read.
+bool IsKeyCode(long long code);
+bool IsButtonIndex(long long index);
 // buttonHold[index] for 0-15, else -1.
 int GetButtonHold(int index);
 // keyHold[code] for 0-255, else 0 (codes come from the option files).

@@ -10,8 +10,9 @@
 int soundHandles[SOUND_SLOT_COUNT] = {};
 uint8_t soundRequests[SOUND_SLOT_COUNT] = {};
 int16_t soundCooldowns[SOUND_SLOT_COUNT] = {};
-int16_t soundVolume = 100;
-int16_t musicVolume = 100;
+// Silent until the option files or the SOUND page give a volume.
+int16_t soundVolume = 0;
+int16_t musicVolume = 0;
 int musicHandles[MUSIC_TRACK_COUNT] = {};
 int musicPlayTypes[MUSIC_TRACK_COUNT] = {-1, -1, -1, -1, -1};
 int16_t musicIntroTrack[MUSIC_TRACK_COUNT] = {-1, -1, -1, -1, -1};

@@ -17,8 +17,10 @@ constexpr int16_t WALL_COLLAPSE_COOLDOWN_FRAMES = 32;  // slots 14-16
 extern int soundHandles[SOUND_SLOT_COUNT];      // 0 empty, -1 failed load
 extern uint8_t soundRequests[SOUND_SLOT_COUNT]; // play at the end of this frame
 extern int16_t soundCooldowns[SOUND_SLOT_COUNT];
-extern int16_t soundVolume;                     // 0-100, 0 switches effects off
-extern int16_t musicVolume;                     // 0-100, 0 switches music off
+// 0-100 from the SOUND page, 0 switches off; a value from the option file is
+// used as it stands (the mixer caps the level it is given).
+extern int16_t soundVolume;
+extern int16_t musicVolume;
 
 extern int musicHandles[MUSIC_TRACK_COUNT];
 extern int musicPlayTypes[MUSIC_TRACK_COUNT];   // loop, once, or -1 none

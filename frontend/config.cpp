@@ -79,8 +79,21 @@ void DrawArrows(int leftX, int rightX, int y, const TitleMenu& menu) {
   DrawImage(rightX, y, menu.images.rightArrow[0], true);
 }
 
+// One step toward a bound stops there; a volume read from a file beyond the
+// bounds stays as it is until a step takes it back toward them.
 void StepVolume(int16_t& volume, int step) {
-  volume = static_cast<int16_t>(std::clamp(volume + step, 0, VOLUME_MAX));
+  if ((step < 0 && volume > 0) || (step > 0 && volume < VOLUME_MAX)) {
+    volume = static_cast<int16_t>(volume + step);
+  }
+}
+
+// Left below 0 wraps to 3, right above 3 to 0; a mode read from a file
+// beyond them steps from where it is (every mode above 2 is 1280 x 720).
+int16_t StepResolution(int mode, int step) {
+  mode += step;
+  if (step < 0 && mode < 0) return RESOLUTION_MODE_COUNT - 1;
+  if (step > 0 && mode >= RESOLUTION_MODE_COUNT) return 0;
+  return static_cast<int16_t>(mode);
 }
 
 // One swap rule for keys and pad buttons: the row takes the value, and the
@@ -134,10 +147,13 @@ void DeleteFolderFiles(const std::string& folder) {
   std::error_code error;
   // A folder that is itself a link is left alone: the wipe stays inside the game's folders.
   if (!fs::is_directory(fs::symlink_status(folder, error))) return;
+  // Every entry that is not a folder goes, links among them: the link itself
+  // is removed, never what it leads to.
   std::vector<fs::path> files;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code statusError;
-    if (fs::is_regular_file(it->symlink_status(statusError))) files.push_back(it->path());
+    const fs::file_status status = it->symlink_status(statusError);
+    if (!statusError && !fs::is_directory(status)) files.push_back(it->path());
   }
   for (const fs::path& file : files) fs::remove(file, error);
 }
@@ -323,8 +339,7 @@ void UpdateDisplayPage(TitleMenu& menu) {
   if (menu.cursor == DISPLAY_ROW_WINDOW && (left || right)) {
     windowed = windowed == 1 ? 0 : 1;
   } else if (menu.cursor == DISPLAY_ROW_RESOLUTION && (left || right)) {
-    const int mode = resolutionMode + (left ? -1 : 1);
-    resolutionMode = static_cast<int16_t>((mode + RESOLUTION_MODE_COUNT) % RESOLUTION_MODE_COUNT);
+    resolutionMode = StepResolution(resolutionMode, left ? -1 : 1);
   }
   if (IsMenuConfirm() && menu.cursor == DISPLAY_ROW_RETURN) BackToConfig(menu);
   if (windowed != menu.windowedAtEntry || resolutionMode != menu.resolutionAtEntry) {
@@ -338,8 +353,8 @@ void DrawDisplayPage(const TitleMenu& menu) {
   DrawBigText(32, 190, "WINDOW MODE", Highlight(menu, DISPLAY_ROW_WINDOW));
   DrawBigText(323, 190, windowed != 0 ? "ON" : "OFF", Highlight(menu, DISPLAY_ROW_WINDOW));
   DrawBigText(32, 208, "RESOLUTION", Highlight(menu, DISPLAY_ROW_RESOLUTION));
-  const int mode = std::clamp<int>(resolutionMode, 0, RESOLUTION_MODE_COUNT - 1);
-  DrawBigText(323, 208, RESOLUTION_LABELS[mode], Highlight(menu, DISPLAY_ROW_RESOLUTION));
+  DrawBigText(323, 208, RESOLUTION_LABELS[ResolutionShown(resolutionMode)],
+              Highlight(menu, DISPLAY_ROW_RESOLUTION));
   DrawArrows(293, 542, 182, menu);
   DrawArrows(293, 542, 200, menu);
   DrawBigText(32, 226, "RETURN", Highlight(menu, DISPLAY_ROW_RETURN));

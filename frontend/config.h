@@ -25,7 +25,9 @@ void ResetPadConfig();
 // DATA RESET: factory settings, records cleared and written, save slots,
 // replays and screenshots deleted; asks for a screen restart.
 void ResetAllData();
-// Deletes the plain files directly inside folder (no sub-folders, no links).
+// Deletes every entry directly inside folder that is not a sub-folder (links
+// are removed themselves, not what they lead to); a folder that is itself a
+// link is not entered.
 void DeleteFolderFiles(const std::string& folder);
 
 // The pages, run inside the title's frame loop: input, then drawing when the

@@ -1,10 +1,24 @@
 #include "frontend/file_contents.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 FileRead ReadFileContents(const std::string& path, std::size_t limit, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return FileRead::Unreadable;
+  // Opened without waiting and read only when it is a plain file: a name (or
+  // a link) that leads to a pipe or a device is unreadable, never a read
+  // that waits for ever or never ends.
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return FileRead::Unreadable;
+  struct stat info {};
+  std::FILE* file = nullptr;
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+      (file = fdopen(descriptor, "rb")) == nullptr) {
+    close(descriptor);
+    return FileRead::Unreadable;
+  }
   bytes.clear();
   char buffer[4096];
   FileRead result = FileRead::Ok;

@@ -9,7 +9,7 @@
 #include "platform/replace_file.h"  // ReplaceFileContents, the writes
 
 enum class FileRead {
-  Unreadable,  // missing, or a read failed
+  Unreadable,  // missing, not a plain file (a pipe, a device, a folder), or a read failed
   TooLarge,    // more bytes than the limit: nothing such a file holds
   Ok,
 };

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
-#include "core/game_math.h"
 #include "core/game_state.h"
+#include "core/graphics.h"  // MEDAL_GRAPH_COUNT
 #include "core/input.h"
 #include "core/present.h"
 #include "core/services.h"
 #include "core/sound.h"
-#include "frontend/config.h"
 #include "frontend/file_contents.h"
 
 int* const keySettings[KEY_SETTING_COUNT] = {&keyLeft, &keyRight, &keyUp, &keyDown, &keyShot,
@@ -26,56 +26,48 @@ const int STARTUP_PAD_BUTTONS[PAD_SETTING_COUNT] = {4, 5, 7, 8};
 
 namespace {
 
-constexpr long long SCREEN_OPTION_MAX = RESOLUTION_MODE_COUNT * 10 - 1;
-constexpr long long RANK_RECORD_MAX = 6666666;
-// Larger than any value a file may hold; longer numbers are refused, not wrapped.
+// Larger than any width a file is read into; longer numbers are refused, not wrapped.
 constexpr long long PARSE_LIMIT = 1000000000000LL;
 
 std::string NumberedPath(const char* stem, int index) {
   return "Option/" + std::string(stem) + std::to_string(index) + ".dat";
 }
 
-// Reads a file into a value of any integer width: the default when the file
-// holds something unusable, unchanged when it is missing or blank.
-// valid, when given, checks what the range alone cannot (key codes, rank digits).
+// Reads a file into a value of its width. No range of settings is applied: a
+// value the file holds is taken as it stands, unless usable (when given) refuses
+// it because it would index past a table. Whatever is not taken leaves the
+// value as it was.
 template <typename T>
-void ReadSetting(const std::string& path, long long min, long long max, long long fallback,
-                 T& target, bool (*valid)(long long) = nullptr) {
+void ReadSetting(const std::string& path, T& target, bool (*usable)(long long) = nullptr) {
   long long value = 0;
-  OptionRead result = ReadOptionFile(path, min, max, value);
-  if (result == OptionRead::Ok && valid != nullptr && !valid(value)) result = OptionRead::Bad;
-  switch (result) {
-    case OptionRead::Missing: break;
-    case OptionRead::Bad: target = static_cast<T>(fallback); break;
-    case OptionRead::Ok: target = static_cast<T>(value); break;
-  }
+  if (!ReadOptionFile(path, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), value)) return;
+  if (usable != nullptr && !usable(value)) return;
+  target = static_cast<T>(value);
 }
 
 }  // namespace
 
-OptionRead ReadOptionFile(const std::string& path, long long min, long long max,
-                          long long& value) {
+bool ReadOptionFile(const std::string& path, long long min, long long max, long long& value) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return OptionRead::Missing;
+  if (!in) return false;
   int c = in.get();
   while (c != EOF && std::isspace(c)) c = in.get();
-  if (c == EOF) return OptionRead::Missing;
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
     c = in.get();
   }
-  if (c == EOF || !std::isdigit(c)) return OptionRead::Bad;
+  if (c == EOF || !std::isdigit(c)) return false;
   long long number = 0;
   while (c != EOF && std::isdigit(c)) {
     number = number * 10 + (c - '0');
-    if (number > PARSE_LIMIT) return OptionRead::Bad;
+    if (number > PARSE_LIMIT) return false;
     c = in.get();
   }
   if (negative) number = -number;
-  if (number < min || number > max) return OptionRead::Bad;
+  if (number < min || number > max) return false;
   value = number;
-  return OptionRead::Ok;
+  return true;
 }
 
 bool WriteOptionFile(const std::string& path, long long value) {
@@ -86,31 +78,22 @@ int EncodeScreenOption(int resolution, bool isWindowed) {
   return resolution * 10 + (isWindowed ? 1 : 0);
 }
 
-bool DecodeScreenOption(long long value, int16_t& resolution, uint8_t& isWindowed) {
-  if (value < 0 || value > SCREEN_OPTION_MAX) return false;
+void DecodeScreenOption(long long value, int16_t& resolution, uint8_t& isWindowed) {
   resolution = static_cast<int16_t>(value / 10);
   isWindowed = value % 10 != 0 ? 1 : 0;
-  return true;
 }
 
-bool IsValidRankRecord(long long value) {
-  if (value < 0 || value > RANK_RECORD_MAX) return false;
-  for (; value > 0; value /= 10) {
-    if (value % 10 > 6) return false;
+bool HasRankPictures(long long record) {
+  if (record < 0) return false;
+  // The seven stage digits are drawn; any digits above them are never looked at.
+  for (int stage = 0; stage < PLAYING_STAGE_COUNT; ++stage, record /= 10) {
+    if (record % 10 >= MEDAL_GRAPH_COUNT) return false;
   }
   return true;
 }
 
-bool IsAssignableKey(long long code) {
-  return std::find(std::begin(KEY_POLL_LIST), std::end(KEY_POLL_LIST), code) !=
-         std::end(KEY_POLL_LIST);
-}
-
-bool IsStoredKey(long long code) {
-  // The direction keys start on the arrows, which the game writes back as
-  // they are although the KEY CONFIG page never assigns them.
-  const long long arrows[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
-  return IsAssignableKey(code) || std::find(std::begin(arrows), std::end(arrows), code) != std::end(arrows);
+int ResolutionShown(int mode) {
+  return mode >= 0 && mode < RESOLUTION_MODE_COUNT - 1 ? mode : RESOLUTION_MODE_COUNT - 1;
 }
 
 void ReadOptions() {
@@ -122,22 +105,21 @@ void ReadOptions() {
   resolutionMode = DEFAULT_RESOLUTION_MODE;
   windowed = 0;
 
-  ReadSetting("Option/volumese.dat", 0, VOLUME_MAX, DEFAULT_VOLUME, soundVolume);
-  ReadSetting("Option/volumemusic.dat", 0, VOLUME_MAX, DEFAULT_VOLUME, musicVolume);
-  // A bad screen value keeps the defaults just set, as a missing file does.
-  long long screen = 0;
-  if (ReadOptionFile("Option/screen.dat", 0, SCREEN_OPTION_MAX, screen) == OptionRead::Ok) {
-    DecodeScreenOption(screen, resolutionMode, windowed);
+  ReadSetting("Option/volumese.dat", soundVolume);
+  ReadSetting("Option/volumemusic.dat", musicVolume);
+  // The screen and language files hold 16-bit values.
+  long long value = 0;
+  if (ReadOptionFile("Option/screen.dat", INT16_MIN, INT16_MAX, value)) {
+    DecodeScreenOption(value, resolutionMode, windowed);
   }
-  ReadSetting("Option/jap.dat", 0, 1, DEFAULT_JAPANESE, japanese);
+  // Any value but 0 selects Japanese (and is written back as 1).
+  if (ReadOptionFile("Option/jap.dat", INT16_MIN, INT16_MAX, value)) japanese = value != 0 ? 1 : 0;
 
   for (int i = 0; i < KEY_SETTING_COUNT; ++i) {
-    ReadSetting(NumberedPath("confKey", i), 0, KEY_COUNT - 1, DEFAULT_KEYS[i], *keySettings[i],
-                IsStoredKey);
+    ReadSetting(NumberedPath("confKey", i), *keySettings[i], IsKeyCode);
   }
   for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
-    ReadSetting(NumberedPath("confPad", i), FIRST_ASSIGNABLE_PAD_BUTTON,
-                LAST_ASSIGNABLE_PAD_BUTTON, STARTUP_PAD_BUTTONS[i], *padSettings[i]);
+    ReadSetting(NumberedPath("confPad", i), *padSettings[i], IsButtonIndex);
   }
 }
 
@@ -160,7 +142,7 @@ void WriteOptions() {
 
 void ReadHiScores() {
   for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-    ReadSetting(NumberedPath("score", d), 0, SCORE_CAP, 0, hiScores[d]);
+    ReadSetting(NumberedPath("score", d), hiScores[d]);
   }
 }
 
@@ -172,7 +154,7 @@ void WriteHiScore() {
 
 void ReadRankRecords() {
   for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-    ReadSetting(NumberedPath("rank", d), 0, RANK_RECORD_MAX, 0, rankRecords[d], IsValidRankRecord);
+    ReadSetting(NumberedPath("rank", d), rankRecords[d], HasRankPictures);
   }
 }
 
@@ -183,8 +165,8 @@ void WriteRankRecord() {
 
 void ReadStartStages() {
   for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-    // Any 16-bit value comes back as written; the practice page keeps to the playing stages.
-    ReadSetting(NumberedPath("start", d), INT16_MIN, INT16_MAX, 0, startStageRecords[d]);
+    // Any value comes back as written; the practice page keeps to the playing stages.
+    ReadSetting(NumberedPath("start", d), startStageRecords[d]);
   }
 }
 
@@ -199,7 +181,7 @@ void WriteStartStages() {
 
 void ReadScreenshotCounter() {
   // Past 9999 the names grow a digit; a negative counter switches screenshots off.
-  ReadSetting("Option/savess.dat", INT32_MIN, INT32_MAX, DEFAULT_SCREENSHOT_COUNTER, screenshotCounter);
+  ReadSetting("Option/savess.dat", screenshotCounter);
 }
 
 void WriteScreenshotCounter() { WriteOptionFile("Option/savess.dat", screenshotCounter); }

@@ -5,12 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 constexpr int KEY_SETTING_COUNT = 9;  // LEFT RIGHT UP DOWN SHOT FLIT SCREEN SHOT RESET PAUSE
 constexpr int PAD_SETTING_COUNT = 4;  // SHOT FLIT SCREEN SHOT PAUSE
-constexpr int RESOLUTION_MODE_COUNT = 4;
+constexpr int RESOLUTION_MODE_COUNT = 4;  // 0 640x480, 1 1024x768, 2 1280x800, anything else 1280x720
 constexpr int VOLUME_MAX = 100;
 constexpr int FIRST_ASSIGNABLE_PAD_BUTTON = 4;  // logical buttons 4..11 are pad buttons 1..8
 constexpr int LAST_ASSIGNABLE_PAD_BUTTON = 11;
@@ -29,30 +28,28 @@ constexpr int DEFAULT_RESOLUTION_MODE = 1;                 // 1024 x 768, full s
 constexpr int DEFAULT_JAPANESE = 1;
 constexpr int DEFAULT_SCREENSHOT_COUNTER = 1;
 
-// What reading an option file gave.
-enum class OptionRead {
-  Missing,  // no file, or nothing but blanks in it: the value stays as it was
-  Bad,      // something that is not a number in range: the value gets its default
-  Ok,
-};
-// Reads the leading decimal integer (optional sign; anything after it is ignored)
-// and checks it against min..max.
-OptionRead ReadOptionFile(const std::string& path, long long min, long long max, long long& value);
+// Reads the leading decimal integer of a file (optional sign; anything after
+// it is ignored) into value. false, with value untouched, when the file is
+// missing, cannot be read or holds no number, or when the number does not fit
+// min..max: the width of the value it is read into, not a range of settings.
+bool ReadOptionFile(const std::string& path, long long min, long long max, long long& value);
 // Writes "value\n" to a temporary file beside path and renames it over path, so
 // a failed write never loses the old file. false when nothing could be written.
 bool WriteOptionFile(const std::string& path, long long value);
 
 // Option/screen.dat: resolution mode x 10 + 1 when windowed.
 int EncodeScreenOption(int resolution, bool isWindowed);
-// false for a value that holds no resolution mode 0..3.
-bool DecodeScreenOption(long long value, int16_t& resolution, uint8_t& isWindowed);
+// Any value unpacks: the mode is the value / 10, windowed when a remainder is left
+// (45 is mode 4, which shows as 1280 x 720, in a window).
+void DecodeScreenOption(long long value, int16_t& resolution, uint8_t& isWindowed);
 
-// A rank record holds one digit 0..6 per playing stage, stage 1 in the units.
-bool IsValidRankRecord(long long value);
-// Keys the KEY CONFIG page can assign (its poll list); others are refused from the files.
-bool IsAssignableKey(long long code);
-// Codes read back from the key files: the assignable ones and the arrow keys.
-bool IsStoredKey(long long code);
+// Values read from the files that could index past a table are refused there
+// (the old value stays): a key code indexes the 256 key counters and a pad
+// button the 16 button counters (IsKeyCode, IsButtonIndex of core/input.h),
+// a rank digit the medal pictures 0..6.
+bool HasRankPictures(long long record);
+// The window size a resolution mode gives, 0..3: any mode but 0, 1 and 2 is 3 (1280 x 720).
+int ResolutionShown(int mode);
 
 // Writes "Option/screen.dat".
 void WriteScreenOption();

@@ -49,8 +49,10 @@ int ListReplayFiles() {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(REPLAY_FOLDER, ec), end; !ec && it != end; it.increment(ec)) {
+    // Every entry that is not a folder, a link to a file among them; what
+    // cannot be read as a replay is refused when it is chosen.
     std::error_code statusError;
-    if (it->symlink_status(statusError).type() != fs::file_type::regular || statusError) continue;
+    if (fs::is_directory(it->status(statusError))) continue;
     std::string name = it->path().filename().string();
     if (IsListedName(name)) names.push_back(std::move(name));
   }
@@ -99,16 +101,6 @@ ReplayCheck ReadReplayFile(const std::string& path) {
   difficulty = static_cast<int16_t>(replayBuffer[0]);
   replayCursor = 1;
   return REPLAY_OK;
-}
-
-const char* ReplayCheckMessage(ReplayCheck check) {
-  switch (check) {
-    case REPLAY_OK: return "";
-    case REPLAY_UNREADABLE: return "NOT PLAYABLE: CANNOT READ";
-    case REPLAY_BAD_DIFFICULTY: return "NOT PLAYABLE: BAD DIFFICULTY";
-    case REPLAY_BAD_LEVELS: return "NOT PLAYABLE: BAD SKILL LEVELS";
-    default: return "NOT PLAYABLE: DAMAGED FILE";
-  }
 }
 
 ReplayCheck ReadReplayByName(const char* name) {

@@ -31,8 +31,9 @@ enum ReplayCheck : int {
 extern char replayNames[REPLAY_NAME_LIMIT][REPLAY_NAME_SIZE];
 extern int replayNameCount;
 
-// Lists replay/: regular files (no folders, no links) whose names are 4..28
-// characters long and end in ".rpy" in any case, sorted, the first 1000 kept.
+// Lists replay/: every entry that is not a folder (links to files included)
+// whose name is 4..28 characters long and ends in ".rpy" in any case, sorted,
+// the first 1000 kept.
 // Returns the count (0 without the folder).
 int ListReplayFiles();
 
@@ -48,8 +49,6 @@ ReplayCheck ReadReplayFile(const std::string& path);
 // ReadReplayFile of replay/<name> for a listed name; a name that is not a
 // single path component is refused as unreadable.
 ReplayCheck ReadReplayByName(const char* name);
-// The player-facing text of a refusal ("" for REPLAY_OK).
-const char* ReplayCheckMessage(ReplayCheck check);
 
 // The file name of the game just played, from its difficulty and score only:
 // "NORMAL-000005000pts.rpy"; "" for a difficulty out of range.

@@ -17,23 +17,14 @@ void CancelReplayScreen(ReplayScreen& screen) {
   PlayCancelSound();
 }
 
+// A file the loader refuses (gone since the listing, empty, damaged or out of
+// range) ends the screen as cancelled, as an empty list does.
 void ChooseReplay(ReplayScreen& screen) {
-  if (screen.count == 0) {
-    CancelReplayScreen(screen);
-    return;
-  }
-  const ReplayCheck check = ReadReplayByName(replayNames[screen.cursor]);
-  if (check == REPLAY_OK) {
+  if (screen.count > 0 && LoadReplayFile(replayNames[screen.cursor]) == 1) {
     PlayDecisionSound();
     screen.done = true;
-  } else if (check == REPLAY_UNREADABLE) {
-    // Gone since the list was made, or empty: the screen ends as cancelled.
-    CancelReplayScreen(screen);
   } else {
-    // Out of range or damaged: say so and let the player choose again.
-    screen.refusal = check;
-    screen.messageFrames = REPLAY_MESSAGE_FRAMES;
-    PlayCancelSound();
+    CancelReplayScreen(screen);
   }
 }
 
@@ -62,10 +53,6 @@ void StepReplayScreen(ReplayScreen& screen, const ListScreenImages& images) {
     DrawListBackground(images);
     DrawReplayList(screen.cursor, screen.firstRow, screen.count);
     DrawListArrows(images, 368, 54, 407);
-    if (screen.messageFrames > 0) {
-      DrawSmallText(416, 60, ReplayCheckMessage(screen.refusal));
-      --screen.messageFrames;
-    }
     if (IsMenuConfirm()) {
       ChooseReplay(screen);
     } else if (IsListCancelPressed() || IsKeyPressed(keyReset)) {

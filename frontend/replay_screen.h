@@ -1,6 +1,6 @@
 // The REPLAY screen of the title: the list of replay/*.rpy, fifteen rows at a
 // time; the chosen file is read into replayBuffer for playback, and a file
-// that fails its checks is refused with a message while the list stays up.
+// that fails its checks ends the screen as cancelled.
 // RunReplaySelectScreen is declared in frontend/slots_replays.h.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include "frontend/replay_files.h"
 
 constexpr int REPLAY_LIST_VISIBLE_ROWS = 15;
-constexpr int REPLAY_MESSAGE_FRAMES = 180;  // how long a refusal is shown
 
 // State of one run of the REPLAY screen.
 struct ReplayScreen {
@@ -17,8 +16,6 @@ struct ReplayScreen {
   int firstRow;
   int count;
   int frames;         // held at 8
-  int messageFrames;  // a refusal message is shown while above 0
-  ReplayCheck refusal;
   bool done;
   uint8_t cancelled;
 };

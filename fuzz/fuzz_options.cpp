@@ -1,5 +1,5 @@
 // The option and record files on arbitrary contents, read by the game's own
-// readers from the files they read: every value lands in its range.
+// readers from the files they read: every value that indexes a table lands in it.
 //
 // The first byte picks one of FILES, the rest is its contents; the other
 // files are absent, so every input reads the same way on its own.
@@ -67,11 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
   }
   ReadAll();
-  Check(soundVolume >= 0 && soundVolume <= 100 && musicVolume >= 0 && musicVolume <= 100);
-  Check(japanese <= 1 && windowed <= 1 && resolutionMode >= 0 && resolutionMode <= 3);
+  // Settings and records are taken as they stand; only what indexes a table
+  // is held to it: the language flag, key codes, pad buttons and rank digits.
+  Check(japanese <= 1 && windowed <= 1);
   for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-    Check(hiScores[d] >= 0 && hiScores[d] <= 99999999);
-    Check(rankRecords[d] >= 0 && rankRecords[d] <= 6666666);
+    Check(rankRecords[d] >= 0);
+    for (int32_t rest = rankRecords[d], stage = 0; stage < 7; ++stage, rest /= 10) Check(rest % 10 <= 6);
   }
   for (long long key : {keyLeft, keyRight, keyUp, keyDown, keyShot, keyFlit, keyScreenshot, keyReset, keyPause})
     Check(key >= 0 && key < 256);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "core/sound.h"
 #include "frontend/config.h"
 #include "frontend/options.h"
+#include "frontend/title.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
 
@@ -92,13 +94,63 @@ TEST(PadCapture, TakesThePressedButtonNotTheLowestHeld) {
 }
 
 TEST(KeyCapture, PollListHoldsOnlyAssignableKeys) {
-  EXPECT_TRUE(IsAssignableKey(28));    // RETURN
-  EXPECT_TRUE(IsAssignableKey(157));   // RCONTROL
-  EXPECT_FALSE(IsAssignableKey(1));    // ESCAPE
-  EXPECT_FALSE(IsAssignableKey(200));  // UP arrow
-  EXPECT_FALSE(IsAssignableKey(59));   // F1
-  EXPECT_FALSE(IsAssignableKey(56));   // LALT
-  for (int key : DEFAULT_KEYS) EXPECT_TRUE(IsAssignableKey(key)) << key;
+  auto polled = [](int key) {
+    return std::find(std::begin(KEY_POLL_LIST), std::end(KEY_POLL_LIST), key) != std::end(KEY_POLL_LIST);
+  };
+  EXPECT_TRUE(polled(28));    // RETURN
+  EXPECT_TRUE(polled(157));   // RCONTROL
+  EXPECT_FALSE(polled(1));    // ESCAPE
+  EXPECT_FALSE(polled(200));  // UP arrow
+  EXPECT_FALSE(polled(59));   // F1
+  EXPECT_FALSE(polled(56));   // LALT
+  for (int key : DEFAULT_KEYS) EXPECT_TRUE(polled(key)) << key;
+}
+
+// The SOUND and DISPLAY pages step values the option files may have left
+// out of their range: a volume moves by one toward its bounds and never past
+// them; a resolution goes down by one, wrapping to 3 below 0, or up by one,
+// wrapping to 0 above 3.
+TEST(SettingPages, StepValuesFromOutOfRangeFilesAsATable) {
+  const struct {
+    int16_t before;
+    bool right;
+    int16_t volumeAfter;
+    int16_t resolutionAfter;
+  } cases[] = {
+      {150, false, 149, 149}, {150, true, 150, 0}, {100, true, 100, 0}, {100, false, 99, 99},
+      {0, false, 0, 3},       {0, true, 1, 1},     {-5, false, -5, 3},  {-5, true, -4, -4},
+      {4, true, 5, 0},        {4, false, 3, 3},    {3, true, 4, 0},     {2, true, 3, 3},
+  };
+  buttonDown = 0;
+  buttonLeft = 1;
+  buttonRight = 2;
+  buttonUp = 3;
+  TitleMenu menu{};
+  for (const auto& c : cases) {
+    std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+    buttonHold[c.right ? buttonRight : buttonLeft] = 1;
+    menu.page = TITLE_PAGE_SOUND;
+    menu.cursor = 0;  // SE VOLUME
+    soundVolume = c.before;
+    UpdateSoundPage(menu);
+    EXPECT_EQ(soundVolume, c.volumeAfter) << c.before << (c.right ? " right" : " left");
+    menu.cursor = 1;  // MUSIC VOLUME
+    musicVolume = c.before;
+    UpdateSoundPage(menu);
+    EXPECT_EQ(musicVolume, c.volumeAfter) << c.before << (c.right ? " right" : " left");
+
+    menu.page = TITLE_PAGE_DISPLAY;
+    menu.cursor = 1;  // RESOLUTION
+    displayMenuCursor = 0;
+    resolutionMode = c.before;
+    menu.resolutionAtEntry = c.before;
+    menu.windowedAtEntry = windowed;
+    UpdateDisplayPage(menu);
+    EXPECT_EQ(resolutionMode, c.resolutionAfter) << c.before << (c.right ? " right" : " left");
+  }
+  std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+  screenModeRestart = 0;
+  displayMenuCursor = 0;
 }
 
 class DataResetTest : public ::testing::Test {
@@ -163,7 +215,9 @@ TEST_F(DataResetTest, RestoresFactorySettingsAndClearsRecords) {
   EXPECT_FALSE(fs::exists("Option/volumese.dat"));
 }
 
-TEST_F(DataResetTest, EmptiesTheThreeFoldersOfPlainFilesOnly) {
+// Every entry that is not a folder goes, links too: the link itself, never
+// what it leads to; sub-folders and what they hold stay.
+TEST_F(DataResetTest, EmptiesTheThreeFoldersOfAllButTheirSubFolders) {
   WriteFileBytes("Option/sav/save00.dat", "x");
   WriteFileBytes("Option/sav/save12.dat", "x");
   WriteFileBytes("replay/NORMAL-000005000pts.rpy", "x");
@@ -174,18 +228,19 @@ TEST_F(DataResetTest, EmptiesTheThreeFoldersOfPlainFilesOnly) {
   WriteFileBytes("outside/precious.txt", "x");
   fs::create_symlink(fs::absolute("outside/precious.txt"), "replay/link.rpy");
   fs::create_directory_symlink(fs::absolute("outside"), "ScreenShots/linkdir");
+  fs::create_symlink(fs::absolute("outside/gone.bmp"), "ScreenShots/dangling.bmp");
+  ASSERT_EQ(mkfifo("Option/sav/save03.dat", 0600), 0);
 
   ResetAllData();
 
-  EXPECT_FALSE(fs::exists("Option/sav/save00.dat"));
-  EXPECT_FALSE(fs::exists("Option/sav/save12.dat"));
-  EXPECT_FALSE(fs::exists("replay/NORMAL-000005000pts.rpy"));
-  EXPECT_FALSE(fs::exists("ScreenShots/SS0001.bmp"));
+  for (const char* gone : {"Option/sav/save00.dat", "Option/sav/save12.dat", "Option/sav/save03.dat",
+                           "replay/NORMAL-000005000pts.rpy", "ScreenShots/SS0001.bmp", "replay/link.rpy",
+                           "ScreenShots/linkdir", "ScreenShots/dangling.bmp"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(gone))) << gone;
+  }
   EXPECT_TRUE(fs::exists("Option/keep.dat"));
   EXPECT_TRUE(fs::exists("replay/sub/inner.rpy"));
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("replay/link.rpy")));
   EXPECT_TRUE(fs::exists("outside/precious.txt"));
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("ScreenShots/linkdir")));
 }
 
 TEST_F(DataResetTest, AFolderThatIsALinkIsNotEntered) {

@@ -30,27 +30,53 @@ class OptionFilesTest : public ::testing::Test {
   ScopedWorkingDirectory cwd_;
 };
 
-struct ScreenCase {
-  long long value;
-  bool valid;
-  int16_t resolution;
-  uint8_t windowed;
+// What the game holds before anything is read, caught before main: the
+// factory keys (no key at all would leave the game unplayable), both volumes
+// 0, 1024 x 768 full screen, English texts.
+struct StartValues {
+  int keys[KEY_SETTING_COUNT];
+  int16_t soundVolume, musicVolume, resolutionMode;
+  uint8_t windowed, japanese;
 };
+StartValues CaptureStartValues() {
+  StartValues v{};
+  for (int i = 0; i < KEY_SETTING_COUNT; ++i) v.keys[i] = *keySettings[i];
+  v.soundVolume = soundVolume;
+  v.musicVolume = musicVolume;
+  v.resolutionMode = resolutionMode;
+  v.windowed = windowed;
+  v.japanese = japanese;
+  return v;
+}
+const StartValues START_VALUES = CaptureStartValues();
 
-TEST(ScreenOption, DecodesResolutionAndWindowFlag) {
-  const ScreenCase cases[] = {
-      {21, true, 2, 1}, {10, true, 1, 0}, {5, true, 0, 1},  {30, true, 3, 0},
-      {0, true, 0, 0},  {39, true, 3, 1}, {40, false, 0, 0}, {-1, false, 0, 0},
-      {-10, false, 0, 0}, {1000, false, 0, 0},
+TEST(OptionStartValues, AreTheFactoryKeysWithBothVolumesOff) {
+  for (int i = 0; i < KEY_SETTING_COUNT; ++i) EXPECT_EQ(START_VALUES.keys[i], DEFAULT_KEYS[i]) << "key " << i;
+  EXPECT_EQ(START_VALUES.soundVolume, 0);
+  EXPECT_EQ(START_VALUES.musicVolume, 0);
+  EXPECT_EQ(START_VALUES.resolutionMode, 1);
+  EXPECT_EQ(START_VALUES.windowed, 0);
+  EXPECT_EQ(START_VALUES.japanese, 0);
+}
+
+TEST(ScreenOption, EveryValueUnpacksIntoModeAndWindowFlag) {
+  const struct {
+    long long value;
+    int16_t resolution;
+    uint8_t windowed;
+    int shown;  // the window size it gives: 0..3
+  } cases[] = {
+      {21, 2, 1, 2}, {10, 1, 0, 1}, {5, 0, 1, 0},      {30, 3, 0, 3},     {0, 0, 0, 0},
+      {39, 3, 1, 3}, {45, 4, 1, 3}, {40, 4, 0, 3},     {-5, 0, 1, 0},     {-15, -1, 1, 3},
+      {-10, -1, 0, 3}, {1000, 100, 0, 3}, {32767, 3276, 1, 3}, {-32768, -3276, 1, 3},
   };
-  for (const ScreenCase& c : cases) {
+  for (const auto& c : cases) {
     int16_t resolution = -7;
     uint8_t isWindowed = 7;
-    EXPECT_EQ(DecodeScreenOption(c.value, resolution, isWindowed), c.valid) << c.value;
-    if (!c.valid) continue;
+    DecodeScreenOption(c.value, resolution, isWindowed);
     EXPECT_EQ(resolution, c.resolution) << c.value;
     EXPECT_EQ(isWindowed, c.windowed) << c.value;
-    EXPECT_EQ(EncodeScreenOption(resolution, isWindowed != 0) % 10 != 0, c.windowed == 1);
+    EXPECT_EQ(ResolutionShown(resolution), c.shown) << c.value;
   }
 }
 
@@ -62,11 +88,15 @@ TEST_F(OptionFilesTest, ScreenAndLanguageFilesAsATable) {
     uint8_t windowed;
     uint8_t japaneseAfter;
   };
-  // japanese starts at 0 each time; a bad language value gives the default (1).
+  // japanese starts at 0 each time and stays so when its file holds no
+  // 16-bit number; any other number but 0 selects Japanese. An unreadable
+  // screen file keeps the defaults ReadOptions sets (1, full screen).
   const Case cases[] = {
-      {"21\n", "0\n", 2, 1, 0},     {"10", "1", 1, 0, 1},          {"5 trailing", "7\n", 0, 1, 1},
-      {"30\r\n", "-1", 3, 0, 1},    {"40", "x", 1, 0, 1},          {"-5", "1junk", 1, 0, 1},
-      {"abc", "", 1, 0, 0},         {"99999999999999999999", "  \n", 1, 0, 0},
+      {"21\n", "0\n", 2, 1, 0},    {"10", "1", 1, 0, 1},       {"5 trailing", "7\n", 0, 1, 1},
+      {"30\r\n", "-1", 3, 0, 1},   {"45", "x", 4, 1, 0},       {"-5", "1junk", 0, 1, 1},
+      {"abc", "", 1, 0, 0},        {"99999999999999999999", "  \n", 1, 0, 0},
+      {"32768", "32768", 1, 0, 0}, {"-32768", "-32768", -3276, 1, 1},
+      {"+", "256", 1, 0, 1},
   };
   for (const Case& c : cases) {
     WriteFileBytes("Option/screen.dat", c.screen);
@@ -104,19 +134,25 @@ TEST_F(OptionFilesTest, MissingFilesKeepValuesButResetPadAndScreenDefaults) {
   EXPECT_EQ(buttonUp, 3);
 }
 
-// Every file holds the same text; what is unusable for a setting gives its
-// default (-1 in the table), a leading number in range is taken.
-TEST_F(OptionFilesTest, CorpusOfBadOptionFilesGivesDefaults) {
+// Every volume, key and pad file holds the same text. A number that fits the
+// value's width is taken as it stands, out of the menus' range or not,
+// unless it would index past the key counters (0..255) or the button
+// counters (0..15); anything else (KEEP) leaves the value as it was.
+TEST_F(OptionFilesTest, VolumesKeysAndPadButtonsTakeWhatTheFilesHold) {
+  constexpr int KEEP = -99;
   const struct {
     const char* text;
     int volume;
     int key;
+    int pad;
   } corpus[] = {
-      {"abc", -1, -1}, {"-1", -1, -1}, {"101", -1, -1}, {"256", -1, -1},
-      {"99999999999999999999999", -1, -1}, {"+", -1, -1}, {"- 5", -1, -1},
-      {"0x10", 0, -1},  // the number ends at the x; 0 is no key
-      {"3", 3, 3},      // key code 3 is the "2" key
-      {"12abc", 12, 12},
+      {"abc", KEEP, KEEP, KEEP},   {"", KEEP, KEEP, KEEP},      {"+", KEEP, KEEP, KEEP},
+      {"- 5", KEEP, KEEP, KEEP},   {"99999999999999999999999", KEEP, KEEP, KEEP},
+      {"150", 150, 150, KEEP},     {"101", 101, 101, KEEP},     {"-1", -1, KEEP, KEEP},
+      {"255", 255, 255, KEEP},     {"256", 256, KEEP, KEEP},    {"15", 15, 15, 15},
+      {"16", 16, 16, KEEP},        {"1", 1, 1, 1},              {"59", 59, 59, KEEP},
+      {"0x10", 0, 0, 0},           {"3", 3, 3, 3},              {"12abc", 12, 12, 12},
+      {"32767", 32767, KEEP, KEEP}, {"32768", KEEP, KEEP, KEEP},
   };
   for (const auto& c : corpus) {
     WriteFileBytes("Option/volumese.dat", c.text);
@@ -128,60 +164,45 @@ TEST_F(OptionFilesTest, CorpusOfBadOptionFilesGivesDefaults) {
       WriteFileBytes("Option/confPad" + std::to_string(i) + ".dat", c.text);
     }
     soundVolume = musicVolume = 77;
-    for (int i = 0; i < KEY_SETTING_COUNT; ++i) *keySettings[i] = 0;
+    for (int i = 0; i < KEY_SETTING_COUNT; ++i) *keySettings[i] = DEFAULT_KEYS[i];
     ReadOptions();
-    EXPECT_EQ(soundVolume, c.volume < 0 ? DEFAULT_VOLUME : c.volume) << c.text;
-    EXPECT_EQ(musicVolume, c.volume < 0 ? DEFAULT_VOLUME : c.volume) << c.text;
+    EXPECT_EQ(soundVolume, c.volume == KEEP ? 77 : c.volume) << c.text;
+    EXPECT_EQ(musicVolume, c.volume == KEEP ? 77 : c.volume) << c.text;
     for (int i = 0; i < KEY_SETTING_COUNT; ++i) {
-      EXPECT_EQ(*keySettings[i], c.key < 0 ? DEFAULT_KEYS[i] : c.key) << c.text << " key " << i;
+      EXPECT_EQ(*keySettings[i], c.key == KEEP ? DEFAULT_KEYS[i] : c.key) << c.text << " key " << i;
     }
     for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
-      EXPECT_EQ(*padSettings[i], STARTUP_PAD_BUTTONS[i]) << c.text << " pad " << i;
+      EXPECT_EQ(*padSettings[i], c.pad == KEEP ? STARTUP_PAD_BUTTONS[i] : c.pad) << c.text << " pad " << i;
     }
   }
 }
 
-TEST_F(OptionFilesTest, KeyCodesOutsideTheCaptureListAndTheArrowsAreRefused) {
-  const struct {
-    const char* text;
-    int expected;
-  } cases[] = {{"44", 44}, {"28", 28}, {"200", 200}, {"203", 203}, {"1", 30}, {"59", 30}, {"0", 30}, {"255", 30}};
-  for (const auto& c : cases) {
-    WriteFileBytes("Option/confKey0.dat", c.text);
-    ReadOptions();
-    EXPECT_EQ(keyLeft, c.expected) << c.text;
-  }
-}
-
-TEST_F(OptionFilesTest, PadButtonsAcceptFourToEleven) {
-  const struct {
-    const char* text;
-    int expected;
-  } cases[] = {{"4", 4}, {"11", 11}, {"3", 4}, {"12", 4}, {"-4", 4}};
-  for (const auto& c : cases) {
-    WriteFileBytes("Option/confPad0.dat", c.text);
-    ReadOptions();
-    EXPECT_EQ(buttonShot, c.expected) << c.text;
-  }
-}
-
-TEST_F(OptionFilesTest, RecordsAreRangeChecked) {
+// Records are taken as they stand in their width (32 bits; 16 for the start
+// stages); a rank record is refused when one of its seven stage digits has no
+// medal picture (0..6), or when it is negative.
+TEST_F(OptionFilesTest, RecordsAreTakenAsTheyStandButRankDigitsNeedPictures) {
+  constexpr int KEEP = 3;  // what every record holds before the read
   const struct {
     const char* text;
     int hiScore;
     int rank;
     int16_t start;
   } cases[] = {
-      {"5000", 5000, 5000, 5000},    {"-1", 0, 0, -1},       {"100000000", 0, 0, 0},
-      {"6543210", 6543210, 6543210, 0}, {"17", 17, 0, 17},  {"8", 8, 0, 8},
-      {"9", 9, 0, 9},               {"6", 6, 6, 6},         {"66666666", 66666666, 0, 0},
+      {"5000", 5000, 5000, 5000},       {"-1", -1, KEEP, -1},
+      {"100000000", 100000000, 100000000, KEEP}, {"6543210", 6543210, 6543210, KEEP},
+      {"17", 17, KEEP, 17},             {"8", 8, KEEP, 8},
+      {"9", 9, KEEP, 9},                {"6", 6, 6, 6},
+      {"76666666", 76666666, 76666666, KEEP},  // the eighth digit is no stage's
+      {"7000000", 7000000, KEEP, KEEP}, {"-32768", -32768, KEEP, -32768},
+      {"2147483647", 2147483647, KEEP, KEEP}, {"2147483648", KEEP, KEEP, KEEP},
+      {"x", KEEP, KEEP, KEEP},
   };
   for (const auto& c : cases) {
     for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
       WriteFileBytes("Option/score" + std::to_string(d) + ".dat", c.text);
       WriteFileBytes("Option/rank" + std::to_string(d) + ".dat", c.text);
       WriteFileBytes("Option/start" + std::to_string(d) + ".dat", c.text);
-      hiScores[d] = rankRecords[d] = startStageRecords[d] = 3;
+      hiScores[d] = rankRecords[d] = startStageRecords[d] = KEEP;
     }
     ReadHiScores();
     ReadRankRecords();
@@ -194,12 +215,11 @@ TEST_F(OptionFilesTest, RecordsAreRangeChecked) {
   }
 }
 
-TEST_F(OptionFilesTest, ScreenshotCounterIsRangeChecked) {
+TEST_F(OptionFilesTest, ScreenshotCounterKeepsItsValueUnlessThe32BitsHoldIt) {
   const struct {
     const char* text;
     int32_t expected;
-  } cases[] = {{"42", 42}, {"-3", -3}, {"2147483647", 2147483647}, {"2147483648", DEFAULT_SCREENSHOT_COUNTER},
-               {"x", DEFAULT_SCREENSHOT_COUNTER}};
+  } cases[] = {{"42", 42}, {"-3", -3}, {"2147483647", 2147483647}, {"2147483648", 5}, {"x", 5}, {"", 5}};
   for (const auto& c : cases) {
     WriteFileBytes("Option/savess.dat", c.text);
     screenshotCounter = 5;
@@ -209,8 +229,9 @@ TEST_F(OptionFilesTest, ScreenshotCounterIsRangeChecked) {
 }
 
 // Whatever the game itself holds and writes at shutdown comes back unchanged
-// at the next start: the settings as the program starts them (the arrow keys
-// among them), a start-stage record of 9, a screenshot counter past 9999 and
+// at the next start: the arrow keys, Escape, a key without a label, pad
+// buttons at both ends of the counters, volumes and a screen value beyond the
+// menus' range, a start-stage record of 9, a screenshot counter past 9999 and
 // one of -1 (screenshots off).
 TEST_F(OptionFilesTest, EveryValueTheGameWritesIsReadBack) {
   struct Case {
@@ -220,15 +241,24 @@ TEST_F(OptionFilesTest, EveryValueTheGameWritesIsReadBack) {
   };
   const Case keys[] = {
       {"left arrow", &keyLeft, KEY_LEFT},   {"right arrow", &keyRight, KEY_RIGHT}, {"up arrow", &keyUp, KEY_UP},
-      {"down arrow", &keyDown, KEY_DOWN},   {"shot Z", &keyShot, KEY_Z},           {"flit X", &keyFlit, KEY_X},
-      {"screenshot C", &keyScreenshot, KEY_C}, {"reset BACK", &keyReset, KEY_BACK}, {"pause P", &keyPause, KEY_P},
-      {"pad shot", &buttonShot, 11},        {"pad screenshot", &buttonScreenshot, 7},
+      {"down arrow", &keyDown, KEY_DOWN},   {"shot Z", &keyShot, KEY_Z},           {"flit escape", &keyFlit, KEY_ESCAPE},
+      {"screenshot C", &keyScreenshot, KEY_C}, {"reset BACK", &keyReset, KEY_BACK}, {"pause 255", &keyPause, 255},
+      {"pad shot", &buttonShot, 15},        {"pad screenshot", &buttonScreenshot, 0},
   };
   for (const Case& c : keys) *c.value = c.written;
+  soundVolume = 150;
+  musicVolume = -4;
+  resolutionMode = 4;
+  windowed = 1;
   WriteOptions();
   for (const Case& c : keys) *c.value = -5;
+  soundVolume = musicVolume = 0;
   ReadOptions();
   for (const Case& c : keys) EXPECT_EQ(*c.value, c.written) << c.what;
+  EXPECT_EQ(soundVolume, 150);
+  EXPECT_EQ(musicVolume, -4);
+  EXPECT_EQ(resolutionMode, 4);
+  EXPECT_EQ(windowed, 1);
 
   const int16_t starts[DIFFICULTY_COUNT] = {9, 8, 0, 1, 7};
   const int32_t counters[] = {1, 9999, 10000, 123456, -1};

@@ -2,6 +2,7 @@
 // difficulty and score, the listing of replay/, and refusal of damaged or
 // out-of-range replays without touching the game state.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -104,18 +105,49 @@ TEST_F(ReplayFileTest, WritingKeepsTheOldReplayWhenTheNewOneCannotBeMade) {
   EXPECT_EQ(ReadFileBytes("replay/HARD-000000010pts.rpy").size(), 8u);
 }
 
-TEST_F(ReplayFileTest, ListingTakesRegularRpyFilesOfFourToTwentyEightCharactersSorted) {
+// Every entry that is not a folder is listed, links to files (and links
+// that lead nowhere) among them; a folder, or a link to one, is not.
+TEST_F(ReplayFileTest, ListingTakesEveryRpyEntryButFoldersOfFourToTwentyEightCharactersSorted) {
   for (const char* name : {"x.rpy", ".rpy", "B.RPY", "a.Rpy", "notes.txt", "x.rpy.tmp", "rpy",
                            "abcdefghijklmnopqrstuvwx.rpy",      // 28 characters
                            "abcdefghijklmnopqrstuvwxy.rpy"}) {  // 29 characters
     WriteFileBytes(std::string("replay/") + name, "\x01");
   }
   fs::create_directory("replay/folder.rpy");
+  fs::create_directories("elsewhere");
   fs::create_symlink("x.rpy", "replay/link.rpy");
+  fs::create_symlink("missing.rpy", "replay/nowhere.rpy");
+  fs::create_directory_symlink(fs::absolute("elsewhere"), "replay/folderlink.rpy");
+  ASSERT_EQ(mkfifo("replay/pipe.rpy", 0600), 0);
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{".rpy", "B.RPY", "a.Rpy", "abcdefghijklmnopqrstuvwx.rpy",
-                                                     "x.rpy"}));
+                                                     "link.rpy", "nowhere.rpy", "pipe.rpy", "x.rpy"}));
   fs::remove_all("replay");
   EXPECT_EQ(ListReplayFiles(), 0);
+}
+
+// A listed name is read only when it leads to a plain file: a link to a
+// replay plays, a pipe, a device, a folder or a link that leads nowhere is
+// refused at once (the read never waits).
+TEST_F(ReplayFileTest, ListedEntriesAreReadOnlyWhenTheyLeadToAPlainFile) {
+  const std::string good("\x02\x01\x01\x01\x00\x00\x00\x00\x10", 9);
+  fs::create_directories("elsewhere");
+  WriteFileBytes("elsewhere/good.rpy", good);
+  fs::create_symlink(fs::absolute("elsewhere/good.rpy"), "replay/link.rpy");
+  fs::create_symlink("/dev/zero", "replay/zero.rpy");
+  fs::create_symlink("missing.rpy", "replay/nowhere.rpy");
+  ASSERT_EQ(mkfifo("elsewhere/pipe", 0600), 0);
+  fs::create_symlink(fs::absolute("elsewhere/pipe"), "replay/pipelink.rpy");
+  ASSERT_EQ(mkfifo("replay/pipe.rpy", 0600), 0);
+  fs::create_directory("replay/folder.rpy");
+  for (const char* name : {"zero.rpy", "nowhere.rpy", "pipelink.rpy", "pipe.rpy", "folder.rpy"}) {
+    difficulty = 3;
+    EXPECT_EQ(LoadReplayFile(name), 0) << name;
+    EXPECT_TRUE(replayBuffer.empty()) << name;
+    EXPECT_EQ(difficulty, 3) << name;
+  }
+  ASSERT_EQ(LoadReplayFile("link.rpy"), 1);
+  EXPECT_EQ(difficulty, 2);
+  EXPECT_EQ(replayBuffer.size(), good.size());
 }
 
 TEST_F(ReplayFileTest, ListingKeepsTheFirstThousandNames) {
@@ -161,7 +193,6 @@ TEST_F(ReplayFileTest, DamagedAndOutOfRangeReplaysAreRefused) {
     EXPECT_TRUE(replayBuffer.empty()) << c.why;
     EXPECT_EQ(difficulty, 3) << c.why;
     EXPECT_EQ(replayCursor, 2) << c.why;
-    EXPECT_STRNE(ReplayCheckMessage(c.check), "") << c.why;
   }
   // The highest levels of every skill are fine.
   WriteFileBytes("replay/max.rpy", std::string("\x04\x08\x05\x05\x05\x08\x05\x05\x3F", 9));

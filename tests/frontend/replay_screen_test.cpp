@@ -1,6 +1,6 @@
 // The REPLAY screen: scrolling and wrapping over sixteen files, choosing a
-// good replay, a refused one (the message stays up, the screen too), a file
-// gone since the listing, and an empty folder.
+// good replay, a refused one or one gone since the listing (either ends the
+// screen as cancelled), and an empty folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,9 +8,12 @@
 
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/sound.h"
+#include "frontend/menu_cursor.h"
 #include "frontend/replay_screen.h"
 #include "frontend/save_load_screens.h"
 #include "support/file_bytes.h"
+#include "support/world_reset.h"
 #include "list_screen_script.h"
 
 namespace {
@@ -74,37 +77,47 @@ TEST_F(ReplayScreenTest, SixteenFilesScrollByOneRowAndWrapBothWays) {
   EXPECT_FALSE(screen.done);
 }
 
-TEST_F(ReplayScreenTest, ARefusedReplayShowsWhyAndTheListStays) {
-  WriteReplay("a-bad-difficulty.rpy", std::string("\x07\x01\x01\x01\x00\x00\x00\x00", 8));
-  WriteReplay("b-bad-levels.rpy", std::string("\x01\x01\x01\x09\x00\x00\x00\x00", 8));
-  WriteReplay("c-good.rpy", GOOD_REPLAY);
+// Whatever the loader refuses ends the screen at once as cancelled, with the
+// cancel sound (slot 2) and nothing loaded; a good file then still loads.
+TEST_F(ReplayScreenTest, ARefusedReplayEndsTheScreenAsCancelledWithTheCancelSound) {
+  const struct {
+    const char* why;
+    std::string bytes;  // "" with gone: the file is removed after the listing
+    bool gone;
+  } cases[] = {
+      {"bad difficulty", std::string("\x07\x01\x01\x01\x00\x00\x00\x00", 8), false},
+      {"bad levels", std::string("\x01\x01\x01\x09\x00\x00\x00\x00", 8), false},
+      {"too short", std::string("\x01\x01", 2), false},
+      {"empty", "", false},
+      {"gone since the listing", GOOD_REPLAY, true},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all("replay");
+    fs::create_directories("replay");
+    WriteReplay("chosen.rpy", c.bytes);
+    ReplayScreen screen = OpenedScreen();
+    ASSERT_EQ(screen.count, 1) << c.why;
+    if (c.gone) fs::remove("replay/chosen.rpy");
+    difficulty = 0;
+    replayBuffer = {9};
+    FillSoundSlots(-1);
+    Step(screen, -1, KEY_RETURN);
+    EXPECT_TRUE(screen.done) << c.why;
+    EXPECT_EQ(screen.cancelled, 1) << c.why;
+    EXPECT_EQ(soundRequests[SOUND_SLOT_CANCEL], 1) << c.why;
+    EXPECT_EQ(soundRequests[SOUND_SLOT_DECIDE], 0) << c.why;
+    EXPECT_TRUE(replayBuffer.empty()) << c.why;
+    EXPECT_EQ(difficulty, 0) << c.why;
+    ClearSoundSlots();
+  }
+  WriteReplay("chosen.rpy", GOOD_REPLAY);
   ReplayScreen screen = OpenedScreen();
-  Step(screen, -1, KEY_RETURN);
-  EXPECT_FALSE(screen.done);
-  EXPECT_EQ(screen.refusal, REPLAY_BAD_DIFFICULTY);
-  EXPECT_EQ(screen.messageFrames, REPLAY_MESSAGE_FRAMES);
-  EXPECT_TRUE(replayBuffer.empty());
-  EXPECT_EQ(difficulty, 0);
-  Step(screen, buttonDown);
-  Step(screen, -1, KEY_RETURN);
-  EXPECT_FALSE(screen.done);
-  EXPECT_EQ(screen.refusal, REPLAY_BAD_LEVELS);
-  Step(screen, buttonDown);
   Step(screen, -1, KEY_RETURN);
   EXPECT_TRUE(screen.done);
   EXPECT_EQ(screen.cancelled, 0);
   EXPECT_EQ(difficulty, 2);
   EXPECT_EQ(replayBuffer.size(), GOOD_REPLAY.size());
   EXPECT_EQ(replayCursor, 1);
-}
-
-TEST_F(ReplayScreenTest, AFileGoneSinceTheListingEndsTheScreenAsCancelled) {
-  WriteReplay("gone.rpy", GOOD_REPLAY);
-  ReplayScreen screen = OpenedScreen();
-  fs::remove("replay/gone.rpy");
-  Step(screen, -1, KEY_RETURN);
-  EXPECT_TRUE(screen.done);
-  EXPECT_EQ(screen.cancelled, 1);
 }
 
 TEST_F(ReplayScreenTest, RealScreenLoadsTheChosenFileOrLeavesOnEscapeResetOrFlit) {

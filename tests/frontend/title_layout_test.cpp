@@ -173,11 +173,12 @@ TEST_F(TitleLayoutTest, EveryTextOfEveryPageFitsItsPlace) {
       {"data reset", TITLE_PAGE_DATA_RESET, [] {}},
   };
   std::vector<Case> all = cases;
-  for (int volume : {0, 5, 50, 100}) {
+  // Volumes and modes an option file may hold beyond the pages' range are drawn as they stand.
+  for (int volume : {0, 5, 50, 100, 150, -4}) {
     all.push_back({"sound", TITLE_PAGE_SOUND, [volume] { soundVolume = musicVolume = static_cast<int16_t>(volume); }});
   }
   for (uint8_t window : {0, 1}) {
-    for (int16_t mode = 0; mode < RESOLUTION_MODE_COUNT; ++mode) {
+    for (int16_t mode = -1; mode <= RESOLUTION_MODE_COUNT; ++mode) {
       all.push_back({"display", TITLE_PAGE_DISPLAY, [window, mode] {
                        windowed = window;
                        resolutionMode = mode;

@@ -69,7 +69,7 @@ void KillWhileWriting(const Writer& writer) {
 
 std::string CheckOptionValue(const std::string& path, long long old, long long now) {
   long long value = -1;
-  if (ReadOptionFile(path, 0, 1000000000, value) != OptionRead::Ok) return path + " does not read";
+  if (!ReadOptionFile(path, 0, 1000000000, value)) return path + " does not read";
   if (value != old && value != now) return path + " holds " + std::to_string(value);
   return {};
 }
@@ -110,7 +110,7 @@ TEST_F(WriteKillTest, ShutdownWritesLeaveEveryFileWhole) {
                           const std::string path = entry.path().string();
                           if (path.size() > 4 && path.compare(path.size() - 4, 4, ".tmp") == 0) continue;
                           long long value = 0;
-                          if (ReadOptionFile(path, -1000000000, 1000000000, value) != OptionRead::Ok)
+                          if (!ReadOptionFile(path, -1000000000, 1000000000, value))
                             wrong = path + " does not read";
                         }
                         return wrong;
