@@ -19,9 +19,10 @@ namespace {
 
 struct Job {
   std::string path;
-  bool done = false;   // the worker is through with it
-  bool ok = false;     // and pixels holds the image
-  bool taken = false;  // a load has asked for it
+  bool started = false;  // a worker, or the loading thread, is decoding it
+  bool done = false;     // and is through with it
+  bool ok = false;       // and pixels holds the image
+  bool taken = false;    // a load has asked for it
   DecodedPixels pixels;
 };
 
@@ -30,13 +31,14 @@ struct Job {
 // waits for the last of them.
 constexpr int MAX_WORKERS = 3;
 
-// The workers only read the job list, take the next job and write a job's
-// result under the lock; the list changes only while no worker runs.
+// The workers (and the loading thread while it waits) only read the job
+// list, start the next job and write a job's result under the lock; the list
+// changes only while no worker runs.
 struct Prefetch {
   std::mutex lock;
   std::condition_variable finished;
   std::vector<std::unique_ptr<Job>> jobs;
-  size_t next = 0;  // the first job no worker has taken
+  size_t next = 0;  // no job before it is still to start
   Uint32 key = 0;
   bool stopping = false;
   std::vector<std::thread> workers;
@@ -50,24 +52,36 @@ int WorkersForMachine(size_t jobs) {
   return static_cast<int>(std::min<size_t>(jobs, std::clamp(processors, 1, MAX_WORKERS)));
 }
 
+// The first job not yet started, now started -> null when none is left.
+// Called under the lock.
+Job* StartNextJob() {
+  while (prefetch.next < prefetch.jobs.size() && prefetch.jobs[prefetch.next]->started) prefetch.next++;
+  if (prefetch.next >= prefetch.jobs.size()) return nullptr;
+  Job* job = prefetch.jobs[prefetch.next++].get();
+  job->started = true;
+  return job;
+}
+
+// Decodes a started job with the lock released and keeps the result.
+void DecodeJob(Job* job, std::unique_lock<std::mutex>& hold) {
+  hold.unlock();
+  DecodedPixels decoded;
+  const bool ok = DecodeFilePixels(job->path.c_str(), prefetch.key, &decoded);
+  hold.lock();
+  job->pixels = std::move(decoded);
+  job->ok = ok;
+  job->done = true;
+  prefetch.finished.notify_all();
+}
+
 void DecodeJobs() {
-  for (;;) {
-    Job* job;
-    {
-      std::lock_guard<std::mutex> hold(prefetch.lock);
-      if (prefetch.stopping || prefetch.next >= prefetch.jobs.size()) break;
-      job = prefetch.jobs[prefetch.next++].get();
-    }
-    DecodedPixels decoded;
-    const bool ok = DecodeFilePixels(job->path.c_str(), prefetch.key, &decoded);
-    {
-      std::lock_guard<std::mutex> hold(prefetch.lock);
-      job->pixels = std::move(decoded);
-      job->ok = ok;
-      job->done = true;
-    }
-    prefetch.finished.notify_all();
+  std::unique_lock<std::mutex> hold(prefetch.lock);
+  while (!prefetch.stopping) {
+    Job* job = StartNextJob();
+    if (job == nullptr) break;
+    DecodeJob(job, hold);
   }
+  hold.unlock();
   // SDL keeps storage (its error text) for each thread that calls it; for a
   // thread it did not start, that is freed only on request.
   SDL_TLSCleanup();
@@ -102,9 +116,20 @@ bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out) {
   for (std::unique_ptr<Job>& job : prefetch.jobs) {
     if (job->taken || job->path != path) continue;
     job->taken = true;
-    // The workers take the jobs in order and stop only when told to, which
-    // only this thread does: one of them reaches this one.
-    prefetch.finished.wait(hold, [&] { return job->done; });
+    // Rather than sleep while the workers are busy (each sleep a wake-up to
+    // wait for on a loaded machine), this thread decodes the file itself
+    // when no worker has started it, and the next file no worker has
+    // started while one is on this one. The workers stop only when told
+    // to, which only this thread does: one of them finishes a file it started.
+    while (!job->done) {
+      Job* help = job->started ? StartNextJob() : job.get();
+      if (help == nullptr) {
+        prefetch.finished.wait(hold, [&] { return job->done; });
+        break;
+      }
+      help->started = true;
+      DecodeJob(help, hold);
+    }
     if (!job->ok) return false;
     *out = std::move(job->pixels);
     return true;

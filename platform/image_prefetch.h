@@ -27,9 +27,10 @@ bool DecodeFilePixels(const char* path, Uint32 key, DecodedPixels* out);
 // stopped first).
 void StartDecodingAhead(std::vector<std::string> paths, Uint32 key);
 
-// The pixels decoded ahead for this file and key, waiting while a worker is
-// on them -> false when there are none (not asked for, already taken, or the
-// worker could not decode the file).
+// The pixels decoded ahead for this file and key -> false when there are none
+// (not asked for, already taken, or the file could not be decoded). While a
+// worker is still on the file, the caller decodes files no worker has started
+// yet, this one first; it sleeps only when every file is started.
 bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out);
 
 // Whether the workers have the file still to decode (asked for, not yet done).
