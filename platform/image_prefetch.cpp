@@ -40,16 +40,19 @@ struct Prefetch {
   std::vector<std::unique_ptr<Job>> jobs;
   size_t next = 0;  // no job before it is still to start
   Uint32 key = 0;
+  // Whether a load that waits for a worker decodes a later file meanwhile:
+  // only where it has a processor of its own for that (on one processor it
+  // would only take turns with the worker on the file it waits for).
+  bool loaderHelps = false;
   bool stopping = false;
   std::vector<std::thread> workers;
 };
 Prefetch prefetch;
 
-int WorkersForMachine(size_t jobs) {
+int ProcessorsForProcess() {
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
-  const int processors = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  return static_cast<int>(std::min<size_t>(jobs, std::clamp(processors, 1, MAX_WORKERS)));
+  return sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? std::max(1, CPU_COUNT(&cpus)) : 1;
 }
 
 // The first job not yet started, now started -> null when none is left.
@@ -99,7 +102,9 @@ void StartDecodingAhead(std::vector<std::string> paths, Uint32 key) {
   prefetch.key = key;
   prefetch.next = 0;
   prefetch.stopping = false;
-  const int workers = WorkersForMachine(prefetch.jobs.size());
+  const int processors = ProcessorsForProcess();
+  const int workers = static_cast<int>(std::min<size_t>(prefetch.jobs.size(), std::min(processors, MAX_WORKERS)));
+  prefetch.loaderHelps = processors > 1;
   for (int i = 0; i < workers; i++) {
     try {
       prefetch.workers.emplace_back(DecodeJobs);
@@ -118,11 +123,12 @@ bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out) {
     job->taken = true;
     // Rather than sleep while the workers are busy (each sleep a wake-up to
     // wait for on a loaded machine), this thread decodes the file itself
-    // when no worker has started it, and the next file no worker has
-    // started while one is on this one. The workers stop only when told
-    // to, which only this thread does: one of them finishes a file it started.
+    // when no worker has started it, and (with a processor to spare) the
+    // next file no worker has started while one is on this one. The workers
+    // stop only when told to, which only this thread does: one of them
+    // finishes a file it started.
     while (!job->done) {
-      Job* help = job->started ? StartNextJob() : job.get();
+      Job* help = !job->started ? job.get() : prefetch.loaderHelps ? StartNextJob() : nullptr;
       if (help == nullptr) {
         prefetch.finished.wait(hold, [&] { return job->done; });
         break;

@@ -28,9 +28,10 @@ bool DecodeFilePixels(const char* path, Uint32 key, DecodedPixels* out);
 void StartDecodingAhead(std::vector<std::string> paths, Uint32 key);
 
 // The pixels decoded ahead for this file and key -> false when there are none
-// (not asked for, already taken, or the file could not be decoded). While a
-// worker is still on the file, the caller decodes files no worker has started
-// yet, this one first; it sleeps only when every file is started.
+// (not asked for, already taken, or the file could not be decoded). The
+// caller decodes the file itself when no worker has started it, and while a
+// worker is on it, on more than one processor, the files no worker has
+// started yet; it sleeps only when every file is started.
 bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out);
 
 // Whether the workers have the file still to decode (asked for, not yet done).
