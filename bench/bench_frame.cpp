@@ -7,7 +7,9 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -148,19 +150,50 @@ void BM_HeavyStageFrameInBands(benchmark::State& state) {
 // Real time: the workers' processor time is not the calling thread's.
 BENCHMARK(BM_HeavyStageFrameInBands)->Arg(0)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The thread's processor time in seconds: a loaded machine's waits for a
+// processor are not in it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The same frame with drawing skipped (the undrawn fast-forward frames): the
-// update share, the work screen left as it is.
+// update alone, the work screen left as it is, both pools refilled before
+// each frame. An update takes some tens of microseconds, so a run is tens of
+// thousands of frames; played on from the scene, they would reach the part of
+// the stage some 3,000 frames on where twenty-odd enemies are up at once and
+// a frame costs three to ten times as much, and the figure would tell how far
+// the run got. So the full scene is put back every second of play, and every
+// timed frame is one of the scene's first second. Each update is timed by
+// itself in the thread's processor time (a shared machine's waits for a
+// processor are not in it), with nothing else between the clock's two
+// readings. Counters: the median frame, and the frames a second one core
+// makes at the mean.
 void BM_HeavyStageFrameUpdateOnly(benchmark::State& state) {
   StageScene* scene = ReadyScene(state);
   if (scene == nullptr) return;
+  constexpr int64_t FRAMES_FROM_THE_SCENE = 60;
+  std::vector<double> frames;
+  frames.reserve(static_cast<size_t>(state.max_iterations));
+  double total = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    if (static_cast<int64_t>(frames.size()) % FRAMES_FROM_THE_SCENE == 0) scene->RestoreFullScene();
     scene->FillPools();
-    state.ResumeTiming();
+    const double t0 = ThreadSeconds();
     RunUndrawnStageFrame();
+    const double seconds = ThreadSeconds() - t0;
+    state.SetIterationTime(seconds);
+    frames.push_back(seconds);
+    total += seconds;
   }
+  if (frames.empty()) return;
+  std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
+  state.counters["median_us"] = frames[frames.size() / 2] * 1e6;
+  state.counters["frames_per_s"] = total > 0 ? static_cast<double>(frames.size()) / total : 0;
 }
-BENCHMARK(BM_HeavyStageFrameUpdateOnly)->Unit(benchmark::kMicrosecond);
+// Manual time: each update's own processor time.
+BENCHMARK(BM_HeavyStageFrameUpdateOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The frozen scene of an aim or pause frame, the full scene each time: the
 // drawing share, the work screen's clear included.

@@ -928,24 +928,38 @@ void LoadGlobalGraphics() {
   ContinueGlobalGraphicsLoad(-1);
 }
 
+namespace {
+// The pixel memory (bytes) of the sheets of the stages first to last: their
+// map sheets, enemy sets and stage sheets, each file once.
+size_t SheetBytesOfStages(int first, int last) {
+  std::vector<const char*> files;
+  size_t bytes = 0;
+  for (const GraphicsLoad& row : kLoads) {
+    bool used = false;
+    for (int stage = first; stage <= last; ++stage) {
+      used = used || RowOf(row, SET_MAP, stage) || RowOf(row, SET_ENEMY, EnemySetForStage(stage)) ||
+             RowOf(row, SET_STAGE, stage);
+    }
+    if (!used) continue;
+    bool seen = false;
+    for (const char* file : files) seen = seen || std::strcmp(file, row.asset.path) == 0;
+    if (seen) continue;
+    files.push_back(row.asset.path);
+    const ImageAsset& a = row.asset;
+    bytes += static_cast<size_t>(a.cellWidth) * a.columns * a.cellHeight * a.rows * sizeof(std::uint32_t);
+  }
+  return bytes;
+}
+}  // namespace
+
 size_t LargestStageSheetBytes() {
+  // A stage's sheets decode ahead while those of the stage played before it
+  // are still loaded (they are freed only as the new ones come in; the files
+  // both use are kept), so a load holds both; a stage started from the title
+  // holds its own alone.
   size_t largest = 0;
   for (int stage = 1; stage <= ENDING_STAGE; ++stage) {
-    std::vector<const char*> files;
-    size_t bytes = 0;
-    for (const GraphicsLoad& row : kLoads) {
-      if (!RowOf(row, SET_MAP, stage) && !RowOf(row, SET_ENEMY, EnemySetForStage(stage)) &&
-          !RowOf(row, SET_STAGE, stage)) {
-        continue;
-      }
-      bool seen = false;
-      for (const char* file : files) seen = seen || std::strcmp(file, row.asset.path) == 0;
-      if (seen) continue;
-      files.push_back(row.asset.path);
-      const ImageAsset& a = row.asset;
-      bytes += static_cast<size_t>(a.cellWidth) * a.columns * a.cellHeight * a.rows * sizeof(std::uint32_t);
-    }
-    largest = std::max(largest, bytes);
+    largest = std::max(largest, SheetBytesOfStages(std::max(1, stage - 1), stage));
   }
   return largest;
 }

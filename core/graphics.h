@@ -80,8 +80,10 @@ void LoadGlobalGraphics();
 void BeginGlobalGraphicsLoad();
 bool ContinueGlobalGraphicsLoad(int untilMs);
 
-// The most pixel memory (bytes) the sheets of any one stage take: its map
-// sheets, its enemy set and its stage sheets, each file once.
+// The most pixel memory (bytes) the stage sheets take during a stage load:
+// the sheets (map sheets, enemy set and stage sheets, each file once) of the
+// stage loaded and of the stage played before it, which are still loaded
+// while the new ones decode ahead.
 size_t LargestStageSheetBytes();
 void FreeGlobalGraphics();
 // Loads the stage's enemy set unless it is loaded, freeing the other one first.

@@ -30,10 +30,12 @@ bool DecodeFilePixels(const char* path, Uint32 key, DecodedPixels* out);
 // stopped first).
 void StartDecodingAhead(std::vector<std::string> paths, Uint32 key);
 
-// The pixels decoded ahead for this file and key, waiting while a worker is
-// on them -> false when there are none (not asked for, already taken, or the
-// worker could not decode the file: out->failure then holds its reason, when
-// the file is there but damaged).
+// The pixels decoded ahead for this file and key -> false when there are none
+// (not asked for, already taken, or the worker could not decode the file:
+// out->failure then holds its reason, when the file is there but damaged).
+// The caller decodes the file itself when no worker has started it, and while
+// a worker is on it, on more than one processor, the files no worker has
+// started yet; it sleeps only when every file is started.
 bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out);
 
 // Whether the workers have the file still to decode (asked for, not yet done).

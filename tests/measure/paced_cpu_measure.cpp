@@ -3,15 +3,19 @@
 // window of 1280x720 with sound, at the title (the title menu left alone, as
 // the game runs it) and in stage 1 (a new game's first stage in the game's own
 // frame loop, the ship left alone). Each scene runs for the given seconds
-// after one second to settle, then the window is closed as a player closes it.
+// after one second to settle, then it is left as the game leaves it: the title
+// as for a new screen mode, the stage's frame loop as at the stage's end. Both
+// run in the one window the tool opens, as the game keeps one window for its
+// whole run (a second window could find the display server still resetting
+// after the first one's connection closed, and no display).
 //
 //   paced_cpu_measure <run folder> [seconds]
 //
 // Run it under a display (xvfb-run), pinned to one core.
-#include <SDL.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +45,24 @@ struct Share {
   double cpu = 0, wall = 0;
 };
 
-// Runs scene (which returns when the window is closed) while a watcher waits
-// a second, measures for `seconds` and then closes the window -> the process's
-// CPU time over the wall time measured.
+// Set by the watcher when its measurement is over; the game's own thread
+// then leaves the scene at its next frame's message pump, in the frame hook.
+std::atomic<bool> measured{false};
+void (*leaveScene)() = nullptr;
+
+void LeaveSceneWhenMeasured(int) {
+  if (measured.load(std::memory_order_acquire) && leaveScene != nullptr) leaveScene();
+}
+
+// Runs scene (which returns once leave has been called on its thread) while a
+// watcher waits a second, measures for `seconds` and then has the scene left
+// -> the process's CPU time over the wall time measured.
 template <class Scene>
-Share Measure(double seconds, Scene scene) {
+Share Measure(double seconds, void (*leave)(), Scene scene) {
   Share share;
+  measured.store(false);
+  leaveScene = leave;
+  SetHeadlessFrameHook(LeaveSceneWhenMeasured);
   std::thread watcher([&share, seconds] {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double cpu0 = CpuSeconds();
@@ -54,12 +70,12 @@ Share Measure(double seconds, Scene scene) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     share.cpu = CpuSeconds() - cpu0;
     share.wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    measured.store(true, std::memory_order_release);
   });
   scene();
   watcher.join();
+  SetHeadlessFrameHook(nullptr);
+  leaveScene = nullptr;
   return share;
 }
 
@@ -92,10 +108,10 @@ int main(int argc, char** argv) {
 
   if (!StartWindow()) return 1;
   RunSetUpBlock();
-  Report("title", Measure(seconds, [] { RunTitleMenu(); }));
-  ShutdownLibrary();  // the closed window stays closed: a new one for the stage
+  // The title ends as for a new screen mode, the window staying up.
+  Report("title", Measure(seconds, [] { screenModeRestart = 1; }, [] { RunTitleMenu(); }));
+  screenModeRestart = 0;
 
-  if (!StartWindow()) return 1;
   BeginNewNormalGame(1, 1);
   std::string error;
   if (!LoadAndStartStage(&error)) {
@@ -103,7 +119,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   leaveStageLoop = 0;
-  Report("stage 1", Measure(seconds, [] { RunFrameLoop(); }));
+  Report("stage 1", Measure(seconds, [] { leaveStageLoop = 1; }, [] { RunFrameLoop(); }));
   // Without the game's shutdown writes: the run folder stays as it was built.
   ShutdownLibrary();
   return 0;

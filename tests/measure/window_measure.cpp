@@ -6,8 +6,13 @@
 //
 //   window_measure <run folder> [rounds] [first stage]
 //
-// Each round loads every stage once, beginning with the first stage (1 by
-// default), so that the process's first load is that stage's.
+// Each round loads every stage once paced, as a player meets the load,
+// beginning with the first stage (1 by default), so that the process's first
+// load is that stage's; then every stage once more with the frame pacing off.
+// A paced load shows two frames (its "NOW LOADING" and its first), each in
+// its own slot of the frame period, so it never reads less than about two
+// periods however quick the load is; the unpaced one is the load's own time,
+// its work and its two presents with no wait for a slot.
 //
 // Run it under a display (xvfb-run), pinned to one core for the present.
 #include <SDL.h>
@@ -41,6 +46,8 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+double Slowest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+
 // The work screen (holding a stage frame) stretched into a window of w x h
 // and shown, as the end of a frame does it, timed over many frames.
 double PresentMs(int w, int h) {
@@ -71,8 +78,9 @@ unsigned long long WorkScreenHash() {
 unsigned long long firstFrameHash = 0;
 
 // Loads the stage of stageNumber and shows its first frame -> milliseconds
-// (the frame's hash in firstFrameHash).
-double LoadToFirstFrameMs() {
+// (the frame's hash in firstFrameHash). Unpaced, no frame waits for its slot.
+double LoadToFirstFrameMs(bool paced = true) {
+  framePeriodMs = paced ? FRAME_PERIOD_MS : 0;
   stageFrame = 0;
   clearCounter = 0;
   stageEndAction = END_ACTION_NONE;
@@ -88,7 +96,9 @@ double LoadToFirstFrameMs() {
   const double hashed = NowMs();
   frameDrawn = 1;
   EndFrame();
-  return NowMs() - t0 - (hashed - drawn);
+  const double ms = NowMs() - t0 - (hashed - drawn);
+  framePeriodMs = FRAME_PERIOD_MS;
+  return ms;
 }
 
 double PeakMb() {
@@ -124,20 +134,26 @@ int main(int argc, char** argv) {
     frameDrawn = 1;
     EndFrame();
   }
-  std::vector<std::vector<double>> loads(9);
+  std::vector<std::vector<double>> loads(9), ownLoads(9);
   for (int round = 0; round < rounds; ++round) {
-    for (int k = 0; k < 8; ++k) {
-      const int16_t stage = static_cast<int16_t>((firstStage - 1 + k) % 8 + 1);
-      if (stage == 1 || (round == 0 && k == 0)) LoadMusicSet(0);  // as from the title
-      stageNumber = stage;
-      loads[stage].push_back(LoadToFirstFrameMs());
-      if (round == 0) std::printf("stage %d first frame hash %016llx\n", stage, firstFrameHash);
+    for (const bool paced : {true, false}) {
+      for (int k = 0; k < 8; ++k) {
+        const int16_t stage = static_cast<int16_t>((firstStage - 1 + k) % 8 + 1);
+        if (stage == 1 || (round == 0 && k == 0)) LoadMusicSet(0);  // as from the title
+        stageNumber = stage;
+        (paced ? loads : ownLoads)[stage].push_back(LoadToFirstFrameMs(paced));
+        if (round == 0 && paced) std::printf("stage %d first frame hash %016llx\n", stage, firstFrameHash);
+      }
     }
   }
   // The process's first stage load, which meets memory and buffers no load touched before it.
   std::printf("first stage load in the process (stage %d): %.1f ms\n", firstStage, loads[firstStage].front());
+  const double periodMs = FRAME_PERIOD_MS;
+  std::printf("stage loads to the first frame, paced (never under two %.0f ms periods) and the load's own time (of %d):\n",
+              periodMs, rounds);
   for (int stage = 1; stage <= 8; ++stage) {
-    std::printf("stage %d load to first frame: median %.1f ms (of %d)\n", stage, Median(loads[stage]), rounds);
+    std::printf("stage %d load to first frame: paced median %.1f ms, slowest %.1f ms; own median %.1f ms, slowest %.1f ms\n",
+                stage, Median(loads[stage]), Slowest(loads[stage]), Median(ownLoads[stage]), Slowest(ownLoads[stage]));
   }
   stageNumber = 1;
   LoadToFirstFrameMs();

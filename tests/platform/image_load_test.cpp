@@ -244,6 +244,41 @@ TEST_F(PlatformImageLoad, FilesDecodedAheadGiveThePlainLoadsImages) {
   DeleteHandle(unkeyed);
 }
 
+// However the loads take the files decoded ahead (in the order asked, the
+// reverse, or every other one first), each gives the plain load's pixels: a
+// load that finds its file not yet started decodes it itself, and one that
+// waits for a worker decodes the next file no worker has started meanwhile,
+// which the workers then pass over.
+TEST_F(PlatformImageLoad, FilesDecodedAheadLoadInAnyOrder) {
+  constexpr int FILES = 10;
+  std::vector<std::string> paths;
+  for (int i = 0; i < FILES; i++) {
+    const std::string stem = scratch + "/order" + std::to_string(i);
+    paths.push_back(i % 3 == 2 ? WritePng(stem + ".png", 40 + i, 30, Keyed)
+                               : WriteBmp(stem + ".bmp", 300 + 10 * i, 200, Keyed));
+  }
+  std::vector<const char*> files;
+  for (const std::string& p : paths) files.push_back(p.c_str());
+  std::vector<std::vector<Uint32>> plain;
+  for (const char* f : files) {
+    const int image = LoadImageFile(f);
+    plain.push_back(ImagePixels(image));
+    DeleteHandle(image);
+  }
+  const std::vector<std::vector<int>> orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {1, 3, 5, 7, 9, 0, 2, 4, 6, 8}};
+  for (const std::vector<int>& order : orders) {
+    PrefetchImageFiles(files.data(), FILES);
+    std::vector<int> images(FILES, -1);
+    for (int i : order) images[i] = LoadImageFile(files[i]);
+    EndImagePrefetch();
+    for (int i = 0; i < FILES; i++) {
+      EXPECT_EQ(ImagePixels(images[i]), plain[i]) << "file " << i << ", loads beginning with file " << order[0];
+      DeleteHandle(images[i]);
+    }
+  }
+}
+
 // A load takes the pixels decoded ahead rather than reading the file: once
 // the first file is decoded (the workers may finish the files out of
 // order), it is changed on disk and still loads as it was decoded. The rest
