@@ -312,6 +312,7 @@ void RunStageLoop() {
     std::string error;
     if (!LoadStage(&error)) {
       std::fprintf(stderr, "brisoke_flit: cannot load stage %d: %s\n", stageNumber, error.c_str());
+      stageLoadFailed = 1;
       appRunning = 0;
       stageNumber = 0;
       return;
