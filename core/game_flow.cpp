@@ -144,7 +144,7 @@ void KeepRecords(int32_t packedRanks) {
 }  // namespace
 
 int16_t GameModeAfterRestart() {
-  if (stageNumber == 1 && continueChosen == 0 && practiceMode == 0) return GAME_MODE_NORMAL;
+  if (stageNumber == 1 && continueChosen == 0) return GAME_MODE_NORMAL;
   return GAME_MODE_CONTINUED;
 }
 

@@ -132,7 +132,8 @@ TEST_F(FlowTest, GameModeAfterRestartLoadOrContinue) {
   const Case cases[] = {
       {1, 0, 0, GAME_MODE_NORMAL},     // RESTART or LOAD on stage 1: a fresh normal game
       {1, 1, 0, GAME_MODE_CONTINUED},  // CONTINUE on stage 1 keeps no records
-      {1, 0, 1, GAME_MODE_CONTINUED},  // practice on stage 1 stays a practice game
+      {1, 0, 1, GAME_MODE_NORMAL},     // in practice too
+      {1, 1, 1, GAME_MODE_CONTINUED},
       {4, 0, 0, GAME_MODE_CONTINUED},
       {4, 0, 1, GAME_MODE_CONTINUED},
   };
