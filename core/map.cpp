@@ -55,6 +55,9 @@ uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Bytes of one cell: 8 bits per cell is one, anything else two.
+uint32_t BytesPerCell(const MapFile& map) { return map.bitsPerCell == 8 ? 1 : 2; }
+
 bool Fail(MapFile& map, std::string* error, const std::string& why) {
     FreeMapFile(map);
     if (error) *error = why;
@@ -168,7 +171,7 @@ bool DecodeMapFile(const uint8_t* bytes, size_t size, MapFile& map, std::string*
     map.bitsPerCell = bytes[19];
     if (map.width == 0 || map.height == 0 || map.layerCount == 0)
         return Fail(map, error, "a map of no cells (width, height or layer count 0)");
-    const uint64_t bytesPerCell = map.bitsPerCell == 8 ? 1 : 2;
+    const uint64_t bytesPerCell = BytesPerCell(map);
     // Each factor is below 2^32 and the product is checked against a 32-bit
     // size, so stop as soon as it grows past that.
     uint64_t expected = bytesPerCell * map.width;
@@ -208,8 +211,7 @@ bool LoadMapFile(MapFile& map, const char* path, std::string* error) {
 
 const uint8_t* GetMapFileLayer(const MapFile& map, int layer) {
     if (map.data.empty() || layer < 0 || layer >= map.layerCount) return nullptr;
-    const size_t bytesPerCell = map.bitsPerCell == 8 ? 1 : 2;
-    return map.data.data() + bytesPerCell * map.height * map.width * static_cast<size_t>(layer);
+    return map.data.data() + size_t{BytesPerCell(map)} * map.height * map.width * static_cast<size_t>(layer);
 }
 
 int32_t GetMapFileCell(const MapFile& map, int layer, int32_t column, int32_t row) {
