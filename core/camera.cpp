@@ -421,13 +421,15 @@ void SpawnFromEnemyGrid(int32_t firstColumn, int32_t lastColumn, int32_t firstRo
             if (markedOnly && markerGrid[r][c] == 0) continue;
             const int32_t code = enemyGrid[r][c];
             if (code < 0 || spawnedAhead[r][c]) continue;
-            if (IsAheadOfView(view, r, c)) MarkSpawnedAhead(r, c);
             const int16_t param = spawnParamGrid[r][c];
             const int16_t subtype = (param < 0 || param > 15) ? 0 : param;
             const int16_t attribute = attributeGrid[r][c];
             const int32_t direction = (attribute >= 48 && attribute <= 63) ? SnapToSlopeAngle((attribute - 48) * 64)
                                                                            : WrapAngleShort(scrollDirection + 512);
-            SpawnEnemy(0, code, direction, nullptr, c, r, subtype, c * CELL_SIZE + 16, r * CELL_SIZE + 16);
+            const Enemy* spawned =
+                SpawnEnemy(0, code, direction, nullptr, c, r, subtype, c * CELL_SIZE + 16, r * CELL_SIZE + 16);
+            // One that found no room in its pool is tried again as the view enters its cell.
+            if (spawned && IsAheadOfView(view, r, c)) MarkSpawnedAhead(r, c);
         }
     }
 }

@@ -216,6 +216,32 @@ TEST_F(CameraTest, EveryCellSpawnsOnceWhateverTheScroll) {
     }
 }
 
+// A cell above the view spawns once while it stays there; one whose enemy
+// found no room in the pool is tried again.
+TEST_F(CameraTest, ACellAboveTheViewSpawnsAgainOnlyWhenItsEnemyFoundNoRoom) {
+    struct Case {
+        const char* what;
+        bool poolFull;
+        int byFirstPass, bySecondPass;
+    };
+    const Case cases[] = {{"room in the pool", false, 1, 0}, {"no room in the pool", true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        mapRows = 30;
+        cameraX = cameraY = -320;  // the view's top-left cell is (10, 10)
+        enemyGrid[9][20] = 64;
+        if (c.poolFull) {
+            for (Enemy& e : enemies) e.kind = 0;
+        }
+        SpawnFromEnemyGrid(20, 20, 9, 9, -1, 0);
+        EXPECT_EQ(CountSpawnedAt(20, 9), c.byFirstPass);
+        ResetEnemyPool();
+        SpawnFromEnemyGrid(20, 20, 9, 9, -1, 0);
+        EXPECT_EQ(CountSpawnedAt(20, 9), c.bySecondPass);
+    }
+}
+
 TEST_F(CameraTest, SpawnCellParametersAndDirections) {
     enemyGrid[4][3] = 70;
     spawnParamGrid[4][3] = -1;
