@@ -14,10 +14,16 @@ void InstallArchiveReader();
 // and the archives no stream uses any longer are closed.
 void RemoveArchiveReader();
 
+// The program's run over the archive reader: installs it, names a data
+// archive that cannot be opened (ReportDamagedDataArchive) and goes on all
+// the same, runs game, removes the reader -> game's result.
+int RunWithArchiveReader(int (*game)());
+
 // A data archive of the run folder ("data.dxa" in any letter case) that
 // exists but cannot be opened as an archive (empty, cut short, not an
 // archive): its name as found, else "".
 std::string FindDamagedDataArchive();
-// When there is one, says so in one line on stderr naming it -> true; the
-// game cannot start without its data.
+// When there is one, says so in one line on stderr naming it -> true. Such
+// an archive is no archive at all: the files it would cover are read from the
+// plain folders beside it.
 bool ReportDamagedDataArchive();

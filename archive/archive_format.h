@@ -8,7 +8,11 @@
 // is XORed with a 12-byte key; which key position a byte takes depends on the
 // version (see archive_table.h). The records below are the decoded forms: narrow
 // and wide fields are both widened to 64 bits, and the narrow "all ones"
-// markers become ALL_ONES.
+// markers become ALL_ONES. The wide layout's offsets within the index block
+// (the header's two table offsets, name offsets, a directory's parent and
+// first entry, a subdirectory's data offset) are read by their low 32 bits
+// alone, as the index block is held in memory; a parent whose low 32 bits
+// are all ones is the root's marker.
 
 #include <cstdint>
 

@@ -86,7 +86,7 @@ bool ReadDirectoryEntry(const Archive& archive, std::uint64_t offset, ArchiveDir
   if (archive.isNarrow) {
     *out = {ReadLe32(p), WidenMarker(ReadLe32(p + 4)), ReadLe32(p + 8), ReadLe32(p + 12)};
   } else {
-    *out = {ReadLe64(p), ReadLe64(p + 8), ReadLe64(p + 16), ReadLe64(p + 24)};
+    *out = {ReadLe32(p), WidenMarker(ReadLe32(p + 8)), ReadLe64(p + 16), ReadLe32(p + 24)};
   }
   // The directory's entries must lie in the index block too.
   const std::uint64_t entrySize = FileEntrySize(archive);
@@ -104,8 +104,10 @@ void ReadFileEntry(const Archive& archive, const ArchiveDirectoryEntry& director
             ReadLe64(p + 24), ReadLe32(p + 32), ReadLe32(p + 36), NOT_PACKED};
     if (archive.header.version != 1) out->packedSize = WidenMarker(ReadLe32(p + 40));
   } else {
-    *out = {ReadLe64(p),      ReadLe64(p + 8),  ReadLe64(p + 16), ReadLe64(p + 24),
+    *out = {ReadLe32(p),      ReadLe64(p + 8),  ReadLe64(p + 16), ReadLe64(p + 24),
             ReadLe64(p + 32), ReadLe64(p + 40), ReadLe64(p + 48), ReadLe64(p + 56)};
+    // A subdirectory's data offset is an offset within the directory table.
+    if (out->attributes & ENTRY_DIRECTORY) out->dataOffset = ReadLe32(p + 40);
   }
 }
 

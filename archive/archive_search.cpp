@@ -6,7 +6,6 @@
 
 #include "archive/archive_lookup.h"
 #include "platform/clock.h"
-#include "platform/name_pattern.h"
 
 namespace {
 
@@ -41,7 +40,35 @@ void SplitPath(const char* path, int charset, std::string* directory, std::strin
 }
 
 int MatchWildcard(const char* name, const char* pattern, int charset) {
-  return MatchNamePattern(name, pattern, LeadBytesOf(charset));
+  const char* n = name;
+  const char* p = pattern;
+  for (;;) {
+    if (!*n && !*p) return 0;
+    const unsigned char pc = static_cast<unsigned char>(*p);
+    if (pc == '*') {
+      while (*p == '*') p++;
+      if (!*p) return 0;  // the stars take the rest of the name
+      // Up to the first byte that follows the stars, which both sides then take.
+      const char* found = *n ? std::strchr(n, *p) : nullptr;
+      if (!found) return -1;
+      n = found + 1;
+      p++;
+    } else if (!*n) {
+      return -1;  // an empty name against a pattern that needs a byte
+    } else if (IsArchiveLeadByte(charset, pc) && p[1]) {
+      if (n[0] != p[0] || n[1] != p[1]) return -1;
+      n += 2;
+      p += 2;
+    } else {
+      if (pc != '?' && *n != *p) return -1;
+      n++;
+      p++;
+    }
+    // Both end together or not at all: a star left in the pattern once the
+    // name has ended matches nothing.
+    if (!*p) return *n ? -1 : 0;
+    if (!*n) return -1;
+  }
 }
 
 int StepArchiveSearch(ArchiveSearch* search, FoundFileInfo* result) {

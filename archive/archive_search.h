@@ -27,7 +27,12 @@ int StepArchiveSearch(ArchiveSearch* search, FoundFileInfo* result);
 // into the directory part and the name part, both upper-cased.
 void SplitPath(const char* path, int charset, std::string* directory, std::string* name);
 
-// Matches name against pattern by the rule of every directory search
-// (platform/name_pattern.h), with the archive's own double-byte characters.
-// -> 0 on a match, -1 otherwise.
+// Matches name against pattern from the left, without backtracking: '?'
+// takes one byte, a double-byte character of the archive's character set
+// and any other byte must be equal; a run of '*' takes the rest of the name
+// when the pattern ends after it, else runs to the first occurrence in the
+// name of the byte that follows it, which both sides then take. After each
+// step name and pattern must both go on or both have ended, so "ABC*" does
+// not match "ABC", nor "*.*" "A." or ".", and "A*B" does not match "AXBYB".
+// Callers upper-case both sides. -> 0 on a match, -1 otherwise.
 int MatchWildcard(const char* name, const char* pattern, int charset);

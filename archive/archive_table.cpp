@@ -47,8 +47,9 @@ void DecodeHeader(const unsigned char* h, Archive* archive) {
   if (header.version == ARCHIVE_WIDE_VERSION) {
     header.dataStart = ReadLe64(h + 8);
     header.indexStart = ReadLe64(h + 16);
-    header.fileTableOffset = ReadLe64(h + 24);
-    header.directoryTableOffset = ReadLe64(h + 32);
+    // Offsets within the index block, which is held in memory: their low 32 bits.
+    header.fileTableOffset = ReadLe32(h + 24);
+    header.directoryTableOffset = ReadLe32(h + 32);
     header.codePage = ReadLe64(h + 40);
   } else {
     header.dataStart = ReadLe32(h + 8);

@@ -390,6 +390,16 @@ void RemoveArchiveReader() {
   TerminateArchiveLayer();
 }
 
+int RunWithArchiveReader(int (*game)()) {
+  InstallArchiveReader();
+  // Such an archive is passed by as the file reads pass it by: the game starts
+  // from the plain folder, and its own check ends it when that is missing too.
+  ReportDamagedDataArchive();
+  const int result = game();
+  RemoveArchiveReader();
+  return result;
+}
+
 std::string FindDamagedDataArchive() {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
@@ -407,7 +417,9 @@ std::string FindDamagedDataArchive() {
 bool ReportDamagedDataArchive() {
   const std::string name = FindDamagedDataArchive();
   if (name.empty()) return false;
-  std::fprintf(stderr, "brisoke_flit: the data archive \"%s\" cannot be read (empty, cut short or not an archive)\n",
+  std::fprintf(stderr,
+               "brisoke_flit: the data archive \"%s\" cannot be read (empty, cut short or not an archive); "
+               "the plain data folder is read in its place\n",
                name.c_str());
   return true;
 }

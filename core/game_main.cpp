@@ -1,9 +1,7 @@
 #include "core/game_main.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <string>
 
 #include "core/game_flow.h"
 #include "core/game_state.h"
@@ -14,18 +12,17 @@
 namespace {
 
 // The game reads its images, sounds and texts from "data/" (or its packed
-// form "data.dxa") under the folder it is started in.
-// The data folder, plain or packed, matched ignoring case as the file reads are.
+// form "data.dxa") under the folder it is started in. The data folder is
+// there when a search of it finds anything ("." at least), through the same
+// stream table as the file reads: a data archive that opens, else the plain
+// folder (names matched ignoring case either way). An archive that cannot be
+// opened does not count, as the file reads pass it by too.
 bool HasDataFolder() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if ((name == "data" && entry.is_directory(ec)) || (name == "data.dxa" && entry.is_regular_file(ec))) {
-      return true;
-    }
-  }
-  return false;
+  FoundFileInfo found;
+  const FileSearchHandle search = streamFunctions.beginFileSearch("data/*", &found);
+  if (search < 0) return false;
+  streamFunctions.endFileSearch(search);
+  return true;
 }
 
 void ReadOptionsAndWindowMode() {

@@ -4,9 +4,4 @@
 #include "archive/archive.h"
 #include "core/game_main.h"
 
-int main() {
-  InstallArchiveReader();
-  const int result = ReportDamagedDataArchive() ? 1 : GameMain();
-  RemoveArchiveReader();
-  return result;
-}
+int main() { return RunWithArchiveReader(GameMain); }

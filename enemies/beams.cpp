@@ -142,7 +142,7 @@ void SetUpBeam(EnemyBullet& b, const BeamStyle& style) {
   b.blendMode = style.blendMode;
   b.blendParam = 255;
   b.terrainMode = 0;
-  b.harmful = aimLine ? 0 : 1;  // an aim line only shows the charge: it tests nothing and never hurts
+  b.harmful = 1;  // an aim line too, though it stops before the tests and so never hurts
   b.attached = 1;
   b.beamLength = 0;
   b.beamHalfWidth = int16_t(aimLine ? 8 : width);
@@ -208,12 +208,7 @@ EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double
   return SetEnemyBulletOwner(b, owner, width, muzzleOffsetX, muzzleOffsetY);
 }
 
-void SkipUnseenBeamBurn(EnemyPart& firing) {
-  constexpr int16_t BEAM_SHOWN_PHASE = 16;  // 8 x 16 = 128, the least strength its body is drawn at
-  constexpr int16_t BEAM_END_PHASE = 2;     // 8 x 2 = 16: the beam fades out
-  if (firing.counterD == 1 && firing.phase < BEAM_SHOWN_PHASE && firing.phase > BEAM_END_PHASE)
-    firing.phase = BEAM_END_PHASE;
-}
+bool IsAimLine(const EnemyBullet& b) { return b.beamImage == BEAM_IMAGE_AIM_LINE; }
 
 void UpdateLaserBeam(EnemyBullet& b) { RunBeam(b, FastBeam()); }
 

@@ -14,12 +14,9 @@
 EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double muzzleOffsetX,
                            double muzzleOffsetY);
 
-// For the part that fires a beam, after it counts its phase down: a beam's
-// body is drawn only while its strength, 8 times the phase, is above 127,
-// and it burns on until the phase is down to 2. Once the body has faded out
-// the countdown skips to 2, where the beam fades out harmless: a beam that
-// no longer shows never burns on unseen. counterD 1 marks a burning beam.
-void SkipUnseenBeamBurn(EnemyPart& firing);
+// A burning kind-9 bullet that is the thin aim line of a charge: it follows
+// its part's aim, but it stops before the beam's tests, so it never hurts.
+bool IsAimLine(const EnemyBullet& bullet);
 
 void UpdateLaserBeam(EnemyBullet& bullet);      // kind 9, "standard1"
 void UpdateSlowLaserBeam(EnemyBullet& bullet);  // kind 9, "standard2"

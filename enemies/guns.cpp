@@ -78,6 +78,10 @@ void SetCannonSpriteAngle(EnemyPart& part, bool mirroredFacingLeft) {
   part.angle = mirrored ? WrapAngle(part.aimAngle + 512) : part.aimAngle;
 }
 
+// The part dispatcher counts a part's frames after each pass, its set-up pass
+// being frame 0: the first running pass sees 1.
+constexpr int32_t FIRST_ACTIVE_FRAME = 1;
+
 // A part is created in state 1, runs in state 2 and is taken down with its
 // owner in state 3. Moves a part on from 1 (to 2) and from 3 (to 0); true only
 // on a running pass, so that a part's set-up frame and removal frame do nothing else.
@@ -262,7 +266,7 @@ void UpdateAimingGunPart(EnemyPart& part) {
   AttachPartToOwner(part);
   double muzzleX = AlongX(part, 13, 0, part.aimAngle), muzzleY = AlongY(part, 13, 0, part.aimAngle);
   double t = ComputeAngle(muzzleX, muzzleY, GetTargetMapX(), GetTargetMapY());
-  if (part.frameCount == 0) part.aimAngle = t;
+  if (part.frameCount == FIRST_ACTIVE_FRAME) part.aimAngle = t;  // it first looks straight at the target
   part.aimAngle = TurnAngleToward(t, part.aimAngle, 8.0);
   part.angle = part.aimAngle;
   if (CheckPartFireTiming(32, 0, part, 16, 0) && skillLevelTotal >= 9 && difficulty > 0) part.phase = 1;

@@ -67,7 +67,7 @@ void SetUpHatch(Enemy& e) {
     FollowParentEnemy(e);
   }
   SetEnemyHp(e, 360);
-  SetHitCircles(e, {{12, 4, -12}, {12, 4, 12}, {18, 16, 0}});
+  SetHitCircles(e, {{12, 4, -12}, {12, 4, 12}});  // the lid's circle comes with its first active frame
   e.subtype = 0;
   UseSetOneHitSound(e);
   e.state = 2;

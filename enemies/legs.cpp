@@ -85,6 +85,7 @@ void RunBipedLeg(EnemyPart& part, bool heavy) {
   if (part.state == 1) {
     part.state = 2;
     part.counterC = segment;
+    part.hitMode = 2;
     part.takesDamage = 0;  // hits on the legs count for the walker
     part.drawMargin = 96;
     part.workAngle = int16_t(part.angle);
@@ -97,7 +98,6 @@ void RunBipedLeg(EnemyPart& part, bool heavy) {
                                          {{17, 2, 4}, {27, 47, 16}, {11, 61, 48}}};
     const int16_t(&table)[3][3][3] = heavy ? big : light;
     int s = segment >= 0 && segment <= 2 ? segment : 0;
-    part.hitMode = table[s][0][0] > 0 ? 2 : 0;  // the heavy walker's hip has no circles: shots pass it
     for (int i = 0; i < 3; ++i) {
       if (table[s][i][0] <= 0) break;
       SetCircle(part, i, table[s][i][0], table[s][i][1], table[s][i][2]);

@@ -198,9 +198,11 @@ void UpdateArmoredHomingMissile(EnemyMissile& m) {
   if (m.state == 2) {
     if (m.age % 3 == 0 && ++m.frame > 3) m.frame = 0;
     FadeHoming(m);
+    // It turns and moves at the speed it had, then steps its speed, as the
+    // light homing missile does.
+    SteerMissileToTarget(m.turnRate, m);
     m.targetSpeed = ScaleSpeedByDifficulty(inWater ? 2.4 : 1.6, 0);
     m.speed = StepToward(m.speed, 0.2, m.targetSpeed);
-    SteerMissileToTarget(m.turnRate, m);
     m.drawAngle = int16_t(m.direction);
     return;
   }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/replace_file.h"  // ReplaceFileContents, the writes
+
 enum class FileRead {
   Unreadable,  // missing, or a read failed
   TooLarge,    // more bytes than the limit: nothing such a file holds
@@ -14,8 +16,3 @@ enum class FileRead {
 
 // Reads the whole file at path into bytes, at most limit bytes of it.
 FileRead ReadFileContents(const std::string& path, std::size_t limit, std::string& bytes);
-
-// Writes bytes to a temporary file beside path and renames it over path, so
-// an interrupted write never loses the file that was there. false when
-// nothing could be written (the folder is missing, for one).
-bool ReplaceFileContents(const std::string& path, const std::string& bytes);

@@ -34,33 +34,6 @@ int16_t StepToward(int16_t value, int step, int target) {
   return static_cast<int16_t>(std::max(value - step, target));
 }
 
-void LoadTitleImages(TitleImages& images) {
-  LoadFrontendImage("data/titleback.bmp", &images.background);
-  LoadFrontendImage("data/lum.bmp", &images.picture);
-  LoadFrontendImage("data/titlelogo.png", &images.logo);
-  LoadFrontendImage("data/titlelogo_b.png", &images.logoGhost);
-  LoadFrontendImage("data/noise.bmp", images.noise);
-  LoadFrontendImage("data/menu_bg.png", &images.bar);
-  LoadFrontendImage("data/menu_bg_.png", &images.barSelected);
-  LoadFrontendImage("data/demo/demoback1.bmp", &images.pageBackground);
-  LoadFrontendImage("data/dialog_sav.png", &images.dialog);
-  LoadFrontendImage("data/select.png", images.leftArrow);
-  LoadFrontendImage("data/selectR.png", images.rightArrow);
-}
-
-void FreeTitleImages(TitleImages& images) {
-  FreeFrontendImage(&images.background, 1);
-  FreeFrontendImage(&images.picture, 1);
-  FreeFrontendImage(&images.logo, 1);
-  FreeFrontendImage(&images.logoGhost, 1);
-  FreeFrontendImage(images.noise, 4);
-  FreeFrontendImage(&images.bar, 1);
-  FreeFrontendImage(&images.barSelected, 1);
-  FreeFrontendImage(&images.pageBackground, 1);
-  FreeFrontendImage(&images.dialog, 1);
-  FreeFrontendImage(images.leftArrow, 2);
-  FreeFrontendImage(images.rightArrow, 2);
-}
 
 void DrawBlended(int x, int y, int handle, int opacity) {
   if (opacity < 255) SetBlendMode(BLEND_ALPHA, opacity);
@@ -258,9 +231,8 @@ bool RunTitleFrame(TitleMenu& menu) {
   if (menu.page >= TITLE_PAGE_CONFIG) DrawImage(0, 0, menu.images.pageBackground, false);
   if (menu.page != TITLE_PAGE_MAIN) DrawBlackCover(menu.overlayOpacity / 2);
   if (menu.pageFrames > 1 && menu.overlayOpacity == OVERLAY_FULL) {
-    const PageHandlers& handlers = PAGE_HANDLERS[menu.page];
-    handlers.update(menu);
-    if (menu.page == pageAtFrameStart) handlers.draw(menu);
+    PAGE_HANDLERS[menu.page].update(menu);
+    if (menu.page == pageAtFrameStart) DrawTitlePage(menu);
   }
   // No screenshot while a key or pad assignment page is up (its keys are being pressed).
   for (int16_t page : {pageAtFrameStart, menu.page}) {
@@ -294,6 +266,36 @@ bool IsTitleEscapeHeld(TitleMenu& menu) {
   if (keyHold[KEY_ESCAPE] == 0) menu.escapeLatched = false;
   return keyHold[KEY_ESCAPE] != 0 && !menu.escapeLatched;
 }
+
+void LoadTitleImages(TitleImages& images) {
+  LoadFrontendImage("data/titleback.bmp", &images.background);
+  LoadFrontendImage("data/lum.bmp", &images.picture);
+  LoadFrontendImage("data/titlelogo.png", &images.logo);
+  LoadFrontendImage("data/titlelogo_b.png", &images.logoGhost);
+  LoadFrontendImage("data/noise.bmp", images.noise);
+  LoadFrontendImage("data/menu_bg.png", &images.bar);
+  LoadFrontendImage("data/menu_bg_.png", &images.barSelected);
+  LoadFrontendImage("data/demo/demoback1.bmp", &images.pageBackground);
+  LoadFrontendImage("data/dialog_sav.png", &images.dialog);
+  LoadFrontendImage("data/select.png", images.leftArrow);
+  LoadFrontendImage("data/selectR.png", images.rightArrow);
+}
+
+void FreeTitleImages(TitleImages& images) {
+  FreeFrontendImage(&images.background, 1);
+  FreeFrontendImage(&images.picture, 1);
+  FreeFrontendImage(&images.logo, 1);
+  FreeFrontendImage(&images.logoGhost, 1);
+  FreeFrontendImage(images.noise, 4);
+  FreeFrontendImage(&images.bar, 1);
+  FreeFrontendImage(&images.barSelected, 1);
+  FreeFrontendImage(&images.pageBackground, 1);
+  FreeFrontendImage(&images.dialog, 1);
+  FreeFrontendImage(images.leftArrow, 2);
+  FreeFrontendImage(images.rightArrow, 2);
+}
+
+void DrawTitlePage(const TitleMenu& menu) { PAGE_HANDLERS[menu.page].draw(menu); }
 
 int TitleMenuX(const TitleMenu& menu) { return menu.page >= TITLE_PAGE_CONFIG ? 32 : 96; }
 

@@ -74,6 +74,11 @@ void NoteScreenCancelled(TitleMenu& menu);
 // Escape held ends the title, except the press that cancelled a screen, until
 // it has been let go.
 bool IsTitleEscapeHeld(TitleMenu& menu);
+// The title's images, loaded as it opens and freed as it closes.
+void LoadTitleImages(TitleImages& images);
+void FreeTitleImages(TitleImages& images);
+// Draws the items of the menu's page, as a frame does once the page runs.
+void DrawTitlePage(const TitleMenu& menu);
 // x of the menu texts: 96 on the main, difficulty and practice pages, else 32.
 int TitleMenuX(const TitleMenu& menu);
 

@@ -72,7 +72,7 @@ struct PlainSearch {
 };
 std::vector<PlainSearch> plainSearches;
 
-// The search rule of archives too, letters ignoring case; pattern is upper-cased.
+// The file system's search rule, letters ignoring case; pattern is upper-cased.
 bool MatchesPattern(const std::string& pattern, const char* name) {
   return MatchNamePattern(UpperFileName(name, IsShiftJisLeadByte).c_str(), pattern.c_str(), IsShiftJisLeadByte) == 0;
 }

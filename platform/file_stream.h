@@ -76,8 +76,10 @@ int IsPlainFileAtEnd(std::FILE* file);               // -> -1 after a read hit t
 int IsPlainFileIdle(std::FILE* file);                // -> 1; -1 for nullptr
 
 // Directory search in the file system. The pattern's last component may hold
-// '*' and '?', matched by the rule archives use (platform/name_pattern.h);
-// letters match ignoring case. "." and ".." are offered first. -> handle, or -1 when nothing matches.
+// '*' and '?', matched by the file system's rule (platform/name_pattern.h:
+// "*" and "*.*" list every name, a star takes any run); letters match
+// ignoring case. "." and ".." are offered first. -> handle, or -1 when
+// nothing matches.
 FileSearchHandle FindFirstPlainFile(const char* pattern, FoundFileInfo* result);
 int FindNextPlainFile(FileSearchHandle search, FoundFileInfo* result);  // -> 0 or -1
 int FindClosePlainFile(FileSearchHandle search);                        // -> 0

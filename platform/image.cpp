@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -143,11 +145,25 @@ bool DecodePlainBmp(const char* path, Uint32 key, DecodedPixels* out) {
 }
 
 // Any image file SDL_image reads, decoded as it is stored -> the surface
-// (the caller frees it), or nullptr.
-SDL_Surface* DecodeWithSdlImage(const char* path) {
+// (the caller frees it), or nullptr. A file that is there but does not
+// decode leaves the reason in *failure; a missing one leaves it empty.
+SDL_Surface* DecodeWithSdlImage(const char* path, std::string* failure) {
   std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.empty()) return nullptr;
-  return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (!ReadWholeFile(path, bytes)) return nullptr;
+  if (bytes.empty()) {
+    *failure = "the file is empty";
+    return nullptr;
+  }
+  SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (!decoded) *failure = *SDL_GetError() ? SDL_GetError() : "not a picture this game reads";
+  return decoded;
+}
+
+// One line on stderr for a picture file that is there but cannot be
+// decoded: the game goes on without it, and the player learns which file
+// of the data set is damaged.
+void ReportUndecodablePicture(const char* path, const std::string& failure) {
+  std::fprintf(stderr, "brisoke_flit: the picture %s cannot be decoded: %s\n", path, failure.c_str());
 }
 
 // The live texture loaded from the file with the current colour key; -1 when
@@ -186,12 +202,21 @@ int LoadTexture(const char* path) {
 
 int DecodeTexture(const char* path) {
   DecodedPixels decoded;
-  if (backend.softwareDrawing &&
-      (TakePrefetchedPixels(path, KeyRgb(), &decoded) || DecodePlainBmp(path, KeyRgb(), &decoded))) {
-    return AddDecodedTexture(std::move(decoded));
+  if (backend.softwareDrawing) {
+    if (TakePrefetchedPixels(path, KeyRgb(), &decoded)) return AddDecodedTexture(std::move(decoded));
+    // Decoded ahead and found damaged: told once, not decoded again.
+    if (!decoded.failure.empty()) {
+      ReportUndecodablePicture(path, decoded.failure);
+      return -1;
+    }
+    if (DecodePlainBmp(path, KeyRgb(), &decoded)) return AddDecodedTexture(std::move(decoded));
   }
-  SDL_Surface* loaded = DecodeWithSdlImage(path);
-  if (!loaded) return -1;
+  std::string failure;
+  SDL_Surface* loaded = DecodeWithSdlImage(path, &failure);
+  if (!loaded) {
+    if (!failure.empty()) ReportUndecodablePicture(path, failure);
+    return -1;
+  }
   int texture = -1;
   if (backend.softwareDrawing && ConvertDecodedPixels(loaded, KeyRgb(), &decoded)) {
     texture = AddDecodedTexture(std::move(decoded));
@@ -210,7 +235,7 @@ int DecodeTexture(const char* path) {
 
 bool DecodeFilePixels(const char* path, Uint32 key, DecodedPixels* out) {
   if (DecodePlainBmp(path, key, out)) return true;
-  SDL_Surface* loaded = DecodeWithSdlImage(path);
+  SDL_Surface* loaded = DecodeWithSdlImage(path, &out->failure);
   if (!loaded) return false;
   const bool ok = ConvertDecodedPixels(loaded, key, out);
   SDL_FreeSurface(loaded);

@@ -105,7 +105,10 @@ bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out) {
     // The workers take the jobs in order and stop only when told to, which
     // only this thread does: one of them reaches this one.
     prefetch.finished.wait(hold, [&] { return job->done; });
-    if (!job->ok) return false;
+    if (!job->ok) {
+      out->failure = std::move(job->pixels.failure);
+      return false;
+    }
     *out = std::move(job->pixels);
     return true;
   }

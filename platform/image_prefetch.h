@@ -16,10 +16,13 @@ struct DecodedPixels {
   // Each row's marks of the groups of eight pixels with a visible pixel
   // (MarkVisibleGroups), found while the rows were at hand.
   std::vector<Uint64> visibleGroups;
+  // Why a file that is there could not be decoded; empty otherwise.
+  std::string failure;
 };
 
 // Decodes the file with the colour key (0x00RRGGBB) -> false when only the
-// general path can take it, or it cannot be read. Safe on any thread.
+// general path can take it, or it cannot be read (failure then says why a
+// file that is there does not decode). Safe on any thread.
 bool DecodeFilePixels(const char* path, Uint32 key, DecodedPixels* out);
 
 // Starts workers decoding the files in order with the key, one for each
@@ -29,7 +32,8 @@ void StartDecodingAhead(std::vector<std::string> paths, Uint32 key);
 
 // The pixels decoded ahead for this file and key, waiting while a worker is
 // on them -> false when there are none (not asked for, already taken, or the
-// worker could not decode the file).
+// worker could not decode the file: out->failure then holds its reason, when
+// the file is there but damaged).
 bool TakePrefetchedPixels(const char* path, Uint32 key, DecodedPixels* out);
 
 // Whether the workers have the file still to decode (asked for, not yet done).

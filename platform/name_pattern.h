@@ -1,9 +1,9 @@
 #pragma once
-// The name patterns of directory searches ("*.*", "*.PNG", "A?C" ...), one
-// rule for the file-system search and the archive search alike, so that a
-// pattern lists the same names whether a folder is packed or not. Names and
-// patterns are bytes in a double-byte character set: isLeadByte(c) tells
-// whether byte c starts a character of two bytes, which then stay together.
+// The name patterns of the file system's directory searches ("*", "*.*",
+// "*.PNG", "A?C" ...) and the upper-casing that makes their matches ignore
+// the case of letters. Names and patterns are bytes in a double-byte
+// character set: isLeadByte(c) tells whether byte c starts a character of
+// two bytes, which then stay together.
 
 #include <cstddef>
 #include <cstring>
@@ -22,40 +22,47 @@ std::string UpperFileName(std::string text, IsLeadByte isLeadByte) {
   return text;
 }
 
-// Matches name against pattern from the left, without backtracking: '?'
-// takes one byte; a run of '*' takes the rest of the name when the pattern
-// ends after it, else runs to the first occurrence of the byte that follows
-// it in the pattern, which is then taken on both sides; a double-byte
-// character and any other byte must be equal. Once the name has ended, what
-// is left of the pattern must be stars alone (a '*' may match nothing).
-// Bytes are compared as they are: callers upper-case both sides to ignore
-// letter case. -> 0 on a match, -1 otherwise.
+// Matches name against pattern as the file system's search does: "*" and
+// "*.*" match every name, "." and ".." included; '*' takes any run of
+// characters (none too), trying the shortest run first and a longer one
+// whenever the rest does not match; '?' takes one character; a double-byte
+// character and any other byte must be equal. Bytes are compared as they
+// are: callers upper-case both sides to ignore letter case.
+// -> 0 on a match, -1 otherwise.
 template <class IsLeadByte>
 int MatchNamePattern(const char* name, const char* pattern, IsLeadByte isLeadByte) {
+  if (std::strcmp(pattern, "*.*") == 0) pattern = "*";
+  // Bytes of the character at s: 2 for a lead byte with a byte after it.
+  auto width = [&](const char* s) { return isLeadByte(static_cast<unsigned char>(*s)) && s[1] ? 2 : 1; };
   const char* n = name;
   const char* p = pattern;
-  for (;;) {
-    if (!*n) {
+  const char* starPattern = nullptr;  // the pattern after the last run of stars met
+  const char* starName = nullptr;     // where that run's match ends in the name
+  while (*n) {
+    if (*p == '*') {
       while (*p == '*') p++;
-      return *p ? -1 : 0;
+      starPattern = p;
+      starName = n;
+      continue;
     }
-    const unsigned char pc = static_cast<unsigned char>(*p);
-    if (!pc) return -1;  // the pattern has ended before the name
-    if (isLeadByte(pc) && p[1]) {
-      if (n[0] != p[0] || n[1] != p[1]) return -1;
-      p += 2;
-      n += 2;
-    } else if (pc == '*') {
-      while (*p == '*') p++;
-      if (!*p) return 0;
-      const char* found = std::strchr(n, *p);
-      if (!found) return -1;
-      n = found + 1;
+    const int nameWidth = width(n);
+    if (*p == '?') {
       p++;
-    } else {
-      if (pc != '?' && *n != *p) return -1;
-      p++;
-      n++;
+      n += nameWidth;
+      continue;
     }
+    const int patternWidth = *p ? width(p) : 0;
+    if (patternWidth == nameWidth && std::memcmp(n, p, nameWidth) == 0) {
+      p += patternWidth;
+      n += nameWidth;
+      continue;
+    }
+    if (!starPattern) return -1;
+    // The last star takes one character more and the rest is tried again.
+    starName += width(starName);
+    n = starName;
+    p = starPattern;
   }
+  while (*p == '*') p++;
+  return *p ? -1 : 0;
 }

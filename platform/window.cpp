@@ -22,6 +22,7 @@
 #include "platform/image.h"
 #include "platform/image_prefetch.h"
 #include "platform/renderer_choice.h"
+#include "platform/replace_file.h"
 #include "platform/sound.h"
 
 namespace {
@@ -140,14 +141,48 @@ void PresentToWindowSurface() {
   SDL_UpdateWindowSurface(backend.window);
 }
 
+// Full screen is a borderless window over the whole display, not a mode
+// change: it covers the screen with a window manager and without one (where
+// SDL's full-screen desktop mode leaves the window at its old size while the
+// picture is made for the screen's), the picture letterboxed in its middle
+// as in any window larger than the frame; and it shows at once, with none of
+// the waits of a mode change.
+SDL_Rect FullScreenBounds() {
+  const int display = backend.window ? std::max(0, SDL_GetWindowDisplayIndex(backend.window)) : 0;
+  SDL_Rect bounds{0, 0, backend.screenWidth, backend.screenHeight};
+  if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w < 1 || bounds.h < 1) {
+    bounds = SDL_Rect{0, 0, backend.screenWidth, backend.screenHeight};
+  }
+  return bounds;
+}
+
+// Where the window goes in the current mode: the display's bounds in full
+// screen, else the screen size centred on the display.
+SDL_Rect WantedWindowRect() {
+  const SDL_Rect display = FullScreenBounds();
+  if (!backend.windowed) return display;
+  return SDL_Rect{display.x + (display.w - backend.screenWidth) / 2, display.y + (display.h - backend.screenHeight) / 2,
+                  backend.screenWidth, backend.screenHeight};
+}
+
+// Moves and sizes the window only where it differs: each such request waits
+// a moment for the window system, even one that changes nothing.
+void PlaceWindow() {
+  const SDL_Rect want = WantedWindowRect();
+  const bool bordered = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_BORDERLESS) == 0;
+  if (bordered != backend.windowed) SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);
+  int w = 0, h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(backend.window, &w, &h);
+  if (w != want.w || h != want.h) SDL_SetWindowSize(backend.window, want.w, want.h);
+  // A window that grew stays on the screen: centred again, as it was made.
+  SDL_GetWindowPosition(backend.window, &x, &y);
+  if (x != want.x || y != want.y) SDL_SetWindowPosition(backend.window, want.x, want.y);
+}
+
 void ApplyWindowMode() {
   if (!backend.started) return;
   if (backend.window) {
-    SDL_SetWindowFullscreen(backend.window, 0);
-    SDL_SetWindowSize(backend.window, backend.screenWidth, backend.screenHeight);
-    // A window that grew stays on the screen: centred again, as it was made.
-    SDL_SetWindowPosition(backend.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    if (!backend.windowed) SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    PlaceWindow();
     if (backend.renderer) SDL_RenderSetLogicalSize(backend.renderer, backend.screenWidth, backend.screenHeight);
   }
   if (backend.softwareDrawing) SizeSoftwareBackBuffer();
@@ -276,9 +311,10 @@ bool StartWindow() {
     SDL_SetError("no display found");
     return false;
   }
-  Uint32 flags = SDL_WINDOW_SHOWN | (backend.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  backend.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backend.screenWidth,
-                                    backend.screenHeight, flags);
+  // Made where the mode puts it (full screen: borderless over the display).
+  const SDL_Rect place = WantedWindowRect();
+  const Uint32 flags = SDL_WINDOW_SHOWN | (backend.windowed ? 0 : SDL_WINDOW_BORDERLESS);
+  backend.window = SDL_CreateWindow("", place.x, place.y, place.w, place.h, flags);
   if (!backend.window) return false;
   // Only a real GPU's renderer draws; a CPU one (SDL's own or a GL driver's)
   // is far slower at rotated and blended sprites than our rasterizer, which
@@ -555,9 +591,20 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* path, int format,
   if (!argb) return -1;
   int result = -1;
   if (ReadDrawTargetPixels(backend.drawTarget, x1, y1, w, h, static_cast<unsigned int*>(argb->pixels)) == 0) {
-    // A 24-bit BMP: the common form every viewer reads.
+    // A 24-bit BMP: the common form every viewer reads. It is made whole in
+    // memory and written as every other file of the game is, beside its name
+    // and renamed over it: a write cut short leaves no damaged picture.
     if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_BGR24, 0)) {
-      result = SDL_SaveBMP(rgb, path) == 0 ? 0 : -1;
+      constexpr size_t LARGEST_BMP_HEADERS = 14 + 124;
+      std::string bytes(LARGEST_BMP_HEADERS + static_cast<size_t>((w * 3 + 3) & ~3) * h, '\0');
+      if (SDL_RWops* memory = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        const Sint64 size = SDL_SaveBMP_RW(rgb, memory, 0) == 0 ? SDL_RWtell(memory) : -1;
+        SDL_RWclose(memory);
+        if (size > 0 && static_cast<size_t>(size) <= bytes.size()) {
+          bytes.resize(static_cast<size_t>(size));
+          result = ReplaceFileContents(path, bytes) ? 0 : -1;
+        }
+      }
       SDL_FreeSurface(rgb);
     }
   }

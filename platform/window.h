@@ -14,7 +14,9 @@ constexpr int FILTER_BILINEAR = 1;
 constexpr int SAVE_AS_BMP = 0;
 
 // Chooses windowed (true) or full-screen (false) mode; may be called before
-// InitLibrary and again at any time (then the window changes at once). Returns 0.
+// InitLibrary and again at any time (then the window changes at once). Full
+// screen is a borderless window over the whole display, the back buffer
+// letterboxed in its middle. Returns 0.
 int ChangeWindowMode(bool windowed);
 
 // Switches the library's log on or off (default off); when on, AddLogText
@@ -84,7 +86,8 @@ int SetDrawFilter(int filter);
 // Writes the rectangle x1 <= x < x2, y1 <= y < y2 of the current draw target
 // to path as a 24-bit BMP. The three trailing values (JPEG quality, JPEG
 // sampling, PNG level) are accepted for the callers' sake and ignored.
-// Returns 0, or -1 when the file cannot be written.
+// The picture goes to a temporary file beside path, renamed over it once
+// whole. Returns 0, or -1 when the file cannot be written.
 int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* path, int format,
                    int jpegQuality = 80, int jpegSampling = 1, int pngLevel = -1);
 

@@ -468,9 +468,16 @@ void PaintPanel(Canvas& cv, const Cell& c, Rgb color, int alpha) {
 }
 
 // The SOUND and DISPLAY pages put a pair of arrows on rows 18 pixels apart:
-// each arrow stays well inside that height so the two never merge.
+// each arrow stays well inside that height so the two never merge. A left or
+// right arrow sits at the outer side of its cell, pointing away from the
+// value between the two: the cells overlap the ends of that value's row
+// ("1280*800(16:10)" runs into the right arrow's cell, a volume of 100 into
+// the left one's), and the arrows must leave those glyphs uncovered.
 void PaintArrow(Canvas& cv, const Cell& c, Rgb color, double angle) {
-  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0, r = std::min(c.w, c.h) * 0.26;
+  const double r = std::min(c.w, c.h) * 0.22;
+  double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0;
+  if (std::cos(angle) > 0.5) cx = c.x + c.w - 1 - r;  // tip at the cell's right edge
+  if (std::cos(angle) < -0.5) cx = c.x + 1 + r;       // tip at its left edge
   double xs[3], ys[3];
   for (int k = 0; k < 3; ++k) {
     double a = angle + k * 2 * PI / 3;

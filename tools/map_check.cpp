@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/chip_layout.h"
 #include "tools/fmf.h"
 
 std::string RuleFailure(const char* rule, const std::string& what) { return std::string(rule) + ": " + what; }
@@ -372,12 +373,35 @@ std::string CheckMazeMap(const MapImage& map) {
   return {};
 }
 
+// The background variant a stage draws without its far layer, -1 none:
+// stage 4 hides it on its climb, stage 5 between its first two bound points,
+// both in variant 1 of a near layer 12 columns wide.
+int FarLayerHiddenVariant(int stage) { return stage == 4 || stage == 5 ? 1 : -1; }
+constexpr int NEAR_VARIANT_COLUMNS = 12;
+
+// Where the far layer is hidden the near layer stands alone in front of the
+// clear colour: each of its cells must hold the chip that fills its cell
+// whole (an empty chip, a ridge's sky or no chip at all shows black there
+// wherever no tile lies in front).
+std::string CheckNearOnlyVariant(const MapImage& map, int stage) {
+  const int variant = FarLayerHiddenVariant(stage);
+  if (variant < 0) return {};
+  const int first = variant * NEAR_VARIANT_COLUMNS;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = first; col < first + NEAR_VARIANT_COLUMNS; ++col)
+      if (map.Get(1, col, row) != NEAR_CHIP_BODY)
+        return RuleFailure("near-only", "background variant " + std::to_string(variant) +
+                                            " is drawn without its far layer, but its near-layer cell does not fill "
+                                            "its place" + AtCell(col, row));
+  return {};
+}
+
 std::string CheckCommonRules(const MapImage& map, const MapRules& rules) {
   switch (rules.kind) {
     case MapKind::BACKGROUND:
       if (map.layers != 2) return RuleFailure("layer-count", "a background map has 2 layers");
       if (map.width > 36 || map.height > 28) return RuleFailure("grid-size", "a background map fits 36 x 28 cells");
-      return {};
+      return CheckNearOnlyVariant(map, rules.stage);
     case MapKind::MAZE:
       return CheckMazeMap(map);
     case MapKind::STAGE:

@@ -29,6 +29,10 @@
 //                    map, passes every checkpoint in order and comes to a stop
 //                    (going on past the stops the stage's code restarts from)
 //   maze-riders      a maze's riders are kinds the maze can spawn
+//   near-only        a background variant the game draws without its far
+//                    layer (stage 4's climb, stage 5 between its first two
+//                    bound points) holds a near chip that fills its cell in
+//                    every near-layer cell
 //   map-repeat       no two views the scroll shows on that path have the
 //                    same terrain-layer cells; a loop's seam (the view a
 //                    loop jumps back to) is the one repeat allowed; a view

@@ -39,6 +39,8 @@ StageDescription DescribeStage5() {
             {SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 50, 18, true}, {SCROLL_RIGHT, 60, 18, true},
             {SCROLL_RIGHT, 40, 18, true}};
   d.boundPoints = 2;
+  // Between the first two bound points the game hides the far layer.
+  d.nearLayerOnlyVariant = 1;
   d.enemies = {
       // First cave: the pulse flyers, falling blocks and the first turn of gravity.
       InAir(KIND_PULSE_FLYER, 6, -1, 4),

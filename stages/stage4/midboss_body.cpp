@@ -199,7 +199,6 @@ void StepLaser(EnemyPart& p) {
     if (stageCleared == 0) SpawnPartBeam(p, BULLET_KIND_LASER, BEAM_WIDTH, 23, 0);
   }
   --p.phase;
-  SkipUnseenBeamBurn(p);  // the beam ends harmless once its body no longer shows
   p.auxA = p.phase <= 30 ? 0.0 : 1.5;
 }
 

@@ -47,9 +47,8 @@ void SetUpArmour(EnemyPart& part, double margin) {
 }
 
 // A beam cannon: a warning line, then at phase 90 the beam; both kind-9
-// bullets fade with the countdown in the cannon's phase. Once the beam's body
-// has faded out, the countdown skips to the beam's end: a beam that no
-// longer shows never burns on unseen.
+// bullets fade with the countdown in the cannon's phase, which falls by one
+// a frame down to the beam's end at 2.
 void RunBeamCannon(EnemyPart& part, int halfway, double muzzleX, int32_t width) {
   part.aimAngle = part.angle;
   const int32_t start = StretchPeriodOnEasy(130);
@@ -69,7 +68,6 @@ void RunBeamCannon(EnemyPart& part, int halfway, double muzzleX, int32_t width) 
     part.recoil = 16.0;
   }
   --part.phase;
-  SkipUnseenBeamBurn(part);
 }
 
 // Opens one cell every third frame up to open; closes the same way down to closed.

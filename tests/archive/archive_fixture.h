@@ -1,6 +1,6 @@
 #pragma once
-// A scratch run folder as the working directory, and reading files through
-// the archive reader's stream operations.
+// A scratch run folder as the working directory, and reading files and
+// searching folders through the archive reader's operations.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/file_streams.h"
 #include "support/file_bytes.h"
@@ -53,4 +54,19 @@ inline std::optional<std::string> ReadThrough(const std::string& path) {
   }
   EXPECT_EQ(CloseFileStream(h), 0);
   return text;
+}
+
+// The names a search for pattern lists through the search operations, in
+// their order (nothing when the search fails), with their details in *infos.
+inline std::vector<std::string> SearchThrough(const char* pattern, std::vector<FoundFileInfo>* infos = nullptr) {
+  std::vector<std::string> names;
+  FoundFileInfo info;
+  const FileSearchHandle search = BeginFileSearch(pattern, &info);
+  if (search < 0) return names;
+  do {
+    names.push_back(info.name);
+    if (infos) infos->push_back(info);
+  } while (ContinueFileSearch(search, &info) == 0);
+  EXPECT_EQ(EndFileSearch(search), 0);
+  return names;
 }

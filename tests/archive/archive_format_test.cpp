@@ -196,6 +196,59 @@ TEST_F(ArchiveFormatTest, DamagedArchivesAreRefused) {
   }
 }
 
+// A version-6 archive's offsets within its index block count by their low 32
+// bits: whatever the high half of one of them holds, the archive reads as
+// with that half clear.
+TEST_F(ArchiveFormatTest, WideTableOffsetsCountByTheirLow32Bits) {
+  const std::vector<WriterFile> files = {
+      {"a.txt", Bytes("top"), false}, {"sub/b.txt", Pattern(300, 5), true}, {"sub/deep/c.txt", Bytes("deep"), false}};
+  constexpr int WIDE_ENTRY = 64;
+  // The high half of the 8-byte field at file offset `at`.
+  auto setHigh = [](ArchiveImage& a, std::uint64_t at, std::uint32_t high) { PutLe32(a.bytes, at + 4, high); };
+  // File offsets of the root's entries (a.txt, sub) and of the directory entries (root, sub, deep).
+  auto rootEntry = [](const ArchiveImage& a, int i) { return a.indexStart + a.fileTableOffset + i * WIDE_ENTRY; };
+  auto directory = [](const ArchiveImage& a, int d) {
+    return a.indexStart + a.directoryTableOffset + a.dirEntryOffsets[d];
+  };
+  using Poke = std::function<void(ArchiveImage&)>;
+  const struct {
+    const char* field;
+    Poke poke;
+  } cases[] = {
+      {"the header's file table offset", [&](ArchiveImage& a) { setHigh(a, 24, 0x80000000u); }},
+      {"the header's directory table offset", [&](ArchiveImage& a) { setHigh(a, 32, 1); }},
+      {"a file's name offset", [&](ArchiveImage& a) { setHigh(a, rootEntry(a, 0), 0x00010000u); }},
+      {"a subdirectory's name offset", [&](ArchiveImage& a) { setHigh(a, rootEntry(a, 1), 7); }},
+      {"a subdirectory's data offset", [&](ArchiveImage& a) { setHigh(a, rootEntry(a, 1) + 40, 0xFFFFFFFFu); }},
+      {"a directory's first entry", [&](ArchiveImage& a) { setHigh(a, directory(a, 1) + 24, 2); }},
+      {"a directory's parent", [&](ArchiveImage& a) { setHigh(a, directory(a, 2) + 8, 0x12345678u); }},
+      {"the root's parent marker", [&](ArchiveImage& a) { setHigh(a, directory(a, 0) + 8, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::string dir = "case" + std::to_string(&c - cases);
+    fs::create_directories(dir);
+    ArchiveImage image = BuildArchiveImage(files, {6, 932, false});
+    ASSERT_EQ(image.dirEntryOffsets.size(), 3u);
+    c.poke(image);
+    WriteBytes(dir + "/data.DXA", ScrambleArchive(image));
+    EXPECT_EQ(ReadThrough(dir + "/data/a.txt"), "top");
+    EXPECT_EQ(ReadThrough(dir + "/data/sub/b.txt"), Text(files[1].data));
+    EXPECT_EQ(ReadThrough(dir + "/data/sub/deep/c.txt"), "deep");
+    EXPECT_EQ(SearchThrough((dir + "/data/*").c_str()), (std::vector<std::string>{".", "a.txt", "sub"}));
+    EXPECT_EQ(SearchThrough((dir + "/data/sub/*").c_str()), (std::vector<std::string>{".", "..", "b.txt", "deep"}));
+
+    Archive archive{};
+    ASSERT_EQ(OpenArchiveFile(&archive, (dir + "/data.DXA").c_str()), 0);
+    std::uint64_t at = ROOT_DIRECTORY;
+    EXPECT_EQ(ChangeArchiveDirectory(archive, &at, "..", nullptr, nullptr), -1);  // the root has none
+    EXPECT_EQ(ChangeArchiveDirectory(archive, &at, "sub/deep", nullptr, nullptr), 0);
+    EXPECT_EQ(ChangeArchiveDirectory(archive, &at, "..", nullptr, nullptr), 0);
+    EXPECT_EQ(at, image.dirEntryOffsets[1]);
+    CloseArchive(&archive);
+  }
+}
+
 TEST_F(ArchiveFormatTest, DamagedEntriesFailToOpenWhileTheRestReads) {
   const std::vector<WriterFile> files = {
       {"good.txt", Bytes("good"), false},

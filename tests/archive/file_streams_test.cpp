@@ -28,9 +28,10 @@ TEST_F(FileStreamTest, CoveringArchiveWinsAndHasNoFallBack) {
   EXPECT_EQ(ReadThrough("other/file.txt"), "other");
 }
 
-// A data archive that is there but is no archive stops the game with one
-// line naming it; a good one, or none, lets it start.
-TEST_F(FileStreamTest, DamagedDataArchiveIsNamedInOneLine) {
+// A data archive that is there but cannot be opened is named in one line and
+// is then as absent: the plain data folder beside it is read. A good one
+// covers the folder and is not named.
+TEST_F(FileStreamTest, DamagedDataArchiveIsNamedInOneLineAndThePlainFolderRead) {
   const ArchiveImage good = BuildArchiveImage({{"a.txt", Bytes("text"), false}}, {});
   const std::vector<unsigned char> scrambled = ScrambleArchive(good);
   // Packed index first, cut at half its size: the index is whole, the data is not.
@@ -54,6 +55,8 @@ TEST_F(FileStreamTest, DamagedDataArchiveIsNamedInOneLine) {
       {"a good archive", "data.DXA", scrambled, false},
   };
   EXPECT_EQ(FindDamagedDataArchive(), "");  // none at all
+  WriteText("data/a.txt", "plain");
+  WriteText("data/txt/b.txt", "plain b");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(c.name, c.bytes);
@@ -66,6 +69,9 @@ TEST_F(FileStreamTest, DamagedDataArchiveIsNamedInOneLine) {
     } else {
       EXPECT_EQ(err, "");
     }
+    EXPECT_EQ(ReadThrough("data/a.txt"), c.damaged ? "plain" : "text");
+    EXPECT_EQ(ReadThrough("data/txt/b.txt").has_value(), c.damaged);
+    EXPECT_EQ(SearchThrough("data/*.txt"), std::vector<std::string>{"a.txt"});
     fs::remove(c.name);
   }
 }

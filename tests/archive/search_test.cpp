@@ -15,47 +15,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A '*' may match nothing, also at the end of the name ("ABC*" takes "ABC").
-TEST(MatchWildcard, LeftToRightWithoutBacktracking) {
+// The archive's rule: from the left, never going back, name and pattern
+// ending together or not at all.
+TEST(MatchWildcard, ArchiveRuleNeverBacktracksAndEndsBothSidesTogether) {
   const struct {
     const char* name;
     const char* pattern;
     bool matches;
   } cases[] = {
-      {"ANYTHING", "*", true},     {".", "*", true},          {"..", "*", true},
-      {"A.B", "*.*", true},        {"..", "*.*", true},       {"AB", "*.*", false},
-      {"A.", "*.*", true},         {".", "*.*", true},        {"ABC", "ABC*", true},
-      {"ABCD", "ABC*", true},      {"AXBYB", "A*B", false},   {"AXB", "A*B", true},
-      {"A.PNG", "*.PNG", true},    {"A.BMP", "*.PNG", false}, {"ABC", "A?C", true},
-      {"AC", "A?C", false},        {"ABC", "ABC", true},      {"ABCD", "ABC", false},
-      {"AB", "ABC", false},        {"A", "", false},          {"", "", true},
+      {"ANYTHING", "*", true},   {".", "*", true},          {"..", "*", true},
+      {"A.B", "*.*", true},      {"..", "*.*", true},       {"AB", "*.*", false},
+      {"A.", "*.*", false},      {".", "*.*", false},       {"ABC", "ABC*", false},
+      {"ABCD", "ABC*", true},    {"AXBYB", "A*B", false},   {"AXB", "A*B", true},
+      {"AB", "A**B", true},      {"A.PNG", "*.PNG", true},  {"A.PNG.PNG", "*.PNG", false},
+      {"A.BMP", "*.PNG", false}, {"ABC", "A?C", true},      {"AC", "A?C", false},
+      {"A", "A?", false},        {"ABC", "ABC", true},      {"ABCD", "ABC", false},
+      {"AB", "ABC", false},      {"A", "", false},          {"", "", true},
+      {"", "?", false},
       {"\x83\x61" "B", "\x83\x61?", true},  // a double-byte character compared as a pair
       {"\x83\x62" "B", "\x83\x61?", false},
+      {"\x83\x61", "\x83\x61*", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MatchWildcard(c.name, c.pattern, 1) == 0, c.matches) << c.name << " against " << c.pattern;
+    EXPECT_EQ(MatchWildcard(c.name, c.pattern, CHARSET_CP932) == 0, c.matches) << c.name << " against " << c.pattern;
   }
-}
-
-std::vector<std::string> Names(const char* pattern, std::vector<FoundFileInfo>* infos = nullptr) {
-  std::vector<std::string> names;
-  FoundFileInfo info;
-  const FileSearchHandle search = BeginFileSearch(pattern, &info);
-  if (search < 0) return names;
-  do {
-    names.push_back(info.name);
-    if (infos) infos->push_back(info);
-  } while (ContinueFileSearch(search, &info) == 0);
-  EXPECT_EQ(EndFileSearch(search), 0);
-  return names;
 }
 
 using ArchiveSearchTest = ArchiveFolderTest;
 
-// One table of patterns, run against a folder packed in an archive and the
-// same folder as plain files: both searches list the same names ("." and
-// ".." included), letters matching ignoring case.
-TEST_F(ArchiveSearchTest, ArchiveAndPlainFileSearchesMatchAlike) {
+// One folder packed in an archive and the same folder as plain files, one
+// table of patterns: the archive's search keeps its own rule, the plain
+// search the file system's, and both match letters ignoring case.
+TEST_F(ArchiveSearchTest, ArchiveAndPlainFileSearchesEachKeepTheirRule) {
   const std::vector<std::string> names = {"a.b", "AB", "abc.", "abc", "ABCD", "axbyb", "AXB", "a.png", "A.BMP"};
   std::vector<WriterFile> packed;
   for (const std::string& name : names) {
@@ -63,22 +54,29 @@ TEST_F(ArchiveSearchTest, ArchiveAndPlainFileSearchesMatchAlike) {
     WriteText("plain/list/" + name, name);
   }
   WriteArchive("data.DXA", packed);
+  std::vector<std::string> every = names;
+  every.insert(every.begin(), {".", ".."});
   const struct {
     const char* pattern;
-    std::vector<std::string> matches;
+    std::vector<std::string> inArchive;
+    std::vector<std::string> plain;
   } cases[] = {
-      {"*", {".", "..", "a.b", "AB", "abc.", "abc", "ABCD", "axbyb", "AXB", "a.png", "A.BMP"}},
-      {"*.*", {".", "..", "a.b", "abc.", "a.png", "A.BMP"}},  // a first point, anything after it
-      {"ABC*", {"abc.", "abc", "ABCD"}},
-      {"a*b", {"a.b", "AB", "AXB"}},  // the star stops at the first B: AXBYB is left over
-      {"*.png", {"a.png"}},
-      {"A?C", {"abc"}},
-      {"*.", {".", "abc."}},
-      {"?", {"."}},
-      {"*B*", {"a.b", "AB", "abc.", "abc", "ABCD", "axbyb", "AXB", "A.BMP"}},
-      {"*C", {"abc"}},
-      {"abc", {"abc"}},
-      {"*.txt", {}},
+      {"*", every, every},
+      // The archive wants a byte after the first point; the file system takes every name.
+      {"*.*", {"..", "a.b", "a.png", "A.BMP"}, every},
+      {"ABC*", {"abc.", "ABCD"}, {"abc.", "abc", "ABCD"}},
+      // The archive's star stops at the first B, leaving YB over.
+      {"a*b", {"a.b", "AB", "AXB"}, {"a.b", "AB", "axbyb", "AXB"}},
+      {"*b", {"a.b", "AB", "AXB"}, {"a.b", "AB", "axbyb", "AXB"}},
+      {"*.", {".", "abc."}, {".", "..", "abc."}},
+      {"*.png", {"a.png"}, {"a.png"}},
+      {"A?C", {"abc"}, {"abc"}},
+      {"?", {"."}, {"."}},
+      // The archive's last star wants a byte after the first B.
+      {"*B*", {"abc.", "abc", "ABCD", "axbyb", "A.BMP"}, {"a.b", "AB", "abc.", "abc", "ABCD", "axbyb", "AXB", "A.BMP"}},
+      {"*C", {"abc"}, {"abc"}},
+      {"abc", {"abc"}, {"abc"}},
+      {"*.txt", {}, {}},
   };
   auto sorted = [](std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
@@ -86,8 +84,9 @@ TEST_F(ArchiveSearchTest, ArchiveAndPlainFileSearchesMatchAlike) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    EXPECT_EQ(sorted(Names(("data/list/" + std::string(c.pattern)).c_str())), sorted(c.matches)) << "archive";
-    EXPECT_EQ(sorted(Names(("plain/list/" + std::string(c.pattern)).c_str())), sorted(c.matches)) << "plain files";
+    const std::string pattern = c.pattern;
+    EXPECT_EQ(sorted(SearchThrough(("data/list/" + pattern).c_str())), sorted(c.inArchive)) << "archive";
+    EXPECT_EQ(sorted(SearchThrough(("plain/list/" + pattern).c_str())), sorted(c.plain)) << "plain files";
   }
 }
 
@@ -99,13 +98,13 @@ TEST_F(ArchiveSearchTest, ListsOneDirectoryInTableOrder) {
                             {"img/A.png", Bytes("aaa"), false},
                             {"img/sub/", {}, false},
                             {"readme.TXT", Bytes("r"), false}});
-  EXPECT_EQ(Names("data/*"), (std::vector<std::string>{".", "Title.png", "img", "readme.TXT"}));
-  EXPECT_EQ(Names("data/img/*.*"), (std::vector<std::string>{".", "..", "b.bmp", "A.png"}));
-  EXPECT_EQ(Names("data/IMG/*.PNG"), (std::vector<std::string>{"A.png"}));
-  EXPECT_EQ(Names("data/img/sub/*"), (std::vector<std::string>{".", ".."}));
+  EXPECT_EQ(SearchThrough("data/*"), (std::vector<std::string>{".", "Title.png", "img", "readme.TXT"}));
+  EXPECT_EQ(SearchThrough("data/img/*.*"), (std::vector<std::string>{"..", "b.bmp", "A.png"}));
+  EXPECT_EQ(SearchThrough("data/IMG/*.PNG"), (std::vector<std::string>{"A.png"}));
+  EXPECT_EQ(SearchThrough("data/img/sub/*"), (std::vector<std::string>{".", ".."}));
 
   std::vector<FoundFileInfo> infos;
-  Names("data/*", &infos);
+  SearchThrough("data/*", &infos);
   ASSERT_EQ(infos.size(), 4u);
   EXPECT_EQ(infos[0].isDirectory, 1);
   EXPECT_EQ(infos[0].size, 0u);
@@ -130,9 +129,9 @@ TEST_F(ArchiveSearchTest, DoubleByteNamesWithABackslashSecondByteStayWhole) {
   WriteArchive("data.DXA", {{folder + "/" + file, Bytes("sjis"), true}, {"x.txt", Bytes("x"), false}});
   EXPECT_EQ(ReadThrough("data/" + folder + "/" + file), "sjis");
   EXPECT_EQ(ReadThrough("data\\" + folder + "\\" + file), "sjis");
-  EXPECT_EQ(Names(("data/" + folder + "/*.txt").c_str()), (std::vector<std::string>{file}));
-  EXPECT_EQ(Names(("data\\" + folder + "\\*").c_str()), (std::vector<std::string>{".", "..", file}));
-  EXPECT_EQ(Names(("data/" + folder + "/" + file).c_str()), (std::vector<std::string>{file}));
+  EXPECT_EQ(SearchThrough(("data/" + folder + "/*.txt").c_str()), (std::vector<std::string>{file}));
+  EXPECT_EQ(SearchThrough(("data\\" + folder + "\\*").c_str()), (std::vector<std::string>{".", "..", file}));
+  EXPECT_EQ(SearchThrough(("data/" + folder + "/" + file).c_str()), (std::vector<std::string>{file}));
 }
 
 TEST_F(ArchiveSearchTest, MissingDirectoryInsideAnArchiveFailsWithoutTheFileSystem) {
@@ -143,7 +142,7 @@ TEST_F(ArchiveSearchTest, MissingDirectoryInsideAnArchiveFailsWithoutTheFileSyst
   EXPECT_EQ(BeginFileSearch("data/*.none", &info), -1);
   // Without a covering archive the file system is searched.
   WriteText("other/c.txt", "c");
-  EXPECT_EQ(Names("other/*.txt"), (std::vector<std::string>{"c.txt"}));
+  EXPECT_EQ(SearchThrough("other/*.txt"), (std::vector<std::string>{"c.txt"}));
 }
 
 TEST_F(ArchiveSearchTest, LongNamesAreCutToTheResultBuffer) {

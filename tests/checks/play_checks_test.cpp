@@ -7,13 +7,17 @@
 //     the centre where its picture is drawn would hurt it (or, for the few
 //     whose weak spot the stage places aside of that centre, a shot at the
 //     spot its picture shows: AIMED_ASIDE);
-//   - every harmful bullet in view shows a seen pixel within each hit circle;
+//   - every harmful bullet in view shows a seen pixel within each hit circle
+//     (but for an aim line, which never hurts, and a beam too faint for its
+//     body to be drawn: IsAimLine, FaintBeam);
 // over the whole run every picture file the stage's sheets load for a record
 // that came into view (its kind and sub-type or frame), and every beam picture
 // of the stage once a beam is in play, is drawn at least once; and a restart
 // at each of the stage's checkpoints leaves the ship, held still, clear of the
-// cells and of every solid object for the first seconds. The ending (stage 8)
-// is checked alike, but for the restarts: it has none.
+// cells and of every solid object for the first seconds. On the checked
+// frames no square of the play field as large as a tile is left undrawn
+// (support/undrawn_field.h). The ending (stage 8) is checked alike, but for
+// the restarts: it has none.
 //
 // A finding names the check, the kind and sub-type, the stage and the first
 // stage frame it was seen on. Faults known and not mended yet are listed in
@@ -42,10 +46,12 @@
 #include "core/records.h"
 #include "core/terrain.h"
 #include "core/view.h"
+#include "enemies/beams.h"
 #include "platform/platform.h"
 #include "support/drawn_frame.h"
 #include "support/stage_assist.h"
 #include "support/stage_run.h"
+#include "support/undrawn_field.h"
 
 namespace {
 
@@ -62,11 +68,22 @@ constexpr int ENDING_STAGE = 8;
 
 constexpr int EASY = 0, NORMAL = 1, HARD = 2;
 constexpr double NO_BEAM = -9999.0;  // a bullet's beam end when it has no beam
+// The beam drawing lays a beam's body at 2 x its strength - 254, so from a
+// strength of 128 up.
+constexpr int BEAM_QUAD_LEAST_STRENGTH = 128;
 
-enum Check { SOLID_UNDRAWN, NO_HIT_CIRCLES, SHOT_MISSES, BULLET_UNSEEN, PICTURE_NEVER_DRAWN, RESTART_BLOCKED };
+enum Check {
+  SOLID_UNDRAWN,
+  NO_HIT_CIRCLES,
+  SHOT_MISSES,
+  BULLET_UNSEEN,
+  PICTURE_NEVER_DRAWN,
+  RESTART_BLOCKED,
+  FIELD_UNDRAWN
+};
 const char* const CHECK_NAMES[] = {"solid box undrawn", "hurtable without hit circles",
                                    "main shot at its drawn centre does not hurt it", "harmful bullet unseen",
-                                   "picture never drawn", "restart point blocked"};
+                                   "picture never drawn", "restart point blocked", "play field undrawn"};
 
 // What a finding is about: enemies and parts by kind and sub-type (a part's
 // sub-type is its frame), bullets by kind, pictures by file, restarts by
@@ -137,6 +154,7 @@ class StageChecks {
       CheckHurtables();
       CheckBullets();
     }
+    if (frame_ % CHECK_PERIOD == 0 && FieldCheckedThisFrame()) CheckField();
     if (checkpoints_.empty()) {
       for (int i = 0; i < CHECKPOINT_COUNT; ++i)
         if (checkpointX[i] >= 0 && checkpointY[i] >= 0) checkpoints_.push_back(i);
@@ -378,6 +396,11 @@ class StageChecks {
     return e.state == 2 && e.scale == 100.0 && !e.solid && e.specialHitCircles != 1;
   }
 
+  // A leg segment whose hits count for its walker (the heavy biped's hip)
+  // may have no circles of its own: shots meet only circles, so it passes
+  // them on to none, and the walker is hurt through its other segments.
+  static bool PassesHitsWithoutCircles(const EnemyPart& p) { return p.takesDamage == 0 && p.hitRadius[0] < 1; }
+
   void CheckHurtable(const std::string& what, const int16_t* radius, double x, double y, bool hits) {
     if (!InView(DrawX(x), DrawY(y))) return;
     if (radius[0] < 1) {
@@ -418,6 +441,7 @@ class StageChecks {
       }
       ForEachPart(e, [&](EnemyPart& p) {
         if (p.state != 2 || p.placed == 0 || p.hitMode < 2 || p.facing % 3 != 0 || p.frame < 0) return;
+        if (PassesHitsWithoutCircles(p)) return;
         const bool ownHp = p.takesDamage >= 1;
         if ((ownHp ? p.hp : e.hp) <= 0 || (!ownHp && e.hitMode < 2)) return;
         if (p.kind >= PART_GRAPH_KINDS || p.frame >= PART_GRAPH_FRAMES ||
@@ -446,9 +470,17 @@ class StageChecks {
     return false;
   }
 
+  // A beam too faint for its body to be drawn: it burns on through its last
+  // counts with only its end and muzzle shown, as every beam does.
+  static bool FaintBeam(const EnemyBullet& b) {
+    return b.beamEndX > NO_BEAM && b.beamImage >= 0 && std::abs(b.blendParam) < BEAM_QUAD_LEAST_STRENGTH;
+  }
+
   void CheckBullets() {
     for (const EnemyBullet& b : enemyBullets) {
       if (b.kind < 0 || b.state != 2 || b.harmful != 1) continue;
+      if (IsAimLine(b)) continue;  // it shows the charge and never reaches the tests that hurt
+      if (FaintBeam(b)) continue;
       for (int c = 0; c < ENEMY_BULLET_HIT_CIRCLES && b.hitRadius[c] >= 1; ++c) {
         const double x = RotateOffsetX(b.mapX, b.hitOffsetX[c], b.hitOffsetY[c], b.drawAngle);
         const double y = RotateOffsetY(b.mapY, b.hitOffsetX[c], b.hitOffsetY[c], b.drawAngle);
@@ -460,6 +492,17 @@ class StageChecks {
         break;
       }
     }
+  }
+
+  // No hole in the world's picture: the background layers, back tiles and
+  // terrain leave no square of a tile's size undrawn.
+  void CheckField() {
+    const UndrawnField u = MeasureUndrawnField(drawn_);
+    if (u.side < UNDRAWN_SIDE_LIMIT) return;
+    char detail[200];
+    std::snprintf(detail, sizeof detail, "%s, the view from map (%.0f, %.0f)", u.Describe().c_str(), -cameraX,
+                  -cameraY);
+    Note(FIELD_UNDRAWN, "the world's layers", detail);
   }
 
   int stage_, difficulty_;

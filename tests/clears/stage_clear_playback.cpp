@@ -28,8 +28,10 @@ PilotTally StageClearPlayback::Play(const std::function<void()>& afterStageFrame
   return PlayBackStage(flight, recording.replay, afterStageFrame);
 }
 
-std::string DifficultyParamName(const ::testing::TestParamInfo<int>& info) {
-  std::string name = difficultyNames[info.param];
+std::string DifficultyCaseName(int difficulty) {
+  std::string name = difficultyNames[difficulty];
   for (size_t i = 1; i < name.size(); ++i) name[i] = static_cast<char>(name[i] - 'A' + 'a');
   return name;
 }
+
+std::string DifficultyParamName(const ::testing::TestParamInfo<int>& info) { return DifficultyCaseName(info.param); }

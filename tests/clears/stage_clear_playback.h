@@ -32,3 +32,4 @@ struct StageClearPlayback {
 
 // "Easy" .. "Ultra" for a difficulty parameter.
 std::string DifficultyParamName(const ::testing::TestParamInfo<int>& info);
+std::string DifficultyCaseName(int difficulty);

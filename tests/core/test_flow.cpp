@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "core/game_flow.h"
 #include "core/game_main.h"
 #include "core/game_state.h"
@@ -6,6 +10,7 @@
 #include "core/player.h"
 #include "core/present.h"
 #include "core/records.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 #include "test_flow_support.h"
 
@@ -210,6 +215,42 @@ TEST(GameMainStart, MissingDataFolderIsReported) {
   EXPECT_NE(GameMain(), 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("\"data\""), std::string::npos) << err;
+}
+
+// A picture of the data set that does not decode: the game goes on without
+// it and names the file on stderr, in one line, once (the decoder ahead and
+// the load after it do not both report it).
+TEST(GameMainStart, ADamagedPictureIsNamedInOneLine) {
+  namespace fs = std::filesystem;
+  std::string why;
+  const std::string dir = TryMakeRunFolderCopy("flow_damaged_font", why);
+  if (dir.empty()) GTEST_SKIP() << why;
+  // A data folder of links to the default set's files, but for a damaged font.
+  const fs::path data = fs::path(dir) / "data";
+  const fs::path original = fs::read_symlink(data);
+  fs::remove(data);
+  fs::create_directory(data);
+  for (const auto& entry : fs::directory_iterator(original)) {
+    if (entry.path().filename() != "font.png") fs::create_symlink(entry.path(), data / entry.path().filename());
+  }
+  std::string font = ReadFileBytes((original / "font.png").string());
+  const size_t pixels = font.find("IDAT");
+  ASSERT_NE(pixels, std::string::npos);
+  for (size_t i = pixels + 12; i < std::min(font.size(), pixels + 200); ++i) font[i] = static_cast<char>(font[i] ^ 0x5A);
+  WriteFileBytes((data / "font.png").string(), font);
+
+  ScopedWorkingDirectory cwd(dir);
+  UseHeadlessPlatform(400);  // the logo, the global load and the title's first frames
+  testing::internal::CaptureStderr();
+  GameMain();
+  const std::string err = testing::internal::GetCapturedStderr();
+  int naming = 0;
+  for (size_t at = 0, end; at < err.size(); at = end + 1) {
+    end = err.find('\n', at);
+    if (end == std::string::npos) end = err.size();
+    naming += err.substr(at, end - at).find("data/font.png") != std::string::npos;
+  }
+  EXPECT_EQ(naming, 1) << err;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "core/input.h"
@@ -109,6 +113,49 @@ TEST_F(PresentTest, ScreenshotOncePerPressAndNeverWhenDisabled) {
   buttonHold[buttonScreenshot] = 0;
   screenshotsBlocked = 0;
   fastForwardPhase = 0;
+}
+
+// A screenshot is written beside its name and renamed over it: the file of
+// that name is never open for writing (a kill then would leave it cut), it
+// appears whole by the rename, showing the work screen, and no temporary
+// file stays behind.
+TEST_F(PresentTest, ScreenshotAppearsWholeByARename) {
+  const std::string dir = MakeScratchFolder("present_screenshot_rename");
+  fs::create_directories(fs::path(dir) / "ScreenShots");
+  ScopedWorkingDirectory cwd(dir);
+  SetDrawTarget(workScreen);
+  DrawRect(0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, GetColor(30, 160, 90), true);
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, "ScreenShots", IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+  screenshotCounter = 3;
+  buttonHold[buttonScreenshot] = 1;
+  EndFrame();
+  buttonHold[buttonScreenshot] = 0;
+
+  std::string writtenUnderName, renamedTo;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      const std::string name = event->len > 0 ? event->name : "";
+      if (name == "SS0003.bmp" && (event->mask & IN_MOVED_TO)) renamedTo = name;
+      if (name == "SS0003.bmp" && (event->mask & (IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE))) writtenUnderName += " written";
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  EXPECT_EQ(writtenUnderName, "");
+  EXPECT_EQ(renamedTo, "SS0003.bmp");
+  const int shot = LoadImageFile("ScreenShots/SS0003.bmp");
+  std::vector<unsigned int> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadImagePixels(shot, pixels, w, h));
+  EXPECT_EQ(w, WORK_SCREEN_WIDTH);
+  EXPECT_EQ(h, WORK_SCREEN_HEIGHT);
+  EXPECT_EQ(pixels.back() & 0xFFFFFFu, GetColor(30, 160, 90));
+  DeleteHandle(shot);
+  EXPECT_EQ(std::distance(fs::directory_iterator("ScreenShots"), fs::directory_iterator{}), 1) << "a file left beside it";
 }
 
 TEST(WindowLayout, LetterboxedSixteenByNine) {

@@ -2,6 +2,7 @@
 // and the bullets it makes, the laser cannon's aim line and laser.
 #include <gtest/gtest.h>
 
+#include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/player.h"
 #include "core/spawn.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+constexpr int16_t AIMING_GUN_KIND = 0;
 constexpr int16_t WALKER_CANNON_KIND = 3;
 constexpr int16_t BIPED_LASER_KIND = 5;
 
@@ -50,6 +52,21 @@ TEST_F(Guns, WalkerCannonFiresFromNormalUpButNeverOnEasy) {
     Frames(700);
     EXPECT_EQ(CountBulletsOfKind(BULLET_KIND_MEDIUM_SHOT) > 0, c.fires);
   }
+}
+
+// The aiming gun looks straight at its target on its first active frame
+// (mounted facing left, the target straight above it), not 8 of its way.
+TEST_F(Guns, AimingGunTakesItsAimAtItsFirstActiveFrame) {
+  player.mapX = walker->mapX;
+  player.mapY = walker->mapY - 200;
+  EnemyPart& gun = Mount(AIMING_GUN_KIND);
+  Frames(1);  // set-up
+  ASSERT_EQ(gun.state, 2);
+  EXPECT_EQ(gun.aimAngle, 512);
+  Frames(1);
+  // From its muzzle, 13 pixels out along its aim of 512.
+  const double toTarget = ComputeAngle(walker->mapX - 13, walker->mapY, player.mapX, player.mapY);
+  EXPECT_NEAR(gun.aimAngle, toTarget, 1.0);
 }
 
 TEST_F(Guns, MuzzleFarOffViewRecoilsWithoutABullet) {

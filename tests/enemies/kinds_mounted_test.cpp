@@ -87,6 +87,25 @@ TEST_F(Mounted, HatchReleasesPodsAfterEachOpening) {
   }
 }
 
+// The closed lid's circle is laid by the hatch's first active frame, not by
+// its set-up, and goes while the lid stands open.
+TEST_F(Mounted, HatchLidCircleComesWithItsFirstActiveFrame) {
+  constexpr int LID = 2;
+  Enemy& hatch = Spawn(7, 400, 300, 0, 768, 0, 112);
+  Frame();  // set-up
+  ASSERT_EQ(hatch.state, 2);
+  EXPECT_EQ(hatch.hitRadius[0], 12);
+  EXPECT_EQ(hatch.hitRadius[1], 12);
+  EXPECT_LT(hatch.hitRadius[LID], 1);
+  Frame();
+  EXPECT_EQ(hatch.hitRadius[LID], 18);
+  EXPECT_EQ(hatch.hitOffsetX[LID], 16);
+  EXPECT_EQ(hatch.hitOffsetY[LID], 0);
+  hatch.subtype = 3;  // opening
+  Frame();
+  EXPECT_LT(hatch.hitRadius[LID], 1);
+}
+
 TEST_F(Mounted, HatchClockStandsStillWhileThePlayerIsDead) {
   Spawn(7, 400, 300, 0, 768, 0, 112);
   deathTimer = 1;

@@ -320,24 +320,30 @@ TEST_F(EnemyWorld, WalkerLegKeepsItsLiftWhileTheOwnerStandsStill) {
 
 }  // namespace
 
-// A hip is a target for the walker's hits only where it has circles: the heavy
-// walker's hip has none, so it is no target at all.
-TEST_F(EnemyWorld, BipedHipIsATargetOnlyWithCircles) {
+// Every biped leg segment passes its hits to its walker: hit mode 2 and no
+// damage of its own, whether it has circles or not (the heavy walker's hip
+// has none).
+TEST_F(EnemyWorld, EveryBipedLegSegmentPassesItsHitsToTheWalker) {
   struct Case {
     const char* what;
     void (*update)(EnemyPart&);
-    int16_t hitMode;
+    int16_t segment;
     bool circles;
   };
-  const Case cases[] = {{"light", UpdateBipedLegPart, 2, true}, {"heavy", UpdateHeavyBipedLegPart, 0, false}};
+  const Case cases[] = {
+      {"light hip", UpdateBipedLegPart, 0, true},       {"light knee", UpdateBipedLegPart, 1, true},
+      {"light foot", UpdateBipedLegPart, 2, true},      {"heavy hip", UpdateHeavyBipedLegPart, 0, false},
+      {"heavy knee", UpdateHeavyBipedLegPart, 1, true}, {"heavy foot", UpdateHeavyBipedLegPart, 2, true},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    EnemyPart& hip = AddPart(AddEnemy(200, 300, 200), 0, false, 1);
-    hip.frame = 0;
-    c.update(hip);
-    ASSERT_EQ(hip.state, 2);
-    EXPECT_EQ(hip.hitMode, c.hitMode);
-    EXPECT_EQ(hip.hitRadius[0] >= 1, c.circles);
+    EnemyPart& leg = AddPart(AddEnemy(200, 300, 200), 0, false, 1);
+    leg.frame = c.segment;
+    c.update(leg);
+    ASSERT_EQ(leg.state, 2);
+    EXPECT_EQ(leg.hitMode, 2);
+    EXPECT_EQ(leg.takesDamage, 0);
+    EXPECT_EQ(leg.hitRadius[0] >= 1, c.circles);
   }
 }

@@ -164,8 +164,9 @@ TEST_F(Laser, FadesWhereItWasWhenItsPartIsFreed) {
   EXPECT_TRUE(beam->kind < 0 || beam->state == 0);
 }
 
-// The body's picture by enemy set and width: the set's laser, or the aim line,
-// which only shows the charge and so is harmless.
+// The body's picture by enemy set and width: the set's laser, or the aim line
+// (set 1 only). Every one is flagged harmful; the aim line never hurts all
+// the same, since it stops before the beam's tests.
 class LaserPicture : public EnemyWorld {};
 
 TEST_F(LaserPicture, LaserAndAimLineOfBothSets) {
@@ -173,9 +174,9 @@ TEST_F(LaserPicture, LaserAndAimLineOfBothSets) {
     int16_t set;
     int32_t width;
     int16_t image;
-    uint8_t harmful;
+    bool aimLine;
   };
-  const Case cases[] = {{0, 24, 0, 1}, {0, 0, 9, 0}, {1, 24, 0, 1}, {1, 0, 0, 1}};
+  const Case cases[] = {{0, 24, 0, false}, {0, 0, 9, true}, {1, 24, 0, false}, {1, 0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "set " << c.set << " width " << c.width);
     SetUp();
@@ -187,7 +188,8 @@ TEST_F(LaserPicture, LaserAndAimLineOfBothSets) {
     UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
     ASSERT_EQ(b->state, 2);
     EXPECT_EQ(b->beamImage, c.image);
-    EXPECT_EQ(b->harmful, c.harmful);
+    EXPECT_EQ(b->harmful, 1);
+    EXPECT_EQ(IsAimLine(*b), c.aimLine);
   }
 }
 
@@ -268,6 +270,37 @@ TEST_F(Missile, EachKindAtLaunch) {
       EXPECT_DOUBLE_EQ(m.velX, 5.2 * cosTable[320]);
       EXPECT_DOUBLE_EQ(m.velY, 5.2 * sinTable[320]);
     }
+  }
+  loadedEnemySet = 0;
+}
+
+// Both homing kinds turn and move at the speed they had, and only then step
+// it toward their target speed.
+TEST_F(Missile, EachHomingKindMovesBeforeSteppingItsSpeed) {
+  struct Case {
+    const char* what;
+    int16_t set;
+    double speedAfter;  // after the first flying frame
+  };
+  const Case cases[] = {
+      {"homing: 6.0 toward 3.0 by 0.15", 0, 5.85},
+      {"armoured: 1.6 toward 2.4 by 0.2", 1, 1.8},
+  };
+  difficulty = 2;
+  balanceTable[BalanceRow()][3] = 1020;  // speed factor: 4.0 becomes 6.0, 1.6 becomes 2.4
+  waterLevel = 0;                         // the launch point lies above the water
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEnemyMissilePool();
+    loadedEnemySet = c.set;
+    SpawnEnemyMissile(MISSILE_KIND_HOMING, 300, 100, 512);
+    EnemyMissile& m = enemyMissiles[0];
+    UpdateEnemyMissiles();  // set-up
+    ASSERT_EQ(m.state, 2);
+    const double launchSpeed = m.speed, x = m.mapX, y = m.mapY;
+    UpdateEnemyMissiles();
+    EXPECT_NEAR(std::hypot(m.mapX - x, m.mapY - y), launchSpeed, 1e-9);
+    EXPECT_DOUBLE_EQ(m.speed, c.speedAfter);
   }
   loadedEnemySet = 0;
 }

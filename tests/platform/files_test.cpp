@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/name_pattern.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -134,6 +135,33 @@ TEST_F(PlatformFiles, PlainStreamsSeekTellAndReportTheEnd) {
   EXPECT_EQ(f.read(b, 1, 1, 0), -1);
 }
 
+// The file system's rule: "*" and "*.*" take every name, a star any run of
+// characters, going back to take a longer one when the rest does not match.
+TEST(PlainNamePattern, StarsTakeAnyRunAndStarDotStarTakesEveryName) {
+  const struct {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"ANYTHING", "*", true},     {".", "*", true},             {"..", "*", true},
+      {"A.B", "*.*", true},        {"AB", "*.*", true},          {"A.", "*.*", true},
+      {".", "*.*", true},          {"..", "*.*", true},          {"ABC", "ABC*", true},
+      {"ABCD", "ABC*", true},      {"AXBYB", "A*B", true},       {"AXBYC", "A*B", false},
+      {"AAB", "*AB", true},        {"A.PNG.PNG", "*.PNG", true}, {"A.PNGX", "*.PNG", false},
+      {"A.B.C", "*.*.*", true},    {"A.B", "*.*.*", false},      {"AB", "*.", false},
+      {"A.", "*.", true},          {"ABC", "A?C", true},         {"AC", "A?C", false},
+      {"ABCD", "ABC", false},      {"AB", "ABC", false},         {"ABC", "A**C", true},
+      {"\x83\x41", "*A", false},     // the A is the second byte of a character
+      {"\x83\x41" "B", "*B", true},
+      {"\x83\x41", "?", true},       // '?' takes a whole character
+      {"X\x83\x41", "?\x83\x41", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchNamePattern(c.name, c.pattern, IsShiftJisLeadByte) == 0, c.matches)
+        << c.name << " against " << c.pattern;
+  }
+}
+
 TEST_F(PlatformFiles, FileSearchListsMatchingNamesInOrder) {
   std::filesystem::create_directories(scratch + "/replay/sub");
   WriteFile(scratch + "/replay/b.rpy", "12");
@@ -149,8 +177,8 @@ TEST_F(PlatformFiles, FileSearchListsMatchingNamesInOrder) {
     EXPECT_EQ(streamFunctions.endFileSearch(s), 0);
     return names;
   };
-  // "*.*" takes the names with a point: not the folder "sub".
-  EXPECT_EQ(list(scratch + "/replay/*.*"), (std::vector<std::string>{".", "..", "A.RPY", "b.rpy", "c.txt"}));
+  // "*.*" takes every name, the folder "sub" without a point too.
+  EXPECT_EQ(list(scratch + "/replay/*.*"), (std::vector<std::string>{".", "..", "A.RPY", "b.rpy", "c.txt", "sub"}));
   EXPECT_EQ(list(scratch + "/replay/*"), (std::vector<std::string>{".", "..", "A.RPY", "b.rpy", "c.txt", "sub"}));
   EXPECT_EQ(list(scratch + "/Replay/*.rpy"), (std::vector<std::string>{"A.RPY", "b.rpy"}));
   EXPECT_TRUE(list(scratch + "/replay/*.bmp").empty());

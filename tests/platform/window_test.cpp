@@ -2,6 +2,9 @@
 #include "platform_fixture.h"
 #include "platform/renderer_choice.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -252,6 +255,80 @@ TEST(PlatformWindowPresent, TheWindowShowsTheHeadlessFrame) {
     SDL_FreeSurface(shown);
     ShutdownLibrary();
     ChangeWindowMode(true);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the X server really has the window (not what SDL believes of it):
+// its top-left on the root window and its size; false off X11.
+bool RealWindowRect(SDL_Window* window, SDL_Rect* rect, SDL_Rect* root) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  XSync(display, False);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
+  int x = 0, y = 0;
+  ::Window child;
+  XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &x, &y, &child);
+  *rect = SDL_Rect{x, y, attributes.width, attributes.height};
+  XWindowAttributes rootAttributes;
+  XGetWindowAttributes(display, attributes.root, &rootAttributes);
+  *root = SDL_Rect{0, 0, rootAttributes.width, rootAttributes.height};
+  return true;
+}
+
+// Full screen covers the whole screen in every window size the game offers,
+// with a window manager or without one (CI's display has none), started so
+// or switched to; back in a window, the window has the size asked for.
+TEST(PlatformWindowFullScreen, CoversTheScreenInEverySize) {
+  const SDL_Point sizes[] = {{640, 480}, {1024, 768}, {1280, 800}, {1280, 720}};
+  for (const bool startWindowed : {false, true}) {
+    UseWindowPlatform();
+    ChangeWindowMode(startWindowed);
+    SetScreenMode(1024, 768, 32, 60);
+    if (InitLibrary() != 0) {
+      ChangeWindowMode(true);
+      GTEST_SKIP() << "no display: " << GetPlatformError();
+    }
+    SDL_Window* window = TheWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Rect rect{}, root{};
+    if (!RealWindowRect(window, &rect, &root)) {
+      ShutdownLibrary();
+      ChangeWindowMode(true);
+      GTEST_SKIP() << "not an X11 display";
+    }
+    ChangeWindowMode(false);
+    for (const SDL_Point size : sizes) {
+      SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) +
+                   (startWindowed ? ", switched to full screen" : ", started in full screen"));
+      SetScreenMode(size.x, size.y, 32, 60);
+      for (int i = 0; i < 3; i++) {  // what the window system does next comes in as events
+        ASSERT_EQ(PresentBackBuffer(), 0);
+        PumpMessages();
+      }
+      ASSERT_TRUE(RealWindowRect(window, &rect, &root));
+      EXPECT_EQ(rect.x, root.x);
+      EXPECT_EQ(rect.y, root.y);
+      EXPECT_EQ(rect.w, root.w);
+      EXPECT_EQ(rect.h, root.h);
+      if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {  // the software path draws for this size
+        EXPECT_EQ(surface->w, rect.w);
+        EXPECT_EQ(surface->h, rect.h);
+      }
+    }
+    ChangeWindowMode(true);
+    SetScreenMode(1024, 768, 32, 60);
+    PumpMessages();
+    ASSERT_TRUE(RealWindowRect(window, &rect, &root));
+    EXPECT_EQ(rect.w, 1024);
+    EXPECT_EQ(rect.h, 768);
+    ShutdownLibrary();
   }
 }
 

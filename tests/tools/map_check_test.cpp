@@ -167,6 +167,51 @@ TEST(MapBuilder, StageFoursClimbHasNoHoleInItsNearLayer) {
   EXPECT_EQ(holes, 0);
 }
 
+// Where the game hides the far layer (stage 4's climb, stage 5 between its
+// first two bound points: variant 1, columns 12-23), the map checker refuses
+// a near-layer cell that does not fill its place; elsewhere a ridge's sky
+// stands in front of the far layer and is no hole.
+TEST(MapCheck, RefusesAHoleWhereTheNearLayerStandsAlone) {
+  struct Case {
+    const char* what;
+    int stage;
+    std::function<void(StageDescription&, MapImage&)> change;
+    bool refused;
+  };
+  auto put = [](int col, int row, uint16_t chip) {
+    return [col, row, chip](StageDescription&, MapImage& bg) { bg.Set(1, col, row, chip); };
+  };
+  const Case cases[] = {
+      {"stage 4 as built", 4, [](StageDescription&, MapImage&) {}, false},
+      {"stage 4, an empty chip in the climb's top left", 4, put(12, 0, NEAR_CHIP_EMPTY), true},
+      {"stage 5 as built", 5, [](StageDescription&, MapImage&) {}, false},
+      {"stage 5 built without its near-only variant", 5,
+       [](StageDescription& d, MapImage& bg) {
+         d.nearLayerOnlyVariant = -1;
+         bg = BuildBackgroundMap(d);
+       },
+       true},
+      {"stage 5, a ridge top in the variant's last column", 5, put(23, 7, NEAR_CHIP_RIDGE), true},
+      {"stage 5, no chip at all", 5, put(17, 3, FMF_EMPTY), true},
+      {"stage 5, an empty chip in the next variant", 5, put(24, 0, NEAR_CHIP_EMPTY), false},
+      {"stage 6: its far layer is never hidden", 6, put(12, 0, NEAR_CHIP_EMPTY), false},
+  };
+  for (const Case& c : cases) {
+    StageDescription d = DescribeStage(c.stage);
+    MapImage background = BuildBackgroundMap(d);
+    c.change(d, background);
+    MapRules rules;
+    rules.kind = MapKind::BACKGROUND;
+    rules.stage = c.stage;
+    const std::string message = CheckMap(EncodeFmf(background), rules);
+    if (c.refused) {
+      EXPECT_EQ(message.rfind("near-only:", 0), 0u) << c.what << ": " << message;
+    } else {
+      EXPECT_EQ(message, "") << c.what;
+    }
+  }
+}
+
 TEST(MapCheck, RefusesBadHeaders) {
   StageDescription d = SmallStage();
   std::vector<uint8_t> good = EncodeFmf(BuildStageMap(d, false));

@@ -207,11 +207,14 @@ TEST_F(Stage4MidBoss, BothWeakPointsBrokenMakeItFallReleaseTheLoopAndScoreOnceIn
   EXPECT_TRUE(flash.red);
 }
 
-// The beam's strength is 8 times the laser's countdown; its body is drawn
-// only from 128 up. It burns while its body shows, then fades out harmless
-// where it was, and the laser's countdown runs out.
-TEST_F(Stage4MidBoss, LaserBeamBurnsOnlyWhileItsBodyShowsThenFadesHarmless) {
+// The beam's strength is 8 times the laser's countdown, which falls by one a
+// frame. The beam burns until the countdown is down to 2 (strength 16), its
+// body drawn only from 128 up: its last 13 counts (strength 120 down to 24)
+// burn with only its end and muzzle shown, as every beam's do. Then it fades
+// out harmless where it was, and the laser's countdown runs out.
+TEST_F(Stage4MidBoss, LaserBeamBurnsThroughItsCountdownThenFadesHarmless) {
   constexpr int16_t LEAST_DRAWN_STRENGTH = 128;
+  constexpr int FAINT_BURNING_COUNTS = 13;  // countdowns 15 .. 3
   for (int16_t d : {0, 2, 4}) {
     SCOPED_TRACE(d);
     SetUp();
@@ -228,20 +231,23 @@ TEST_F(Stage4MidBoss, LaserBeamBurnsOnlyWhileItsBodyShowsThenFadesHarmless) {
     Frames(2);
     EnemyBullet* beam = FirstBullet(9);
     ASSERT_NE(beam, nullptr);
-    int burning = 0, unseenBurning = 0, fading = 0;
+    int burning = 0, faintBurning = 0, fading = 0, leastBurning = 255;
     for (int frame = 0; frame < 200 && beam->kind == 9 && beam->state != 0; ++frame) {
       const int phase = laser->phase;
       Frame();
       if (beam->state == 2) {
+        EXPECT_EQ(laser->phase, phase - 1);
         EXPECT_EQ(beam->blendParam, std::min(255, 8 * (phase - 1))) << "countdown " << phase - 1;
         EXPECT_EQ(beam->harmful, 1);
         ++burning;
-        unseenBurning += beam->blendParam < LEAST_DRAWN_STRENGTH;
+        faintBurning += beam->blendParam < LEAST_DRAWN_STRENGTH;
+        leastBurning = std::min<int>(leastBurning, beam->blendParam);
       }
       fading += beam->state == 3;
     }
-    EXPECT_GT(burning, 90);
-    EXPECT_EQ(unseenBurning, 0);
+    EXPECT_EQ(burning, 118 - 2);  // countdowns 118 .. 3
+    EXPECT_EQ(faintBurning, FAINT_BURNING_COUNTS);
+    EXPECT_EQ(leastBurning, 24);
     EXPECT_GT(fading, 0);
     Frames(3);
     EXPECT_EQ(laser->phase, 0);
