@@ -242,8 +242,9 @@ TEST(GameMainStart, ADamagedPictureIsNamedInOneLine) {
   ScopedWorkingDirectory cwd(dir);
   UseHeadlessPlatform(400);  // the logo, the global load and the title's first frames
   testing::internal::CaptureStderr();
-  GameMain();
+  const int result = GameMain();
   const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 0) << "a missing picture is no reason to fail";  // the window was closed: a quit
   int naming = 0;
   for (size_t at = 0, end; at < err.size(); at = end + 1) {
     end = err.find('\n', at);
