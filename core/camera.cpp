@@ -1,5 +1,6 @@
 #include "core/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/game_math.h"
@@ -35,6 +36,67 @@ constexpr int VIEW_COLUMNS = 24;  // 768 / 32
 constexpr int VIEW_ROWS = 12;     // 384 / 32
 constexpr int LAST_CHECKPOINT = CHECKPOINT_COUNT - 1;
 constexpr int STAGE5_WIDE_COLUMNS = 24;
+
+// Enemies spawned ahead of the view. Each streaming pass spawns one cell
+// beyond the view along its edge as well: a column pass the row above the
+// view, a row pass the column left of it. Those two lines are where the view
+// enters next when it scrolls up or left, and that entry's pass spawns the
+// same cells again. A cell spawned while on one of them is marked; a marked
+// cell is passed over (its enemy is already out there) until the view has
+// entered it or left it behind, when the mark goes. A loop jump and every
+// stage start or restart clear all marks.
+uint8_t spawnedAhead[MAP_GRID_ROWS][MAP_GRID_COLUMNS];
+// Bounds of the marked cells (empty when first > last).
+int32_t aheadFirstColumn = 0, aheadLastColumn = -1, aheadFirstRow = 0, aheadLastRow = -1;
+
+// The view's left column and top row, as the streaming counts them.
+struct ViewCell {
+    int32_t column, row;
+};
+ViewCell CurrentViewCell() {
+    const int32_t column = TruncateToInt(-cameraX / CELL_SIZE);
+    return {column < 0 ? 0 : column, TruncateToInt(-cameraY / CELL_SIZE)};
+}
+
+// The row above the view and the column left of it, each as far as the
+// streaming passes reach (one cell beyond the view's other edges).
+bool IsAheadOfView(const ViewCell& view, int32_t row, int32_t column) {
+    const bool rowAbove = row == view.row - 1 && column >= view.column - 1 && column <= view.column + VIEW_COLUMNS;
+    const bool columnLeft = column == view.column - 1 && row >= view.row - 1 && row <= view.row + VIEW_ROWS;
+    return rowAbove || columnLeft;
+}
+
+void MarkSpawnedAhead(int32_t row, int32_t column) {
+    spawnedAhead[row][column] = 1;
+    if (aheadFirstColumn > aheadLastColumn) {
+        aheadFirstColumn = aheadLastColumn = column;
+        aheadFirstRow = aheadLastRow = row;
+        return;
+    }
+    aheadFirstColumn = std::min(aheadFirstColumn, column);
+    aheadLastColumn = std::max(aheadLastColumn, column);
+    aheadFirstRow = std::min(aheadFirstRow, row);
+    aheadLastRow = std::max(aheadLastRow, row);
+}
+
+// Drops the marks of cells no longer ahead of the view (keep returns false).
+template <typename Keep>
+void DropSpawnedAhead(Keep keep) {
+    const int32_t firstColumn = aheadFirstColumn, lastColumn = aheadLastColumn;
+    const int32_t firstRow = aheadFirstRow, lastRow = aheadLastRow;
+    aheadFirstColumn = 0, aheadLastColumn = -1, aheadFirstRow = 0, aheadLastRow = -1;
+    for (int32_t r = firstRow; r <= lastRow; ++r) {
+        for (int32_t c = firstColumn; c <= lastColumn; ++c) {
+            if (!spawnedAhead[r][c]) continue;
+            spawnedAhead[r][c] = 0;
+            if (keep(r, c)) MarkSpawnedAhead(r, c);
+        }
+    }
+}
+
+void ClearSpawnedAhead() {
+    DropSpawnedAhead([](int32_t, int32_t) { return false; });
+}
 
 double ColPoint(int p) { return boundPointCol[p] * double(CELL_SIZE); }
 double RowPoint(int p) { return boundPointRow[p] * double(CELL_SIZE); }
@@ -202,6 +264,7 @@ void WrapScroll(double& scroll, double period) {
 void ResetScrollMemory() {
     activeLoop = -1;
     loopReleased[0] = loopReleased[1] = 0;
+    ClearSpawnedAhead();
 }
 
 void UpdateCamera() {
@@ -265,6 +328,8 @@ void UpdateCamera() {
         const int32_t row = r0 - rowJump;
         SpawnFromEnemyGrid(c0 - 1 - columnJump, right + 1 - columnJump, row, row, skippedColumn, 0);
     }
+    const ViewCell view = CurrentViewCell();
+    DropSpawnedAhead([&view](int32_t r, int32_t c) { return IsAheadOfView(view, r, c); });
 
     // 8. Stage rules.
     const int16_t variantBefore = backgroundVariant;
@@ -325,6 +390,7 @@ void ReadScrollCommands(int32_t firstColumn, int32_t lastColumn, int32_t firstRo
                     cameraX += CELL_SIZE * columnJump;
                     cameraY += CELL_SIZE * rowJump;
                     screenLocked = 1;
+                    ClearSpawnedAhead();  // the view streams afresh from where it lands
                 } else if (z == 0 && loopReleased[0] && loopStartCol[1] >= 0 && loopEndCol[1] >= 0 &&
                            (c == loopStartCol[1] || c == loopEndCol[1] || r == loopStartRow[1] ||
                             r == loopEndRow[1])) {
@@ -347,19 +413,23 @@ void ReadScrollCommands(int32_t firstColumn, int32_t lastColumn, int32_t firstRo
 
 void SpawnFromEnemyGrid(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
                         int32_t skippedColumn, uint8_t markedOnly) {
+    const ViewCell view = CurrentViewCell();
     for (int32_t c = firstColumn; c <= lastColumn; ++c) {
         if (c == skippedColumn) continue;
         for (int32_t r = firstRow; r <= lastRow; ++r) {
             if (!IsCellInMap(r, c)) continue;
             if (markedOnly && markerGrid[r][c] == 0) continue;
             const int32_t code = enemyGrid[r][c];
-            if (code < 0) continue;
+            if (code < 0 || spawnedAhead[r][c]) continue;
             const int16_t param = spawnParamGrid[r][c];
             const int16_t subtype = (param < 0 || param > 15) ? 0 : param;
             const int16_t attribute = attributeGrid[r][c];
             const int32_t direction = (attribute >= 48 && attribute <= 63) ? SnapToSlopeAngle((attribute - 48) * 64)
                                                                            : WrapAngleShort(scrollDirection + 512);
-            SpawnEnemy(0, code, direction, nullptr, c, r, subtype, c * CELL_SIZE + 16, r * CELL_SIZE + 16);
+            const Enemy* spawned =
+                SpawnEnemy(0, code, direction, nullptr, c, r, subtype, c * CELL_SIZE + 16, r * CELL_SIZE + 16);
+            // One that found no room in its pool is tried again as the view enters its cell.
+            if (spawned && IsAheadOfView(view, r, c)) MarkSpawnedAhead(r, c);
         }
     }
 }

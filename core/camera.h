@@ -29,8 +29,9 @@ extern uint8_t bgLayerShown[2];
 extern int16_t bgLayerOffsetX[2], bgLayerOffsetY[2];
 extern int32_t bgLayerColumnBase[2];
 
-// The scroll-command memory (last direction command read) and the stage-4
-// mid-boss's scroll hold; the stage load and the stage reset clear them.
+// The scroll-command memory (last direction command read), the stage-4
+// mid-boss's scroll hold and the cells spawned ahead of the view; the stage
+// load and the stage reset clear them.
 void ResetScrollMemory();
 
 // First in the stage frame: scroll, checkpoint, streaming, stage rules, music hand-over.
@@ -40,7 +41,10 @@ void UpdateCamera();
 void ReadScrollCommands(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
                         int32_t& columnJump, int32_t& rowJump);
 // Spawns the enemies placed in a block of cells, except skippedColumn; with
-// markedOnly only cells a spawn switch points at.
+// markedOnly only cells a spawn switch points at. A cell spawned while in the
+// row above the view or the column left of it is not spawned again until the
+// view has entered it or left it behind.
+// The scroll-command memory's reset (stage load, stage reset) forgets those.
 void SpawnFromEnemyGrid(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow,
                         int32_t skippedColumn, uint8_t markedOnly);
 void UpdateParallaxLayers();

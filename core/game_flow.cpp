@@ -144,7 +144,7 @@ void KeepRecords(int32_t packedRanks) {
 }  // namespace
 
 int16_t GameModeAfterRestart() {
-  if (stageNumber == 1 && continueChosen == 0 && practiceMode == 0) return GAME_MODE_NORMAL;
+  if (stageNumber == 1 && continueChosen == 0) return GAME_MODE_NORMAL;
   return GAME_MODE_CONTINUED;
 }
 
@@ -312,6 +312,7 @@ void RunStageLoop() {
     std::string error;
     if (!LoadStage(&error)) {
       std::fprintf(stderr, "brisoke_flit: cannot load stage %d: %s\n", stageNumber, error.c_str());
+      stageLoadFailed = 1;
       appRunning = 0;
       stageNumber = 0;
       return;

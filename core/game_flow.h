@@ -46,8 +46,9 @@ void RunPauseFrame();
 void UpdateFastForward();
 // Counts the frames of a stage clear while the ship lives.
 void UpdateClearCounter();
-// Game mode after a RESTART, a LOAD or CONTINUE: a fresh normal game only
-// for stage 1 without CONTINUE outside practice.
+// Game mode after a RESTART, a LOAD or CONTINUE: a restart or load of stage 1
+// without CONTINUE is a fresh normal game (a practice game's too), anything
+// else a continued one.
 int16_t GameModeAfterRestart();
 
 // The GAME OVER (false) or GAME END (true) menu; 0 when the window was closed.

@@ -44,6 +44,7 @@ int GameMain() {
     return 1;
   }
   appRunning = 1;
+  stageLoadFailed = 0;
   screenModeRestart = 0;
   displayMenuCursor = 0;
   titleReturnToConfig = 0;
@@ -58,12 +59,14 @@ int GameMain() {
     BeginSetUpBlock();
     if (appRunning == 1) RunTitleLoop();
     RunShutdownWrites();
-    if (screenModeRestart != 1) break;
+    if (screenModeRestart != 1 || stageLoadFailed) break;
     // A new screen mode: everything global is loaded again, the library stays up.
     screenModeRestart = 2;
     appRunning = 1;
     ReadOptionsAndWindowMode();
   }
   ShutdownLibrary();
-  return 0;
+  // A stage that could not be loaded ends the program as a failure, so that
+  // whoever started it can tell it from a quit.
+  return stageLoadFailed ? 1 : 0;
 }

@@ -36,6 +36,7 @@ int clearCounter = 0;
 int resultSheet = 0;
 int16_t fadeAlpha = 0;
 uint8_t stageSheetsLoaded = 0;
+uint8_t stageLoadFailed = 0;
 
 int16_t difficulty = 1;
 int16_t difficultyCursor = 1;

@@ -46,6 +46,7 @@ extern int clearCounter;            // frames since the stage clear while the sh
 extern int resultSheet;             // image of the result page while it is up
 extern int16_t fadeAlpha;           // black cover over the play field, 255 opaque
 extern uint8_t stageSheetsLoaded;   // the stage's sheets and sounds are loaded
+extern uint8_t stageLoadFailed;     // a stage map could not be loaded: the program ends failing
 
 // ---- Settings and records (read and written by the front end's files) ----
 extern int16_t difficulty;          // 0 EASY .. 4 ULTRA

@@ -55,6 +55,9 @@ uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Bytes of one cell: 8 bits per cell is one, anything else two.
+uint32_t BytesPerCell(const MapFile& map) { return map.bitsPerCell == 8 ? 1 : 2; }
+
 bool Fail(MapFile& map, std::string* error, const std::string& why) {
     FreeMapFile(map);
     if (error) *error = why;
@@ -168,15 +171,15 @@ bool DecodeMapFile(const uint8_t* bytes, size_t size, MapFile& map, std::string*
     map.bitsPerCell = bytes[19];
     if (map.width == 0 || map.height == 0 || map.layerCount == 0)
         return Fail(map, error, "a map of no cells (width, height or layer count 0)");
-    const uint64_t bytesPerCell = map.bitsPerCell == 8 ? 1 : 2;
+    const uint64_t bytesPerCell = BytesPerCell(map);
     // Each factor is below 2^32 and the product is checked against a 32-bit
     // size, so stop as soon as it grows past that.
     uint64_t expected = bytesPerCell * map.width;
     if (expected <= UINT32_MAX) expected *= map.height;
     if (expected <= UINT32_MAX) expected *= map.layerCount;
-    if (expected != map.dataSize)
+    if (expected > map.dataSize)
         return Fail(map, error,
-                    "data size " + std::to_string(map.dataSize) + " does not match " + std::to_string(map.width) +
+                    "data size " + std::to_string(map.dataSize) + " is too small for " + std::to_string(map.width) +
                         " x " + std::to_string(map.height) + " cells x " + std::to_string(map.layerCount) +
                         " layers x " + std::to_string(bytesPerCell) + " bytes");
     if (size - FMF_HEADER_SIZE < map.dataSize)
@@ -206,13 +209,18 @@ bool LoadMapFile(MapFile& map, const char* path, std::string* error) {
     return true;
 }
 
+const uint8_t* GetMapFileLayer(const MapFile& map, int layer) {
+    if (map.data.empty() || layer < 0 || layer >= map.layerCount) return nullptr;
+    return map.data.data() + size_t{BytesPerCell(map)} * map.height * map.width * static_cast<size_t>(layer);
+}
+
 int32_t GetMapFileCell(const MapFile& map, int layer, int32_t column, int32_t row) {
-    if (layer < 0 || layer >= map.layerCount || map.data.empty()) return -1;
+    const uint8_t* cells = GetMapFileLayer(map, layer);
+    if (!cells) return -1;
     if (static_cast<uint32_t>(column) >= map.width || static_cast<uint32_t>(row) >= map.height) return -1;
-    const size_t index = (static_cast<size_t>(layer) * map.height + static_cast<uint32_t>(row)) * map.width +
-                         static_cast<uint32_t>(column);
-    if (map.bitsPerCell == 8) return map.data[index];
-    return map.data[2 * index] | map.data[2 * index + 1] << 8;
+    const size_t index = static_cast<size_t>(static_cast<uint32_t>(row)) * map.width + static_cast<uint32_t>(column);
+    if (map.bitsPerCell == 8) return cells[index];
+    return cells[2 * index] | cells[2 * index + 1] << 8;
 }
 
 bool CheckMapFits(const MapFile& map, int maxColumns, int maxRows, const char* what, std::string* error) {

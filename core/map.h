@@ -22,7 +22,8 @@ constexpr int BOUND_POINT_COUNT = 4;
 constexpr int LOOP_COUNT = 2;
 constexpr int FMF_HEADER_SIZE = 20;
 
-// A decoded FMF file. data holds exactly width * height * layerCount cells.
+// A decoded FMF file. data holds the file's dataSize bytes of layers, which
+// hold at least every cell (width * height * layerCount of them).
 struct MapFile {
     uint32_t magic = 0;
     uint32_t dataSize = 0;
@@ -36,13 +37,16 @@ struct MapFile {
 };
 
 // Checks and decodes a whole FMF file held in memory: the magic, a non-zero
-// size, and a data size equal to width * height * layers * bytes per cell that
-// the buffer really holds. On failure map is emptied and error (when given)
-// says why.
+// size, and a data size that the buffer really holds and that holds every
+// cell (width * height * layers * bytes per cell; bytes beyond the cells are
+// kept, unread). On failure map is emptied and error (when given) says why.
 bool DecodeMapFile(const uint8_t* bytes, size_t size, MapFile& map, std::string* error);
 // Reads a file and decodes it; a missing or unreadable file fails like a bad one.
 bool LoadMapFile(MapFile& map, const char* path, std::string* error);
 void FreeMapFile(MapFile& map);
+// The first cell of a layer (data + bytes per cell * height * width * layer);
+// null when nothing is loaded or the file has no such layer.
+const uint8_t* GetMapFileLayer(const MapFile& map, int layer);
 // The cell value (8- or 16-bit), -1 for a layer, column or row outside the file.
 int32_t GetMapFileCell(const MapFile& map, int layer, int32_t column, int32_t row);
 // A map the grids can hold: at most maxColumns x maxRows cells.

@@ -8,6 +8,7 @@
 #include "core/game_state.h"
 #include "core/map.h"
 #include "core/records.h"
+#include "core/terrain.h"
 
 namespace {
 
@@ -123,6 +124,122 @@ TEST_F(CameraTest, ScrollingRightSpawnsEachColumnOnceBesideTheView) {
     EXPECT_EQ(e->mapX, 25 * 32 + 16);
     EXPECT_EQ(e->mapY, 16);
     EXPECT_EQ(e->angle, 512);  // facing against the scroll
+}
+
+// Every scroll, slanted or turning, from a restart at a checkpoint on a map
+// with an enemy in every cell: each cell the view comes over spawns
+// its enemy once, and no cell spawns twice. (The streaming passes reach one
+// cell beyond the view's edges, above and to the left too; a pass that later
+// takes the view into those cells must not spawn them again.)
+TEST_F(CameraTest, EveryCellSpawnsOnceWhateverTheScroll) {
+    struct Case {
+        const char* what;
+        int16_t startCode;  // direction command at the checkpoint
+        int16_t turnCode;   // -1: no turn
+        int turnColumn, turnRow;  // the turn's command cell, relative to the checkpoint
+    };
+    const Case cases[] = {
+        {"right", 0, -1, 0, 0},
+        {"down", 4, -1, 0, 0},
+        {"left", 8, -1, 0, 0},
+        {"up", 12, -1, 0, 0},
+        {"down and right", 2, -1, 0, 0},
+        {"down and left", 6, -1, 0, 0},
+        {"up and left", 10, -1, 0, 0},
+        {"up and right", 14, -1, 0, 0},
+        {"steep up and left (692)", 11, -1, 0, 0},
+        {"shallow up and right (948)", 15, -1, 0, 0},
+        {"right, then up", 0, 12, 8, 3},   // read in the view's left column
+        {"right, then down", 0, 4, 8, 3},
+        {"left, then up", 8, 12, 16, 3},   // read in the column right of the view
+        {"down, then left", 4, 8, 3, 6},   // read in the view's top row
+        {"down, then right", 4, 0, 3, 6},
+        {"up, then left", 12, 8, 5, 4},    // read in the row below the view
+    };
+    constexpr int COLUMNS = 200, ROWS = 120, START_COLUMN = 100, START_ROW = 60, FRAMES = 500;
+    // One code of each of four pool bands, so that the restart's view (24 x 14
+    // cells) finds room for all of its enemies.
+    constexpr int32_t SPAWN_CODES[4] = {32, 64, 112, 160};
+    static int spawns[ROWS][COLUMNS];
+    static bool seen[ROWS][COLUMNS];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        mapColumns = COLUMNS;
+        mapRows = ROWS;
+        for (int r = 0; r < ROWS; ++r)
+            for (int col = 0; col < COLUMNS; ++col) {
+                enemyGrid[r][col] = SPAWN_CODES[(r + col) % 4];
+                spawns[r][col] = 0;
+                seen[r][col] = false;
+            }
+        attributeGrid[START_ROW][START_COLUMN] = 20;  // speed 2.0
+        attributeGrid[START_ROW][START_COLUMN + 1] = c.startCode;
+        if (c.turnCode >= 0) attributeGrid[START_ROW + c.turnRow][START_COLUMN + c.turnColumn] = c.turnCode;
+        checkpointX[0] = START_COLUMN * 32 + 16;
+        checkpointY[0] = START_ROW * 32 + 16;
+        const auto countAndClear = [] {
+            for (const Enemy& e : enemies)
+                if (e.kind >= 0) spawns[e.spawnParamB][e.spawnParamA] += 1;
+            ResetEnemyPool();
+            ResetEnemyBandMarks();
+            // The cells the view shows, part cells included.
+            const int firstColumn = static_cast<int>(std::floor(-cameraX / 32));
+            const int lastColumn = static_cast<int>(std::ceil((-cameraX + 768) / 32)) - 1;
+            const int firstRow = static_cast<int>(std::floor(-cameraY / 32));
+            const int lastRow = static_cast<int>(std::ceil((-cameraY + 384) / 32)) - 1;
+            for (int r = firstRow; r <= lastRow; ++r)
+                for (int col = firstColumn; col <= lastColumn; ++col) seen[r][col] = true;
+        };
+        StartAtCheckpoint();
+        ASSERT_EQ(scrollSpeed, 2.0);
+        // Read: the edge that trails a turned scroll must not read them again.
+        attributeGrid[START_ROW][START_COLUMN] = attributeGrid[START_ROW][START_COLUMN + 1] = -1;
+        countAndClear();
+        for (int frame = 0; frame < FRAMES; ++frame) {
+            UpdateCamera();
+            countAndClear();
+        }
+        if (c.turnCode >= 0) {
+            EXPECT_EQ(scrollDirection, SnapToSlopeAngle(c.turnCode * 64)) << "never turned";
+        }
+        int twice = 0, missed = 0;
+        for (int r = 0; r < ROWS; ++r)
+            for (int col = 0; col < COLUMNS; ++col) {
+                if (spawns[r][col] > 1 && twice++ == 0)
+                    ADD_FAILURE() << "cell " << col << ", " << r << " spawned " << spawns[r][col] << " times";
+                if (seen[r][col] && enemyGrid[r][col] >= 0 && spawns[r][col] == 0 && missed++ == 0)
+                    ADD_FAILURE() << "cell " << col << ", " << r << " came into view unspawned";
+            }
+        EXPECT_EQ(twice, 0);
+        EXPECT_EQ(missed, 0);
+    }
+}
+
+// A cell above the view spawns once while it stays there; one whose enemy
+// found no room in the pool is tried again.
+TEST_F(CameraTest, ACellAboveTheViewSpawnsAgainOnlyWhenItsEnemyFoundNoRoom) {
+    struct Case {
+        const char* what;
+        bool poolFull;
+        int byFirstPass, bySecondPass;
+    };
+    const Case cases[] = {{"room in the pool", false, 1, 0}, {"no room in the pool", true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        mapRows = 30;
+        cameraX = cameraY = -320;  // the view's top-left cell is (10, 10)
+        enemyGrid[9][20] = 64;
+        if (c.poolFull) {
+            for (Enemy& e : enemies) e.kind = 0;
+        }
+        SpawnFromEnemyGrid(20, 20, 9, 9, -1, 0);
+        EXPECT_EQ(CountSpawnedAt(20, 9), c.byFirstPass);
+        ResetEnemyPool();
+        SpawnFromEnemyGrid(20, 20, 9, 9, -1, 0);
+        EXPECT_EQ(CountSpawnedAt(20, 9), c.bySecondPass);
+    }
 }
 
 TEST_F(CameraTest, SpawnCellParametersAndDirections) {

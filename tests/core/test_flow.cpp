@@ -137,7 +137,8 @@ TEST_F(FlowTest, GameModeAfterRestartLoadOrContinue) {
   const Case cases[] = {
       {1, 0, 0, GAME_MODE_NORMAL},     // RESTART or LOAD on stage 1: a fresh normal game
       {1, 1, 0, GAME_MODE_CONTINUED},  // CONTINUE on stage 1 keeps no records
-      {1, 0, 1, GAME_MODE_CONTINUED},  // practice on stage 1 stays a practice game
+      {1, 0, 1, GAME_MODE_NORMAL},     // in practice too
+      {1, 1, 1, GAME_MODE_CONTINUED},
       {4, 0, 0, GAME_MODE_CONTINUED},
       {4, 0, 1, GAME_MODE_CONTINUED},
   };
@@ -241,8 +242,9 @@ TEST(GameMainStart, ADamagedPictureIsNamedInOneLine) {
   ScopedWorkingDirectory cwd(dir);
   UseHeadlessPlatform(400);  // the logo, the global load and the title's first frames
   testing::internal::CaptureStderr();
-  GameMain();
+  const int result = GameMain();
   const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 0) << "a missing picture is no reason to fail";  // the window was closed: a quit
   int naming = 0;
   for (size_t at = 0, end; at < err.size(); at = end + 1) {
     end = err.find('\n', at);

@@ -89,7 +89,7 @@ TEST(FmfMap, MalformedFilesAreRefused) {
     cases.push_back({"truncated data", truncated});
     auto sizeTooBig = good;
     PutU32(sizeTooBig, 4, 1000);
-    cases.push_back({"size larger than the cells", sizeTooBig});
+    cases.push_back({"size larger than the data held", sizeTooBig});
     auto sizeTooSmall = good;
     PutU32(sizeTooSmall, 4, 4);
     cases.push_back({"size smaller than the cells", sizeTooSmall});
@@ -116,6 +116,47 @@ TEST(FmfMap, MalformedFilesAreRefused) {
     }
     MapFile map;
     EXPECT_TRUE(DecodeMapFile(good.data(), good.size(), map, nullptr));
+}
+
+// The data size may run past the cells; the file must still hold all of it.
+TEST(FmfMap, DataSizeLargerThanTheCellsLoadsWhenEveryCellIsPresent) {
+    for (int bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        const uint32_t bytesPerCell = bits == 8 ? 1 : 2;
+        auto bytes = MakeFmf(3, 2, {{1, 2, 3, 4, 5, 6}, {9, 8, 7, 6, 5, 4}}, bits);
+        const uint32_t cellBytes = 3 * 2 * 2 * bytesPerCell;
+        PutU32(bytes, 4, cellBytes + 5);
+        for (int k = 0; k < 5; ++k) bytes.push_back(0xEE);
+        MapFile map;
+        std::string error;
+        ASSERT_TRUE(DecodeMapFile(bytes.data(), bytes.size(), map, &error)) << error;
+        EXPECT_EQ(map.dataSize, cellBytes + 5);
+        EXPECT_EQ(map.data.size(), cellBytes + 5u);
+        EXPECT_EQ(GetMapFileCell(map, 0, 0, 0), 1);
+        EXPECT_EQ(GetMapFileCell(map, 1, 2, 1), 4);  // the last cell, before the bytes beyond
+        EXPECT_EQ(GetMapFileCell(map, 2, 0, 0), -1);
+
+        bytes.pop_back();  // the data size is no longer all there
+        EXPECT_FALSE(DecodeMapFile(bytes.data(), bytes.size(), map, &error));
+        EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+    }
+}
+
+TEST(FmfMap, LayersStartWhereTheirCellsDo) {
+    for (int bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        const auto bytes = MakeFmf(3, 2, {{1, 2, 3, 4, 5, 6}, {9, 8, 7, 6, 5, 4}}, bits);
+        MapFile map;
+        EXPECT_EQ(GetMapFileLayer(map, 0), nullptr);  // nothing loaded
+        ASSERT_TRUE(DecodeMapFile(bytes.data(), bytes.size(), map, nullptr));
+        const size_t bytesPerCell = bits == 8 ? 1 : 2;
+        EXPECT_EQ(GetMapFileLayer(map, 0), map.data.data());
+        ASSERT_EQ(GetMapFileLayer(map, 1), map.data.data() + bytesPerCell * 3 * 2);
+        EXPECT_EQ(GetMapFileLayer(map, 1)[0], 9);
+        EXPECT_EQ(GetMapFileLayer(map, 1)[bytesPerCell * 5], 4);  // its last cell
+        EXPECT_EQ(GetMapFileLayer(map, 2), nullptr);  // no such layer
+        EXPECT_EQ(GetMapFileLayer(map, -1), nullptr);
+    }
 }
 
 TEST(FmfMap, FilesAndSizeLimits) {
