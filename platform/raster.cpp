@@ -411,8 +411,8 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   const bool turnedSpans = spans && (dv != 0 || duRow != 0);
   if (turnedSpans && !cuts.Begin(source, uRow, vRow, du, dv, duRow, dvRow, area.x)) return;
   // Following the cuts costs about as much a row as blending a few pixels:
-  // they are followed where they take off much of a draw of many rows.
-  const bool useCuts = turnedSpans && cuts.Share() >= 0.12 && rowHi - rowLo >= 16;
+  // they are followed where they take off a fair share of a draw of many rows.
+  const bool useCuts = turnedSpans && cuts.Share() >= 0.08 && rowHi - rowLo >= 16;
   // A bilinear stretch without a turn walks the same columns on every row.
   const int64_t reach = int64_t{1} << 30;
   const bool stretch = shortcutsEnabled && bilinear && dv == 0 && duRow == 0 && std::abs(du) < reach / FilteredRows::MAX_WIDTH;
