@@ -65,6 +65,8 @@ struct TextureRecord {
   // any pixel with alpha above 0, found as it was decoded (VisibleGroups);
   // empty where not known.
   std::vector<Uint64> visibleGroups = {};
+  // Software path, a decoded image file without alpha: every pixel's alpha is 0 or 255.
+  bool keyedAlpha = false;
 };
 
 // Of an image width pixels wide: the 64-bit words of one row's marks, bit

@@ -70,7 +70,7 @@ bool ConvertDecodedPixels(const SDL_Surface* decoded, Uint32 key, DecodedPixels*
   const int words = VisibleGroupWords(w);
   std::vector<Uint64> marks(static_cast<size_t>(words) * h);
   for (int y = 0; y < h; y++) MarkVisibleGroups(pixels.data() + static_cast<size_t>(y) * w, w, &marks[y * words]);
-  *out = DecodedPixels{w, h, std::move(pixels), std::move(marks)};
+  *out = DecodedPixels{w, h, std::move(pixels), std::move(marks), f->Amask == 0};
   return true;
 }
 
@@ -79,6 +79,7 @@ int AddDecodedTexture(DecodedPixels&& decoded) {
   const int index = AddPixelTexture(decoded.width, decoded.height, std::move(decoded.pixels));
   textures[index].fixedPixels = true;
   textures[index].visibleGroups = std::move(decoded.visibleGroups);
+  textures[index].keyedAlpha = decoded.keyed;
   return index;
 }
 
@@ -140,7 +141,7 @@ bool DecodePlainBmp(const char* path, Uint32 key, DecodedPixels* out) {
       MarkVisibleGroups(dst, width, &marks[static_cast<size_t>(row) * words]);
     }
   }
-  *out = DecodedPixels{width, rows, std::move(pixels), std::move(marks)};
+  *out = DecodedPixels{width, rows, std::move(pixels), std::move(marks), true};
   return true;
 }
 
@@ -437,7 +438,9 @@ SDL_Texture* PrepareTexture(int index, const PixelBlend& b) {
 // Software path: the pixels of a rectangle of a texture.
 PixelSource SourceOf(int texture, const SDL_Rect& rect) {
   const TextureRecord& t = textures[texture];
-  return PixelSource{t.pixels.data() + static_cast<ptrdiff_t>(rect.y) * t.width + rect.x, t.width, rect.w, rect.h};
+  PixelSource s{t.pixels.data() + static_cast<ptrdiff_t>(rect.y) * t.width + rect.x, t.width, rect.w, rect.h};
+  s.keyed = t.keyedAlpha;
+  return s;
 }
 
 // Software path: the pixels of a part of an image (in image coordinates),

@@ -16,6 +16,8 @@ struct DecodedPixels {
   // Each row's marks of the groups of eight pixels with a visible pixel
   // (MarkVisibleGroups), found while the rows were at hand.
   std::vector<Uint64> visibleGroups;
+  // Every pixel's alpha is 0 or 255: an image without alpha, its key colour transparent.
+  bool keyed = false;
   // Why a file that is there could not be decoded; empty otherwise.
   std::string failure;
 };

@@ -32,9 +32,10 @@ Blenders ChooseFor(bool tint, bool fade) {
   return fade ? BLENDERS_FOR<MODE, false, true> : BLENDERS_FOR<MODE, false, false>;
 }
 
-Blenders ChooseBlenders(const PixelBlend& b) {
+// keyed: every source pixel the loops are given has alpha 0 or 255.
+Blenders ChooseBlenders(const PixelBlend& b, bool keyed = false) {
   Blenders vector;
-  if (ChooseVectorBlenders(b, &vector)) return vector;
+  if (ChooseVectorBlenders(b, keyed, &vector)) return vector;
   const bool tint = b.r != 255 || b.g != 255 || b.b != 255;
   const bool fade = b.alpha != 255;
   switch (b.mode) {
@@ -80,9 +81,6 @@ inline int64_t ToFixed(double x) { return static_cast<int64_t>(x * FIXED_ONE); }
 
 // The steps first <= t < end (within 0 <= t < n) of a walk along one source
 // row, u stepping du (16.16), whose pixels lie in the row's visible span.
-// (A turned walk crosses rows: finding its steps costs a division or more a
-// row crossed, more than the gathers it would save on the small cells that
-// are turned, so turned walks keep to the visible box alone.)
 void VisibleSteps(const PixelSource& s, int row, int64_t u, int64_t du, int64_t n, int64_t& first, int64_t& end) {
   const RowSpan& span = s.spans[row];
   const int64_t one = int64_t{1} << FIXED_SHIFT;
@@ -239,6 +237,89 @@ EdgeBound MakeEdgeBound(int64_t n, int64_t d, int64_t step) {
   return e;
 }
 
+// For a turned draw keeping to its source's visible spans: bounds on the
+// pixels x of each row beyond which the walk's pixels are transparent. The
+// visible texels lie between two lines of each diagonal of the source:
+// their column + row and column - row keep within the least and the most the
+// spans give. The walk's positions are exact integer functions of x and y,
+// so a line on them is an edge bound like the polygon's: followed row by
+// row without a division.
+class DiagonalCuts {
+ public:
+  // The bounds for a walk at (u, v) at pixel x0 of the first row, stepping
+  // (du, dv) a pixel and (duRow, dvRow) a row; false when no texel is visible.
+  bool Begin(const PixelSource& s, int64_t u, int64_t v, int64_t du, int64_t dv, int64_t duRow, int64_t dvRow,
+             int64_t x0) {
+    int64_t minSum = INT64_MAX, maxSum = INT64_MIN, minDifference = INT64_MAX, maxDifference = INT64_MIN;
+    for (int row = 0; row < s.height; row++) {
+      const RowSpan& span = s.spans[row];
+      if (span.first >= span.end) continue;
+      const int64_t first = int64_t{span.first} - s.spanLeft, last = int64_t{span.end} - s.spanLeft - 1;
+      minSum = std::min(minSum, first + row);
+      maxSum = std::max(maxSum, last + row);
+      minDifference = std::min(minDifference, first - row);
+      maxDifference = std::max(maxDifference, last - row);
+    }
+    if (minSum == INT64_MAX) return false;
+    // The share of the source's box that the four cuts take off, its corners
+    // (each a right triangle with legs of the length cut off at that corner).
+    const int64_t w = s.width, h = s.height;
+    const int64_t corners[4] = {minSum, (w + h - 2) - maxSum, (w - 1) - maxDifference, minDifference + (h - 1)};
+    int64_t cut = 0;
+    for (int64_t c : corners) cut += std::clamp<int64_t>(c, 0, w + h) * std::clamp<int64_t>(c, 0, w + h);
+    share_ = static_cast<double>(cut) / (2.0 * static_cast<double>(w * h));
+    x0_ = x0;
+    leftCount_ = rightCount_ = flatCount_ = 0;
+    // A texel (c, r) holds the positions c <= u / one < c + 1, r <= v / one < r + 1.
+    const int64_t one = int64_t{1} << FIXED_SHIFT;
+    Add(u + v, duRow + dvRow, du + dv, minSum * one);
+    Add(-(u + v), -(duRow + dvRow), -(du + dv), 1 - (maxSum + 2) * one);
+    Add(u - v, duRow - dvRow, du - dv, (minDifference - 1) * one + 1);
+    Add(v - u, dvRow - duRow, dv - du, 1 - (maxDifference + 1) * one);
+    return true;
+  }
+
+  // About how much of the source's box the cuts take off (0 to 1).
+  double Share() const { return share_; }
+
+  // Narrows the pixels lo <= x < hi of the current row to those that may be
+  // visible (lo >= hi: none), and moves on to the next row.
+  void Row(int64_t& lo, int64_t& hi) {
+    for (int e = 0; e < leftCount_; e++) {
+      lo = std::max(lo, x0_ + lefts_[e].q);
+      lefts_[e].Step();
+    }
+    for (int e = 0; e < rightCount_; e++) {
+      hi = std::min(hi, x0_ + rights_[e].q + 1);
+      rights_[e].Step();
+    }
+    for (int e = 0; e < flatCount_; e++) {
+      if (flatB_[e] < 0) hi = lo;
+      flatB_[e] += flatK_[e];
+    }
+  }
+
+ private:
+  // base + c * k >= bound for the pixels k = x - x0 of a row, base growing by
+  // baseStep from row to row.
+  void Add(int64_t base, int64_t baseStep, int64_t c, int64_t bound) {
+    if (c > 0) {  // k >= ceil((bound - base) / c)
+      lefts_[leftCount_++] = MakeEdgeBound(bound - base + c - 1, c, -baseStep);
+    } else if (c < 0) {  // k <= floor((base - bound) / -c)
+      rights_[rightCount_++] = MakeEdgeBound(base - bound, -c, baseStep);
+    } else {
+      flatB_[flatCount_] = base - bound;
+      flatK_[flatCount_++] = baseStep;
+    }
+  }
+
+  int64_t x0_ = 0;
+  double share_ = 0;
+  EdgeBound lefts_[4], rights_[4];
+  int64_t flatB_[4], flatK_[4];
+  int leftCount_ = 0, rightCount_ = 0, flatCount_ = 0;
+};
+
 // Draws the convex polygon of count (3 or 4) corners: the pixels whose
 // centres lie inside, the source mapped by the affine map that the first
 // three corners define.
@@ -307,7 +388,8 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
     }
   }
 
-  const Blenders blenders = ChooseBlenders(blend);
+  // Bilinear samples mix pixels: only nearest ones keep the source's alpha.
+  const Blenders blenders = ChooseBlenders(blend, source.keyed && !bilinear);
   const Gatherer vectorBilinearRow = VectorBilinearRowGatherer();
   // The walk through the source in 16.16 fixed point: its start at the
   // centre of the first pixel of each row, at x = area.x, and its steps.
@@ -324,6 +406,13 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   const int64_t fits32 = int64_t{1} << 31;
   const bool narrow = uLimit < fits32 && vLimit < fits32 && std::abs(du) < fits32 && std::abs(dv) < fits32;
   const bool spans = !bilinear && UsesSpans(source, blend);
+  // A turned draw keeping to the spans: the diagonal cuts of its visible texels.
+  DiagonalCuts cuts;
+  const bool turnedSpans = spans && (dv != 0 || duRow != 0);
+  if (turnedSpans && !cuts.Begin(source, uRow, vRow, du, dv, duRow, dvRow, area.x)) return;
+  // Following the cuts costs about as much a row as blending a few pixels:
+  // they are followed where they take off a fair share of a draw of many rows.
+  const bool useCuts = turnedSpans && cuts.Share() >= 0.08 && rowHi - rowLo >= 16;
   // A bilinear stretch without a turn walks the same columns on every row.
   const int64_t reach = int64_t{1} << 30;
   const bool stretch = shortcutsEnabled && bilinear && dv == 0 && duRow == 0 && std::abs(du) < reach / FilteredRows::MAX_WIDTH;
@@ -344,6 +433,8 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
       if (flatB[e] < 0) hi = lo;
       flatB[e] += flatK[e];
     }
+    int64_t cutLo = lo, cutHi = hi;
+    if (useCuts) cuts.Row(cutLo, cutHi);
     if (lo >= hi) continue;
     int n = static_cast<int>(hi - lo);
     SourceWalk walk{uRow + du * (lo - area.x), vRow + dv * (lo - area.x), du, dv};
@@ -353,12 +444,18 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
       const int64_t u2 = walk.u + du * (n - 1), v2 = walk.v + dv * (n - 1);
       if (narrow && std::min(walk.u, u2) >= 0 && std::max(walk.u, u2) <= uLimit && std::min(walk.v, v2) >= 0 &&
           std::max(walk.v, v2) <= vLimit) {
-        if (spans && dv == 0) {
+        if (spans) {
           int64_t first, end;
-          VisibleSteps(source, static_cast<int>(walk.v >> FIXED_SHIFT), walk.u, du, n, first, end);
+          if (dv == 0) {
+            VisibleSteps(source, static_cast<int>(walk.v >> FIXED_SHIFT), walk.u, du, n, first, end);
+          } else {
+            first = std::max<int64_t>(0, cutLo - lo);
+            end = std::min<int64_t>(n, cutHi - lo);
+          }
           if (first >= end) continue;
           n = static_cast<int>(end - first);
           walk.u += du * first;
+          walk.v += dv * first;
           dst += first;
         }
         blenders.walk(dst, n, source, static_cast<Uint32>(walk.u), static_cast<Uint32>(walk.v),
@@ -406,7 +503,7 @@ void BlitNow(const PixelCanvas& canvas, const PixelSource& source, int x, int y,
   SDL_Rect area = Bounds(canvas), r;
   const SDL_Rect box{x, y, source.width, source.height};
   if (!SDL_IntersectRect(&area, &box, &r)) return;
-  const RowBlender blender = ChooseBlenders(blend).row;
+  const RowBlender blender = ChooseBlenders(blend, source.keyed).row;
   const bool plainCopy = PlainCopy(blend);
   const bool spans = UsesSpans(source, blend);
   for (int row = r.y; row < r.y + r.h; row++) {

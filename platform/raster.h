@@ -49,6 +49,10 @@ struct PixelSource {
   // does no work on the pixels outside them.
   const RowSpan* spans = nullptr;
   int spanLeft = 0;
+  // Every pixel's alpha is 0 or 255 (an image without an alpha channel, its
+  // colour key transparent): a blend at full strength without a tint then
+  // takes each pixel or leaves the target's.
+  bool keyed = false;
 };
 
 // An affine map from source pixel coordinates (u, v) to the target:

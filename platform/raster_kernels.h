@@ -220,7 +220,8 @@ using Gatherer = void (*)(const PixelSource&, SourceWalk, int, Uint32*);
 Gatherer VectorBilinearRowGatherer();
 
 // The 8-wide loops for this blend where the processor has them (AVX2);
-// false when it has not or they are switched off.
-bool ChooseVectorBlenders(const PixelBlend& b, Blenders* out);
+// false when it has not or they are switched off. keyed: every source pixel
+// the loops are given has alpha 0 or 255.
+bool ChooseVectorBlenders(const PixelBlend& b, bool keyed, Blenders* out);
 
 }  // namespace raster

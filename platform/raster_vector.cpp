@@ -47,8 +47,16 @@ VECTOR_TARGET inline BlendLanes MakeBlendLanes(const PixelBlend& b) {
 // Blends eight source pixels s over eight target pixels d, as the plain
 // loops do: red and blue, then green and alpha, in the two 16-bit lanes of
 // each pixel's 32 bits.
-template <PixelMode MODE, bool TINT, bool FADE>
+template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
 VECTOR_TARGET inline __m256i Blend8(__m256i s, __m256i d, const BlendLanes& k) {
+  if constexpr (KEYED && MODE != PixelMode::COPY && !TINT && !FADE) {
+    // Every source pixel transparent or opaque, drawn at full strength and
+    // untinted: blended, it is the source pixel or the target's as it was;
+    // added, its colour or nothing, the target's alpha kept.
+    const __m256i opaque = _mm256_srai_epi32(s, 31);
+    if constexpr (MODE == PixelMode::BLEND) return _mm256_blendv_epi8(d, s, opaque);
+    return _mm256_adds_epu8(d, _mm256_and_si256(s, _mm256_and_si256(opaque, _mm256_set1_epi32(0x00FFFFFF))));
+  }
   const __m256i low = _mm256_set1_epi32(0x00FF00FF);
   __m256i rb = _mm256_and_si256(s, low), ag = _mm256_and_si256(_mm256_srli_epi32(s, 8), low);
   if constexpr (TINT) {
@@ -86,21 +94,21 @@ VECTOR_TARGET inline __m256i Blend8(__m256i s, __m256i d, const BlendLanes& k) {
 // so every group takes the same path whatever its pixels: no branch on the
 // image's contents, which in ragged colour-keyed sprites would be
 // mispredicted and stall the gathers queued behind it.
-template <PixelMode MODE, bool TINT, bool FADE>
+template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
 VECTOR_TARGET inline void Store8(Uint32* dst, __m256i s, const BlendLanes& k) {
   __m256i* const p = reinterpret_cast<__m256i*>(dst);
   if constexpr (MODE == PixelMode::COPY && !TINT) {
     _mm256_storeu_si256(p, s);
   } else {
-    _mm256_storeu_si256(p, Blend8<MODE, TINT, FADE>(s, _mm256_loadu_si256(p), k));
+    _mm256_storeu_si256(p, Blend8<MODE, TINT, FADE, KEYED>(s, _mm256_loadu_si256(p), k));
   }
 }
 
 // The same for the first k (1-7) of eight pixels, the rest untouched.
-template <PixelMode MODE, bool TINT, bool FADE>
+template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
 VECTOR_TARGET inline void StorePart8(Uint32* dst, __m256i s, __m256i mask, const BlendLanes& k) {
   int* const p = reinterpret_cast<int*>(dst);
-  _mm256_maskstore_epi32(p, mask, Blend8<MODE, TINT, FADE>(s, _mm256_maskload_epi32(p, mask), k));
+  _mm256_maskstore_epi32(p, mask, Blend8<MODE, TINT, FADE, KEYED>(s, _mm256_maskload_epi32(p, mask), k));
 }
 
 // All lanes below k set.
@@ -111,7 +119,7 @@ VECTOR_TARGET inline __m256i FirstLanes(int k) {
 // A row read straight from the source (no gather to stall) can afford a test
 // per group: eight transparent pixels leave the target as it is, and eight
 // opaque ones drawn at full strength without a tint are the source itself.
-template <PixelMode MODE, bool TINT, bool FADE>
+template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
 VECTOR_TARGET void BlendRow8(Uint32* __restrict dst, const Uint32* src, int n, const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -127,11 +135,11 @@ VECTOR_TARGET void BlendRow8(Uint32* __restrict dst, const Uint32* src, int n, c
         }
       }
     }
-    Store8<MODE, TINT, FADE>(dst + i, s, k);
+    Store8<MODE, TINT, FADE, KEYED>(dst + i, s, k);
   }
   if (i < n) {
     const __m256i mask = FirstLanes(n - i);
-    StorePart8<MODE, TINT, FADE>(dst + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), mask, k);
+    StorePart8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), mask, k);
   }
 }
 
@@ -154,7 +162,7 @@ VECTOR_TARGET inline __m256i RowWindow8(const int* row, int width, __m256i us, U
   return _mm256_permutevar8x32_epi32(window, order);
 }
 
-template <PixelMode MODE, bool TINT, bool FADE>
+template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
 VECTOR_TARGET void BlendRowWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
                                  const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
@@ -169,7 +177,7 @@ VECTOR_TARGET void BlendRowWalk8(Uint32* __restrict dst, int n, const PixelSourc
   const Uint32 toLowest = left ? du * 7 : 0;
   int i = 0;
   for (; i + 8 <= n; i += 8, u += du * 8, us = _mm256_add_epi32(us, du8)) {
-    Store8<MODE, TINT, FADE>(dst + i, RowWindow8(row, s.width, us, u + toLowest), k);
+    Store8<MODE, TINT, FADE, KEYED>(dst + i, RowWindow8(row, s.width, us, u + toLowest), k);
   }
   if (i < n) {
     // The group's last lane past the walk's end may lie outside the row:
@@ -177,12 +185,12 @@ VECTOR_TARGET void BlendRowWalk8(Uint32* __restrict dst, int n, const PixelSourc
     const Uint32 lowest = left ? u + du * static_cast<Uint32>(n - i - 1) : u;
     const __m256i mask = FirstLanes(n - i);
     const __m256i held = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(lowest)), us, mask);
-    StorePart8<MODE, TINT, FADE>(dst + i, RowWindow8(row, s.width, held, lowest), mask, k);
+    StorePart8<MODE, TINT, FADE, KEYED>(dst + i, RowWindow8(row, s.width, held, lowest), mask, k);
   }
 }
 
 // The nearest pixels of a walk fetched with eight gathers a group.
-template <PixelMode MODE, bool TINT, bool FADE>
+template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
 VECTOR_TARGET void BlendGatheredWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v,
                                       Uint32 du, Uint32 dv, const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
@@ -201,13 +209,13 @@ VECTOR_TARGET void BlendGatheredWalk8(Uint32* __restrict dst, int n, const Pixel
     const __m256i us2 = _mm256_add_epi32(us, du8), vs2 = _mm256_add_epi32(vs, dv8);
     const __m256i first = _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4);
     const __m256i second = _mm256_i32gather_epi32(pixels, PixelIndex(us2, vs2, pitch), 4);
-    Store8<MODE, TINT, FADE>(dst + i, first, k);
-    Store8<MODE, TINT, FADE>(dst + i + 8, second, k);
+    Store8<MODE, TINT, FADE, KEYED>(dst + i, first, k);
+    Store8<MODE, TINT, FADE, KEYED>(dst + i + 8, second, k);
     us = _mm256_add_epi32(us2, du8);
     vs = _mm256_add_epi32(vs2, dv8);
   }
   if (i + 8 <= n) {
-    Store8<MODE, TINT, FADE>(dst + i, _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4), k);
+    Store8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4), k);
     us = _mm256_add_epi32(us, du8);
     vs = _mm256_add_epi32(vs, dv8);
     i += 8;
@@ -216,7 +224,7 @@ VECTOR_TARGET void BlendGatheredWalk8(Uint32* __restrict dst, int n, const Pixel
     // Lanes past the walk's end are neither read nor written.
     const __m256i mask = FirstLanes(n - i);
     const __m256i src = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), pixels, PixelIndex(us, vs, pitch), mask, 4);
-    StorePart8<MODE, TINT, FADE>(dst + i, src, mask, k);
+    StorePart8<MODE, TINT, FADE, KEYED>(dst + i, src, mask, k);
   }
 }
 
@@ -418,7 +426,7 @@ VECTOR_TARGET void FillRow8(Uint32* dst, size_t n, Uint32 value) {
 // The nearest pixels of a walk fetched with a load each, inserted into the
 // group: where a gather is microcoded (some processors run it as a slow
 // sequence of steps), plain loads cost less.
-template <PixelMode MODE, bool TINT, bool FADE>
+template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
 VECTOR_TARGET void BlendLoadedWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v,
                                       Uint32 du, Uint32 dv, const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
@@ -437,44 +445,47 @@ VECTOR_TARGET void BlendLoadedWalk8(Uint32* __restrict dst, int n, const PixelSo
     hi = _mm_insert_epi32(hi, at(u + 7 * du, v + 7 * dv), 3);
     u += 8 * du;
     v += 8 * dv;
-    Store8<MODE, TINT, FADE>(dst + i, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), k);
+    Store8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), k);
   }
   if (i < n) {
     alignas(32) int rest[8] = {};
     for (int j = 0; i + j < n; j++, u += du, v += dv) rest[j] = at(u, v);
     const __m256i mask = FirstLanes(n - i);
-    StorePart8<MODE, TINT, FADE>(dst + i, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), mask, k);
+    StorePart8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), mask, k);
   }
 }
 
 // How a walk that crosses source rows, or steps more than a pixel, fetches.
 enum class Fetch : unsigned char { GATHER, LOADS };
 
-template <PixelMode MODE, bool TINT, bool FADE, Fetch FETCH>
+template <PixelMode MODE, bool TINT, bool FADE, Fetch FETCH, bool KEYED>
 VECTOR_TARGET void BlendWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
                               Uint32 dv, const PixelBlend& b) {
   if (dv == 0 && (du + (1u << FIXED_SHIFT)) <= (2u << FIXED_SHIFT)) {
-    BlendRowWalk8<MODE, TINT, FADE>(dst, n, s, u, v, du, b);
+    BlendRowWalk8<MODE, TINT, FADE, KEYED>(dst, n, s, u, v, du, b);
   } else if constexpr (FETCH == Fetch::GATHER) {
-    BlendGatheredWalk8<MODE, TINT, FADE>(dst, n, s, u, v, du, dv, b);
+    BlendGatheredWalk8<MODE, TINT, FADE, KEYED>(dst, n, s, u, v, du, dv, b);
   } else {
-    BlendLoadedWalk8<MODE, TINT, FADE>(dst, n, s, u, v, du, dv, b);
+    BlendLoadedWalk8<MODE, TINT, FADE, KEYED>(dst, n, s, u, v, du, dv, b);
   }
 }
 
-template <PixelMode MODE, bool TINT, bool FADE, Fetch FETCH>
-constexpr Blenders VECTOR_BLENDERS_FOR = {BlendRow8<MODE, TINT, FADE>, BlendWalk8<MODE, TINT, FADE, FETCH>};
+template <PixelMode MODE, bool TINT, bool FADE, Fetch FETCH, bool KEYED>
+constexpr Blenders VECTOR_BLENDERS_FOR = {BlendRow8<MODE, TINT, FADE, KEYED>, BlendWalk8<MODE, TINT, FADE, FETCH, KEYED>};
 
 template <PixelMode MODE, Fetch FETCH>
-Blenders ChooseVectorFor(bool tint, bool fade) {
-  if (tint) return fade ? VECTOR_BLENDERS_FOR<MODE, true, true, FETCH> : VECTOR_BLENDERS_FOR<MODE, true, false, FETCH>;
-  return fade ? VECTOR_BLENDERS_FOR<MODE, false, true, FETCH> : VECTOR_BLENDERS_FOR<MODE, false, false, FETCH>;
+Blenders ChooseVectorFor(bool tint, bool fade, bool keyed) {
+  if (keyed && !tint && !fade && MODE != PixelMode::COPY) return VECTOR_BLENDERS_FOR<MODE, false, false, FETCH, true>;
+  if (tint) {
+    return fade ? VECTOR_BLENDERS_FOR<MODE, true, true, FETCH, false> : VECTOR_BLENDERS_FOR<MODE, true, false, FETCH, false>;
+  }
+  return fade ? VECTOR_BLENDERS_FOR<MODE, false, true, FETCH, false> : VECTOR_BLENDERS_FOR<MODE, false, false, FETCH, false>;
 }
 
 template <PixelMode MODE>
-Blenders ChooseVectorFor(bool tint, bool fade, Fetch fetch) {
-  return fetch == Fetch::GATHER ? ChooseVectorFor<MODE, Fetch::GATHER>(tint, fade)
-                                : ChooseVectorFor<MODE, Fetch::LOADS>(tint, fade);
+Blenders ChooseVectorFor(bool tint, bool fade, bool keyed, Fetch fetch) {
+  return fetch == Fetch::GATHER ? ChooseVectorFor<MODE, Fetch::GATHER>(tint, fade, keyed)
+                                : ChooseVectorFor<MODE, Fetch::LOADS>(tint, fade, keyed);
 }
 
 // Times a turned walk of each kind over a small image a few times, the two
@@ -495,8 +506,8 @@ Fetch TimedFetch() {
     for (int row = 0; row < ROWS; row++, u += duRow, v += dvRow) walk(target.data(), 40, s, u, v, du, dv, b);
     return std::chrono::steady_clock::now() - start;
   };
-  const WalkBlender gathered = BlendWalk8<PixelMode::BLEND, false, false, Fetch::GATHER>;
-  const WalkBlender loaded = BlendWalk8<PixelMode::BLEND, false, false, Fetch::LOADS>;
+  const WalkBlender gathered = BlendWalk8<PixelMode::BLEND, false, false, Fetch::GATHER, false>;
+  const WalkBlender loaded = BlendWalk8<PixelMode::BLEND, false, false, Fetch::LOADS, false>;
   auto bestGathered = std::chrono::steady_clock::duration::max(), bestLoaded = bestGathered;
   for (int round = 0; round < ROUNDS; round++) {
     bestGathered = std::min(bestGathered, time(gathered));
@@ -527,20 +538,20 @@ Fetch FetchInUse() {
 
 }  // namespace
 
-bool ChooseVectorBlenders(const PixelBlend& b, Blenders* out) {
+bool ChooseVectorBlenders(const PixelBlend& b, bool keyed, Blenders* out) {
   if (!vectorLoopsEnabled || !ProcessorHasAvx2()) return false;
   const bool tint = b.r != 255 || b.g != 255 || b.b != 255;
   const bool fade = b.alpha != 255;
   const Fetch fetch = FetchInUse();
   switch (b.mode) {
     case PixelMode::COPY:
-      *out = ChooseVectorFor<PixelMode::COPY>(tint, false, fetch);
+      *out = ChooseVectorFor<PixelMode::COPY>(tint, false, false, fetch);
       break;
     case PixelMode::BLEND:
-      *out = ChooseVectorFor<PixelMode::BLEND>(tint, fade, fetch);
+      *out = ChooseVectorFor<PixelMode::BLEND>(tint, fade, keyed, fetch);
       break;
     case PixelMode::ADD:
-      *out = ChooseVectorFor<PixelMode::ADD>(tint, fade, fetch);
+      *out = ChooseVectorFor<PixelMode::ADD>(tint, fade, keyed, fetch);
       break;
   }
   return true;
@@ -582,7 +593,7 @@ RasterFetch RasterFetchChosen() {
 #else  // no 8-wide loops on this processor or compiler
 
 namespace raster {
-bool ChooseVectorBlenders(const PixelBlend&, Blenders*) { return false; }
+bool ChooseVectorBlenders(const PixelBlend&, bool, Blenders*) { return false; }
 Gatherer VectorBilinearRowGatherer() { return nullptr; }
 RowExpander VectorBgrRowExpander() { return nullptr; }
 RowFiller VectorRowFiller() { return nullptr; }

@@ -1,6 +1,8 @@
 // Pixels produced by the drawing operations on the headless renderer.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <numbers>
 
 #include "platform_fixture.h"
@@ -226,6 +228,50 @@ TEST_F(PlatformDrawing, LinesAndClearing) {
   EXPECT_TRUE(ColorNear(Pixel(20, 66), GREY, 0));
   ClearDrawTarget();
   EXPECT_EQ(CountPixelsNot(0, 0, WORK_WIDTH, WORK_HEIGHT, {0, 0, 0}), 0);
+}
+
+// A one-pixel line holds both of its end pixels, whichever way it is given,
+// and no pixel past them: one pixel for each step along its longer axis, end
+// pixels included, nothing outside the box the two ends span. The last
+// cases end on the target's last column and row, and on a clip's edge.
+TEST_F(PlatformDrawing, ThinLinesHoldBothEndPixels) {
+  struct Case {
+    const char* what;
+    int x1, y1, x2, y2;
+  } cases[] = {
+      {"horizontal", 10, 50, 30, 50},
+      {"horizontal, reversed", 30, 60, 10, 60},
+      {"vertical", 40, 10, 40, 35},
+      {"vertical, reversed", 50, 35, 50, 10},
+      {"shallow", 60, 10, 95, 22},
+      {"shallow, reversed", 95, 40, 60, 28},
+      {"steep", 100, 10, 109, 45},
+      {"steep, reversed", 119, 45, 110, 10},
+      {"steep, rising", 130, 45, 141, 10},
+      {"diagonal", 150, 10, 175, 35},
+      {"two pixels", 200, 10, 201, 11},
+      {"one pixel", 210, 10, 210, 10},
+      {"to the last column", 740, 100, 767, 100},
+      {"to the last row", 300, 400, 300, 431},
+      {"to the corner, steep", 760, 380, 767, 431},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillBackground(GREY);
+    ASSERT_EQ(DrawLineSegment(c.x1, c.y1, c.x2, c.y2, COLOR_WHITE, 1), 0);
+    EXPECT_TRUE(ColorNear(Pixel(c.x1, c.y1), WHITE, 0)) << "first end";
+    EXPECT_TRUE(ColorNear(Pixel(c.x2, c.y2), WHITE, 0)) << "last end";
+    const int left = std::min(c.x1, c.x2), top = std::min(c.y1, c.y2);
+    const int w = std::abs(c.x2 - c.x1) + 1, h = std::abs(c.y2 - c.y1) + 1;
+    EXPECT_EQ(CountPixelsNot(left, top, w, h, GREY), std::max(w, h)) << "pixels on the line";
+    EXPECT_EQ(CountPixelsNot(0, 0, WORK_WIDTH, WORK_HEIGHT, GREY), std::max(w, h)) << "pixels anywhere";
+  }
+  // A clip that cuts a line keeps its pixels up to the clip's last column.
+  FillBackground(GREY);
+  SetClipRect(0, 0, 200, 432);
+  DrawLineSegment(180, 200, 260, 200, COLOR_WHITE, 1);
+  EXPECT_TRUE(ColorNear(Pixel(199, 200), WHITE, 0));
+  EXPECT_EQ(CountPixelsNot(0, 0, WORK_WIDTH, WORK_HEIGHT, GREY), 20);
 }
 
 TEST_F(PlatformDrawing, CellsAreCutRowByRow) {

@@ -93,17 +93,17 @@ Rgb RaggedKeyed(int x, int y) {
   return {static_cast<Uint8>(40 + x * 3), static_cast<Uint8>(200 - y * 3), static_cast<Uint8>((x * y) % 256)};
 }
 
-// Pixel for pixel the same pictures of 320 pixels a row, or where they first differ.
+// Pixel for pixel the same pictures of width pixels a row, or where they first differ.
 ::testing::AssertionResult SamePixels(const std::vector<unsigned int>& expected,
-                                      const std::vector<unsigned int>& actual) {
+                                      const std::vector<unsigned int>& actual, int width = 320) {
   int differing = 0, first = -1;
   for (size_t i = 0; i < expected.size(); i++) {
     if (expected[i] == actual[i]) continue;
     if (differing++ == 0) first = static_cast<int>(i);
   }
   if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << first % 320 << ", "
-                                       << first / 320 << "): " << expected[first] << " against "
+  return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << first % width << ", "
+                                       << first / width << "): " << expected[first] << " against "
                                        << actual[first];
 }
 
@@ -213,6 +213,102 @@ TEST_F(PlatformRaster, ShortcutsDrawWhatTheGeneralWalksDraw) {
       const std::vector<unsigned int> kept = drawAll(image.handle);
       EXPECT_TRUE(SamePixels(whole, kept));
     }
+  }
+  RasterUseVectorLoops(true);
+}
+
+// A sheet of four 32 x 24 cells cut from a colour-keyed BMP: the ragged
+// sprite's middle; a sparse one whose few visible pixels sit in its corners,
+// on its edges and in two short runs, so that a turned walk crosses many
+// transparent rows before and after them; a ragged disc, as the explosion
+// clouds are, whose box's corners the diagonal cuts take off; and one wholly
+// keyed out.
+Rgb RaggedSparseDiscAndEmptyCells(int x, int y) {
+  const Rgb key{255, 0, 255};
+  if (x < 32) return RaggedKeyed(x + 16, y + 12);
+  if (x >= 96) return key;
+  if (x >= 64) {
+    const int dx = 2 * (x - 64) - 31, dy = 2 * y - 23;
+    const bool inside = dx * dx + dy * dy < 23 * 23 && (x * 7 + y * 13) % 11 != 0;
+    return inside ? Rgb{static_cast<Uint8>(x * 2), static_cast<Uint8>(90 + y * 6), 200} : key;
+  }
+  const int cx = x - 32;
+  const bool sparse = (cx == 0 && y == 0) || (cx == 31 && y == 23) || (cx == 31 && y == 0) || (cx == 5 && y == 23) ||
+                      (y == 11 && cx >= 14 && cx < 17) || (cx == 20 && y >= 3 && y < 6) || (cx == 0 && y == 12);
+  return sparse ? Rgb{static_cast<Uint8>(30 + cx * 7), static_cast<Uint8>(250 - y * 9), 90} : key;
+}
+
+// Turned and scaled draws keep to where each target row's walk crosses the
+// visible pixels of its source rows: the pixels must be those of the walks
+// over the whole cell, at every one of the game's 1024 angle steps, shrunk
+// (steps of more than a pixel, which skip source rows and columns), at its
+// own size and enlarged, mirrored, blended and added at full and partial
+// strength and tinted, on both sets of loops and both ways of fetching.
+TEST_F(PlatformRaster, TurnedWalksKeepToTheVisiblePixelsAtEveryAngle) {
+  int cells[4] = {0, 0, 0, 0};
+  ASSERT_EQ(LoadImageCells(WriteBmp(scratch + "/four.bmp", 128, 24, RaggedSparseDiscAndEmptyCells).c_str(), 4, 4, 1,
+                           32, 24, cells, false),
+            0);
+  const NamedImage images[] = {{"ragged cell", cells[0]},
+                               {"sparse cell", cells[1]},
+                               {"ragged disc", cells[2]},
+                               {"empty cell", cells[3]},
+                               {"alpha pattern", LoadImageFile(WriteAlphaPng(scratch + "/alpha.png").c_str())}};
+  struct Setup {
+    int mode, param, r, g, b;
+    double scale;
+    bool mirrored;
+  } setups[] = {
+      {BLEND_ALPHA, 255, 255, 255, 255, 1.0, false}, {BLEND_ADD, 180, 255, 255, 255, 0.4, true},
+      {BLEND_ALPHA, 140, 255, 120, 40, 1.7, false},  {BLEND_ADD, 255, 90, 255, 200, 0.75, false},
+  };
+  // Each angle's draw in a place of its own (a pixel lost at one draw's edge
+  // is not drawn over by the next), 64 of them at a time.
+  constexpr int SIZE = 576, PLACE = 72;
+  auto drawAll = [&](int image) {
+    const int target = CreateDrawTarget(SIZE, SIZE, true);
+    SetDrawTarget(target);
+    std::vector<unsigned int> pixels;
+    for (const Setup& s : setups) {
+      for (int batch = 0; batch < 1024; batch += 64) {
+        SetBlendMode(BLEND_NONE, 0);
+        SetDrawTint(255, 255, 255);
+        for (int i = 0; i < 8; i++) DrawRect(0, i * PLACE, SIZE, i * PLACE + PLACE, GetColor(i * 25, 200 - i * 15, 60), true);
+        SetBlendMode(s.mode, s.param);
+        SetDrawTint(s.r, s.g, s.b);
+        for (int step = batch; step < batch + 64; step++) {
+          const int place = step - batch;
+          const double x = PLACE / 2 + (place % 8) * PLACE + 0.13 * (step % 7);
+          const double y = PLACE / 2 + (place / 8) * PLACE + 0.29 * (step % 5);
+          DrawImageRotated(x, y, s.scale, step * (2 * 3.14159265358979 / 1024), image, true, s.mirrored);
+        }
+        std::vector<unsigned int> drawn(SIZE * SIZE);
+        EXPECT_EQ(ReadDrawTargetPixels(target, 0, 0, SIZE, SIZE, drawn.data()), 0);
+        pixels.insert(pixels.end(), drawn.begin(), drawn.end());
+      }
+    }
+    SetBlendMode(BLEND_NONE, 0);
+    SetDrawTint(255, 255, 255);
+    DeleteHandle(target);
+    return pixels;
+  };
+  const bool vectorLoops = RasterUseVectorLoops(true);
+  for (const NamedImage& image : images) {
+    SCOPED_TRACE(image.what);
+    ASSERT_GT(image.handle, 0);
+    RasterUseVectorLoops(false);
+    RasterUseShortcuts(false);
+    const std::vector<unsigned int> whole = drawAll(image.handle);
+    RasterUseShortcuts(true);
+    EXPECT_TRUE(SamePixels(whole, drawAll(image.handle), SIZE)) << "plain loops";
+    if (!vectorLoops) continue;
+    for (RasterFetch fetch : {RasterFetch::GATHERS, RasterFetch::LOADS}) {
+      SCOPED_TRACE(fetch == RasterFetch::GATHERS ? "gathers" : "loads");
+      RasterUseVectorLoops(true);
+      RasterChooseFetch(fetch);
+      EXPECT_TRUE(SamePixels(whole, drawAll(image.handle), SIZE)) << "8-wide loops";
+    }
+    RasterChooseFetch(RasterFetch::TIMED);
   }
   RasterUseVectorLoops(true);
 }
