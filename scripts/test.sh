@@ -5,5 +5,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build
 cd build
-# The window test needs a display: give it a virtual one.
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j"$(nproc)"
+# The window tests need a display: give them a virtual one that stays up
+# between them (a server that resets when its last window closes refuses
+# the window a test opens meanwhile).
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure -j"$(nproc)"
