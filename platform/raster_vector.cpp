@@ -489,14 +489,14 @@ Blenders ChooseVectorFor(bool tint, bool fade, bool keyed, Fetch fetch) {
 }
 
 // Times turned walks of each kind over a small sprite a few times, the two
-// alternating, and returns the faster: how fast a gather is differs from
+// in turn, and returns the faster: how fast a gather is differs from
 // one processor to another far more than how fast a load is. The walks are
 // those a frame is made of: a colour-keyed sprite blended as it is, faded
 // and added, tinted and blended, each at full size and shrunk. Each round
 // is some thousands of pixels of each, so that one slow step in a round
 // (a timer tick, a frequency change) cannot decide it.
 Fetch TimedFetch() {
-  constexpr int SIZE = 128, ROWS = 40, WIDTH = 40, ROUNDS = 9;
+  constexpr int SIZE = 128, ROWS = 40, WIDTH = 40, ROUNDS = 15;
   // A disc of opaque pixels in transparent margins, as a sprite's cell.
   std::vector<Uint32> image(SIZE * SIZE), target(WIDTH);
   for (int y = 0; y < SIZE; y++) {
@@ -533,12 +533,23 @@ Fetch TimedFetch() {
   const WalkBlender loaded[3] = {BlendWalk8<PixelMode::BLEND, false, false, Fetch::LOADS, true>,
                                  BlendWalk8<PixelMode::ADD, false, true, Fetch::LOADS, false>,
                                  BlendWalk8<PixelMode::BLEND, true, false, Fetch::LOADS, false>};
-  auto bestGathered = std::chrono::steady_clock::duration::max(), bestLoaded = bestGathered;
+  // Each round times the two back to back, the first of them taking turns,
+  // and the rounds' ratios decide: a stretch of rounds slowed by the
+  // machine slows both of a round alike.
+  double ratios[ROUNDS];
   for (int round = 0; round < ROUNDS; round++) {
-    bestGathered = std::min(bestGathered, time(gathered));
-    bestLoaded = std::min(bestLoaded, time(loaded));
+    std::chrono::steady_clock::duration g, l;
+    if (round % 2 == 0) {
+      g = time(gathered);
+      l = time(loaded);
+    } else {
+      l = time(loaded);
+      g = time(gathered);
+    }
+    ratios[round] = static_cast<double>(g.count()) / static_cast<double>(std::max<std::int64_t>(1, l.count()));
   }
-  return bestGathered < bestLoaded ? Fetch::GATHER : Fetch::LOADS;
+  std::nth_element(ratios, ratios + ROUNDS / 2, ratios + ROUNDS);
+  return ratios[ROUNDS / 2] < 1.0 ? Fetch::GATHER : Fetch::LOADS;
 }
 
 // The fetch chosen for this processor: timed once, at the first draw that asks.
