@@ -488,32 +488,68 @@ Blenders ChooseVectorFor(bool tint, bool fade, bool keyed, Fetch fetch) {
                                 : ChooseVectorFor<MODE, Fetch::LOADS>(tint, fade, keyed);
 }
 
-// Times a turned walk of each kind over a small image a few times, the two
-// alternating, and returns the faster: how fast a gather is differs from
-// one processor to another far more than how fast a load is.
+// Times turned walks of each kind over a small sprite a few times, the two
+// in turn, and returns the faster: how fast a gather is differs from
+// one processor to another far more than how fast a load is. The walks are
+// those a frame is made of: a colour-keyed sprite blended as it is, faded
+// and added, tinted and blended, each at full size and shrunk. Each round
+// is some thousands of pixels of each, so that one slow step in a round
+// (a timer tick, a frequency change) cannot decide it.
 Fetch TimedFetch() {
-  constexpr int SIZE = 64, ROWS = 48, ROUNDS = 7;
-  std::vector<Uint32> image(SIZE * SIZE), target(SIZE * 2);
-  for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<Uint32>(i * 2654435761u) | 0x80000000u;
+  constexpr int SIZE = 128, ROWS = 40, WIDTH = 40, ROUNDS = 15;
+  // A disc of opaque pixels in transparent margins, as a sprite's cell.
+  std::vector<Uint32> image(SIZE * SIZE), target(WIDTH);
+  for (int y = 0; y < SIZE; y++) {
+    for (int x = 0; x < SIZE; x++) {
+      const int dx = x - SIZE / 2, dy = y - SIZE / 2;
+      const Uint32 colour = static_cast<Uint32>((y * SIZE + x) * 2654435761u) & 0x00FFFFFFu;
+      image[y * SIZE + x] = dx * dx + dy * dy < 44 * 44 ? colour | 0xFF000000u : colour;
+    }
+  }
   const PixelSource s{image.data(), SIZE, SIZE, SIZE};
-  const PixelBlend b{PixelMode::BLEND, 255, 255, 255, 255};
-  // A turn of about 34 degrees: 0.6 of a pixel across and 0.4 down a step,
-  // the rows starting along the top edge, every walk inside the image.
-  const Uint32 du = 39000, dv = 26000, duRow = static_cast<Uint32>(-26000), dvRow = 39000;
-  auto time = [&](WalkBlender walk) {
+  const PixelBlend keyedBlend{PixelMode::BLEND, 255, 255, 255, 255};
+  const PixelBlend fadedAdd{PixelMode::ADD, 255, 255, 255, 160};
+  const PixelBlend tintedBlend{PixelMode::BLEND, 255, 200, 120, 255};
+  // A turn of about 34 degrees, a step a pixel long and one 1.65 long; the
+  // rows start at (40, 4) and every walk keeps inside the image.
+  const Uint32 steps[2][2] = {{54000, 36000}, {90000, 60000}};
+  auto time = [&](const WalkBlender (&walks)[3]) {
+    const PixelBlend* const blends[3] = {&keyedBlend, &fadedAdd, &tintedBlend};
     const auto start = std::chrono::steady_clock::now();
-    Uint32 u = 20u << FIXED_SHIFT, v = 1u << FIXED_SHIFT;
-    for (int row = 0; row < ROWS; row++, u += duRow, v += dvRow) walk(target.data(), 40, s, u, v, du, dv, b);
+    for (const auto& step : steps) {
+      const Uint32 du = step[0], dv = step[1], duRow = 0u - dv, dvRow = du;
+      for (int kind = 0; kind < 3; kind++) {
+        Uint32 u = 40u << FIXED_SHIFT, v = 4u << FIXED_SHIFT;
+        for (int row = 0; row < ROWS; row++, u += duRow, v += dvRow) {
+          walks[kind](target.data(), WIDTH, s, u, v, du, dv, *blends[kind]);
+        }
+      }
+    }
     return std::chrono::steady_clock::now() - start;
   };
-  const WalkBlender gathered = BlendWalk8<PixelMode::BLEND, false, false, Fetch::GATHER, false>;
-  const WalkBlender loaded = BlendWalk8<PixelMode::BLEND, false, false, Fetch::LOADS, false>;
-  auto bestGathered = std::chrono::steady_clock::duration::max(), bestLoaded = bestGathered;
+  const WalkBlender gathered[3] = {BlendWalk8<PixelMode::BLEND, false, false, Fetch::GATHER, true>,
+                                   BlendWalk8<PixelMode::ADD, false, true, Fetch::GATHER, false>,
+                                   BlendWalk8<PixelMode::BLEND, true, false, Fetch::GATHER, false>};
+  const WalkBlender loaded[3] = {BlendWalk8<PixelMode::BLEND, false, false, Fetch::LOADS, true>,
+                                 BlendWalk8<PixelMode::ADD, false, true, Fetch::LOADS, false>,
+                                 BlendWalk8<PixelMode::BLEND, true, false, Fetch::LOADS, false>};
+  // Each round times the two back to back, the first of them taking turns,
+  // and the rounds' ratios decide: a stretch of rounds slowed by the
+  // machine slows both of a round alike.
+  double ratios[ROUNDS];
   for (int round = 0; round < ROUNDS; round++) {
-    bestGathered = std::min(bestGathered, time(gathered));
-    bestLoaded = std::min(bestLoaded, time(loaded));
+    std::chrono::steady_clock::duration g, l;
+    if (round % 2 == 0) {
+      g = time(gathered);
+      l = time(loaded);
+    } else {
+      l = time(loaded);
+      g = time(gathered);
+    }
+    ratios[round] = static_cast<double>(g.count()) / static_cast<double>(std::max<std::int64_t>(1, l.count()));
   }
-  return bestGathered < bestLoaded ? Fetch::GATHER : Fetch::LOADS;
+  std::nth_element(ratios, ratios + ROUNDS / 2, ratios + ROUNDS);
+  return ratios[ROUNDS / 2] < 1.0 ? Fetch::GATHER : Fetch::LOADS;
 }
 
 // The fetch chosen for this processor: timed once, at the first draw that asks.
