@@ -120,8 +120,10 @@ void BM_HeavyStageFrame(benchmark::State& state) {
   StageScene* scene = ReadyScene(state);
   if (scene == nullptr) return;
   const bool withEffects = (state.range(0) & 2) != 0, withBullets = (state.range(0) & 1) != 0;
+  int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    if (frames++ % 60 == 0) scene->RestoreFullScene();
     scene->FillPools(withEffects, withBullets);
     state.ResumeTiming();
     RunDrawnStageFrame();
