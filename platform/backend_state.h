@@ -98,6 +98,7 @@ struct ResourceRecord {
   bool visibleKnown;
   SDL_Rect visible;
   int spansAt;
+  VisibleDiagonals visibleDiagonals;  // of the visible part, in its own coordinates
   // With an audio device: an effect's (WAV) mixer chunk, made at its first
   // play; a music track's (Ogg) stream over the file's bytes.
   Mix_Chunk* chunk;

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -396,6 +397,15 @@ void FindVisibleRows(ResourceRecord& r) {
     y2 = y + 1;
   }
   r.visible = x1 < x2 ? SDL_Rect{x1, y1, x2 - x1, y2 - y1} : SDL_Rect{0, 0, 0, 0};
+  r.visibleDiagonals = VisibleDiagonals{INT_MAX, INT_MIN, INT_MAX, INT_MIN};
+  for (int y = 0; y < r.visible.h; y++) {
+    const RowSpan& span = t.spans[r.spansAt + r.visible.y + y];
+    if (span.first >= span.end) continue;
+    const int first = span.first - r.visible.x, last = span.end - 1 - r.visible.x;
+    VisibleDiagonals& d = r.visibleDiagonals;
+    d = VisibleDiagonals{std::min(d.minSum, first + y), std::max(d.maxSum, last + y),
+                         std::min(d.minDifference, first - y), std::max(d.maxDifference, last - y)};
+  }
   r.visibleKnown = true;
 }
 
@@ -450,6 +460,12 @@ PixelSource SourceOf(const ResourceRecord& r, const SDL_Rect& part) {
   if (r.visibleKnown) {
     s.spans = textures[r.texture].spans.data() + r.spansAt + part.y;
     s.spanLeft = part.x;
+    // Most draws are of the visible part, whose diagonal bounds are known.
+    if (r.visible.w > 0 && part.x == r.visible.x && part.y == r.visible.y && part.w == r.visible.w &&
+        part.h == r.visible.h) {
+      s.diagonalsKnown = true;
+      s.diagonals = r.visibleDiagonals;
+    }
   }
   return s;
 }

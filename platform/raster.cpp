@@ -194,6 +194,35 @@ class FilteredRows {
   Uint32 pixels_[2][MAX_WIDTH];
 };
 
+// The rows of one draw that walk inside the source, kept and handed to its
+// walk loop together: the loop's set-up is paid once a batch, not once a
+// row. The rows of one draw share no pixel, so they may be blended in any
+// order.
+class WalkBatch {
+ public:
+  WalkBatch(WalkBlender walk, const PixelSource& source, int64_t du, int64_t dv, const PixelBlend& blend)
+      : walk_(walk), source_(source), du_(static_cast<Uint32>(du)), dv_(static_cast<Uint32>(dv)), blend_(blend) {}
+
+  void Add(Uint32* dst, int n, int64_t u, int64_t v) {
+    rows_[count_++] = WalkRow{dst, n, static_cast<Uint32>(u), static_cast<Uint32>(v)};
+    if (count_ == SIZE) Flush();
+  }
+
+  void Flush() {
+    if (count_ > 0) walk_(rows_, count_, source_, du_, dv_, blend_);
+    count_ = 0;
+  }
+
+ private:
+  static constexpr int SIZE = 64;
+  WalkBlender walk_;
+  const PixelSource& source_;
+  Uint32 du_, dv_;
+  const PixelBlend& blend_;
+  int count_ = 0;
+  WalkRow rows_[SIZE];
+};
+
 bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
 // The whole rows lo <= y < hi of a range of doubles within [min, max), or false when empty.
@@ -241,17 +270,25 @@ EdgeBound MakeEdgeBound(int64_t n, int64_t d, int64_t step) {
 // pixels x of each row beyond which the walk's pixels are transparent. The
 // visible texels lie between two lines of each diagonal of the source:
 // their column + row and column - row keep within the least and the most the
-// spans give. The walk's positions are exact integer functions of x and y,
-// so a line on them is an edge bound like the polygon's: followed row by
-// row without a division.
+// spans give. A bound need not be exact, only never inside those lines: each
+// is followed in 32.32 fixed point, a row costing an add and a shift, kept a
+// hair outside its line (which takes in a pixel more once in some thousands
+// of rows).
 class DiagonalCuts {
  public:
-  // The bounds for a walk at (u, v) at pixel x0 of the first row, stepping
-  // (du, dv) a pixel and (duRow, dvRow) a row; false when no texel is visible.
+  // The bounds for rows rows of a walk at (u, v) at pixel x0 of the first
+  // row, stepping (du, dv) a pixel and (duRow, dvRow) a row; false when no
+  // texel is visible.
   bool Begin(const PixelSource& s, int64_t u, int64_t v, int64_t du, int64_t dv, int64_t duRow, int64_t dvRow,
-             int64_t x0) {
+             int64_t x0, int rows) {
     int64_t minSum = INT64_MAX, maxSum = INT64_MIN, minDifference = INT64_MAX, maxDifference = INT64_MIN;
-    for (int row = 0; row < s.height; row++) {
+    if (s.diagonalsKnown) {
+      minSum = s.diagonals.minSum;
+      maxSum = s.diagonals.maxSum;
+      minDifference = s.diagonals.minDifference;
+      maxDifference = s.diagonals.maxDifference;
+    }
+    for (int row = 0; row < s.height && !s.diagonalsKnown; row++) {
       const RowSpan& span = s.spans[row];
       if (span.first >= span.end) continue;
       const int64_t first = int64_t{span.first} - s.spanLeft, last = int64_t{span.end} - s.spanLeft - 1;
@@ -269,55 +306,74 @@ class DiagonalCuts {
     for (int64_t c : corners) cut += std::clamp<int64_t>(c, 0, w + h) * std::clamp<int64_t>(c, 0, w + h);
     share_ = static_cast<double>(cut) / (2.0 * static_cast<double>(w * h));
     x0_ = x0;
-    leftCount_ = rightCount_ = flatCount_ = 0;
+    followed_ = true;
+    leftCount_ = rightCount_ = 0;
+    for (Cut& c : lefts_) c = Cut{-FAR, 0};
+    for (Cut& c : rights_) c = Cut{FAR, 0};
     // A texel (c, r) holds the positions c <= u / one < c + 1, r <= v / one < r + 1.
     const int64_t one = int64_t{1} << FIXED_SHIFT;
-    Add(u + v, duRow + dvRow, du + dv, minSum * one);
-    Add(-(u + v), -(duRow + dvRow), -(du + dv), 1 - (maxSum + 2) * one);
-    Add(u - v, duRow - dvRow, du - dv, (minDifference - 1) * one + 1);
-    Add(v - u, dvRow - duRow, dv - du, 1 - (maxDifference + 1) * one);
+    Add(u + v, duRow + dvRow, du + dv, minSum * one, rows);
+    Add(-(u + v), -(duRow + dvRow), -(du + dv), 1 - (maxSum + 2) * one, rows);
+    Add(u - v, duRow - dvRow, du - dv, (minDifference - 1) * one + 1, rows);
+    Add(v - u, dvRow - duRow, dv - du, 1 - (maxDifference + 1) * one, rows);
     return true;
   }
 
-  // About how much of the source's box the cuts take off (0 to 1).
-  double Share() const { return share_; }
+  // About how much of the source's box the cuts take off (0 to 1); 0 where
+  // the draw is too large for the bounds to be followed.
+  double Share() const { return followed_ ? share_ : 0; }
 
   // Narrows the pixels lo <= x < hi of the current row to those that may be
   // visible (lo >= hi: none), and moves on to the next row.
   void Row(int64_t& lo, int64_t& hi) {
-    for (int e = 0; e < leftCount_; e++) {
-      lo = std::max(lo, x0_ + lefts_[e].q);
-      lefts_[e].Step();
-    }
-    for (int e = 0; e < rightCount_; e++) {
-      hi = std::min(hi, x0_ + rights_[e].q + 1);
-      rights_[e].Step();
-    }
-    for (int e = 0; e < flatCount_; e++) {
-      if (flatB_[e] < 0) hi = lo;
-      flatB_[e] += flatK_[e];
-    }
+    lo = std::max({lo, x0_ + (lefts_[0].at >> 32), x0_ + (lefts_[1].at >> 32)});
+    hi = std::min({hi, x0_ + (rights_[0].at >> 32), x0_ + (rights_[1].at >> 32)});
+    for (Cut& c : lefts_) c.at += c.step;
+    for (Cut& c : rights_) c.at += c.step;
   }
 
  private:
+  // One cut: the bound on k = x - x0 at the current row in 32.32 fixed
+  // point, already moved out by a hair and rounded up (so that the whole
+  // part is the bound), and its step a row. Each diagonal's two lines bound
+  // opposite ends of a row: a line along the rows cuts nothing here and is
+  // left at the far end.
+  struct Cut {
+    int64_t at, step;
+  };
+  // The lines are followed where their values stay below 2^24 pixels over
+  // at most 4,096 rows: the roundings of the start and of every row's step
+  // then stay below 2^-20 pixels, and the hair of 2^-12 covers them.
+  static constexpr double LIMIT = double(int64_t{1} << 24);
+  static constexpr int MAX_ROWS = 1 << 12;
+  static constexpr int64_t HAIR = int64_t{1} << 20, ROUND_UP = (int64_t{1} << 32) - 1;
+
   // base + c * k >= bound for the pixels k = x - x0 of a row, base growing by
-  // baseStep from row to row.
-  void Add(int64_t base, int64_t baseStep, int64_t c, int64_t bound) {
-    if (c > 0) {  // k >= ceil((bound - base) / c)
-      lefts_[leftCount_++] = MakeEdgeBound(bound - base + c - 1, c, -baseStep);
-    } else if (c < 0) {  // k <= floor((base - bound) / -c)
-      rights_[rightCount_++] = MakeEdgeBound(base - bound, -c, baseStep);
-    } else {
-      flatB_[flatCount_] = base - bound;
-      flatK_[flatCount_++] = baseStep;
+  // baseStep from row to row: for c > 0, k >= t = (bound - base) / c, so the
+  // first pixel is ceil(t); for c < 0, k <= t, the first past them
+  // floor(t) + 1. Taken as ceil(t - hair) and ceil(t + hair), both keep
+  // every pixel the exact bound keeps. A line along the rows (c = 0) cuts
+  // nothing here.
+  void Add(int64_t base, int64_t baseStep, int64_t c, int64_t bound, int rows) {
+    if (c == 0) return;
+    const double first = double(bound - base) / double(c), step = -double(baseStep) / double(c);
+    if (!(std::fabs(first) < LIMIT && std::fabs(step) * rows < LIMIT && rows <= MAX_ROWS)) {
+      followed_ = false;
+      return;
     }
+    const double scale = double(int64_t{1} << 32);
+    const bool left = c > 0;
+    Cut& cut = left ? lefts_[leftCount_++] : rights_[rightCount_++];
+    cut.step = std::llround(step * scale);
+    cut.at = std::llround(first * scale) + (left ? -HAIR : HAIR) + ROUND_UP;
   }
 
   int64_t x0_ = 0;
   double share_ = 0;
-  EdgeBound lefts_[4], rights_[4];
-  int64_t flatB_[4], flatK_[4];
-  int leftCount_ = 0, rightCount_ = 0, flatCount_ = 0;
+  bool followed_ = true;
+  static constexpr int64_t FAR = int64_t{1} << 62;
+  Cut lefts_[2], rights_[2];
+  int leftCount_ = 0, rightCount_ = 0;
 };
 
 // Draws the convex polygon of count (3 or 4) corners: the pixels whose
@@ -409,7 +465,7 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   // A turned draw keeping to the spans: the diagonal cuts of its visible texels.
   DiagonalCuts cuts;
   const bool turnedSpans = spans && (dv != 0 || duRow != 0);
-  if (turnedSpans && !cuts.Begin(source, uRow, vRow, du, dv, duRow, dvRow, area.x)) return;
+  if (turnedSpans && !cuts.Begin(source, uRow, vRow, du, dv, duRow, dvRow, area.x, rowHi - rowLo)) return;
   // Following the cuts costs about as much a row as blending a few pixels:
   // they are followed where they take off a fair share of a draw of many rows.
   const bool useCuts = turnedSpans && cuts.Share() >= 0.08 && rowHi - rowLo >= 16;
@@ -419,6 +475,8 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   // Kept apart from the stack of every draw: the rows are large.
   static thread_local FilteredRows filtered;
   if (stretch) filtered.Begin();
+  // The rows that walk inside the source, blended a batch at a time.
+  WalkBatch walks(blenders.walk, source, du, dv, blend);
   for (int y = rowLo; y < rowHi; y++, uRow += duRow, vRow += dvRow) {
     int64_t lo = area.x, hi = int64_t{area.x} + area.w;  // pixels lo <= x < hi
     for (int e = 0; e < leftCount; e++) {
@@ -458,8 +516,7 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
           walk.v += dv * first;
           dst += first;
         }
-        blenders.walk(dst, n, source, static_cast<Uint32>(walk.u), static_cast<Uint32>(walk.v),
-                      static_cast<Uint32>(du), static_cast<Uint32>(dv), blend);
+        walks.Add(dst, n, walk.u, walk.v);
         continue;
       }
     }
@@ -475,6 +532,7 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
     }
     DrawWalk(dst, n, source, walk, gather, blenders.row, blend);
   }
+  walks.Flush();
 }
 
 void FillRectNow(const PixelCanvas& canvas, const SDL_Rect& box, Uint32 color, const PixelBlend& blend) {

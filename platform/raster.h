@@ -38,6 +38,13 @@ struct RowSpan {
   Uint16 first, end;
 };
 
+// Bounds on the visible pixels (c, r) of a source along its diagonals, c and
+// r its own columns and rows: minSum <= c + r <= maxSum and
+// minDifference <= c - r <= maxDifference.
+struct VisibleDiagonals {
+  int minSum, maxSum, minDifference, maxDifference;
+};
+
 // Pixels drawn from: an image, a cell or sub-image of one, a rendered text.
 struct PixelSource {
   const Uint32* pixels;  // the top-left pixel
@@ -49,6 +56,10 @@ struct PixelSource {
   // does no work on the pixels outside them.
   const RowSpan* spans = nullptr;
   int spanLeft = 0;
+  // With the spans, where found before: their diagonal bounds (a turned
+  // draw keeps between them).
+  bool diagonalsKnown = false;
+  VisibleDiagonals diagonals{};
   // Every pixel's alpha is 0 or 255 (an image without an alpha channel, its
   // colour key transparent): a blend at full strength without a tint then
   // takes each pixel or leaves the target's.

@@ -78,26 +78,38 @@ void BlendRow(Uint32* __restrict dst, const Uint32* src, int n, const PixelBlend
   for (int i = 0; i < n; i++) BlendPixel<MODE, TINT, FADE>(dst + i, src[i], b);
 }
 
-// Blends n nearest source pixels along a walk in 16.16 fixed point that
-// stays inside the source (so that 32 bits hold every position on it).
+// One target row of a walk through the source: n pixels from dst, the
+// nearest source pixel of the first at (u, v) in 16.16 fixed point.
+struct WalkRow {
+  Uint32* dst;
+  int n;
+  Uint32 u, v;
+};
+
+// Blends the nearest source pixels along walks that all step (du, dv) a
+// pixel and stay inside the source (so that 32 bits hold every position on
+// them). The rows are one draw's: no two share a target pixel.
 template <PixelMode MODE, bool TINT, bool FADE>
-void BlendWalk(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du, Uint32 dv,
-               const PixelBlend& b) {
+void BlendWalk(const WalkRow* rows, int count, const PixelSource& s, Uint32 du, Uint32 dv, const PixelBlend& b) {
   const Uint32* const pixels = s.pixels;
   const size_t pitch = static_cast<size_t>(s.pitch);
-  if (dv == 0) {
-    const Uint32* row = pixels + (v >> FIXED_SHIFT) * pitch;
-    for (int i = 0; i < n; i++, u += du) BlendPixel<MODE, TINT, FADE>(dst + i, row[u >> FIXED_SHIFT], b);
-    return;
-  }
-  for (int i = 0; i < n; i++, u += du, v += dv) {
-    BlendPixel<MODE, TINT, FADE>(dst + i, pixels[(v >> FIXED_SHIFT) * pitch + (u >> FIXED_SHIFT)], b);
+  for (int r = 0; r < count; r++) {
+    Uint32* const dst = rows[r].dst;
+    Uint32 u = rows[r].u, v = rows[r].v;
+    if (dv == 0) {
+      const Uint32* row = pixels + (v >> FIXED_SHIFT) * pitch;
+      for (int i = 0; i < rows[r].n; i++, u += du) BlendPixel<MODE, TINT, FADE>(dst + i, row[u >> FIXED_SHIFT], b);
+      continue;
+    }
+    for (int i = 0; i < rows[r].n; i++, u += du, v += dv) {
+      BlendPixel<MODE, TINT, FADE>(dst + i, pixels[(v >> FIXED_SHIFT) * pitch + (u >> FIXED_SHIFT)], b);
+    }
   }
 }
 
 // Blends n source pixels into dst.
 using RowBlender = void (*)(Uint32*, const Uint32*, int, const PixelBlend&);
-using WalkBlender = void (*)(Uint32*, int, const PixelSource&, Uint32, Uint32, Uint32, Uint32, const PixelBlend&);
+using WalkBlender = void (*)(const WalkRow*, int, const PixelSource&, Uint32, Uint32, const PixelBlend&);
 
 // The loops made for one draw's blending.
 struct Blenders {

@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #define VECTOR_TARGET __attribute__((target("avx2")))
@@ -163,68 +164,77 @@ VECTOR_TARGET inline __m256i RowWindow8(const int* row, int width, __m256i us, U
 }
 
 template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
-VECTOR_TARGET void BlendRowWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
-                                 const PixelBlend& b) {
+VECTOR_TARGET void BlendRowWalk8(const WalkRow* rows, int count, const PixelSource& s, Uint32 du, const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
-  const int* row = reinterpret_cast<const int*>(s.pixels) + static_cast<size_t>(v >> FIXED_SHIFT) * s.pitch;
-  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
-                                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)),
-                                                   _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const __m256i steps =
+      _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8));
   // The lowest position of a group: its first when the walk goes right, its
   // last when it goes left.
   const bool left = static_cast<int32_t>(du) < 0;
   const Uint32 toLowest = left ? du * 7 : 0;
-  int i = 0;
-  for (; i + 8 <= n; i += 8, u += du * 8, us = _mm256_add_epi32(us, du8)) {
-    Store8<MODE, TINT, FADE, KEYED>(dst + i, RowWindow8(row, s.width, us, u + toLowest), k);
-  }
-  if (i < n) {
-    // The group's last lane past the walk's end may lie outside the row:
-    // take the lowest of the lanes the walk has.
-    const Uint32 lowest = left ? u + du * static_cast<Uint32>(n - i - 1) : u;
-    const __m256i mask = FirstLanes(n - i);
-    const __m256i held = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(lowest)), us, mask);
-    StorePart8<MODE, TINT, FADE, KEYED>(dst + i, RowWindow8(row, s.width, held, lowest), mask, k);
+  for (int r = 0; r < count; r++) {
+    Uint32* const dst = rows[r].dst;
+    const int n = rows[r].n;
+    Uint32 u = rows[r].u;
+    const int* row = reinterpret_cast<const int*>(s.pixels) + static_cast<size_t>(rows[r].v >> FIXED_SHIFT) * s.pitch;
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), steps);
+    int i = 0;
+    for (; i + 8 <= n; i += 8, u += du * 8, us = _mm256_add_epi32(us, du8)) {
+      Store8<MODE, TINT, FADE, KEYED>(dst + i, RowWindow8(row, s.width, us, u + toLowest), k);
+    }
+    if (i < n) {
+      // The group's last lane past the walk's end may lie outside the row:
+      // take the lowest of the lanes the walk has.
+      const Uint32 lowest = left ? u + du * static_cast<Uint32>(n - i - 1) : u;
+      const __m256i mask = FirstLanes(n - i);
+      const __m256i held = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(lowest)), us, mask);
+      StorePart8<MODE, TINT, FADE, KEYED>(dst + i, RowWindow8(row, s.width, held, lowest), mask, k);
+    }
   }
 }
 
-// The nearest pixels of a walk fetched with eight gathers a group.
+// The nearest pixels of walks fetched with eight gathers a group.
 template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
-VECTOR_TARGET void BlendGatheredWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v,
-                                      Uint32 du, Uint32 dv, const PixelBlend& b) {
+VECTOR_TARGET void BlendGatheredWalk8(const WalkRow* rows, int count, const PixelSource& s, Uint32 du, Uint32 dv,
+                                      const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i pitch = _mm256_set1_epi32(s.pitch);
-  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
-                                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lanes));
-  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
-                                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), lanes));
+  const __m256i stepsU = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lanes);
+  const __m256i stepsV = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), lanes);
   const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8)), dv8 = _mm256_set1_epi32(static_cast<int>(dv * 8));
   const int* pixels = reinterpret_cast<const int*>(s.pixels);
-  int i = 0;
-  // Two groups' gathers are issued before either is blended, so that the
-  // second's loads run while the first waits for its own.
-  for (; i + 16 <= n; i += 16) {
-    const __m256i us2 = _mm256_add_epi32(us, du8), vs2 = _mm256_add_epi32(vs, dv8);
-    const __m256i first = _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4);
-    const __m256i second = _mm256_i32gather_epi32(pixels, PixelIndex(us2, vs2, pitch), 4);
-    Store8<MODE, TINT, FADE, KEYED>(dst + i, first, k);
-    Store8<MODE, TINT, FADE, KEYED>(dst + i + 8, second, k);
-    us = _mm256_add_epi32(us2, du8);
-    vs = _mm256_add_epi32(vs2, dv8);
-  }
-  if (i + 8 <= n) {
-    Store8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4), k);
-    us = _mm256_add_epi32(us, du8);
-    vs = _mm256_add_epi32(vs, dv8);
-    i += 8;
-  }
-  if (i < n) {
-    // Lanes past the walk's end are neither read nor written.
-    const __m256i mask = FirstLanes(n - i);
-    const __m256i src = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), pixels, PixelIndex(us, vs, pitch), mask, 4);
-    StorePart8<MODE, TINT, FADE, KEYED>(dst + i, src, mask, k);
+  for (int r = 0; r < count; r++) {
+    Uint32* const dst = rows[r].dst;
+    const int n = rows[r].n;
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(rows[r].u)), stepsU);
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(rows[r].v)), stepsV);
+    int i = 0;
+    // Two groups' gathers are issued before either is blended, so that the
+    // second's loads run while the first waits for its own.
+    for (; i + 16 <= n; i += 16) {
+      const __m256i us2 = _mm256_add_epi32(us, du8), vs2 = _mm256_add_epi32(vs, dv8);
+      const __m256i first = _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4);
+      const __m256i second = _mm256_i32gather_epi32(pixels, PixelIndex(us2, vs2, pitch), 4);
+      Store8<MODE, TINT, FADE, KEYED>(dst + i, first, k);
+      Store8<MODE, TINT, FADE, KEYED>(dst + i + 8, second, k);
+      us = _mm256_add_epi32(us2, du8);
+      vs = _mm256_add_epi32(vs2, dv8);
+    }
+    if (i + 8 <= n) {
+      Store8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_i32gather_epi32(pixels, PixelIndex(us, vs, pitch), 4), k);
+      us = _mm256_add_epi32(us, du8);
+      vs = _mm256_add_epi32(vs, dv8);
+      i += 8;
+    }
+    if (i < n) {
+      // Lanes past the walk's end are neither read nor written.
+      const __m256i mask = FirstLanes(n - i);
+      const __m256i src =
+          _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), pixels, PixelIndex(us, vs, pitch), mask, 4);
+      StorePart8<MODE, TINT, FADE, KEYED>(dst + i, src, mask, k);
+    }
   }
 }
 
@@ -427,31 +437,36 @@ VECTOR_TARGET void FillRow8(Uint32* dst, size_t n, Uint32 value) {
 // group: where a gather is microcoded (some processors run it as a slow
 // sequence of steps), plain loads cost less.
 template <PixelMode MODE, bool TINT, bool FADE, bool KEYED>
-VECTOR_TARGET void BlendLoadedWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v,
-                                      Uint32 du, Uint32 dv, const PixelBlend& b) {
+VECTOR_TARGET void BlendLoadedWalk8(const WalkRow* rows, int count, const PixelSource& s, Uint32 du, Uint32 dv,
+                                    const PixelBlend& b) {
   const BlendLanes k = MakeBlendLanes(b);
   const int* const pixels = reinterpret_cast<const int*>(s.pixels);
   const size_t pitch = static_cast<size_t>(s.pitch);
   auto at = [&](Uint32 uu, Uint32 vv) { return pixels[(vv >> FIXED_SHIFT) * pitch + (uu >> FIXED_SHIFT)]; };
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m128i lo = _mm_cvtsi32_si128(at(u, v));
-    __m128i hi = _mm_cvtsi32_si128(at(u + 4 * du, v + 4 * dv));
-    lo = _mm_insert_epi32(lo, at(u + du, v + dv), 1);
-    hi = _mm_insert_epi32(hi, at(u + 5 * du, v + 5 * dv), 1);
-    lo = _mm_insert_epi32(lo, at(u + 2 * du, v + 2 * dv), 2);
-    hi = _mm_insert_epi32(hi, at(u + 6 * du, v + 6 * dv), 2);
-    lo = _mm_insert_epi32(lo, at(u + 3 * du, v + 3 * dv), 3);
-    hi = _mm_insert_epi32(hi, at(u + 7 * du, v + 7 * dv), 3);
-    u += 8 * du;
-    v += 8 * dv;
-    Store8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), k);
-  }
-  if (i < n) {
-    alignas(32) int rest[8] = {};
-    for (int j = 0; i + j < n; j++, u += du, v += dv) rest[j] = at(u, v);
-    const __m256i mask = FirstLanes(n - i);
-    StorePart8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), mask, k);
+  for (int r = 0; r < count; r++) {
+    Uint32* const dst = rows[r].dst;
+    const int n = rows[r].n;
+    Uint32 u = rows[r].u, v = rows[r].v;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      __m128i lo = _mm_cvtsi32_si128(at(u, v));
+      __m128i hi = _mm_cvtsi32_si128(at(u + 4 * du, v + 4 * dv));
+      lo = _mm_insert_epi32(lo, at(u + du, v + dv), 1);
+      hi = _mm_insert_epi32(hi, at(u + 5 * du, v + 5 * dv), 1);
+      lo = _mm_insert_epi32(lo, at(u + 2 * du, v + 2 * dv), 2);
+      hi = _mm_insert_epi32(hi, at(u + 6 * du, v + 6 * dv), 2);
+      lo = _mm_insert_epi32(lo, at(u + 3 * du, v + 3 * dv), 3);
+      hi = _mm_insert_epi32(hi, at(u + 7 * du, v + 7 * dv), 3);
+      u += 8 * du;
+      v += 8 * dv;
+      Store8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), k);
+    }
+    if (i < n) {
+      alignas(32) int rest[8] = {};
+      for (int j = 0; i + j < n; j++, u += du, v += dv) rest[j] = at(u, v);
+      const __m256i mask = FirstLanes(n - i);
+      StorePart8<MODE, TINT, FADE, KEYED>(dst + i, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), mask, k);
+    }
   }
 }
 
@@ -459,14 +474,14 @@ VECTOR_TARGET void BlendLoadedWalk8(Uint32* __restrict dst, int n, const PixelSo
 enum class Fetch : unsigned char { GATHER, LOADS };
 
 template <PixelMode MODE, bool TINT, bool FADE, Fetch FETCH, bool KEYED>
-VECTOR_TARGET void BlendWalk8(Uint32* __restrict dst, int n, const PixelSource& s, Uint32 u, Uint32 v, Uint32 du,
-                              Uint32 dv, const PixelBlend& b) {
+VECTOR_TARGET void BlendWalk8(const WalkRow* rows, int count, const PixelSource& s, Uint32 du, Uint32 dv,
+                              const PixelBlend& b) {
   if (dv == 0 && (du + (1u << FIXED_SHIFT)) <= (2u << FIXED_SHIFT)) {
-    BlendRowWalk8<MODE, TINT, FADE, KEYED>(dst, n, s, u, v, du, b);
+    BlendRowWalk8<MODE, TINT, FADE, KEYED>(rows, count, s, du, b);
   } else if constexpr (FETCH == Fetch::GATHER) {
-    BlendGatheredWalk8<MODE, TINT, FADE, KEYED>(dst, n, s, u, v, du, dv, b);
+    BlendGatheredWalk8<MODE, TINT, FADE, KEYED>(rows, count, s, du, dv, b);
   } else {
-    BlendLoadedWalk8<MODE, TINT, FADE, KEYED>(dst, n, s, u, v, du, dv, b);
+    BlendLoadedWalk8<MODE, TINT, FADE, KEYED>(rows, count, s, du, dv, b);
   }
 }
 
@@ -491,38 +506,64 @@ Blenders ChooseVectorFor(bool tint, bool fade, bool keyed, Fetch fetch) {
 // Times turned walks of each kind over a small sprite a few times, the two
 // in turn, and returns the faster: how fast a gather is differs from
 // one processor to another far more than how fast a load is. The walks are
-// those a frame is made of: a colour-keyed sprite blended as it is, faded
-// and added, tinted and blended, each at full size and shrunk. Each round
-// is some thousands of pixels of each, so that one slow step in a round
-// (a timer tick, a frequency change) cannot decide it.
+// those a frame is made of: the rows of a sprite's cell turned at a few
+// angles, at full size and shrunk, into rows of their own (a row's end is
+// rarely a whole group of eight), the cell colour-keyed and blended as it
+// is, faded and added, tinted and blended. Each round is some tens of
+// thousands of pixels, so that one slow step in a round (a timer tick, a
+// frequency change) cannot decide it.
 Fetch TimedFetch() {
-  constexpr int SIZE = 128, ROWS = 40, WIDTH = 40, ROUNDS = 15;
+  constexpr int SIZE = 128, CELL = 48, ROUNDS = 15, TARGET = 96;
   // A disc of opaque pixels in transparent margins, as a sprite's cell.
-  std::vector<Uint32> image(SIZE * SIZE), target(WIDTH);
+  std::vector<Uint32> image(SIZE * SIZE), target(TARGET * TARGET);
   for (int y = 0; y < SIZE; y++) {
     for (int x = 0; x < SIZE; x++) {
       const int dx = x - SIZE / 2, dy = y - SIZE / 2;
       const Uint32 colour = static_cast<Uint32>((y * SIZE + x) * 2654435761u) & 0x00FFFFFFu;
-      image[y * SIZE + x] = dx * dx + dy * dy < 44 * 44 ? colour | 0xFF000000u : colour;
+      image[y * SIZE + x] = dx * dx + dy * dy < 22 * 22 ? colour | 0xFF000000u : colour;
     }
   }
   const PixelSource s{image.data(), SIZE, SIZE, SIZE};
   const PixelBlend keyedBlend{PixelMode::BLEND, 255, 255, 255, 255};
   const PixelBlend fadedAdd{PixelMode::ADD, 255, 255, 255, 160};
   const PixelBlend tintedBlend{PixelMode::BLEND, 255, 200, 120, 255};
-  // A turn of about 34 degrees, a step a pixel long and one 1.65 long; the
-  // rows start at (40, 4) and every walk keeps inside the image.
-  const Uint32 steps[2][2] = {{54000, 36000}, {90000, 60000}};
+  // The cell in the middle of the image, turned about its centre: each
+  // target row's run of pixels whose centres land inside it.
+  struct Turn {
+    Uint32 du, dv;
+    std::vector<WalkRow> rows;
+  };
+  std::vector<Turn> turns;
+  for (double scale : {1.0, 1.6}) {
+    for (double angle : {0.35, 0.8, 1.9, 2.6}) {
+      const double du = std::cos(angle) * scale, dv = std::sin(angle) * scale;
+      Turn turn{static_cast<Uint32>(std::lround(du * 65536)), static_cast<Uint32>(std::lround(dv * 65536)), {}};
+      for (int y = 0; y < TARGET; y++) {
+        int first = -1, n = 0;
+        for (int x = 0; x < TARGET; x++) {
+          // The source position of pixel (x, y)'s centre, in cell pixels from the cell's centre.
+          const double tx = x + 0.5 - TARGET / 2, ty = y + 0.5 - TARGET / 2;
+          const double u = tx * du - ty * dv, v = tx * dv + ty * du;
+          if (std::fabs(u) < CELL / 2 - 1 && std::fabs(v) < CELL / 2 - 1) {
+            if (first < 0) first = x;
+            n = x - first + 1;
+          }
+        }
+        if (first < 0) continue;
+        const double tx = first + 0.5 - TARGET / 2, ty = y + 0.5 - TARGET / 2;
+        const double u = tx * du - ty * dv + SIZE / 2, v = tx * dv + ty * du + SIZE / 2;
+        turn.rows.push_back(WalkRow{target.data() + y * TARGET + first, n, static_cast<Uint32>(std::lround(u * 65536)),
+                                    static_cast<Uint32>(std::lround(v * 65536))});
+      }
+      turns.push_back(std::move(turn));
+    }
+  }
   auto time = [&](const WalkBlender (&walks)[3]) {
     const PixelBlend* const blends[3] = {&keyedBlend, &fadedAdd, &tintedBlend};
     const auto start = std::chrono::steady_clock::now();
-    for (const auto& step : steps) {
-      const Uint32 du = step[0], dv = step[1], duRow = 0u - dv, dvRow = du;
+    for (const Turn& turn : turns) {
       for (int kind = 0; kind < 3; kind++) {
-        Uint32 u = 40u << FIXED_SHIFT, v = 4u << FIXED_SHIFT;
-        for (int row = 0; row < ROWS; row++, u += duRow, v += dvRow) {
-          walks[kind](target.data(), WIDTH, s, u, v, du, dv, *blends[kind]);
-        }
+        walks[kind](turn.rows.data(), static_cast<int>(turn.rows.size()), s, turn.du, turn.dv, *blends[kind]);
       }
     }
     return std::chrono::steady_clock::now() - start;
@@ -533,9 +574,12 @@ Fetch TimedFetch() {
   const WalkBlender loaded[3] = {BlendWalk8<PixelMode::BLEND, false, false, Fetch::LOADS, true>,
                                  BlendWalk8<PixelMode::ADD, false, true, Fetch::LOADS, false>,
                                  BlendWalk8<PixelMode::BLEND, true, false, Fetch::LOADS, false>};
-  // Each round times the two back to back, the first of them taking turns,
-  // and the rounds' ratios decide: a stretch of rounds slowed by the
-  // machine slows both of a round alike.
+  // A round of each first, untimed: the first touches of the pixels and the
+  // code are no part of either's speed. Then each round times the two back
+  // to back, the first of them taking turns, and the rounds' ratios decide:
+  // a stretch of rounds slowed by the machine slows both of a round alike.
+  time(gathered);
+  time(loaded);
   double ratios[ROUNDS];
   for (int round = 0; round < ROUNDS; round++) {
     std::chrono::steady_clock::duration g, l;
