@@ -266,6 +266,61 @@ EdgeBound MakeEdgeBound(int64_t n, int64_t d, int64_t step) {
   return e;
 }
 
+// A parallelogram's edges, two a side (see PolygonEdges).
+struct TwoASide {
+  EdgeBound left1, left2, right1, right2;
+
+  void Row(int64_t& lo, int64_t& hi) {
+    lo = std::max({lo, left1.q, left2.q});
+    hi = std::min({hi, right1.q, right2.q});
+    left1.Step();
+    left2.Step();
+    right1.Step();
+    right2.Step();
+  }
+};
+
+// A convex polygon's edges as bounds on the pixels x of each of its rows,
+// followed row by row: left edges bound the first pixel (x >= q), right
+// ones the first past the end (x < q), flat ones take or drop whole rows
+// (B >= 0, B growing by K a row).
+class PolygonEdges {
+ public:
+  void AddLeft(const EdgeBound& e) { lefts_[leftCount_++] = e; }
+  void AddRight(const EdgeBound& e) { rights_[rightCount_++] = e; }
+  void AddFlat(int64_t b, int64_t k) {
+    flatB_[flatCount_] = b;
+    flatK_[flatCount_++] = k;
+  }
+
+  // Narrows the pixels lo <= x < hi of the current row to the polygon's (lo
+  // >= hi: none), and moves on to the next row.
+  void Row(int64_t& lo, int64_t& hi) {
+    for (int e = 0; e < leftCount_; e++) {
+      lo = std::max(lo, lefts_[e].q);
+      lefts_[e].Step();
+    }
+    for (int e = 0; e < rightCount_; e++) {
+      hi = std::min(hi, rights_[e].q);
+      rights_[e].Step();
+    }
+    for (int e = 0; e < flatCount_; e++) {
+      if (flatB_[e] < 0) hi = lo;
+      flatB_[e] += flatK_[e];
+    }
+  }
+
+  // Whether the edges are two a side (a parallelogram's, the common case),
+  // which TwoASide follows without a loop.
+  bool AreTwoASide() const { return leftCount_ == 2 && rightCount_ == 2 && flatCount_ == 0; }
+  TwoASide AsTwoASide() const { return TwoASide{lefts_[0], lefts_[1], rights_[0], rights_[1]}; }
+
+ private:
+  EdgeBound lefts_[4], rights_[4];
+  int64_t flatB_[4], flatK_[4];
+  int leftCount_ = 0, rightCount_ = 0, flatCount_ = 0;
+};
+
 // For a turned draw keeping to its source's visible spans: bounds on the
 // pixels x of each row beyond which the walk's pixels are transparent. The
 // visible texels lie between two lines of each diagonal of the source:
@@ -422,9 +477,7 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   // first pixel, x >= ceil(-B / A); a right edge (A < 0) the first pixel
   // past the end, x < floor(B / -A) + 1; a flat edge (A = 0) takes or drops
   // the whole row.
-  EdgeBound lefts[4], rights[4];
-  int64_t flatB[4], flatK[4];
-  int leftCount = 0, rightCount = 0, flatCount = 0;
+  PolygonEdges edges;
   for (int e = 0; e < count; e++) {
     int a = e, b = (e + 1) % count;
     if (reversed) std::swap(a, b);
@@ -435,12 +488,11 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
     const int64_t centreY = int64_t{rowLo} * SUB + SUB / 2;
     const int64_t A = -dy * SUB, B = dx * (centreY - Y[a]) - dy * (SUB / 2 - X[a]) - bias, K = dx * SUB;
     if (A > 0) {
-      lefts[leftCount++] = MakeEdgeBound(-B + A - 1, A, -K);
+      edges.AddLeft(MakeEdgeBound(-B + A - 1, A, -K));
     } else if (A < 0) {
-      rights[rightCount++] = MakeEdgeBound(B - A, -A, K);
+      edges.AddRight(MakeEdgeBound(B - A, -A, K));
     } else {
-      flatB[flatCount] = B;
-      flatK[flatCount++] = K;
+      edges.AddFlat(B, K);
     }
   }
 
@@ -477,19 +529,14 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   if (stretch) filtered.Begin();
   // The rows that walk inside the source, blended a batch at a time.
   WalkBatch walks(blenders.walk, source, du, dv, blend);
+  const bool twoASide = edges.AreTwoASide();
+  TwoASide sides = edges.AsTwoASide();
   for (int y = rowLo; y < rowHi; y++, uRow += duRow, vRow += dvRow) {
     int64_t lo = area.x, hi = int64_t{area.x} + area.w;  // pixels lo <= x < hi
-    for (int e = 0; e < leftCount; e++) {
-      lo = std::max(lo, lefts[e].q);
-      lefts[e].Step();
-    }
-    for (int e = 0; e < rightCount; e++) {
-      hi = std::min(hi, rights[e].q);
-      rights[e].Step();
-    }
-    for (int e = 0; e < flatCount; e++) {
-      if (flatB[e] < 0) hi = lo;
-      flatB[e] += flatK[e];
+    if (twoASide) {
+      sides.Row(lo, hi);
+    } else {
+      edges.Row(lo, hi);
     }
     int64_t cutLo = lo, cutHi = hi;
     if (useCuts) cuts.Row(cutLo, cutHi);
