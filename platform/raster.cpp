@@ -239,6 +239,14 @@ bool ClampRange(double lo, double hi, int min, int max, int& outLo, int& outHi) 
 // pixel centre is exact integer arithmetic.
 constexpr int64_t SUB = 256;
 
+// std::llround (halves away from zero) without the library call, for
+// |x| < 2^52: x less its whole part toward zero is exact there.
+inline int64_t RoundHalfAway(double x) {
+  const int64_t whole = static_cast<int64_t>(x);
+  const double rest = x - static_cast<double>(whole);
+  return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 // One slanted edge of a convex polygon as a bound on the pixels x of each
 // row: floor(n / d), where n grows by a constant from row to row. It is
 // followed as quotient and remainder, so that a row costs no division.
@@ -441,8 +449,8 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   for (int i = 0; i < count; i++) {
     const PixelVertex& c = corners[i];
     if (!(std::fabs(c.x) < MAX_COORDINATE && std::fabs(c.y) < MAX_COORDINATE) || !Finite(c.u, c.v)) return;
-    X[i] = std::llround(c.x * SUB);
-    Y[i] = std::llround(c.y * SUB);
+    X[i] = RoundHalfAway(c.x * SUB);
+    Y[i] = RoundHalfAway(c.y * SUB);
   }
   // Twice the signed area; the edge tests below want it positive.
   int64_t area2 = 0;
