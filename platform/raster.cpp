@@ -538,7 +538,7 @@ void RasterConvex(const PixelCanvas& canvas, const PixelSource& source, const Pi
   // The rows that walk inside the source, blended a batch at a time.
   WalkBatch walks(blenders.walk, source, du, dv, blend);
   const bool twoASide = edges.AreTwoASide();
-  TwoASide sides = edges.AsTwoASide();
+  TwoASide sides = twoASide ? edges.AsTwoASide() : TwoASide{};
   for (int y = rowLo; y < rowHi; y++, uRow += duRow, vRow += dvRow) {
     int64_t lo = area.x, hi = int64_t{area.x} + area.w;  // pixels lo <= x < hi
     if (twoASide) {
