@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 target=${1:-all}
 runs=${2:-1000000}
 seconds=${3:-0}
+bash scripts/setup.sh --tests
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DFLIT_FUZZ=ON -DFLIT_TESTS=OFF -DFLIT_BENCH=OFF
 found=0
 names=()

@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the game and the tests need.
+# Installs the Debian packages that are missing:
+#   bash scripts/setup.sh          what building and playing the game needs
+#   bash scripts/setup.sh --tests  that, and what the tests, the fuzz targets
+#                                  and the benchmarks need besides
 # Does nothing when they are all present already.
 set -euo pipefail
 
+# The compiler and build tools, SDL2 and its satellites, the image and sound
+# libraries the default data set is made with, and the font with Japanese
+# glyphs that the game's texts and the data set's font sheets are drawn from.
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   fonts-ipafont-gothic
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils
-  clang libclang-rt-14-dev
 )
+
+case "${1:-}" in
+  "") ;;
+  --tests)
+    # The test and benchmark libraries; the virtual display, its tools and the
+    # window managers the window tests run under; clang with its sanitizer and
+    # fuzzer runtimes for the fuzz targets.
+    packages+=(
+      googletest libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb xauth x11-utils
+      clang libclang-rt-14-dev
+    )
+    ;;
+  *)
+    echo "usage: bash scripts/setup.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=${1:-60}
-bash scripts/setup.sh
-bash scripts/build.sh build
+bash scripts/setup.sh --tests
+bash scripts/build.sh build -DFLIT_TESTS=ON
 cd build
 FLIT_SOAK_MINUTES="$minutes" ./tests/test_integration --gtest_filter='Soak.*'

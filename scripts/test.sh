@@ -2,8 +2,10 @@
 # Installs what is missing, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh build
+bash scripts/setup.sh --tests
+# The tests and benchmarks are switched on here, also in a build folder that
+# scripts/play.sh configured for the game alone.
+bash scripts/build.sh build -DFLIT_TESTS=ON -DFLIT_BENCH=ON
 cd build
 # The window tests need a display: give them a virtual one that stays up
 # between them (a server that resets when its last window closes refuses
