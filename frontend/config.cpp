@@ -1,5 +1,7 @@
 #include "frontend/config.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "frontend/options.h"
 #include "frontend/title.h"
 #include "platform/draw.h"
+#include "platform/file_stream.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/text_file.h"
@@ -144,18 +147,25 @@ void ResetPadConfig() {
 
 void DeleteFolderFiles(const std::string& folder) {
   namespace fs = std::filesystem;
+  char resolved[CURRENT_DIR_BUFFER_SIZE];
+  ResolvePlainPath(folder.c_str(), resolved, sizeof resolved);
   std::error_code error;
   // A folder that is itself a link is left alone: the wipe stays inside the game's folders.
-  if (!fs::is_directory(fs::symlink_status(folder, error))) return;
-  // Every entry that is not a folder goes, links among them: the link itself
-  // is removed, never what it leads to.
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code statusError;
-    const fs::file_status status = it->symlink_status(statusError);
-    if (!statusError && !fs::is_directory(status)) files.push_back(it->path());
-  }
-  for (const fs::path& file : files) fs::remove(file, error);
+  if (!fs::is_directory(fs::symlink_status(resolved, error))) return;
+  // What is a folder is what the game's folder search says: a link counts as
+  // what it leads to, so a link to a folder stays like the folder, and a link
+  // to a file or to nothing goes (the link itself, never what it leads to).
+  const std::string pattern = std::string(resolved) + "/*.*";
+  FoundFileInfo found{};
+  const FileSearchHandle search = FindFirstPlainFile(pattern.c_str(), &found);
+  if (search < 0) return;
+  std::vector<std::string> files;
+  do {
+    if (found.isDirectory == 0) files.push_back(std::string(resolved) + "/" + found.name);
+  } while (FindNextPlainFile(search, &found) == 0);
+  FindClosePlainFile(search);
+  // unlink never removes a folder, whatever took the name since the search.
+  for (const std::string& file : files) unlink(file.c_str());
 }
 
 void ResetAllData() {

@@ -25,9 +25,10 @@ void ResetPadConfig();
 // DATA RESET: factory settings, records cleared and written, save slots,
 // replays and screenshots deleted; asks for a screen restart.
 void ResetAllData();
-// Deletes every entry directly inside folder that is not a sub-folder (links
-// are removed themselves, not what they lead to); a folder that is itself a
-// link is not entered.
+// Deletes every entry directly inside folder that the game's folder search
+// does not list as a folder: a link to a folder stays, a link to a file or to
+// nothing is removed itself (never what it leads to); a folder that is itself
+// a link is not entered.
 void DeleteFolderFiles(const std::string& folder);
 
 // The pages, run inside the title's frame loop: input, then drawing when the

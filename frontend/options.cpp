@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -48,6 +49,10 @@ void ReadSetting(const std::string& path, T& target, bool (*usable)(long long) =
 }  // namespace
 
 bool ReadOptionFile(const std::string& path, long long min, long long max, long long& value) {
+  // Only a plain file (or a link to one) holds a value: a pipe or a device
+  // in its place would make the read wait for ever.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   int c = in.get();

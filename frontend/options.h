@@ -30,8 +30,9 @@ constexpr int DEFAULT_SCREENSHOT_COUNTER = 1;
 
 // Reads the leading decimal integer of a file (optional sign; anything after
 // it is ignored) into value. false, with value untouched, when the file is
-// missing, cannot be read or holds no number, or when the number does not fit
-// min..max: the width of the value it is read into, not a range of settings.
+// missing, is no plain file, cannot be read or holds no number, or when the
+// number does not fit min..max: the width of the value it is read into, not a
+// range of settings. A number too long for any width is refused, never wrapped.
 bool ReadOptionFile(const std::string& path, long long min, long long max, long long& value);
 // Writes "value\n" to a temporary file beside path and renames it over path, so
 // a failed write never loses the old file. false when nothing could be written.

@@ -160,16 +160,10 @@ void DrawSkillBars(int cursor, const int16_t flash[]) {
 int RunSkillUpgradeScreen() {
   if (musicSet != 0) StopMusic();
   if (IsReplayPlayback()) {
-    // The points are counted as the recorded game counted them: the earned
-    // ones added, one spent on each level bought.
-    int16_t before[SKILL_COUNT];
-    std::copy(std::begin(skillLevels), std::end(skillLevels), before);
-    stageStartPointsEarned = upgradePointsEarned;
-    stageStartPoints = upgradePoints;
-    upgradePoints = static_cast<int16_t>(upgradePoints + upgradePointsEarned);
+    // Playback only takes the recorded levels. Nothing in a playback reads
+    // the points or the snapshot: it shows no skill screen, cannot pause to
+    // save, saves nothing automatically, and the next game starts afresh.
     ReadLevelsFromReplay();
-    for (int i = 0; i < SKILL_COUNT; ++i)
-      if (skillLevels[i] > before[i]) upgradePoints = static_cast<int16_t>(upgradePoints - (skillLevels[i] - before[i]));
     return 1;
   }
   stageFrame = 0;

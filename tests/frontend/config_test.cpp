@@ -215,32 +215,58 @@ TEST_F(DataResetTest, RestoresFactorySettingsAndClearsRecords) {
   EXPECT_FALSE(fs::exists("Option/volumese.dat"));
 }
 
-// Every entry that is not a folder goes, links too: the link itself, never
-// what it leads to; sub-folders and what they hold stay.
-TEST_F(DataResetTest, EmptiesTheThreeFoldersOfAllButTheirSubFolders) {
-  WriteFileBytes("Option/sav/save00.dat", "x");
-  WriteFileBytes("Option/sav/save12.dat", "x");
-  WriteFileBytes("replay/NORMAL-000005000pts.rpy", "x");
-  WriteFileBytes("ScreenShots/SS0001.bmp", "x");
+// Every entry the game's folder search does not list as a folder goes; a
+// link counts as what it leads to. A link that goes is removed itself, never
+// what it leads to; folders, links to folders and what they hold stay.
+TEST_F(DataResetTest, EmptiesTheThreeFoldersOfAllButTheirFolders) {
+  enum Kind { PLAIN_FILE, PIPE, FOLDER, LINK_TO_FILE, LINK_TO_FOLDER, LINK_TO_PARENT, DANGLING_LINK, LINK_LOOP };
+  const struct {
+    const char* path;
+    Kind kind;
+    bool stays;
+  } rows[] = {
+      {"Option/sav/save00.dat", PLAIN_FILE, false},
+      {"Option/sav/save12.dat", PLAIN_FILE, false},
+      {"Option/sav/save03.dat", PIPE, false},
+      {"replay/NORMAL-000005000pts.rpy", PLAIN_FILE, false},
+      {"ScreenShots/SS0001.bmp", PLAIN_FILE, false},
+      {"replay/sub", FOLDER, true},
+      {"replay/link.rpy", LINK_TO_FILE, false},
+      {"ScreenShots/linkdir", LINK_TO_FOLDER, true},
+      {"replay/folder.rpy", LINK_TO_FOLDER, true},
+      {"Option/sav/up", LINK_TO_PARENT, true},
+      {"ScreenShots/dangling.bmp", DANGLING_LINK, false},
+      {"replay/loop.rpy", LINK_LOOP, false},
+  };
   WriteFileBytes("Option/keep.dat", "x");  // Option/ itself is not wiped
-  fs::create_directories("replay/sub");
-  WriteFileBytes("replay/sub/inner.rpy", "x");
   WriteFileBytes("outside/precious.txt", "x");
-  fs::create_symlink(fs::absolute("outside/precious.txt"), "replay/link.rpy");
-  fs::create_directory_symlink(fs::absolute("outside"), "ScreenShots/linkdir");
-  fs::create_symlink(fs::absolute("outside/gone.bmp"), "ScreenShots/dangling.bmp");
-  ASSERT_EQ(mkfifo("Option/sav/save03.dat", 0600), 0);
+  fs::create_directory("outside/folder");
+  WriteFileBytes("outside/folder/inner.bmp", "x");
+  for (const auto& row : rows) {
+    switch (row.kind) {
+      case PLAIN_FILE: WriteFileBytes(row.path, "x"); break;
+      case PIPE: ASSERT_EQ(mkfifo(row.path, 0600), 0) << row.path; break;
+      case FOLDER:
+        fs::create_directory(row.path);
+        WriteFileBytes(std::string(row.path) + "/inner.rpy", "x");
+        break;
+      case LINK_TO_FILE: fs::create_symlink(fs::absolute("outside/precious.txt"), row.path); break;
+      case LINK_TO_FOLDER: fs::create_directory_symlink(fs::absolute("outside/folder"), row.path); break;
+      case LINK_TO_PARENT: fs::create_directory_symlink("..", row.path); break;
+      case DANGLING_LINK: fs::create_symlink(fs::absolute("outside/gone.bmp"), row.path); break;
+      case LINK_LOOP: fs::create_symlink(fs::path(row.path).filename(), row.path); break;
+    }
+  }
 
   ResetAllData();
 
-  for (const char* gone : {"Option/sav/save00.dat", "Option/sav/save12.dat", "Option/sav/save03.dat",
-                           "replay/NORMAL-000005000pts.rpy", "ScreenShots/SS0001.bmp", "replay/link.rpy",
-                           "ScreenShots/linkdir", "ScreenShots/dangling.bmp"}) {
-    EXPECT_FALSE(fs::exists(fs::symlink_status(gone))) << gone;
+  for (const auto& row : rows) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(row.path)), row.stays) << row.path;
   }
-  EXPECT_TRUE(fs::exists("Option/keep.dat"));
   EXPECT_TRUE(fs::exists("replay/sub/inner.rpy"));
+  EXPECT_TRUE(fs::exists("Option/keep.dat"));
   EXPECT_TRUE(fs::exists("outside/precious.txt"));
+  EXPECT_TRUE(fs::exists("outside/folder/inner.bmp"));
 }
 
 TEST_F(DataResetTest, AFolderThatIsALinkIsNotEntered) {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -97,6 +100,8 @@ TEST_F(OptionFilesTest, ScreenAndLanguageFilesAsATable) {
       {"abc", "", 1, 0, 0},        {"99999999999999999999", "  \n", 1, 0, 0},
       {"32768", "32768", 1, 0, 0}, {"-32768", "-32768", -3276, 1, 1},
       {"+", "256", 1, 0, 1},
+      // 2^64 + 21 and 2^64 + 1: too long for any width, even where a wrap would land on 21 and 1.
+      {"18446744073709551637", "18446744073709551617", 1, 0, 0},
   };
   for (const Case& c : cases) {
     WriteFileBytes("Option/screen.dat", c.screen);
@@ -153,6 +158,10 @@ TEST_F(OptionFilesTest, VolumesKeysAndPadButtonsTakeWhatTheFilesHold) {
       {"16", 16, 16, KEEP},        {"1", 1, 1, 1},              {"59", 59, 59, KEEP},
       {"0x10", 0, 0, 0},           {"3", 3, 3, 3},              {"12abc", 12, 12, 12},
       {"32767", 32767, KEEP, KEEP}, {"32768", KEEP, KEEP, KEEP},
+      // 2^64 + 17 and 2^64 + 5 are refused, not wrapped onto 17 and 5; leading
+      // zeros are no digits too many.
+      {"18446744073709551633", KEEP, KEEP, KEEP}, {"18446744073709551621", KEEP, KEEP, KEEP},
+      {"-18446744073709551633", KEEP, KEEP, KEEP}, {"0000000000000000000000015", 15, 15, 15},
   };
   for (const auto& c : corpus) {
     WriteFileBytes("Option/volumese.dat", c.text);
@@ -196,6 +205,8 @@ TEST_F(OptionFilesTest, RecordsAreTakenAsTheyStandButRankDigitsNeedPictures) {
       {"7000000", 7000000, KEEP, KEEP}, {"-32768", -32768, KEEP, -32768},
       {"2147483647", 2147483647, KEEP, KEEP}, {"2147483648", KEEP, KEEP, KEEP},
       {"x", KEEP, KEEP, KEEP},
+      {"18446744073709551622", KEEP, KEEP, KEEP},  // 2^64 + 6, which no wrap may make 6
+
   };
   for (const auto& c : cases) {
     for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
@@ -219,7 +230,8 @@ TEST_F(OptionFilesTest, ScreenshotCounterKeepsItsValueUnlessThe32BitsHoldIt) {
   const struct {
     const char* text;
     int32_t expected;
-  } cases[] = {{"42", 42}, {"-3", -3}, {"2147483647", 2147483647}, {"2147483648", 5}, {"x", 5}, {"", 5}};
+  } cases[] = {{"42", 42}, {"-3", -3}, {"2147483647", 2147483647}, {"2147483648", 5}, {"x", 5}, {"", 5},
+               {"18446744073709551658", 5}};  // 2^64 + 42
   for (const auto& c : cases) {
     WriteFileBytes("Option/savess.dat", c.text);
     screenshotCounter = 5;
@@ -338,6 +350,23 @@ TEST_F(OptionFilesTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_TRUE(WriteOptionFile("Option/volumemusic.dat", 20));
   EXPECT_EQ(ReadFileBytes("Option/volumemusic.dat"), "20\n");
   EXPECT_FALSE(fs::exists("Option/volumemusic.dat.tmp"));
+}
+
+// A pipe or a folder in place of a file is no value, even a pipe that has one
+// to give (it is held open here, so a read would take its 42 or wait).
+TEST_F(OptionFilesTest, APipeOrAFolderInPlaceOfAFileIsNoValue) {
+  ASSERT_EQ(mkfifo("Option/volumese.dat", 0600), 0);
+  const int pipe = open("Option/volumese.dat", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(pipe, 0);
+  ASSERT_EQ(write(pipe, "42\n", 3), 3);
+  fs::create_directory("Option/savess.dat");
+  soundVolume = 11;
+  screenshotCounter = 12;
+  ReadOptions();
+  ReadScreenshotCounter();
+  close(pipe);
+  EXPECT_EQ(soundVolume, 11);
+  EXPECT_EQ(screenshotCounter, 12);
 }
 
 TEST_F(OptionFilesTest, MissingOptionFolderWritesNothing) {

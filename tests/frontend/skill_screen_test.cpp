@@ -80,16 +80,30 @@ TEST_F(SkillScreenTest, SnapshotAndSameStageRetryRestoreIt) {
   EXPECT_EQ(LastSevenElements(), (std::vector<int>{2, 2, 2, 0, 1, 0, 0}));
 }
 
-TEST_F(SkillScreenTest, PlaybackReadsTheRecordedLevelsWithinTheirRanges) {
+// Playback only reads the next seven elements: the points, the snapshot and
+// what is open stay as they were.
+TEST_F(SkillScreenTest, PlaybackOnlyReadsTheRecordedLevelsWithinTheirRanges) {
   gameMode = GAME_MODE_REPLAY;
   replayBuffer = {1, 4, 2, 99, -3, 8, 5, 5, 0x10};
   replayCursor = 1;
+  upgradePoints = 2;
+  upgradePointsEarned = 3;
+  stageStartPoints = 7;
+  stageStartPointsEarned = 9;
+  const uint8_t available[SKILL_COUNT] = {1, 1, 1, 0, 1, 1, 0};
+  std::copy(std::begin(available), std::end(available), skillAvailable);
   EXPECT_EQ(RunSkillUpgradeScreen(), 1);
   EXPECT_EQ(replayCursor, 8);
   EXPECT_EQ(replayBuffer.size(), 9u);  // nothing appended in playback
   EXPECT_EQ(std::vector<int16_t>(skillLevels, skillLevels + SKILL_COUNT),
             (std::vector<int16_t>{4, 2, 5, 0, 8, 5, 5}));
   EXPECT_EQ(leaveStageLoop, 0);
+  EXPECT_EQ(upgradePoints, 2);
+  EXPECT_EQ(upgradePointsEarned, 3);
+  EXPECT_EQ(stageStartPoints, 7);
+  EXPECT_EQ(stageStartPointsEarned, 9);
+  EXPECT_EQ(std::vector<uint8_t>(skillAvailable, skillAvailable + SKILL_COUNT),
+            std::vector<uint8_t>(available, available + SKILL_COUNT));
 }
 
 TEST_F(SkillScreenTest, AShortReplayStopsThePlaybackInsteadOfReadingPastIt) {
