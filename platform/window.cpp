@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
 
 #include <poll.h>
@@ -141,12 +142,16 @@ void PresentToWindowSurface() {
   SDL_UpdateWindowSurface(backend.window);
 }
 
-// Full screen is a borderless window over the whole display, not a mode
-// change: it covers the screen with a window manager and without one (where
-// SDL's full-screen desktop mode leaves the window at its old size while the
-// picture is made for the screen's), the picture letterboxed in its middle
-// as in any window larger than the frame; and it shows at once, with none of
-// the waits of a mode change.
+// Full screen is a window over the whole display, not a mode change: the
+// picture is letterboxed in its middle as in any window larger than the
+// frame, and it shows at once, with none of the waits of a mode change.
+// Where the window manager keeps windows in full screen when asked (see
+// ManagerHasFullScreen), it is asked: it then takes its frame away, puts the
+// window over the display and above its panels, and gives the frame back in
+// a window. Elsewhere (no window manager, where SDL's full-screen desktop
+// mode would leave the window at its old size while the picture is made for
+// the screen's, or a manager without that state) the window is made
+// borderless and placed over the display by the game itself.
 SDL_Rect FullScreenBounds() {
   const int display = backend.window ? std::max(0, SDL_GetWindowDisplayIndex(backend.window)) : 0;
   SDL_Rect bounds{0, 0, backend.screenWidth, backend.screenHeight};
@@ -165,9 +170,62 @@ SDL_Rect WantedWindowRect() {
                   backend.screenWidth, backend.screenHeight};
 }
 
-// Moves and sizes the window only where it differs: each such request waits
-// a moment for the window system, even one that changes nothing.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The 32-bit items (windows, atoms) of an X11 window's property of the given
+// type; none when it is missing or of another type.
+std::vector<unsigned long> PropertyItems(Display* display, ::Window window, const char* name, Atom type) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* value = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actualType, &format,
+                         &count, &left, &value) == Success &&
+      value) {
+    const unsigned long* first = reinterpret_cast<const unsigned long*>(value);  // Xlib hands 32-bit items as longs
+    if (actualType == type && format == 32) items.assign(first, first + count);
+    XFree(value);
+  }
+  return items;
+}
+
+// Whether a window manager runs (on X11) that keeps a window in full screen
+// when asked: it names a window of its own on the root window and on that
+// window (a manager that has gone leaves the root's word pointing at
+// nothing), and lists _NET_WM_STATE_FULLSCREEN among what it supports.
+bool ManagerHasFullScreen() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(backend.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  const ::Window root = DefaultRootWindow(display);
+  // Asking a window that is gone is an X error here, not a fault to end on.
+  XSync(display, False);
+  XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+  const std::vector<unsigned long> manager = PropertyItems(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  bool fullScreen = false;
+  if (manager.size() == 1 && PropertyItems(display, manager[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == manager) {
+    const std::vector<unsigned long> supported = PropertyItems(display, root, "_NET_SUPPORTED", XA_ATOM);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    fullScreen = std::find(supported.begin(), supported.end(), state) != supported.end();
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return fullScreen;
+}
+
+// Puts the window in the manager's full screen where there is one to ask,
+// else moves and sizes it only where it differs: each such request waits a
+// moment for the window system, even one that changes nothing.
 void PlaceWindow() {
+  const bool managerFullScreen = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                 SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!backend.windowed && ManagerHasFullScreen()) {
+    if (!managerFullScreen) SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  if (managerFullScreen) SDL_SetWindowFullscreen(backend.window, 0);
   const SDL_Rect want = WantedWindowRect();
   const bool bordered = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_BORDERLESS) == 0;
   if (bordered != backend.windowed) SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);

@@ -15,8 +15,9 @@ constexpr int SAVE_AS_BMP = 0;
 
 // Chooses windowed (true) or full-screen (false) mode; may be called before
 // InitLibrary and again at any time (then the window changes at once). Full
-// screen is a borderless window over the whole display, the back buffer
-// letterboxed in its middle. Returns 0.
+// screen is a window over the whole display, the back buffer letterboxed in
+// its middle: put in full screen by the window manager where it has that
+// state, else made borderless and placed there. Returns 0.
 int ChangeWindowMode(bool windowed);
 
 // Switches the library's log on or off (default off); when on, AddLogText

@@ -4,10 +4,23 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/backend_state.h"
 
 namespace {
 
@@ -282,11 +295,13 @@ bool RealWindowRect(SDL_Window* window, SDL_Rect* rect, SDL_Rect* root) {
   return true;
 }
 
+// The window sizes the game offers.
+const SDL_Point GAME_SIZES[] = {{640, 480}, {1024, 768}, {1280, 800}, {1280, 720}};
+
 // Full screen covers the whole screen in every window size the game offers,
 // with a window manager or without one (CI's display has none), started so
 // or switched to; back in a window, the window has the size asked for.
 TEST(PlatformWindowFullScreen, CoversTheScreenInEverySize) {
-  const SDL_Point sizes[] = {{640, 480}, {1024, 768}, {1280, 800}, {1280, 720}};
   for (const bool startWindowed : {false, true}) {
     UseWindowPlatform();
     ChangeWindowMode(startWindowed);
@@ -304,7 +319,7 @@ TEST(PlatformWindowFullScreen, CoversTheScreenInEverySize) {
       GTEST_SKIP() << "not an X11 display";
     }
     ChangeWindowMode(false);
-    for (const SDL_Point size : sizes) {
+    for (const SDL_Point size : GAME_SIZES) {
       SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) +
                    (startWindowed ? ", switched to full screen" : ", started in full screen"));
       SetScreenMode(size.x, size.y, 32, 60);
@@ -330,6 +345,321 @@ TEST(PlatformWindowFullScreen, CoversTheScreenInEverySize) {
     EXPECT_EQ(rect.h, 768);
     ShutdownLibrary();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a program of that name is on the PATH.
+bool ProgramOnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string file = dirs.substr(start, end - start) + "/" + name;
+    if (end > start && access(file.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Runs argv with DISPLAY (when given) and HOME set, its output thrown away
+// and none of the sanitizers' preloads of the test passed on -> its pid. It
+// ends with the test, even one that dies on the way.
+pid_t StartProgram(const std::vector<const char*>& argv, const std::string& display, const std::string& home,
+                   int keepFd = -1) {
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(1);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  dup2(null, 2);
+  for (int fd = 3; fd < 256; fd++) {
+    if (fd != keepFd) close(fd);
+  }
+  unsetenv("LD_PRELOAD");
+  unsetenv("ASAN_OPTIONS");
+  unsetenv("LSAN_OPTIONS");
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  std::vector<char*> args;
+  for (const char* a : argv) args.push_back(const_cast<char*>(a));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+void EndProgram(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; i++) usleep(10000);
+  if (waitpid(pid, nullptr, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  pid = -1;
+}
+
+// The size of the screen a window manager is tested on (CI's shared display's).
+constexpr int MANAGED_SCREEN_WIDTH = 1280;
+constexpr int MANAGED_SCREEN_HEIGHT = 800;
+
+// A virtual X server of the test's own (on a number the server finds free)
+// with a window manager on it: what the manager does to the game's window is
+// watched there without disturbing the other window tests on the shared
+// display. The process's DISPLAY points at it while it runs.
+class ManagedDisplay {
+ public:
+  ~ManagedDisplay() { Stop(); }
+
+  // Starts the server, then the manager, and waits until the manager has
+  // taken the root window over; the failure's reason goes to *why.
+  bool Start(const char* manager, std::string* why) {
+    home = std::string(FLIT_TEST_TMP) + "/wm_home_" + manager + "_" + std::to_string(getpid());
+    std::filesystem::create_directories(home);
+    int fds[2];
+    if (pipe(fds) != 0) return Fail(why, "no pipe");
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(MANAGED_SCREEN_WIDTH) + "x" + std::to_string(MANAGED_SCREEN_HEIGHT) + "x24";
+    server = StartProgram({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp"}, "",
+                          home, fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return Fail(why, "Xvfb did not start");
+    name = ":" + number;
+    const char* old = std::getenv("DISPLAY");
+    oldDisplay = old ? old : "";
+    hadDisplay = old != nullptr;
+    setenv("DISPLAY", name.c_str(), 1);
+    x = XOpenDisplay(name.c_str());
+    if (!x) return Fail(why, "cannot open " + name);
+    wm = StartProgram({manager}, name, home);
+    // A manager holds the root window's substructure redirect, and these
+    // name a window of their own on the root once they are up.
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      XWindowAttributes root;
+      XGetWindowAttributes(x, DefaultRootWindow(x), &root);
+      int properties = 0;
+      Atom* names = XListProperties(x, DefaultRootWindow(x), &properties);
+      const bool named = names && std::find(names, names + properties, check) != names + properties;
+      if (names) XFree(names);
+      if ((root.all_event_masks & SubstructureRedirectMask) && named) break;
+      if (std::chrono::steady_clock::now() > deadline || waitpid(wm, nullptr, WNOHANG) != 0) {
+        return Fail(why, std::string(manager) + " did not take the display over");
+      }
+      usleep(10000);
+    }
+    usleep(200000);  // its panels up, as on a player's desktop
+    return true;
+  }
+
+  void Stop() {
+    if (x) XCloseDisplay(x);
+    x = nullptr;
+    EndProgram(wm);
+    EndProgram(server);
+    if (!name.empty()) {
+      if (hadDisplay) {
+        setenv("DISPLAY", oldDisplay.c_str(), 1);
+      } else {
+        unsetenv("DISPLAY");
+      }
+      name.clear();
+    }
+    std::error_code ec;
+    if (!home.empty()) std::filesystem::remove_all(home, ec);
+  }
+
+  // The window's top-left on the root window and its size, as this
+  // display's own connection sees them.
+  SDL_Rect WindowRect(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return SDL_Rect{};
+    XSync(x, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, info.info.x11.window, &attributes)) return SDL_Rect{};
+    int left = 0, top = 0;
+    ::Window child;
+    XTranslateCoordinates(x, info.info.x11.window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    return SDL_Rect{left, top, attributes.width, attributes.height};
+  }
+
+  // Whether the manager has taken the window in (given it a frame of its own).
+  bool Manages(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, info.info.x11.window, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    return parent != root;
+  }
+
+  // The whole screen as 0xRRGGBB, row by row.
+  std::vector<unsigned int> Screen(int* w, int* h) {
+    XWindowAttributes root;
+    XGetWindowAttributes(x, DefaultRootWindow(x), &root);
+    *w = root.width;
+    *h = root.height;
+    std::vector<unsigned int> pixels(static_cast<size_t>(*w) * *h);
+    XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, *w, *h, AllPlanes, ZPixmap);
+    if (!image) return {};
+    for (int py = 0; py < *h; py++) {
+      for (int px = 0; px < *w; px++) pixels[static_cast<size_t>(py) * *w + px] = XGetPixel(image, px, py) & 0xFFFFFFu;
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+ private:
+  bool Fail(std::string* why, const std::string& text) {
+    *why = text;
+    Stop();
+    return false;
+  }
+
+  pid_t server = -1, wm = -1;
+  Display* x = nullptr;
+  std::string name, home, oldDisplay;
+  bool hadDisplay = false;
+};
+
+// One frame of the game's loop: the back buffer filled with one colour,
+// presented, the window system's events taken in.
+void PresentFilledFrame(Uint32 color) {
+  SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
+  DrawRect(0, 0, GetScreenWidth(), GetScreenHeight(), color, true);
+  PresentBackBuffer();
+  PumpMessages();
+}
+
+// Runs frames until done() holds or the time is up (the window manager's
+// answers come in as events); true when it held.
+template <class Done>
+bool FramesUntil(Uint32 color, int ms, Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    PresentFilledFrame(color);
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    SDL_Delay(5);
+  }
+}
+
+class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!ProgramOnPath(GetParam())) GTEST_SKIP() << GetParam() << " is not installed: no window manager to test under";
+    std::string why;
+    ASSERT_TRUE(display.Start(GetParam(), &why)) << why;
+  }
+  void TearDown() override {
+    ShutdownLibrary();
+    ChangeWindowMode(true);
+    SetScreenMode(640, 480, 32, 60);
+    display.Stop();
+  }
+
+  // Starts the window back end in the mode and size -> the window, or null.
+  SDL_Window* StartIn(bool windowed, SDL_Point size) {
+    UseWindowPlatform();
+    ChangeWindowMode(windowed);
+    SetScreenMode(size.x, size.y, 32, 60);
+    EXPECT_EQ(InitLibrary(), 0) << GetPlatformError();
+    return TheWindow();
+  }
+
+  // Full screen as the player sees it, once the manager has answered: the
+  // window over the whole screen, the frame's colour in its letterboxed
+  // middle and black around it.
+  void ExpectCoversTheScreen(SDL_Window* window, Uint32 color) {
+    const SDL_Rect whole{0, 0, MANAGED_SCREEN_WIDTH, MANAGED_SCREEN_HEIGHT};
+    auto covers = [&] { const SDL_Rect r = display.WindowRect(window); return SDL_RectEquals(&r, &whole); };
+    FramesUntil(color, 2000, covers);
+    FramesUntil(color, 300, [] { return false; });  // and stays there
+    const SDL_Rect r = display.WindowRect(window);
+    EXPECT_TRUE(SDL_RectEquals(&r, &whole)) << "window at (" << r.x << "," << r.y << ") " << r.w << "x" << r.h;
+    int w = 0, h = 0;
+    const std::vector<unsigned int> screen = display.Screen(&w, &h);
+    ASSERT_EQ(screen.size(), static_cast<size_t>(MANAGED_SCREEN_WIDTH) * MANAGED_SCREEN_HEIGHT);
+    const SDL_Rect picture = LetterboxRect(w, h, GetScreenWidth(), GetScreenHeight());
+    int wrong = 0;
+    for (int py = 0; py < h; py++) {
+      for (int px = 0; px < w; px++) {
+        const SDL_Point p{px, py};
+        const unsigned int want = SDL_PointInRect(&p, &picture) ? color & 0xFFFFFFu : 0u;
+        wrong += screen[static_cast<size_t>(py) * w + px] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of the screen unlike the picture at (" << picture.x << "," << picture.y << ") "
+                        << picture.w << "x" << picture.h;
+    if (wrong) SaveScreen(screen, w, h);
+  }
+
+  // Keeps a screen that is not as it should be for a look.
+  void SaveScreen(const std::vector<unsigned int>& screen, int w, int h) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->name()) + "_" + std::to_string(GetScreenWidth()) + "x" +
+                       std::to_string(GetScreenHeight());
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string file = std::string(FLIT_TEST_TMP) + "/" + name + ".bmp";
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned int*>(screen.data()), w, h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_RGB888);
+    if (shot && SDL_SaveBMP(shot, file.c_str()) == 0) std::printf("the screen is kept in %s\n", file.c_str());
+    SDL_FreeSurface(shot);
+  }
+
+  ManagedDisplay display;
+};
+
+INSTANTIATE_TEST_SUITE_P(Managers, PlatformWindowManaged, ::testing::Values("openbox", "jwm"));
+
+// Switched from a window to full screen as the game does it (WINDOW MODE OFF,
+// the restart after DATA RESET), in each window size: once the manager has
+// answered, the window covers the screen and the picture sits in its middle,
+// not under the manager's panel nor off by the frame it had. Back in a
+// window, the window is where a window of that size started.
+TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreen) {
+  SDL_Window* window = StartIn(true, GAME_SIZES[0]);
+  ASSERT_NE(window, nullptr);
+  const Uint32 color = GetColor(40, 200, 90);
+  auto windowedIn = [&](SDL_Point size) {
+    ChangeWindowMode(true);
+    SetScreenMode(size.x, size.y, 32, 60);
+    EXPECT_TRUE(FramesUntil(color, 2000, [&] { return display.Manages(window); })) << "the manager never took the window";
+    FramesUntil(color, 200, [] { return false; });  // framed and placed
+    return display.WindowRect(window);
+  };
+  const SDL_Rect started = windowedIn(GAME_SIZES[0]);
+  for (const SDL_Point size : GAME_SIZES) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    windowedIn(size);
+    ChangeWindowMode(false);
+    SetScreenMode(size.x, size.y, 32, 60);
+    ExpectCoversTheScreen(window, color);
+  }
+  const SDL_Rect back = windowedIn(GAME_SIZES[0]);
+  EXPECT_TRUE(SDL_RectEquals(&back, &started)) << "window at (" << back.x << "," << back.y << ") " << back.w << "x"
+                                               << back.h << ", started at (" << started.x << "," << started.y << ")";
+}
+
+// Started in full screen under a manager: covers the screen at once.
+TEST_P(PlatformWindowManaged, StartedInFullScreenCoversTheScreen) {
+  SDL_Window* window = StartIn(false, SDL_Point{1280, 720});
+  ASSERT_NE(window, nullptr);
+  ExpectCoversTheScreen(window, GetColor(200, 60, 30));
 }
 
 }  // namespace
