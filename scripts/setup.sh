@@ -6,12 +6,13 @@
 # Does nothing when they are all present already.
 set -euo pipefail
 
-# The compiler and build tools, SDL2 and its satellites, the image and sound
+# The compiler and build tools, SDL2 and its satellites, Xlib (the window asks
+# the X server about the window manager), the image and sound
 # libraries the default data set is made with, and the font with Japanese
 # glyphs that the game's texts and the data set's font sheets are drawn from.
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   fonts-ipafont-gothic
 )
@@ -24,7 +25,7 @@ case "${1:-}" in
     # fuzzer runtimes for the fuzz targets.
     packages+=(
       googletest libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth x11-utils
+      xvfb xauth x11-utils openbox jwm
       clang libclang-rt-14-dev
     )
     ;;
