@@ -117,7 +117,7 @@ TEST_F(PresentTest, ScreenshotOncePerPressAndNeverWhenDisabled) {
   fastForwardPhase = 0;
 }
 
-// A screenshot is written beside its name and renamed over it: the file of
+// A screenshot is written beside its name and renamed to it: the file of
 // that name is never open for writing (a kill then would leave it cut), it
 // appears whole by the rename, showing the work screen, and no temporary
 // file stays behind.
