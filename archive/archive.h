@@ -27,3 +27,8 @@ std::string FindDamagedDataArchive();
 // an archive is no archive at all: the files it would cover are read from the
 // plain folders beside it.
 bool ReportDamagedDataArchive();
+
+// The archive file the reader reads path from, by its path as found (letter
+// case resolved); "" when path is read as a plain file, and whenever the
+// reader is not the platform's stream table.
+std::string FindCoveringArchive(const char* path);

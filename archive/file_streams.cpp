@@ -423,3 +423,13 @@ bool ReportDamagedDataArchive() {
                name.c_str());
   return true;
 }
+
+std::string FindCoveringArchive(const char* path) {
+  if (streamFunctions.open != ARCHIVE_STREAM_FUNCTIONS.open) return "";
+  std::lock_guard<std::mutex> hold(archiveLock);
+  ResolvedPath resolved;
+  if (ResolveArchivePath(path, &resolved) != 0) return "";
+  std::string archivePath = openArchives[resolved.archiveSlot]->archive.path;
+  ReleaseArchiveUse(resolved.archiveSlot);
+  return archivePath;
+}

@@ -2,14 +2,20 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
+#include "archive/archive.h"
 #include "core/game_flow.h"
 #include "core/game_state.h"
 #include "core/records.h"
 #include "core/services.h"
 #include "platform/platform.h"
+#include "platform/replace_file.h"
 
 namespace {
+
+// A file the title shows at once: without it the game has no data to run on.
+constexpr char REQUIRED_DATA_FILE[] = "data/titleback.bmp";
 
 // The game reads its images, sounds and texts from "data/" (or its packed
 // form "data.dxa") under the folder it is started in. The data folder is
@@ -25,6 +31,98 @@ bool HasDataFolder() {
   return true;
 }
 
+bool HasRequiredDataFile() {
+  const StreamHandle file = streamFunctions.open(REQUIRED_DATA_FILE, 0, 0, 0);
+  if (file == 0) return false;
+  streamFunctions.close(file);
+  return true;
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  return std::filesystem::current_path(ec).string();
+}
+
+// The data the game runs on is there, else one line on stderr says what is
+// missing where -> false.
+bool CheckDataFolder() {
+  if (!HasDataFolder()) {
+    std::fprintf(stderr,
+                 "brisoke_flit: the data folder \"data\" was not found in %s; start the game in its run folder\n",
+                 CurrentFolder().c_str());
+    return false;
+  }
+  if (HasRequiredDataFile()) return true;
+  // A data archive covers the whole folder: a stale or foreign one that opens
+  // but lacks the game's files would start a title without a picture.
+  const std::string archive = FindCoveringArchive(REQUIRED_DATA_FILE);
+  if (!archive.empty()) {
+    std::fprintf(stderr,
+                 "brisoke_flit: the data archive \"%s\" does not hold \"%s\"; it is not the game's data archive\n",
+                 archive.c_str(), REQUIRED_DATA_FILE);
+  } else {
+    std::fprintf(stderr,
+                 "brisoke_flit: the data folder \"data\" in %s does not hold \"%s\"; start the game in its run folder\n",
+                 CurrentFolder().c_str(), REQUIRED_DATA_FILE);
+  }
+  return false;
+}
+
+// The names the game's writers give their files in each folder it writes;
+// a write cut short leaves the name followed by TEMPORARY_FILE_SUFFIX.
+bool IsDigits(const std::string& text, std::size_t from, std::size_t count) {
+  if (count == 0 || from + count > text.size()) return false;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+bool HasEnds(const std::string& name, const std::string& prefix, const std::string& suffix) {
+  return name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// "Option/": the option and record files, letters and digits and ".dat".
+bool IsOptionFileName(const std::string& name) {
+  if (name.size() <= 4 || !HasEnds(name, "", ".dat")) return false;
+  for (std::size_t i = 0; i + 4 < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// "Option/sav/save%02d.dat".
+bool IsSaveSlotName(const std::string& name) {
+  return name.size() == 10 && HasEnds(name, "save", ".dat") && IsDigits(name, 4, 2);
+}
+
+// "replay/%s-%09dpts.rpy" with a difficulty's name.
+bool IsReplayName(const std::string& name) {
+  for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
+    const std::string prefix = std::string(difficultyNames[d]) + "-";
+    if (name.size() == prefix.size() + 16 && HasEnds(name, prefix, "pts.rpy") && IsDigits(name, prefix.size(), 9)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// "ScreenShots/SS%04d.bmp": four digits or more.
+bool IsScreenshotName(const std::string& name) {
+  return name.size() >= 10 && HasEnds(name, "SS", ".bmp") && IsDigits(name, 2, name.size() - 6);
+}
+
+// Once at start, before anything is written: the temporary files of writes
+// that a kill or a power cut ended go, and nothing else.
+void RemoveLeftoverTemporaryFiles() {
+  RemoveTemporaryFiles("Option", IsOptionFileName);
+  RemoveTemporaryFiles("Option/sav", IsSaveSlotName);
+  RemoveTemporaryFiles("replay", IsReplayName);
+  RemoveTemporaryFiles("ScreenShots", IsScreenshotName);
+}
+
 void ReadOptionsAndWindowMode() {
   ReadOptions();
   ChangeWindowMode(windowed != 0);
@@ -36,13 +134,8 @@ void ReadOptionsAndWindowMode() {
 int GameMain() {
   // Every pool starts with all its records free, before anything can look at them.
   ResetEnemyPools();
-  if (!HasDataFolder()) {
-    std::error_code ec;
-    std::fprintf(stderr,
-                 "brisoke_flit: the data folder \"data\" was not found in %s; start the game in its run folder\n",
-                 std::filesystem::current_path(ec).string().c_str());
-    return 1;
-  }
+  if (!CheckDataFolder()) return 1;
+  RemoveLeftoverTemporaryFiles();
   appRunning = 1;
   stageLoadFailed = 0;
   screenModeRestart = 0;

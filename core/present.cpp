@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "core/game_state.h"
 #include "core/input.h"
@@ -34,13 +36,34 @@ void PresentWorkScreen() {
   DrawImageStretched(layout.x1, layout.y1, layout.x2, layout.y2, workScreen, true);
 }
 
+namespace {
+
+// Any entry of that name counts, a folder or a link leading nowhere too.
+bool IsScreenshotNameTaken(const char* path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+}  // namespace
+
 void SaveScreenshotIfRequested() {
   if (screenshotsBlocked == 1 || GetButtonHold(buttonScreenshot) != 1 || screenshotCounter < 0) return;
+  // The counter is stored at shutdown only: after a run that never got there
+  // it counts again over names it gave before. A taken name is passed over,
+  // so that no picture is ever written over; at the counter's top, with its
+  // name taken, there is no name left and no screenshot is taken.
   char path[40];
-  std::snprintf(path, sizeof path, "ScreenShots/SS%04d.bmp", screenshotCounter);
+  while (true) {
+    std::snprintf(path, sizeof path, "ScreenShots/SS%04d.bmp", screenshotCounter);
+    if (!IsScreenshotNameTaken(path)) break;
+    if (screenshotCounter == INT32_MAX) return;
+    screenshotCounter += 1;
+  }
   if (screenshotCounter < INT32_MAX) screenshotCounter += 1;  // the counter comes from a file
   SetDrawTarget(screenshotScreen);
   DrawImage(0, 0, workScreen, true);
+  // The write never replaces a file either, one that took the name since it
+  // was looked at among them: that picture stays and this one is not written.
   SaveDrawScreen(0, 0, WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, path, SAVE_AS_BMP, 80, 1, -1);
 }
 

@@ -651,7 +651,8 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* path, int format,
   if (ReadDrawTargetPixels(backend.drawTarget, x1, y1, w, h, static_cast<unsigned int*>(argb->pixels)) == 0) {
     // A 24-bit BMP: the common form every viewer reads. It is made whole in
     // memory and written as every other file of the game is, beside its name
-    // and renamed over it: a write cut short leaves no damaged picture.
+    // and renamed to it: a write cut short leaves no damaged picture. A file
+    // already of that name is never written over.
     if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_BGR24, 0)) {
       constexpr size_t LARGEST_BMP_HEADERS = 14 + 124;
       std::string bytes(LARGEST_BMP_HEADERS + static_cast<size_t>((w * 3 + 3) & ~3) * h, '\0');
@@ -660,7 +661,7 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* path, int format,
         SDL_RWclose(memory);
         if (size > 0 && static_cast<size_t>(size) <= bytes.size()) {
           bytes.resize(static_cast<size_t>(size));
-          result = ReplaceFileContents(path, bytes) ? 0 : -1;
+          result = CreateFileContents(path, bytes) ? 0 : -1;
         }
       }
       SDL_FreeSurface(rgb);

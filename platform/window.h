@@ -87,8 +87,9 @@ int SetDrawFilter(int filter);
 // Writes the rectangle x1 <= x < x2, y1 <= y < y2 of the current draw target
 // to path as a 24-bit BMP. The three trailing values (JPEG quality, JPEG
 // sampling, PNG level) are accepted for the callers' sake and ignored.
-// The picture goes to a temporary file beside path, renamed over it once
-// whole. Returns 0, or -1 when the file cannot be written.
+// The picture goes to a temporary file beside path, renamed to it once
+// whole; a file already at path is never replaced. Returns 0, or -1 when the
+// file cannot be written (path taken among the reasons).
 int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* path, int format,
                    int jpegQuality = 80, int jpegSampling = 1, int pngLevel = -1);
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/present.h"
+#include "support/file_bytes.h"
 #include "support/run_folder.h"
 #include "test_flow_support.h"
 
@@ -115,7 +117,7 @@ TEST_F(PresentTest, ScreenshotOncePerPressAndNeverWhenDisabled) {
   fastForwardPhase = 0;
 }
 
-// A screenshot is written beside its name and renamed over it: the file of
+// A screenshot is written beside its name and renamed to it: the file of
 // that name is never open for writing (a kill then would leave it cut), it
 // appears whole by the rename, showing the work screen, and no temporary
 // file stays behind.
@@ -156,6 +158,37 @@ TEST_F(PresentTest, ScreenshotAppearsWholeByARename) {
   EXPECT_EQ(pixels.back() & 0xFFFFFFu, GetColor(30, 160, 90));
   DeleteHandle(shot);
   EXPECT_EQ(std::distance(fs::directory_iterator("ScreenShots"), fs::directory_iterator{}), 1) << "a file left beside it";
+}
+
+// After a run that ended without its shutdown writes the stored counter is
+// stale: the pictures it named since keep their bytes, the next screenshot
+// takes the first free name after them, and at the counter's top, with its
+// name taken, no name is left and nothing is written.
+TEST_F(PresentTest, ScreenshotsPassOverTakenNamesAndNeverWriteOverOne) {
+  const std::string dir = MakeScratchFolder("present_screenshot_taken");
+  fs::create_directories(fs::path(dir) / "ScreenShots");
+  ScopedWorkingDirectory cwd(dir);
+  const std::vector<std::string> taken = {"ScreenShots/SS0001.bmp", "ScreenShots/SS0002.bmp",
+                                          "ScreenShots/SS0003.bmp", "ScreenShots/SS0005.bmp",
+                                          "ScreenShots/SS2147483647.bmp"};
+  for (const std::string& path : taken) WriteFileBytes(path, "a picture of the lost run: " + path);
+  fs::create_symlink("nowhere.bmp", "ScreenShots/SS0006.bmp");  // a link leading nowhere holds its name too
+  screenshotCounter = 1;
+  buttonHold[buttonScreenshot] = 1;
+  EndFrame();
+  EXPECT_TRUE(fs::is_regular_file("ScreenShots/SS0004.bmp"));
+  EXPECT_EQ(screenshotCounter, 5);
+  EndFrame();
+  EXPECT_TRUE(fs::is_regular_file("ScreenShots/SS0007.bmp"));
+  EXPECT_EQ(screenshotCounter, 8);
+  EXPECT_TRUE(fs::is_symlink("ScreenShots/SS0006.bmp"));
+
+  screenshotCounter = INT32_MAX;
+  EndFrame();
+  EXPECT_EQ(screenshotCounter, INT32_MAX);
+  buttonHold[buttonScreenshot] = 0;
+  for (const std::string& path : taken) EXPECT_EQ(ReadFileBytes(path), "a picture of the lost run: " + path);
+  EXPECT_EQ(std::distance(fs::directory_iterator("ScreenShots"), fs::directory_iterator{}), 8);
 }
 
 TEST(WindowLayout, LetterboxedSixteenByNine) {

@@ -1,10 +1,14 @@
 // The line reader, the stream table beneath every load, case-insensitive
 // paths and the file-system search.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/name_pattern.h"
+#include "platform/replace_file.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -190,6 +194,61 @@ TEST_F(PlatformFiles, FileSearchListsMatchingNamesInOrder) {
   EXPECT_EQ(info.isDirectory, 0);
   EXPECT_EQ(FindNextPlainFile(s, &info), -1);
   FindClosePlainFile(s);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file that must not replace anything: whatever holds the name (a file, a
+// folder, a link leading nowhere) stays as it was, and no temporary file is
+// left either way.
+TEST_F(PlatformFiles, CreatedFilesNeverReplaceAnEntryOfTheirName) {
+  namespace fs = std::filesystem;
+  const std::string dir = scratch + "/shots";
+  fs::create_directories(dir + "/folder.bmp");
+  WriteFile(dir + "/file.bmp", "old picture");
+  fs::create_symlink("nowhere.bmp", dir + "/link.bmp");
+  for (const char* name : {"file.bmp", "folder.bmp", "link.bmp"}) {
+    EXPECT_FALSE(CreateFileContents(dir + "/" + name, "new picture")) << name;
+  }
+  EXPECT_EQ(FileText(dir + "/file.bmp"), "old picture");
+  EXPECT_TRUE(fs::is_directory(dir + "/folder.bmp"));
+  EXPECT_EQ(fs::read_symlink(dir + "/link.bmp"), "nowhere.bmp");
+  EXPECT_FALSE(fs::exists(dir + "/nowhere.bmp"));
+  EXPECT_TRUE(CreateFileContents(dir + "/free.bmp", "new picture"));
+  EXPECT_EQ(FileText(dir + "/free.bmp"), "new picture");
+  EXPECT_FALSE(CreateFileContents(scratch + "/no/such/folder.bmp", "x"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 4) << "a temporary file stayed";
+}
+
+// What a cut-short write leaves is removed, when its name is one the writer
+// gives: a plain file; a player's file of a like name, a link or a folder of
+// that name, and the written files themselves stay.
+TEST_F(PlatformFiles, RemovingTemporaryFilesTakesOnlyTheWritersOwn) {
+  namespace fs = std::filesystem;
+  const std::string dir = scratch + "/sav";
+  fs::create_directories(dir + "/save02.dat.tmp");
+  WriteFile(dir + "/save01.dat.tmp", "cut sh");
+  WriteFile(dir + "/save03.dat.tmp", "");
+  const std::vector<std::string> staying = {"save01.dat", "notes.tmp", "mine.dat.tmp", "save01.dat.tmp.keep",
+                                            "save01.dat.TMP", "save02.dat.tmp", "save04.dat.tmp"};
+  WriteFile(dir + "/save01.dat", "whole");
+  for (const char* name : {"notes.tmp", "mine.dat.tmp", "save01.dat.tmp.keep", "save01.dat.TMP"}) {
+    WriteFile(dir + "/" + name, "the player's");
+  }
+  fs::create_symlink("save01.dat", dir + "/save04.dat.tmp");
+  const auto isSlotName = [](const std::string& name) { return name.rfind("save", 0) == 0 && name.size() == 10; };
+  EXPECT_EQ(RemoveTemporaryFiles(dir, isSlotName), 2);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = staying;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(FileText(dir + "/save01.dat"), "whole");
+  EXPECT_EQ(RemoveTemporaryFiles(scratch + "/missing", isSlotName), 0);
 }
 
 }  // namespace
