@@ -138,7 +138,7 @@ std::string MakeArchiveFile(const uint8_t* data, size_t size) {
     file.append(reinterpret_cast<const char*>(data + 8), rest);
   }
   unsigned char key[ARCHIVE_KEY_LENGTH];
-  BuildArchiveKey(key);
+  BuildArchiveKey(nullptr, key);
   for (size_t i = 0; i < file.size(); i++) {
     // Versions 5 and 6 scramble the index block from key position 0.
     const std::uint64_t position = version >= 5 && i >= indexStart ? i - indexStart : i;
