@@ -82,7 +82,7 @@ bool ReadDirectoryEntry(const Archive& archive, std::uint64_t offset, ArchiveDir
   if (!archive.index || tableStart > indexSize || !Fits(offset, DirectoryEntrySize(archive), indexSize - tableStart)) {
     return false;
   }
-  const unsigned char* p = archive.index.get() + tableStart + offset;
+  const unsigned char* p = archive.index + tableStart + offset;
   if (archive.isNarrow) {
     *out = {ReadLe32(p), WidenMarker(ReadLe32(p + 4)), ReadLe32(p + 8), ReadLe32(p + 12)};
   } else {
@@ -98,7 +98,7 @@ bool ReadDirectoryEntry(const Archive& archive, std::uint64_t offset, ArchiveDir
 void ReadFileEntry(const Archive& archive, const ArchiveDirectoryEntry& directory, std::uint64_t i,
                    ArchiveFileEntry* out) {
   const unsigned char* p =
-      archive.index.get() + archive.header.fileTableOffset + directory.firstFileOffset + i * FileEntrySize(archive);
+      archive.index + archive.header.fileTableOffset + directory.firstFileOffset + i * FileEntrySize(archive);
   if (archive.isNarrow) {
     *out = {ReadLe32(p),      ReadLe32(p + 4),  ReadLe64(p + 8),  ReadLe64(p + 16),
             ReadLe64(p + 24), ReadLe32(p + 32), ReadLe32(p + 36), NOT_PACKED};
@@ -115,7 +115,7 @@ int ReadNameRecord(const Archive& archive, std::uint64_t nameOffset, const unsig
                    const unsigned char** originalName) {
   const std::uint64_t indexSize = archive.header.indexSize;
   if (!archive.index || !Fits(nameOffset, NAME_RECORD_HEADER_SIZE, indexSize)) return 0;
-  const unsigned char* record = archive.index.get() + nameOffset;
+  const unsigned char* record = archive.index + nameOffset;
   const int words = ReadLe16(record);
   if (words == 0 || !Fits(nameOffset + NAME_RECORD_HEADER_SIZE, words * 8ull, indexSize)) return 0;
   *upperName = record + NAME_RECORD_HEADER_SIZE;

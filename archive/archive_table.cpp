@@ -62,30 +62,54 @@ void DecodeHeader(const unsigned char* h, Archive* archive) {
   archive->charset = CharsetFromCodePage(header.codePage);
 }
 
-// The header's numbers agree with the file: the index block and the data
-// area start inside it, the tables start inside the index block and the root
-// directory can be read.
+int HeaderSizeOf(int version) {
+  return version == ARCHIVE_WIDE_VERSION ? WIDE_HEADER_SIZE
+         : version >= 4                  ? NARROW_HEADER_SIZE_WITH_CODE_PAGE
+                                         : NARROW_HEADER_SIZE;  // versions 0 to 3
+}
+
+// Key position of the index block's first byte: its file offset in versions
+// 1-4, 0 after that.
+std::uint64_t IndexKeyPosition(const Archive& archive) {
+  return archive.header.version <= 4 ? archive.header.indexStart : 0;
+}
+
+// start + length <= limit, without overflow.
+bool Fits(std::uint64_t start, std::uint64_t length, std::uint64_t limit) {
+  return start <= limit && length <= limit - start;
+}
+
+// The header's numbers agree with the archive's size: the index block and
+// the data area start inside it, the tables start inside the index block.
 bool HeaderFitsFile(const Archive& archive) {
   const ArchiveHeader& h = archive.header;
-  return h.indexSize > 0 && h.indexStart <= archive.fileSize && h.indexSize <= archive.fileSize - h.indexStart &&
-         h.dataStart <= archive.fileSize && h.fileTableOffset < h.indexSize && h.directoryTableOffset < h.indexSize;
+  return h.indexSize > 0 && Fits(h.indexStart, h.indexSize, archive.fileSize) && h.dataStart <= archive.fileSize &&
+         h.fileTableOffset < h.indexSize && h.directoryTableOffset < h.indexSize;
 }
 
-// The entry's stored bytes (its packed block, or its data when stored as it
-// is) lie inside the archive file.
+// The entry's stored bytes lie inside the archive.
 bool StoredBytesFit(const Archive& archive, const ArchiveFileEntry& entry) {
-  const std::uint64_t size = entry.packedSize == NOT_PACKED ? entry.dataSize : entry.packedSize;
-  const std::uint64_t start = archive.header.dataStart;  // inside the file, as the open checked
-  return entry.dataOffset <= archive.fileSize - start && size <= archive.fileSize - start - entry.dataOffset;
+  const std::uint64_t start = archive.header.dataStart;
+  return start <= archive.fileSize && Fits(entry.dataOffset, StoredBytesSize(entry), archive.fileSize - start);
 }
 
-// Every file the index names has its stored bytes inside the archive file,
-// in every directory reached from the root: an archive cut short inside its
-// data area is refused here, before anything is read from it. Entries whose
-// own records are damaged are left to the lookups, which pass them by.
-bool EveryFileFitsFile(const Archive& archive) {
-  std::vector<std::uint64_t> pending{ROOT_DIRECTORY};
-  std::set<std::uint64_t> seen{ROOT_DIRECTORY};  // a damaged tree may lead back into itself
+// The entry's stored bytes (inside the archive) share a byte with the index block.
+bool StoredBytesOverlapIndex(const Archive& archive, const ArchiveFileEntry& entry) {
+  const std::uint64_t start = StoredBytesOffset(archive, entry);
+  const std::uint64_t indexStart = archive.header.indexStart;
+  return StoredBytesSize(entry) != 0 && start < indexStart + archive.header.indexSize &&
+         indexStart < start + StoredBytesSize(entry);
+}
+
+// Calls visit(entry) for every file entry (not directory) in the directory
+// at offset `top` and in every directory reached from it, each directory
+// once: a damaged tree may lead back into itself. Entries whose name records
+// are damaged are passed by, as the lookups pass them by. Stops at the first
+// visit that returns false -> false then, else true.
+template <typename Visit>
+bool ForEachFileEntry(const Archive& archive, std::uint64_t top, Visit visit) {
+  std::vector<std::uint64_t> pending{top};
+  std::set<std::uint64_t> seen{top};
   while (!pending.empty()) {
     ArchiveDirectoryEntry directory;
     const bool readable = ReadDirectoryEntry(archive, pending.back(), &directory);
@@ -98,7 +122,7 @@ bool EveryFileFitsFile(const Archive& archive) {
       const unsigned char* original = nullptr;
       if (ReadNameRecord(archive, entry.nameOffset, &upper, &original) == 0) continue;
       if (!(entry.attributes & ENTRY_DIRECTORY)) {
-        if (!StoredBytesFit(archive, entry)) return false;
+        if (!visit(entry)) return false;
       } else if (seen.insert(entry.dataOffset).second) {
         pending.push_back(entry.dataOffset);
       }
@@ -107,48 +131,131 @@ bool EveryFileFitsFile(const Archive& archive) {
   return true;
 }
 
-// The body of OpenArchiveFile; the caller cleans up after a failure.
-bool ReadArchive(Archive* archive, std::FILE* file) {
-  if (SeekPlainFile(file, 0, 2) != 0) return false;
-  const std::int64_t size = TellPlainFile(file);
-  if (size < 0 || SeekPlainFile(file, 0, 0) != 0) return false;
-  archive->fileSize = static_cast<std::uint64_t>(size);
+// A memory-mode archive of version 5 or 6 whose image is unscrambled in
+// place file by file.
+bool UnscramblesFilesInPlace(const Archive& archive) {
+  return archive.inMemory && !archive.keepScrambled && archive.header.version > 4;
+}
 
+// The root directory can be read, and every file the index names has its
+// stored bytes inside the archive, in every directory reached from the root:
+// an archive cut short inside its data area is refused here, before anything
+// is read from it. An image unscrambled in place file by file must keep its
+// files' bytes out of its index block, which the unscrambling would change
+// under the walk that does it.
+bool IndexFitsFile(const Archive& archive) {
+  ArchiveDirectoryEntry root;
+  if (!ReadDirectoryEntry(archive, ROOT_DIRECTORY, &root)) return false;
+  const bool inPlace = UnscramblesFilesInPlace(archive);
+  return ForEachFileEntry(archive, ROOT_DIRECTORY, [&](const ArchiveFileEntry& entry) {
+    return StoredBytesFit(archive, entry) && !(inPlace && StoredBytesOverlapIndex(archive, entry));
+  });
+}
+
+// Reads the header through readRaw(buffer, length, offset), which gives the
+// archive's bytes as stored -> true with the key, the decoded header and the
+// layout set, and the header's numbers fitting the archive's size.
+template <typename ReadRaw>
+bool ReadArchiveHeader(Archive* archive, const char* keyString, ReadRaw readRaw) {
+  unsigned char raw[WIDE_HEADER_SIZE];
   unsigned char h[WIDE_HEADER_SIZE] = {};
-  BuildArchiveKey(archive->key);
-  if (!ReadExactly(file, h, 4, archive->key, 0)) return false;
+  auto unscramble = [&](int length) {
+    std::memcpy(h, raw, length);
+    ApplyArchiveKey(h, length, 0, archive->key);
+  };
+  if (!readRaw(raw, 4, 0)) return false;
+  BuildArchiveKey(keyString, archive->key);
+  unscramble(4);
   if (ReadLe16(h) != ARCHIVE_MAGIC) {
     std::memcpy(archive->key, ALTERNATIVE_ARCHIVE_KEY, ARCHIVE_KEY_LENGTH);
-    if (SeekPlainFile(file, 0, 0) != 0 || !ReadExactly(file, h, 4, archive->key, 0)) return false;
+    unscramble(4);
     if (ReadLe16(h) != ARCHIVE_MAGIC) return false;
   }
   const int version = ReadLe16(h + 2);
-  if (version > ARCHIVE_MAX_VERSION) return false;  // versions 0 to 5 use the narrow layout
-  const int headerSize = version == ARCHIVE_WIDE_VERSION ? WIDE_HEADER_SIZE
-                         : version >= 4                  ? NARROW_HEADER_SIZE_WITH_CODE_PAGE
-                                                         : NARROW_HEADER_SIZE;
-  if (!ReadExactly(file, h + 4, headerSize - 4, archive->key, 4)) return false;
+  if (version > ARCHIVE_MAX_VERSION) return false;
+  const int headerSize = HeaderSizeOf(version);
+  if (!readRaw(raw + 4, headerSize - 4, 4)) return false;
+  unscramble(headerSize);
   DecodeHeader(h, archive);
-  if (!HeaderFitsFile(*archive)) return false;
+  return HeaderFitsFile(*archive);
+}
 
+// The body of OpenArchiveFile; the caller cleans up after a failure.
+bool ReadArchive(Archive* archive, std::FILE* file, const char* keyString) {
+  if (SeekPlainFile(file, 0, 2) != 0) return false;
+  const std::int64_t size = TellPlainFile(file);
+  if (size < 0) return false;
+  archive->fileSize = static_cast<std::uint64_t>(size);
+  auto readRaw = [file](unsigned char* buffer, int length, std::uint64_t offset) {
+    return SeekPlainFile(file, static_cast<std::int64_t>(offset), 0) == 0 &&
+           ReadPlainFile(buffer, 1, length, file) == length;
+  };
+  if (!ReadArchiveHeader(archive, keyString, readRaw)) return false;
   const std::uint64_t indexSize = archive->header.indexSize;
-  archive->index.reset(new (std::nothrow) unsigned char[indexSize]);
+  archive->indexCopy.reset(new (std::nothrow) unsigned char[indexSize]);
+  archive->index = archive->indexCopy.get();
   if (!archive->index) return false;
-  const std::uint64_t indexKeyPosition = version <= 4 ? archive->header.indexStart : 0;
   if (SeekPlainFile(file, static_cast<std::int64_t>(archive->header.indexStart), 0) != 0 ||
-      !ReadExactly(file, archive->index.get(), indexSize, archive->key, indexKeyPosition)) {
+      !ReadExactly(file, archive->index, indexSize, archive->key, IndexKeyPosition(*archive))) {
     return false;
   }
-  ArchiveDirectoryEntry root;
-  return ReadDirectoryEntry(*archive, ROOT_DIRECTORY, &root) && EveryFileFitsFile(*archive);
+  return IndexFitsFile(*archive);
+}
+
+// Scrambles an image unscrambled in place back as it was: versions 1-4 the
+// whole image; versions 5 and 6 the index block, after the files' bytes
+// (which the index names) when filesToo.
+void ScrambleImageBack(Archive* archive, bool filesToo) {
+  if (archive->header.version <= 4) {
+    ApplyArchiveKey(archive->image, archive->imageSize, 0, archive->key);
+    return;
+  }
+  if (filesToo) ApplyKeyToDirectory(archive, ROOT_DIRECTORY);
+  ApplyArchiveKey(archive->index, archive->header.indexSize, 0, archive->key);
+}
+
+// The body of OpenArchiveFromMemory on archive->image; after a failure the
+// image is as it was and the caller frees the rest.
+bool ReadImage(Archive* archive, const char* keyString) {
+  unsigned char* image = archive->image;
+  const std::uint64_t size = archive->imageSize;
+  auto readRaw = [image, size](unsigned char* buffer, int length, std::uint64_t offset) {
+    if (!Fits(offset, static_cast<std::uint64_t>(length), size)) return false;
+    std::memcpy(buffer, image + offset, length);
+    return true;
+  };
+  if (!ReadArchiveHeader(archive, keyString, readRaw)) return false;
+  const ArchiveHeader& h = archive->header;
+  if (archive->keepScrambled) {
+    archive->indexCopy.reset(new (std::nothrow) unsigned char[h.indexSize]);
+    archive->index = archive->indexCopy.get();
+    if (!archive->index) return false;
+    std::memcpy(archive->index, image + h.indexStart, h.indexSize);
+    ApplyArchiveKey(archive->index, h.indexSize, IndexKeyPosition(*archive), archive->key);
+    return IndexFitsFile(*archive);
+  }
+  archive->index = image + h.indexStart;
+  if (h.version <= 4) {
+    ApplyArchiveKey(image, size, 0, archive->key);
+  } else {
+    ApplyArchiveKey(archive->index, h.indexSize, 0, archive->key);
+  }
+  if (!IndexFitsFile(*archive)) {
+    ScrambleImageBack(archive, false);
+    return false;
+  }
+  if (h.version > 4) ApplyKeyToDirectory(archive, ROOT_DIRECTORY);
+  return true;
 }
 
 }  // namespace
 
-void BuildArchiveKey(unsigned char key[ARCHIVE_KEY_LENGTH]) {
-  // One fill value, then a fixed transform of each byte's position.
+void BuildArchiveKey(const char* keyString, unsigned char key[ARCHIVE_KEY_LENGTH]) {
+  const std::size_t length = keyString ? std::strlen(keyString) : 0;
+  // One start value for each byte, then a fixed transform of the byte's position.
   for (int i = 0; i < ARCHIVE_KEY_LENGTH; i++) {
-    const unsigned char mixed = static_cast<unsigned char>(DEFAULT_KEY_FILL ^ (i * 0x3B + 0x11));
+    const unsigned char start = length ? static_cast<unsigned char>(keyString[i % length]) : DEFAULT_KEY_FILL;
+    const unsigned char mixed = static_cast<unsigned char>(start ^ (i * 0x3B + 0x11));
     key[i] = static_cast<unsigned char>((mixed << (i % 7 + 1)) | (mixed >> (7 - i % 7)));
   }
 }
@@ -175,14 +282,22 @@ std::uint64_t StoredBytesKeyPosition(const Archive& archive, std::uint64_t fileO
   return archive.header.version <= 4 ? fileOffset : dataSize;
 }
 
-int OpenArchiveFile(Archive* archive, const char* path) {
-  if (archive->index) return -1;
+std::uint64_t StoredBytesOffset(const Archive& archive, const ArchiveFileEntry& entry) {
+  return archive.header.dataStart + entry.dataOffset;
+}
+
+std::uint64_t StoredBytesSize(const ArchiveFileEntry& entry) {
+  return entry.packedSize == NOT_PACKED ? entry.dataSize : entry.packedSize;
+}
+
+int OpenArchiveFile(Archive* archive, const char* path, const char* keyString) {
+  if (archive->index || archive->image) return -1;
   std::FILE* file = OpenPlainFile(path, 0, 1, 0);
   if (!file) return -1;
-  const bool ok = ReadArchive(archive, file);
+  const bool ok = ReadArchive(archive, file, keyString);
   ClosePlainFile(file);
   if (!ok) {
-    CloseArchive(archive);
+    ClearArchive(archive);
     return -1;
   }
   // Keep the name as found (letter case resolved), so streams reopen it directly.
@@ -192,19 +307,74 @@ int OpenArchiveFile(Archive* archive, const char* path) {
   return 0;
 }
 
-int CloseArchive(Archive* archive) {
-  archive->index.reset();
-  archive->path.clear();
-  archive->isNarrow = 0;
-  archive->header = {};
-  archive->charset = 0;
-  archive->fileSize = 0;
-  std::memset(archive->key, 0, sizeof archive->key);
+int OpenArchiveFromMemory(Archive* archive, void* image, std::uint64_t size, int copy, int keepScrambled,
+                          const char* keyString, const char* path) {
+  if (archive->index || archive->image || !image) return -1;
+  archive->inMemory = 1;
+  archive->imageCopied = copy ? 1 : 0;
+  archive->keepScrambled = !copy && keepScrambled ? 1 : 0;
+  if (copy) {
+    archive->imageCopy.reset(new (std::nothrow) unsigned char[size]);
+    if (!archive->imageCopy) {
+      ClearArchive(archive);
+      return -1;
+    }
+    std::memcpy(archive->imageCopy.get(), image, size);
+    archive->image = archive->imageCopy.get();
+  } else {
+    archive->image = static_cast<unsigned char*>(image);
+  }
+  archive->imageSize = size;
+  archive->fileSize = size;
+  archive->path = path ? path : "";
+  if (!ReadImage(archive, keyString)) {
+    ClearArchive(archive);
+    return -1;
+  }
   return 0;
 }
 
-int AcquireArchive(int hint, const std::string& name, const std::string& filePath) {
-  if (hint >= 0 && hint < MAX_OPEN_ARCHIVES && openArchives[hint] && openArchives[hint]->path == name) {
+void ApplyKeyToDirectory(Archive* archive, std::uint64_t directoryOffset) {
+  if (!archive->image) return;
+  ForEachFileEntry(*archive, directoryOffset, [archive](const ArchiveFileEntry& entry) {
+    // Only bytes inside the image, and never the index block the walk reads.
+    const std::uint64_t size = StoredBytesSize(entry);
+    if (size != 0 && StoredBytesFit(*archive, entry) && !StoredBytesOverlapIndex(*archive, entry)) {
+      ApplyArchiveKey(archive->image + StoredBytesOffset(*archive, entry), size, entry.dataSize, archive->key);
+    }
+    return true;
+  });
+}
+
+void ApplyKeyToDirectoryWide(Archive* archive, std::uint64_t directoryOffset) {
+  ApplyKeyToDirectory(archive, directoryOffset);
+}
+
+int CloseArchive(Archive* archive) {
+  if (archive->inMemory && archive->index && !archive->imageCopied && !archive->keepScrambled) {
+    ScrambleImageBack(archive, true);
+  }
+  ClearArchive(archive);
+  return 0;
+}
+
+int DiscardArchive(Archive* archive) { return CloseArchive(archive); }
+
+void ClearArchive(Archive* archive) { *archive = Archive{}; }
+
+unsigned char* GetArchiveImage(const Archive& archive) { return archive.inMemory ? archive.image : nullptr; }
+
+int GetArchiveFileSpan(const Archive& archive, const char* path, std::uint64_t* offset, std::uint64_t* size) {
+  ArchiveFileEntry entry;
+  if (!archive.index || !path || FindFileEntry(archive, path, &entry) != 0) return -1;
+  *offset = StoredBytesOffset(archive, entry);
+  *size = StoredBytesSize(entry);
+  return 0;
+}
+
+int AcquireArchive(int hint, const std::string& path, void* image, std::uint64_t imageSize, int copy,
+                   int keepScrambled, const char* filePath) {
+  if (hint >= 0 && hint < MAX_OPEN_ARCHIVES && openArchives[hint] && openArchives[hint]->path == path) {
     openArchives[hint]->useCount++;
     return hint;
   }
@@ -212,7 +382,7 @@ int AcquireArchive(int hint, const std::string& name, const std::string& filePat
   for (int i = 0; i < MAX_OPEN_ARCHIVES; i++) {
     if (!openArchives[i]) {
       freeSlot = i;
-    } else if (openArchives[i]->path == name) {
+    } else if (openArchives[i]->path == path) {
       openArchives[i]->useCount++;
       return i;
     }
@@ -227,9 +397,13 @@ int AcquireArchive(int hint, const std::string& name, const std::string& filePat
     while (openArchives[freeSlot]) freeSlot++;
   }
   std::unique_ptr<ArchiveSlot> slot(new (std::nothrow) ArchiveSlot{});
-  if (!slot || OpenArchiveFile(&slot->archive, filePath.c_str()) != 0) return -1;
+  if (!slot) return -1;
+  const int opened = image ? OpenArchiveFromMemory(&slot->archive, image, imageSize, copy, keepScrambled, nullptr,
+                                                   path.c_str())
+                           : OpenArchiveFile(&slot->archive, filePath ? filePath : path.c_str());
+  if (opened != 0) return -1;
   slot->useCount = 1;
-  slot->path = name;
+  slot->path = path;
   openArchives[freeSlot] = std::move(slot);
   openArchiveCount++;
   return freeSlot;

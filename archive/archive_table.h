@@ -18,14 +18,28 @@
 constexpr int ARCHIVE_KEY_LENGTH = 12;
 constexpr int MAX_OPEN_ARCHIVES = 4096;
 
+// One open archive. Header-only mode (the game's data): the index block is
+// held in memory and the file data is read from the archive file, per
+// stream. Memory mode: the archive is an image in memory. Without the copy
+// flag the caller's image is used; unless it is kept scrambled it is
+// unscrambled in place while the archive is open (the index block and every
+// file's stored bytes) and scrambled back as it was when it closes. With the
+// copy flag the archive works on a copy of its own.
 struct Archive {
   int isNarrow;          // 1 for versions 1-5, 0 for version 6
   ArchiveHeader header;  // unscrambled
   int charset;           // CHARSET_*: decides the lead bytes of names
-  std::unique_ptr<unsigned char[]> index;  // the unscrambled index block (header.indexSize bytes)
-  std::uint64_t fileSize;                  // bytes of the archive file when it was opened
-  std::string path;                        // the path the file was opened by
+  unsigned char* index;  // the unscrambled index block (header.indexSize bytes): indexCopy, or inside the image
+  std::unique_ptr<unsigned char[]> indexCopy;  // header-only mode, and memory mode kept scrambled
+  std::uint64_t fileSize;                      // bytes of the archive (its file when opened, or its image)
+  std::string path;                            // the path the file was opened by ("" for an image without one)
   unsigned char key[ARCHIVE_KEY_LENGTH];
+  int inMemory;                                // 0 header-only mode, 1 memory mode
+  unsigned char* image;                        // memory mode: the image read (imageCopy or the caller's)
+  std::uint64_t imageSize;
+  int imageCopied;                             // the image is imageCopy, freed on close
+  int keepScrambled;                           // the caller's image is left scrambled; reads unscramble
+  std::unique_ptr<unsigned char[]> imageCopy;
 };
 
 struct ArchiveSlot {
@@ -43,7 +57,11 @@ extern std::mutex archiveLock;
 
 // Keys. Every archive is tried with the default key first and with the
 // alternative key when the magic does not match under the default one.
-void BuildArchiveKey(unsigned char key[ARCHIVE_KEY_LENGTH]);
+// Without a key string (the game never gives one) all twelve bytes start
+// from one fill value; a key string's bytes, repeated as often as twelve
+// bytes take, are the start values in its place (an empty string counts as
+// none). Each byte then goes through a fixed transform of its position.
+void BuildArchiveKey(const char* keyString, unsigned char key[ARCHIVE_KEY_LENGTH]);
 extern const unsigned char ALTERNATIVE_ARCHIVE_KEY[ARCHIVE_KEY_LENGTH];
 // XORs length bytes in place, byte i with key[(position + i) mod 12].
 void ApplyArchiveKey(unsigned char* buffer, std::uint64_t length, std::uint64_t position,
@@ -57,21 +75,58 @@ std::uint64_t ReadWithKey(std::FILE* file, unsigned char* buffer, std::uint64_t 
 // fileOffset: the file offset in versions 1-4, the original size after that.
 std::uint64_t StoredBytesKeyPosition(const Archive& archive, std::uint64_t fileOffset,
                                      std::uint64_t dataSize);
+// File offset of a file entry's stored bytes.
+std::uint64_t StoredBytesOffset(const Archive& archive, const ArchiveFileEntry& entry);
+// Bytes a file entry stores: its packed block, or its data when stored as it is.
+std::uint64_t StoredBytesSize(const ArchiveFileEntry& entry);
 
 // Opens and checks the archive file at path into a cleared record: the
 // header (magic under either key, version 1-6), the index block lying inside
 // the file, the table offsets and the root directory inside the index block,
 // and the stored bytes of every file the index names inside the file.
 // -> 0, or -1 with nothing left open.
-int OpenArchiveFile(Archive* archive, const char* path);
-// Frees what the record holds and clears it. -> 0.
+int OpenArchiveFile(Archive* archive, const char* path, const char* keyString = nullptr);
+// Opens the archive image of size bytes into a cleared record, with the same
+// checks as OpenArchiveFile against the image's size; in versions 5 and 6,
+// when the image is unscrambled in place, no file's stored bytes may lie
+// inside the index block either. copy: work on a copy of the image;
+// keepScrambled (counts only without copy): leave the caller's image as it
+// is. path: kept as the archive's path, or none. -> 0, or -1 with nothing left
+// open and the caller's image as it was.
+int OpenArchiveFromMemory(Archive* archive, void* image, std::uint64_t size, int copy, int keepScrambled,
+                          const char* keyString, const char* path);
+// XORs with the archive's key, in place in its image, the stored bytes of
+// every file of the directory at directoryOffset and of the directories
+// below it (versions 5 and 6, key position: the file's original size). Each
+// directory is taken once however often the tree leads to it, and only
+// bytes inside the image are touched. The wide twin takes the same path: the
+// entry reads already know both layouts.
+void ApplyKeyToDirectory(Archive* archive, std::uint64_t directoryOffset);
+void ApplyKeyToDirectoryWide(Archive* archive, std::uint64_t directoryOffset);
+// Frees what the record holds and clears it; an image unscrambled in place is
+// scrambled back as it was. -> 0. Nothing to do for a free record.
 int CloseArchive(Archive* archive);
+// CloseArchive by its other name: closes and clears.
+int DiscardArchive(Archive* archive);
+// Clears a record before use: what it holds of its own is freed, a caller's
+// image left as it stands.
+void ClearArchive(Archive* archive);
+// The image a memory-mode archive reads, or nullptr in header-only mode.
+unsigned char* GetArchiveImage(const Archive& archive);
+// Where the file at path lies in the archive -> 0 with the offset of its
+// stored bytes (from the start of the file or image) and their number (the
+// packed block's size for a packed file), or -1 when there is no such file.
+int GetArchiveFileSpan(const Archive& archive, const char* path, std::uint64_t* offset, std::uint64_t* size);
 
 // -> slot index with one more use, or -1 when the archive cannot be opened or
 // the table is full of archives in use. hint: a slot to try first, or -1;
-// name: the normalised path the slot is known by; filePath: the file to open
-// when no slot has that name. Call with archiveLock held.
-int AcquireArchive(int hint, const std::string& name, const std::string& filePath);
+// path: the normalised path the slot is known by. With an image (of
+// imageSize bytes) the archive is opened from it (OpenArchiveFromMemory with
+// the copy and keep-scrambled flags), else from the file filePath (path
+// itself when none is given: the file system may spell it otherwise). Call
+// with archiveLock held.
+int AcquireArchive(int hint, const std::string& path, void* image, std::uint64_t imageSize, int copy,
+                   int keepScrambled, const char* filePath = nullptr);
 // Gives back one use of a slot (never below 0). Call with archiveLock held.
 void ReleaseArchiveUse(int slot);
 // Closes every archive whose use count is 0. Call with archiveLock held.

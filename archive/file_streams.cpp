@@ -34,43 +34,85 @@ std::string CurrentDirectory() {
   return dir;
 }
 
-// The path relative to the run folder `runFolder`, with '/' separators and
-// no empty, "." or ".." components -> false for an empty path or one that
-// leaves the run folder.
-bool MakeRunFolderPath(const char* path, const std::string& runFolder, std::string* relative) {
-  std::string p = path;
-  // A '\\' is a separator, but not as the second byte of a double-byte
-  // character (the game's paths are Shift-JIS).
-  for (std::size_t i = 0; i < p.size(); i++) {
-    if (IsArchiveLeadByte(CHARSET_CP932, static_cast<unsigned char>(p[i])) && i + 1 < p.size()) {
-      i++;
-    } else if (p[i] == '\\') {
-      p[i] = '/';
-    }
-  }
-  if (!p.empty() && p[0] == '/') {
-    const std::string base = runFolder == "/" ? "/" : runFolder + "/";
-    if (runFolder.empty() || p.compare(0, base.size(), base) != 0) return false;
-    p.erase(0, base.size());
-  }
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The absolute path that path names from the current directory
+// currentDirectory, '/'-separated: a path that starts with a separator is
+// taken from the root, any other from the current directory. Empty
+// components and "." are dropped and ".." removes the component before it
+// (never above the root); the last component, the one no separator follows,
+// is kept as it is, even "." or "..". A '\' counts as a separator, but not as
+// the second byte of a double-byte character (the game's paths are Shift-JIS).
+std::string MakeFullPath(const char* path, const std::string& currentDirectory) {
   std::vector<std::string> parts;
-  size_t pos = 0;
-  while (pos <= p.size()) {
-    size_t next = p.find('/', pos);
-    if (next == std::string::npos) next = p.size();
-    const std::string part = p.substr(pos, next - pos);
-    pos = next + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (parts.empty()) return false;
-      parts.pop_back();
-    } else {
-      parts.push_back(part);
+  auto addComponents = [&parts](const std::string& text, bool keepLast) {
+    std::string part;
+    for (std::size_t i = 0; i <= text.size(); i++) {
+      const bool end = i == text.size();
+      if (!end && IsArchiveLeadByte(CHARSET_CP932, static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+        part += text.substr(i++, 2);
+        continue;
+      }
+      if (!end && !IsSeparator(text[i])) {
+        part += text[i];
+        continue;
+      }
+      if (end && keepLast && !part.empty()) {
+        parts.push_back(part);
+      } else if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      part.clear();
     }
+  };
+  const std::string p = path;
+  if (p.empty() || !IsSeparator(p[0])) addComponents(currentDirectory, false);
+  addComponents(p, true);
+  std::string full;
+  for (const std::string& part : parts) full += "/" + part;
+  return full.empty() ? "/" : full;
+}
+
+// The number of '/'-separated components of an absolute path.
+std::size_t ComponentCount(const std::string& absolute) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < absolute.size(); i++) {
+    if (absolute[i] == '/' && i + 1 < absolute.size() && absolute[i + 1] != '/') count++;
   }
-  if (parts.empty()) return false;
-  relative->clear();
-  for (size_t i = 0; i < parts.size(); i++) *relative += (i ? "/" : "") + parts[i];
+  return count;
+}
+
+// The path relative to the run folder `runFolder` of the file path names,
+// its '..' resolved first, so that a path that leaves the run folder and
+// comes back into it names what its plain spelling names -> false for a path
+// that leads outside the run folder (or to the run folder itself). A run
+// folder spelt in other letters counts when the file system finds the run
+// folder under that spelling, as it does for the plain file.
+bool MakeRunFolderPath(const char* path, const std::string& runFolder, std::string* relative) {
+  const std::string full = MakeFullPath(path, runFolder);
+  std::size_t prefix = 0;
+  if (runFolder == "/") {
+    prefix = 1;
+  } else if (full.compare(0, runFolder.size(), runFolder) == 0 && full.size() > runFolder.size() &&
+             full[runFolder.size()] == '/') {
+    prefix = runFolder.size() + 1;
+  } else {
+    // The run folder's number of components, spelt as the path spells them.
+    std::size_t end = 0;
+    for (std::size_t n = ComponentCount(runFolder); n > 0 && end != std::string::npos; n--) {
+      end = full.find('/', end + 1);
+    }
+    if (end == std::string::npos) return false;
+    const std::string spelt = full.substr(0, end);
+    std::vector<char> resolved(spelt.size() + runFolder.size() + 2);
+    ResolvePlainPath(spelt.c_str(), resolved.data(), resolved.size());
+    if (runFolder != resolved.data()) return false;
+    prefix = end + 1;
+  }
+  if (full.size() <= prefix) return false;
+  *relative = full.substr(prefix);
   return true;
 }
 
@@ -85,38 +127,44 @@ FileSearchSlot* SearchOf(FileSearchHandle handle) {
   return fileSearches[handle].used ? &fileSearches[handle] : nullptr;
 }
 
-// File offset of an entry's stored bytes.
-std::uint64_t StoredBytesOffset(const ArchiveStream& stream) {
-  return stream.archive->header.dataStart + stream.entry.dataOffset;
-}
-
 void CloseArchiveStream(ArchiveStream* stream) {
   if (stream->file) ClosePlainFile(stream->file);
   *stream = ArchiveStream{};
 }
 
-// Reads, unscrambles and unpacks a packed entry whole -> true.
+// Unscrambles and unpacks a packed entry whole -> true. The block is read
+// from the stream's own file (header-only mode), taken straight from the
+// image, or copied from an image kept scrambled and unscrambled in the copy.
 bool UnpackEntry(ArchiveStream* stream) {
   const Archive& archive = *stream->archive;
   const ArchiveFileEntry& entry = stream->entry;
   const std::uint64_t packedSize = entry.packedSize;
-  // The open found the block inside the file; its header must fit in it.
+  // The open found the block inside the archive; its header must fit in it.
   if (packedSize < PACKED_HEADER_SIZE) return false;
   const std::uint64_t streamBytes = packedSize - PACKED_HEADER_SIZE;
   if (entry.dataSize > (streamBytes + 2) / 3 * LONGEST_MATCH) return false;
 
-  std::unique_ptr<unsigned char[]> packed(new (std::nothrow) unsigned char[packedSize]);
   stream->unpacked.reset(new (std::nothrow) unsigned char[entry.dataSize]);
-  if (!packed || !stream->unpacked) return false;
-  const std::uint64_t offset = StoredBytesOffset(*stream);
-  if (SeekPlainFile(stream->file, static_cast<std::int64_t>(offset), 0) != 0 ||
-      ReadWithKey(stream->file, packed.get(), packedSize, archive.key,
-                  StoredBytesKeyPosition(archive, offset, entry.dataSize)) != packedSize) {
-    return false;
+  if (!stream->unpacked) return false;
+  const std::uint64_t offset = StoredBytesOffset(archive, entry);
+  const std::uint64_t keyPosition = StoredBytesKeyPosition(archive, offset, entry.dataSize);
+  std::unique_ptr<unsigned char[]> copy;
+  const unsigned char* block = archive.inMemory ? archive.image + offset : nullptr;
+  if (!archive.inMemory || archive.keepScrambled) {
+    copy.reset(new (std::nothrow) unsigned char[packedSize]);
+    if (!copy) return false;
+    if (archive.inMemory) {
+      std::memcpy(copy.get(), block, packedSize);
+      ApplyArchiveKey(copy.get(), packedSize, keyPosition, archive.key);
+    } else if (SeekPlainFile(stream->file, static_cast<std::int64_t>(offset), 0) != 0 ||
+               ReadWithKey(stream->file, copy.get(), packedSize, archive.key, keyPosition) != packedSize) {
+      return false;
+    }
+    block = copy.get();
   }
   // The block's own header must agree with the entry.
-  if (ReadLe32(packed.get()) != entry.dataSize || ReadLe32(packed.get() + 4) != packedSize) return false;
-  return DecompressArchiveData(packed.get(), packedSize, stream->unpacked.get(), entry.dataSize) ==
+  if (ReadLe32(block) != entry.dataSize || ReadLe32(block + 4) != packedSize) return false;
+  return DecompressArchiveData(block, packedSize, stream->unpacked.get(), entry.dataSize) ==
          static_cast<std::int64_t>(entry.dataSize);
 }
 
@@ -125,12 +173,15 @@ int OpenArchiveStream(ArchiveStream* stream, const Archive& archive, const char*
   stream->archive = &archive;
   stream->filePosition = ALL_ONES;
   if (FindFileEntry(archive, innerPath, &stream->entry) != 0) return -1;
-  const bool stored = stream->entry.packedSize == NOT_PACKED;
-  stream->file = OpenPlainFile(archive.path.c_str(), 0, 1, 0);
-  if (!stream->file) return -1;
-  if (!stored) {
+  // Header-only mode reads through a plain file of the stream's own; a
+  // memory-mode archive reads its image.
+  if (!archive.inMemory) {
+    stream->file = OpenPlainFile(archive.path.c_str(), 0, 1, 0);
+    if (!stream->file) return -1;
+  }
+  if (stream->entry.packedSize != NOT_PACKED) {
     const bool unpacked = UnpackEntry(stream);
-    ClosePlainFile(stream->file);  // the whole file is in memory now
+    if (stream->file) ClosePlainFile(stream->file);  // the whole file is in memory now
     stream->file = nullptr;
     if (!unpacked) {
       CloseArchiveStream(stream);
@@ -149,17 +200,21 @@ std::uint64_t ReadArchiveStream(ArchiveStream* stream, unsigned char* buffer, st
   }
   const std::uint64_t length = std::min(n, size - stream->position);
   std::uint64_t got = length;
+  const Archive& archive = *stream->archive;
+  const std::uint64_t base = StoredBytesOffset(archive, stream->entry);
+  const std::uint64_t keyPosition = StoredBytesKeyPosition(archive, base, size) + stream->position;
   if (stream->unpacked) {
     std::memcpy(buffer, stream->unpacked.get() + stream->position, length);
+  } else if (archive.inMemory) {
+    // The open found the stored bytes inside the image.
+    std::memcpy(buffer, archive.image + base + stream->position, length);
+    if (archive.keepScrambled) ApplyArchiveKey(buffer, length, keyPosition, archive.key);
   } else {
-    const Archive& archive = *stream->archive;
-    const std::uint64_t base = StoredBytesOffset(*stream);
     const std::uint64_t offset = base + stream->position;
     if (stream->filePosition != offset && SeekPlainFile(stream->file, static_cast<std::int64_t>(offset), 0) != 0) {
       got = 0;
     } else {
-      got = ReadWithKey(stream->file, buffer, length, archive.key,
-                        StoredBytesKeyPosition(archive, base, size) + stream->position);
+      got = ReadWithKey(stream->file, buffer, length, archive.key, keyPosition);
     }
     stream->filePosition = got == length ? offset + got : ALL_ONES;
   }
@@ -202,7 +257,8 @@ int ResolveArchivePath(const char* path, ResolvedPath* out) {
   const std::size_t known = lastArchivePrefixLength;
   if (known > base.size() && fullUpper.size() > known && fullUpper[known] == '/' &&
       lastArchivePath.compare(0, known, fullUpper, 0, known) == 0) {
-    out->archiveSlot = AcquireArchive(lastArchiveIndex, lastArchivePath, full.substr(0, known) + ARCHIVE_EXTENSION);
+    const std::string file = full.substr(0, known) + ARCHIVE_EXTENSION;
+    out->archiveSlot = AcquireArchive(lastArchiveIndex, lastArchivePath, nullptr, 0, 0, 0, file.c_str());
     if (out->archiveSlot < 0) return -1;
     out->innerPath = full.substr(known + 1);
     return 0;
@@ -211,7 +267,8 @@ int ResolveArchivePath(const char* path, ResolvedPath* out) {
   for (std::size_t slash = full.find('/', base.size()); slash != std::string::npos;
        slash = full.find('/', slash + 1)) {
     const std::string name = fullUpper.substr(0, slash) + ARCHIVE_EXTENSION;
-    const int slot = AcquireArchive(-1, name, full.substr(0, slash) + ARCHIVE_EXTENSION);
+    const std::string file = full.substr(0, slash) + ARCHIVE_EXTENSION;
+    const int slot = AcquireArchive(-1, name, nullptr, 0, 0, 0, file.c_str());
     if (slot < 0) continue;
     lastArchivePath = name;
     lastArchivePrefixLength = slash;

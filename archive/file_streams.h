@@ -8,9 +8,12 @@
 // taken relative to it. A directory DIR of the path is covered by an archive
 // "DIR.DXA" beside it; the levels are probed from the run folder down, so the
 // outermost archive wins, and names are matched ignoring the case of a-z, in
-// the file system and inside archives. Nothing above the run folder is ever
-// probed: an archive outside the game's own folder cannot replace its data,
-// and a path that leaves the run folder is read as a plain file only.
+// the file system and inside archives. A path's ".." are resolved first
+// (from the run folder for a relative path), so a path that leaves the run
+// folder and comes back into it names what its plain spelling names and is
+// covered the same way. Nothing above the run folder is ever probed: an
+// archive outside the game's own folder cannot replace its data, and a path
+// that ends outside the run folder is read as a plain file only.
 // A covering archive that lacks the file makes the open fail: there is no
 // fall-back to the plain file.
 

@@ -1,7 +1,10 @@
 // The archive reader on arbitrary files: opening, the directory walk, every
-// entry opened, read and sought through the stream operations, and searches.
-// The input is the archive unscrambled; it is scrambled here, so that the
-// fuzzer sees the fields directly.
+// entry opened, read and sought through the stream operations, and searches;
+// then the same archive opened from an image in memory (in place, copied or
+// kept scrambled, as the input chooses), read the same way, and the image
+// checked to be as it was after the close or a failed open. The input is the
+// archive unscrambled; it is scrambled here, so that the fuzzer sees the
+// fields directly.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -10,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -67,7 +72,16 @@ void SearchDirectory(const std::string& pattern) {
   EndFileSearch(search);
 }
 
-// Opens every file of a directory by its path and recurses into subdirectories.
+// A file's span must lie inside the archive.
+void CheckSpan(const Archive& archive, const std::string& innerPath) {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  if (GetArchiveFileSpan(archive, innerPath.c_str(), &offset, &size) != 0) return;
+  if (offset > archive.fileSize || size > archive.fileSize - offset) std::abort();
+}
+
+// Opens every file of a directory by its path (path: "data/" and the path
+// inside the archive) and recurses into subdirectories.
 void Walk(const Archive& archive, std::uint64_t directoryOffset, const std::string& path, int depth, int* budget) {
   ArchiveDirectoryEntry directory;
   if (depth > MAX_DEPTH || !ReadDirectoryEntry(archive, directoryOffset, &directory)) return;
@@ -85,8 +99,17 @@ void Walk(const Archive& archive, std::uint64_t directoryOffset, const std::stri
       Walk(archive, entry.dataOffset, path + name + "/", depth + 1, budget);
     } else {
       ReadEntry(path + name);
+      CheckSpan(archive, (path + name).substr(5));
     }
   }
+}
+
+// Closes the archives no stream uses and forgets the last one found: the
+// next input is a new archive under the same name.
+void ForgetArchives() {
+  std::lock_guard<std::mutex> hold(archiveLock);
+  ReleaseUnusedArchives();
+  lastArchivePrefixLength = 0;
 }
 
 // Opens the archive written and goes through all of it.
@@ -97,14 +120,37 @@ void Check() {
     Walk(archive, ROOT_DIRECTORY, "data/", 0, &budget);
     CloseArchive(&archive);
   }
-  // The next input is a new file under the same name: forget the cached archive.
-  std::lock_guard<std::mutex> hold(archiveLock);
-  ReleaseUnusedArchives();
-  lastArchivePrefixLength = 0;
+  ForgetArchives();
 }
 
-// The archive file for an input. A first byte with its top bit set: the rest
-// is the whole file, header included. Otherwise the first eight bytes choose
+// Opens the archive's bytes as an image, in the table under the name the
+// path resolution gives data.DXA, so that the streams read from the image,
+// and goes through all of it; the image must be as it was afterwards.
+void CheckFromMemory(const std::string& bytes, int copy, int keepScrambled) {
+  char folder[4096];
+  if (!getcwd(folder, sizeof folder)) return;
+  // Exactly the image's bytes on the heap: a read past its end is caught.
+  const std::size_t size = bytes.size();
+  std::unique_ptr<unsigned char[]> image(new unsigned char[size]);
+  std::memcpy(image.get(), bytes.data(), size);
+  int slot = -1;
+  {
+    std::lock_guard<std::mutex> hold(archiveLock);
+    slot = AcquireArchive(-1, std::string(folder) + "/DATA.DXA", image.get(), size, copy, keepScrambled);
+  }
+  if (slot >= 0) {
+    int budget = MAX_ENTRIES;
+    Walk(openArchives[slot]->archive, ROOT_DIRECTORY, "data/", 0, &budget);
+    std::lock_guard<std::mutex> hold(archiveLock);
+    ReleaseArchiveUse(slot);
+  }
+  ForgetArchives();
+  if (std::memcmp(image.get(), bytes.data(), size) != 0) std::abort();
+}
+
+// The archive file for an input. Bits 3 and 4 of the first byte are the
+// copy and keep-scrambled flags of the memory open. A first byte with its
+// top bit set: the rest is the whole file, header included. Otherwise the first eight bytes choose
 // the version, the split of the rest into data area and index block, the
 // table offsets and the code page, and a header that fits is put in front,
 // so that the fuzzer spends its time inside the tables and the entries.
@@ -138,7 +184,7 @@ std::string MakeArchiveFile(const uint8_t* data, size_t size) {
     file.append(reinterpret_cast<const char*>(data + 8), rest);
   }
   unsigned char key[ARCHIVE_KEY_LENGTH];
-  BuildArchiveKey(key);
+  BuildArchiveKey(nullptr, key);
   for (size_t i = 0; i < file.size(); i++) {
     // Versions 5 and 6 scramble the index block from key position 0.
     const std::uint64_t position = version >= 5 && i >= indexStart ? i - indexStart : i;
@@ -157,6 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     Check();
+    const int flags = size > 0 ? data[0] >> 3 : 0;
+    CheckFromMemory(bytes, flags & 1, (flags >> 1) & 1);
   }
   if (fchdir(fuzzerFolder) != 0) std::abort();
   return 0;

@@ -123,21 +123,6 @@ TEST_F(ArchiveFormatTest, PathsThatNameNoFileFindNothing) {
   }
 }
 
-// Writes a v-numbered field of 4 (narrow) or 8 (wide) bytes.
-void SetField(ArchiveImage& image, std::uint64_t at, std::uint64_t value) {
-  if (image.options.version >= 6) {
-    PutLe64(image.bytes, at, value);
-  } else {
-    PutLe32(image.bytes, at, static_cast<std::uint32_t>(value));
-  }
-}
-int FieldWidth(const ArchiveImage& image) { return image.options.version >= 6 ? 8 : 4; }
-// File offset of a written file's entry, and the offset of the data offset
-// within an entry: after the name offset, the attributes and the three file
-// times (the data size and the packed size follow it).
-std::uint64_t EntryAt(const ArchiveImage& image, int file) { return image.indexStart + image.files[file].entryOffset; }
-std::uint64_t DataOffsetField(const ArchiveImage& image) { return image.options.version >= 6 ? 40 : 32; }
-
 TEST_F(ArchiveFormatTest, DamagedArchivesAreRefused) {
   // A stored file at the root and a packed one a directory down.
   const std::vector<WriterFile> files = {{"a.txt", Bytes("text"), false}, {"sub/b.txt", Pattern(300, 5), true}};

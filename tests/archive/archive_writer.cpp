@@ -78,6 +78,13 @@ void PutLe64(std::vector<unsigned char>& b, std::uint64_t at, std::uint64_t v) {
   for (int i = 0; i < 8; i++) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+void SetField(ArchiveImage& image, std::uint64_t at, std::uint64_t value) {
+  PutField(image.bytes, at, value, image.options.version >= 6);
+}
+int FieldWidth(const ArchiveImage& image) { return image.options.version >= 6 ? 8 : 4; }
+std::uint64_t EntryAt(const ArchiveImage& image, int file) { return image.indexStart + image.files[file].entryOffset; }
+std::uint64_t DataOffsetField(const ArchiveImage& image) { return image.options.version >= 6 ? 40 : 32; }
+
 std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::vector<unsigned char> PackData(const std::vector<unsigned char>& data) {
@@ -272,7 +279,7 @@ std::vector<unsigned char> ScrambleArchive(const ArchiveImage& image) {
   if (image.options.alternativeKey) {
     std::memcpy(key, ALTERNATIVE_ARCHIVE_KEY, sizeof key);
   } else {
-    BuildArchiveKey(key);
+    BuildArchiveKey(image.options.keyString, key);
   }
   std::vector<unsigned char> out = image.bytes;
   auto scramble = [&](std::uint64_t start, std::uint64_t length, std::uint64_t position) {

@@ -22,6 +22,7 @@ struct WriterOptions {
   std::uint32_t codePage = 932;
   bool alternativeKey = false;  // scramble with the alternative key
   bool indexFirst = false;      // the index block before the data area (else after it)
+  const char* keyString = nullptr;  // the key built from this string (else the default key)
 };
 
 // Where each file's bytes and entry ended up (offsets in the unscrambled image).
@@ -58,5 +59,14 @@ std::vector<unsigned char> PackData(const std::vector<unsigned char>& data);
 // Little-endian pokes into an unscrambled image.
 void PutLe32(std::vector<unsigned char>& bytes, std::uint64_t offset, std::uint32_t value);
 void PutLe64(std::vector<unsigned char>& bytes, std::uint64_t offset, std::uint64_t value);
+
+// Writes a field of the image's layout, 4 (narrow) or 8 (wide) bytes.
+void SetField(ArchiveImage& image, std::uint64_t at, std::uint64_t value);
+int FieldWidth(const ArchiveImage& image);
+// File offset of a written file's entry, and the offset of the data offset
+// within an entry: after the name offset, the attributes and the three file
+// times (the data size and the packed size follow it).
+std::uint64_t EntryAt(const ArchiveImage& image, int file);
+std::uint64_t DataOffsetField(const ArchiveImage& image);
 
 std::vector<unsigned char> Bytes(const std::string& text);

@@ -110,20 +110,38 @@ TEST_F(FileStreamTest, OutermostArchiveWinsAndArchiveNamesIgnoreCase) {
   EXPECT_EQ(ReadThrough("inner/data/end/staff.txt"), "inner");
 }
 
+// A path names what its '..' resolve to: one that leaves the run folder and
+// comes back in is covered as its plain spelling is; one that ends outside
+// is a plain file, and nothing above the run folder is ever probed.
 TEST_F(FileStreamTest, NothingAboveTheRunFolderIsProbed) {
   // An archive named after the run folder, beside it, would cover every path.
   fs::create_directories("run/data/end");
   WriteArchive("run.DXA", {{"DATA/END/STAFF.TXT", Bytes("outside"), false}});
   WriteText("run/data/end/staff.txt", "plain");
+  // A folder beside the run folder, with an archive of its own.
+  WriteText("other/data/end/staff.txt", "other plain");
+  WriteArchive("other/data.DXA", {{"END/STAFF.TXT", Bytes("other archive"), false}});
   ScopedWorkingDirectory inRun("run");
   EXPECT_EQ(ReadThrough("data/end/staff.txt"), "plain");
 
-  // Absolute paths inside the run folder are covered; paths that leave it are plain.
   WriteArchive("data.DXA", {{"END/STAFF.TXT", Bytes("archive"), false}});
-  const std::string absolute = fs::current_path().string() + "/data/end/staff.txt";
-  EXPECT_EQ(ReadThrough(absolute), "archive");
-  EXPECT_EQ(ReadThrough("./data/./end//staff.txt"), "archive");
-  EXPECT_EQ(ReadThrough("../run/data/end/staff.txt"), "plain");
+  const std::string runFolder = fs::current_path().string();
+  const struct {
+    std::string path;
+    const char* text;
+  } cases[] = {
+      {"data/end/staff.txt", "archive"},
+      {runFolder + "/data/end/staff.txt", "archive"},
+      {"./data/./end//staff.txt", "archive"},
+      {"../run/data/end/staff.txt", "archive"},
+      {"data/../../run/data/end/../end/staff.txt", "archive"},
+      {runFolder + "/../run/data/end/staff.txt", "archive"},
+      {"../RUN/Data/end/staff.txt", "archive"},  // the file system finds the run folder so spelt
+      {"../other/data/end/staff.txt", "other plain"},
+      {"../run/../other/data/end/staff.txt", "other plain"},
+      {runFolder + "/../other/data/end/staff.txt", "other plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadThrough(c.path), c.text) << c.path;
 }
 
 TEST_F(FileStreamTest, AtEndOnlyAfterAReadPastTheEndAndSeeksClamp) {
@@ -229,13 +247,15 @@ TEST_F(FileStreamTest, FullArchiveTableMakesRoomFromUnusedArchives) {
   ReleaseUnusedArchives();
   ASSERT_EQ(openArchiveCount, 0);
   const std::string file = folder + "/one.DXA";
+  // The slot known by name, opened from file.
+  auto acquire = [&](const std::string& name) { return AcquireArchive(-1, name, nullptr, 0, 0, 0, file.c_str()); };
   for (int i = 0; i < MAX_OPEN_ARCHIVES; i++) {
-    ASSERT_EQ(AcquireArchive(-1, "NAME" + std::to_string(i), file), MAX_OPEN_ARCHIVES - 1 - i);
+    ASSERT_EQ(acquire("NAME" + std::to_string(i)), MAX_OPEN_ARCHIVES - 1 - i);
   }
-  EXPECT_EQ(AcquireArchive(-1, "ONE MORE", file), -1);  // all in use: treated as absent
-  EXPECT_EQ(AcquireArchive(-1, "NAME7", file), MAX_OPEN_ARCHIVES - 1 - 7);  // known names still found
+  EXPECT_EQ(acquire("ONE MORE"), -1);                      // all in use: treated as absent
+  EXPECT_EQ(acquire("NAME7"), MAX_OPEN_ARCHIVES - 1 - 7);  // known names still found
   ReleaseArchiveUse(100);
-  const int slot = AcquireArchive(-1, "ONE MORE", file);
+  const int slot = acquire("ONE MORE");
   EXPECT_EQ(slot, 100);
   EXPECT_EQ(openArchiveCount, MAX_OPEN_ARCHIVES);
   for (int i = 0; i < MAX_OPEN_ARCHIVES; i++) {
