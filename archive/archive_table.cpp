@@ -368,7 +368,7 @@ int GetArchiveFileSpan(const Archive& archive, const char* path, std::uint64_t* 
   ArchiveFileEntry entry;
   if (!archive.index || !path || FindFileEntry(archive, path, &entry) != 0) return -1;
   *offset = StoredBytesOffset(archive, entry);
-  *size = StoredBytesSize(entry);
+  *size = entry.dataSize;
   return 0;
 }
 

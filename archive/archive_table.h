@@ -114,8 +114,9 @@ void ClearArchive(Archive* archive);
 // The image a memory-mode archive reads, or nullptr in header-only mode.
 unsigned char* GetArchiveImage(const Archive& archive);
 // Where the file at path lies in the archive -> 0 with the offset of its
-// stored bytes (from the start of the file or image) and their number (the
-// packed block's size for a packed file), or -1 when there is no such file.
+// stored bytes (from the start of the file or image) and its original size in
+// bytes, or -1 when there is no such file. An unpacked file's stored bytes are
+// that many; a packed file's stored block is its entry's packedSize long.
 int GetArchiveFileSpan(const Archive& archive, const char* path, std::uint64_t* offset, std::uint64_t* size);
 
 // -> slot index with one more use, or -1 when the archive cannot be opened or

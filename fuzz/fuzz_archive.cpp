@@ -72,12 +72,13 @@ void SearchDirectory(const std::string& pattern) {
   EndFileSearch(search);
 }
 
-// A file's span must lie inside the archive.
+// A file's span starts inside the archive (its size is the file's original
+// size, which a packed file's stored block need not have).
 void CheckSpan(const Archive& archive, const std::string& innerPath) {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;
   if (GetArchiveFileSpan(archive, innerPath.c_str(), &offset, &size) != 0) return;
-  if (offset > archive.fileSize || size > archive.fileSize - offset) std::abort();
+  if (offset > archive.fileSize) std::abort();
 }
 
 // Opens every file of a directory by its path (path: "data/" and the path

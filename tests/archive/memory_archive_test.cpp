@@ -107,7 +107,7 @@ TEST_F(MemoryArchiveTest, EveryLayoutReadsBackInEveryModeAndTheImageComesBackAsI
         std::uint64_t size = 0;
         EXPECT_EQ(GetArchiveFileSpan(archive, files[f].path.c_str(), &offset, &size), 0) << files[f].path;
         EXPECT_EQ(offset, built.files[f].storedOffset) << files[f].path;
-        EXPECT_EQ(size, built.files[f].storedSize) << files[f].path;
+        EXPECT_EQ(size, built.files[f].dataSize) << files[f].path;
       }
       EXPECT_EQ(SearchThrough("data/img/sub/*.dat"), (std::vector<std::string>{"deep.dat", "plain.dat"}));
       std::uint64_t offset = 0;
