@@ -38,6 +38,17 @@ BeamStyle SlowBeam() {
 
 bool PartIsGone(const EnemyPart* part) { return part == nullptr || part->kind < 0; }
 
+// What a freed part's slot holds: read in place of a part that is gone, whose
+// slot may already hold another part.
+const EnemyPart& ResetPartRecord() {
+  static const EnemyPart reset = [] {
+    EnemyPart p{};
+    ResetEnemyPart(p);
+    return p;
+  }();
+  return reset;
+}
+
 bool BulletIsGone(const EnemyBullet* bullet) { return bullet == nullptr || bullet->kind < 0; }
 
 double PointAlongX(double x, double length, int16_t angle) { return x + cosTable[WrapAngleShort(angle)] * length; }
@@ -153,11 +164,13 @@ void SetUpBeam(EnemyBullet& b, const BeamStyle& style) {
 }
 
 void RunBeam(EnemyBullet& b, const BeamStyle& style) {
-  // A freed part reads as one that is no longer active: a burning beam fades
-  // where it last was, at the brightness it last had; the fading needs no part.
-  const EnemyPart* owner = PartIsGone(b.owner) ? nullptr : b.owner;
+  // A part that is gone reads as the reset record its slot held when freed
+  // (phase 0, state 0): a burning beam goes out at once and fades, unseen,
+  // where it last was; the fading reads no part.
+  const bool ownerGone = PartIsGone(b.owner);
+  const EnemyPart& owner = ownerGone ? ResetPartRecord() : *b.owner;
   if (b.state == 1) {
-    if (owner == nullptr) {
+    if (ownerGone) {
       b.state = 0;  // never lit: nothing to fade
       return;
     }
@@ -167,20 +180,16 @@ void RunBeam(EnemyBullet& b, const BeamStyle& style) {
   if (b.state == 2) {
     b.beamImage = aimLine ? BEAM_IMAGE_AIM_LINE : style.laserImage;
     b.counterC = 0;
-    if (owner == nullptr) {
-      b.state = 3;
-      return;
-    }
-    int strength = 8 * std::abs(int(owner->phase));
+    int strength = 8 * std::abs(int(owner.phase));
     b.blendParam = int16_t(strength < 255 ? strength : 255);
-    if (owner->state != 2 || b.blendParam <= 16) {
+    if (owner.state != 2 || b.blendParam <= 16) {
       b.state = 3;
       return;
     }
-    FollowMuzzle(b, *owner);
+    FollowMuzzle(b, owner);
     GrowAndCast(b, style.growth, style.burnViewLimit);
     if (aimLine) {
-      if (owner->counterD != 0) b.state = 0;
+      if (owner.counterD != 0) b.state = 0;
       return;
     }
     if (stageCleared == 0) SpawnSegment(b, style.segmentKind);

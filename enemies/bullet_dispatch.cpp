@@ -49,9 +49,11 @@ void UpdateBullet(EnemyBullet& b) {
     return;
   }
   if (b.attached == 1) {
-    // A beam belongs to its part; one whose part is missing or gone ends at once.
+    // A beam ends at once with its part: a part that finished, was destroyed,
+    // or was freed or marked for removal (kind below 0, never read further).
+    // One without a part is left to its own behaviour.
     const EnemyPart* owner = b.owner;
-    if (owner == nullptr || owner->kind < 0 || owner->state == 0 || owner->state >= 3) b.state = 0;
+    if (owner != nullptr && (owner->kind < 0 || owner->state == 0 || owner->state >= 3)) b.state = 0;
     return;
   }
   if (b.harmful == 1 && ShieldBurstHits(b)) {

@@ -73,10 +73,14 @@ bool RunFormationLeader(Enemy& e, const LeaderRule& rule, int32_t memberCount, b
   return true;
 }
 
-// A member that left the view (4) or died (5) reports to its leader and ends.
-bool EndMember(Enemy& e) {
+// A member that left the view (4) or died (5) reports to its leader and ends;
+// a gunship also counts its death in the leader's counterC.
+bool EndMember(Enemy& e, bool countsDeaths = false) {
   if (e.state != 4 && e.state != 5) return false;
-  if (e.parent != nullptr) ++e.parent->counterB;
+  if (e.parent != nullptr) {
+    ++e.parent->counterB;
+    if (countsDeaths && e.state == 5) ++e.parent->counterC;
+  }
   e.state = 0;
   return true;
 }
@@ -314,7 +318,7 @@ void UpdateBigWeaveFlyer(Enemy& e) {
 
 void UpdateOrbitGunship(Enemy& e) {
   // Placed in a map it is always a leader of six; its members come with subtype -1.
-  if (RunFormationLeader(e, GUNSHIP_LEADER, GUNSHIP_FORMATION_SIZE, e.subtype >= 0) || EndMember(e)) return;
+  if (RunFormationLeader(e, GUNSHIP_LEADER, GUNSHIP_FORMATION_SIZE, e.subtype >= 0) || EndMember(e, true)) return;
   if (e.state == 1) {
     e.drawMargin = 24;
     SetEnemyHp(e, 55);

@@ -123,6 +123,53 @@ TEST_F(UpdateOrder, ChildNeverFollowsAReusedParentSlot) {
   }
 }
 
+// An attached bullet skips the common tests in every case; the pass ends it
+// with a part that finished, was destroyed or is freed, and leaves one that
+// has no part to its own behaviour. Kind 14 has none, so what happens to the
+// record is the pass's alone; it lies on the ship, which it never hits.
+TEST_F(EnemyWorld, AttachedBulletEndsWithItsPartOnlyWhenItHasOne) {
+  struct Case {
+    const char* what;
+    int owner;  // -1: none; else the part's state, or FREED
+    int16_t stateAfter;
+  };
+  constexpr int FREED = 100, REMOVAL_MARKED = 101;
+  const Case cases[] = {
+      {"no part", -1, 2},      {"part new", 1, 2},       {"part active", 2, 2},
+      {"part finished", 0, 0}, {"part destroyed", 3, 0}, {"part in a later dying phase", 4, 0},
+      {"part freed", FREED, 0}, {"part marked for removal", REMOVAL_MARKED, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    player.mapX = 300;
+    player.mapY = 200;
+    player.hitRadius = 4;
+    EnemyBullet& b = enemyBullets[0];
+    ResetEnemyBullet(b);
+    b.kind = 14;
+    b.state = 2;
+    b.attached = 1;
+    b.mapX = player.mapX;
+    b.mapY = player.mapY;
+    b.hitRadius[0] = 8;
+    b.age = 7;
+    const auto shield = player.shieldGauge;
+    if (c.owner >= 0) {
+      EnemyPart& part = AddPart(AddEnemy(200, 100, 200), 0, false, 2);
+      if (c.owner == FREED) FreeEnemyPart(part);
+      else if (c.owner == REMOVAL_MARKED) part.kind = -1;
+      else part.state = int16_t(c.owner);
+      b.owner = &part;
+    }
+    UpdateEnemyBullets(0, 1);
+    EXPECT_EQ(b.state, c.stateAfter);
+    EXPECT_EQ(b.age, 7);
+    EXPECT_EQ(deathTimer, 0) << "an attached bullet's hits are its behaviour's";
+    EXPECT_EQ(player.shieldGauge, shield);
+  }
+}
+
 TEST_F(EnemyWorld, PartWithoutOwnerIsResetWhenItsEnemyIsFreed) {
   Enemy& e = AddEnemy(200, 300, 200);
   EnemyPart& p = AddPart(e, 3, false);

@@ -91,6 +91,44 @@ TEST_F(Formation, LeaderEndsOnceEveryMemberLeftOrDied) {
   EXPECT_EQ(leader.state, 0);
 }
 
+// Every member that ends reports to its leader's counterB, whether it left
+// the view or was shot down; a gunship's leader also counts the deaths alone
+// in counterC.
+TEST_F(Formation, MembersReportTheirEndAndGunshipsTheirDeathsToo) {
+  struct Case {
+    const char* what;
+    int32_t kind;
+    int16_t set;
+    int16_t memberSubtype;
+    int32_t deathsCounted;
+  };
+  const Case cases[] = {
+      {"zigzag, set 1", 0, 0, 0, 0},       {"looping, set 2", 0, 1, 0, 0},
+      {"weave, set 1", 10, 0, 0, 0},       {"braking weave, set 2", 10, 1, 0, 0},
+      {"big weave, set 1", 12, 0, 0, 0},   {"orbit gunship, set 2", 12, 1, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    loadedEnemySet = c.set;
+    Enemy& leader = AddEnemy(100, 400, 100);  // a still stand-in, not updated by Frame
+    Enemy& leaves = Spawn(c.kind, 400, 200, c.memberSubtype, 512);
+    Enemy& dies = Spawn(c.kind, 440, 200, c.memberSubtype, 512);
+    leaves.parent = &leader;
+    dies.parent = &leader;
+    Frame();
+    ASSERT_EQ(leaves.state, 2);
+    ASSERT_EQ(dies.state, 2);
+    leaves.state = 4;
+    Kill(dies);
+    Frames(3);  // dies, reports, is freed
+    EXPECT_LT(leaves.kind, 0);
+    EXPECT_LT(dies.kind, 0);
+    EXPECT_EQ(leader.counterB, 2);
+    EXPECT_EQ(leader.counterC, c.deathsCounted);
+  }
+}
+
 TEST_F(Formation, WipedLeaderExplodesAndTakesItsMembers) {
   Enemy& leader = Spawn(0, 780, 200, 3, 512);
   Frames(13);

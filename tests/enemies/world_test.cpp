@@ -145,23 +145,58 @@ TEST_F(Laser, EndsWithItsPartAndDimsWithItsPhase) {
   EXPECT_EQ(beam->state, 0);
 }
 
-// A part freed under its burning beam (its owner gone with it) leaves the beam
-// fading where it was, as a part that stopped firing does.
-TEST_F(Laser, FadesWhereItWasWhenItsPartIsFreed) {
-  Frames(3);
-  ASSERT_EQ(beam->state, 2);
-  const double x = beam->mapX, y = beam->mapY;
-  FreeEnemyPart(*gun);
-  int fading = 0;
-  for (int i = 0; i < 30 && beam->kind >= 0 && beam->state != 0; ++i) {
+// A burning beam whose part ends takes its brightness from the part as it
+// reads it, 8 x |phase|: a part that stops firing leaves it fading from there,
+// a part that is gone reads as a reset record (phase 0), so the beam goes out
+// at once. Either way it then stays where it was, harmless, until it ends,
+// and never follows a new part in the freed slot.
+TEST_F(Laser, BrightnessAtItsEndIsThePartsAsTheBeamReadsIt) {
+  enum How { STOPS, FREED, FREED_WITH_ITS_ENEMY, MARKED_FOR_REMOVAL };
+  struct Case {
+    const char* what;
+    How how;
+    int16_t phase;
+    int16_t brightness;
+  };
+  const Case cases[] = {
+      {"part destroyed while burning", STOPS, 100, 255},
+      {"part destroyed while dimming", STOPS, 10, 80},
+      {"part freed", FREED, 100, 0},
+      {"part freed with its enemy", FREED_WITH_ITS_ENEMY, 100, 0},
+      {"part marked for removal", MARKED_FOR_REMOVAL, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Frames(3);
+    ASSERT_EQ(beam->state, 2);
+    const double x = beam->mapX, y = beam->mapY;
+    gun->phase = c.phase;
+    if (c.how == STOPS) gun->state = 3;
+    else if (c.how == FREED) FreeEnemyPart(*gun);
+    else if (c.how == FREED_WITH_ITS_ENEMY) FreeEnemyWithParts(*gun->owner);
+    else gun->kind = -1;
     Frames(1);
-    if (beam->kind < 0 || beam->state != 3) continue;
-    ++fading;
-    EXPECT_EQ(beam->mapX, x);
-    EXPECT_EQ(beam->mapY, y);
+    ASSERT_EQ(beam->state, 3);
+    EXPECT_EQ(beam->blendParam, c.brightness);
+    if (c.how != STOPS) {
+      // A new part takes the freed slot, burning elsewhere.
+      EnemyPart& other = AddPart(AddEnemy(300, 400, 100), 0, false);
+      ASSERT_EQ(&other, gun);
+      other.phase = 100;
+    }
+    int fading = 1;
+    for (int i = 0; i < 30 && beam->state == 3; ++i) {
+      EXPECT_EQ(beam->mapX, x);
+      EXPECT_EQ(beam->mapY, y);
+      EXPECT_LE(beam->blendParam, c.brightness);
+      Frames(1);
+      if (beam->state == 3) ++fading;
+    }
+    EXPECT_EQ(beam->state, 0);
+    EXPECT_GE(fading, 2);
+    EXPECT_LE(fading, c.brightness / 16 + 2);
   }
-  EXPECT_GE(fading, 3);
-  EXPECT_TRUE(beam->kind < 0 || beam->state == 0);
 }
 
 // The body's picture by enemy set and width: the set's laser, or the aim line
