@@ -68,8 +68,6 @@ bool CheckDataFolder() {
   return false;
 }
 
-// The names the game's writers give their files in each folder it writes;
-// a write cut short leaves the name followed by TEMPORARY_FILE_SUFFIX.
 bool IsDigits(const std::string& text, std::size_t from, std::size_t count) {
   if (count == 0 || from + count > text.size()) return false;
   for (std::size_t i = from; i < from + count; ++i) {
@@ -83,6 +81,10 @@ bool HasEnds(const std::string& name, const std::string& prefix, const std::stri
          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The names the game's writers give their files in each folder it writes (a
+// write cut short leaves the name followed by TEMPORARY_FILE_SUFFIX). Each
+// mirrors its writer's format: a change there belongs here too.
+
 // "Option/": the option and record files, letters and digits and ".dat".
 bool IsOptionFileName(const std::string& name) {
   if (name.size() <= 4 || !HasEnds(name, "", ".dat")) return false;
@@ -93,12 +95,12 @@ bool IsOptionFileName(const std::string& name) {
   return true;
 }
 
-// "Option/sav/save%02d.dat".
+// "Option/sav/save%02d.dat" (SaveSlotPath).
 bool IsSaveSlotName(const std::string& name) {
   return name.size() == 10 && HasEnds(name, "save", ".dat") && IsDigits(name, 4, 2);
 }
 
-// "replay/%s-%09dpts.rpy" with a difficulty's name.
+// "replay/%s-%09dpts.rpy" with a difficulty's name (ReplayFileName).
 bool IsReplayName(const std::string& name) {
   for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
     const std::string prefix = std::string(difficultyNames[d]) + "-";
@@ -109,7 +111,7 @@ bool IsReplayName(const std::string& name) {
   return false;
 }
 
-// "ScreenShots/SS%04d.bmp": four digits or more.
+// "ScreenShots/SS%04d.bmp": four digits or more (SaveScreenshotIfRequested).
 bool IsScreenshotName(const std::string& name) {
   return name.size() >= 10 && HasEnds(name, "SS", ".bmp") && IsDigits(name, 2, name.size() - 6);
 }
