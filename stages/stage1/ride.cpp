@@ -304,6 +304,9 @@ void UpdateStage1DrillCarPart(EnemyPart& part) {
       autoPilot = 1;
       playerDrawnBehind = 1;
     }
+    // The drill's set-up frame is its set-up alone: it spins from the next
+    // frame, with the car under way, and keeps its rate of 32 until the car stops.
+    if (drill) return;
   }
   if (part.state != 2) return;
   AttachPartToOwner(part);

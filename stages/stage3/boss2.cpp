@@ -155,7 +155,7 @@ void RunHalf(Enemy& half) {
     case PHASE_LEAVING:
       PauseOrWalk(half, s, true);
       if (FreeEnemyIfAllOffView(half) == 1) bossFinished = 1;
-      return;
+      break;
     default:
       PauseOrWalk(half, s, false);
       CountVolleys(half);

@@ -157,8 +157,8 @@ void FlyHoming(Enemy& e) {
   e.angle = WrapAngleShort(TruncateToInt(e.heading));
   e.velX = e.speed * cosTable[e.angle];
   e.velY = e.speed * sinTable[e.angle];
+  // Terrain destroys it (state 3), but the rest of the frame still runs.
   MoveAndCollide(e.boxHalfWidth, 1, e, 0);
-  if (e.state != 2) return;
   switch (e.phase) {
     case COASTING:
       e.speed = StepToward(e.speed, 0.1, 0.0);

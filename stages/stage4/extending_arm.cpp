@@ -214,8 +214,7 @@ void UpdateStage4ArmHead(EnemyPart& part) {
     case 3:
       SpawnExplosionSmall(1, 1, part.mapX, part.mapY);
       part.state = 0;
-      // The whole arm ends with its head (a root already ending keeps its course).
-      if (part.owner->state == 2) part.owner->state = 3;
+      part.owner->state = 3;  // the whole arm ends with its head
       break;
     default: break;
   }

@@ -111,6 +111,24 @@ TEST_F(Stage1World, RideCarriesTheShipInThrowsItOffAndRampsTheScrollToExactlyOne
   EXPECT_EQ(far.state, 2) << "a boulder beyond the reach of the stopped car stays";
 }
 
+TEST_F(Stage1World, RideDrillSpinsAtThirtyTwoWhileTheCarMovesThenWindsDownOnceItStops) {
+  Enemy& car = Spawn(STAGE1_ENEMY_DRILL_CAR, 500, 300, STAGE1_RIDE_CAR, 0, BAND3);
+  Frame();
+  ASSERT_EQ(car.state, 2);
+  const EnemyPart& drill = enemyParts[car.backParts[1]];
+  EXPECT_EQ(drill.counterB, 32);
+  int f = 0;
+  for (; f < 600 && car.speed > 0; ++f) {
+    Frame();
+    ASSERT_EQ(drill.counterB, 32) << f;
+  }
+  ASSERT_EQ(car.speed, 0.0);
+  for (int wound = 1; wound <= 40; ++wound) {
+    Frame();
+    EXPECT_EQ(drill.counterB, wound < 32 ? 32 - wound : 0) << wound;
+  }
+}
+
 TEST_F(Stage1World, RideCarWithoutItsPartsEndsAndChangesNothingElse) {
   for (EnemyPart& p : enemyParts) p.kind = 8;
   Enemy& car = Spawn(STAGE1_ENEMY_DRILL_CAR, 500, 300, STAGE1_RIDE_CAR, 0, BAND3);

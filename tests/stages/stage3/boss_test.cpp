@@ -151,6 +151,24 @@ TEST_F(BossTest, HalvesGaugeFacingAndTheClearWithBoth) {
   EXPECT_EQ(bossGroupDestroyed, 2);
 }
 
+// The frame a half times out it still fills its share; its core closes after.
+TEST_F(BossTest, HalfFillsTheGaugeOnTheFrameItTimesOut) {
+  AddHalves();
+  Enemy& left = *FindEnemy(KIND_HALF, 0);
+  Enemy& right = *FindEnemy(KIND_HALF, 1);
+  int frames = 0;
+  while ((HalfCore(left).hp <= 0 || HalfCore(right).hp <= 0) && frames < 600) Frame(), ++frames;
+  ASSERT_LT(frames, 600);
+  left.timeLimit = 1;
+  bossGaugeValue = 0;
+  Frame();
+  EXPECT_EQ(left.phase, 100);
+  EXPECT_EQ(bossGaugeValue, 150);
+  bossGaugeValue = 0;
+  Frame();
+  EXPECT_EQ(bossGaugeValue, 75);
+}
+
 // Beyond view y -160 a half turns back only when its next pause ends.
 TEST_F(BossTest, HalfTurnsOnlyAtTheEndOfAPause) {
   AddHalves();

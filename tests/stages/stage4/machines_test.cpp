@@ -77,6 +77,20 @@ TEST_F(Stage4Arm, HeadDestroyedEndsTheWholeArmWithoutPoints) {
   EXPECT_EQ(CountLiveParts(), 0);
 }
 
+// The stage-clear wipe starts the root's end; its head, ending the frame
+// after, starts it once more, so the root finishes a frame later.
+TEST_F(Stage4Arm, WipedArmsRootRunsItsEndAgainWhenItsHeadBursts) {
+  Enemy& root = SpawnStage4(STAGE4_ENEMY_EXTENDING_ARM, 400, 360, 0, 768, BAND3);
+  Frames(60);
+  ASSERT_EQ(root.state, 2);
+  stageCleared = 1;
+  const int16_t states[] = {3, 3, 4, 0};
+  for (int16_t want : states) {
+    Frame();
+    EXPECT_EQ(root.state, want);
+  }
+}
+
 // Held out of the floor, every link stops a shot fired at its hit circle (the
 // player's side is left, where the head turns); only the head is hurt by it,
 // and the ship that touches any link is hit.

@@ -187,4 +187,33 @@ TEST_F(Stage4Pods, HomingFlyerCoastsThenFiresSixShotsAndChases) {
   EXPECT_EQ(score, 2400);
 }
 
+TEST_F(Stage4Pods, HomingFlyerMeetingTerrainOnAFiringTickStillFiresThatShot) {
+  PutTarget(150, 200);
+  ASSERT_NE(SpawnEnemy(0, STAGE4_FLYER_SPAWN_CODE, 512, nullptr, 0, 0, 0, 500, 200), nullptr);
+  Frames(40);
+  Enemy* flyer = nullptr;
+  for (int s = ENEMY_BAND_START[4]; s < ENEMY_BAND_START[5]; ++s)
+    if (enemies[s].kind == STAGE4_ENEMY_HOMING_FLYER) flyer = &enemies[s];
+  ASSERT_NE(flyer, nullptr);
+  // The ticks come at a steady period: the one after tick 5 fires the first shot.
+  int frame = 0, tick4 = -1, tick5 = -1;
+  while (frame < 400 && flyer->counterA < 6) {
+    Frame();
+    ++frame;
+    if (flyer->counterA == 5 && tick4 < 0) tick4 = frame;
+    if (flyer->counterA == 6) tick5 = frame;
+  }
+  ASSERT_GT(tick4, 0);
+  ASSERT_GT(tick5, tick4);
+  Frames(tick5 - tick4 - 1);
+  ASSERT_EQ(flyer->counterA, 6);
+  ASSERT_EQ(CountBullets(2), 0);
+  const int c = int(flyer->mapX) / 32, r = int(flyer->mapY) / 32;
+  FillCells(c - 1, c + 1, r - 1, r + 1);
+  Frame();
+  EXPECT_EQ(flyer->state, 3);
+  EXPECT_EQ(CountBullets(2), 1);
+  EXPECT_EQ(flyer->counterA, 7);
+}
+
 }  // namespace
