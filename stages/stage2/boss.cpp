@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int16_t PART_KIND = 27;
 constexpr int16_t FRAME_JOINT = 4;
 constexpr int16_t FRAME_SEGMENT = 5;
 constexpr int16_t FRAME_TIP = 6;
@@ -39,7 +38,6 @@ constexpr int16_t SLOT_LOWER_JAW = 20;
 constexpr int16_t FIRST_JOINT_SLOT = 21;
 constexpr int TAIL_SEGMENTS = 8;
 constexpr int32_t CORE_HP = 3200;
-constexpr int32_t BULLET_KIND_BOSS_SHOT = 16;
 constexpr int32_t WALL_BLOCK_SPAWN_CODE = 232;  // last band, kind 24
 constexpr int32_t SLOW_SWITCH_FRAMES = 800;
 constexpr int32_t WALL_PATTERN_FRAMES = 128;
@@ -121,8 +119,8 @@ bool CreateBossBody(Enemy& e) {
   auto make = [&](const Spec& s) {
     EnemyPart* parent = nullptr;
     if (s.parentSlot >= 0) parent = s.back ? BackPartAt(e, s.parentSlot) : FrontPartAt(e, s.parentSlot);
-    const int32_t index = s.back ? AttachBackPart(s.slot, PART_KIND, e, s.x, s.y, s.angle, parent, s.frame)
-                                 : AttachFrontPart(s.slot, PART_KIND, e, s.x, s.y, s.angle, parent, s.frame);
+    const int32_t index = s.back ? AttachBackPart(s.slot, STAGE2_PART_BOSS, e, s.x, s.y, s.angle, parent, s.frame)
+                                 : AttachFrontPart(s.slot, STAGE2_PART_BOSS, e, s.x, s.y, s.angle, parent, s.frame);
     return index >= 0;
   };
   for (const Spec& s : FIXED)
@@ -394,7 +392,7 @@ void RunJaw(EnemyPart& part) {
 
 void FireBossShot(const EnemyPart& part, double speed) {
   if (stageCleared != 0) return;
-  FirePartShot(BULLET_KIND_BOSS_SHOT, speed, part.mapX, part.mapY, part.angle);
+  FirePartShot(STAGE2_BULLET_BOSS_SHOT, speed, part.mapX, part.mapY, part.angle);
 }
 
 void RunToothOrFang(EnemyPart& part) {

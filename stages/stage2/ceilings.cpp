@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int16_t PART_KIND_CHAIN = 29;
 constexpr int CHAIN_LINKS = 12;
 constexpr int16_t FRAME_LINK = 0;
 constexpr int16_t FRAME_TOP_LINK = 1;
@@ -51,11 +50,11 @@ void SetUpCeiling(Enemy& e) {
     const double x = n % 2 == 1 ? 64.0 * i - 64.0 * (n / 2) : 64.0 * i - 64.0 * (n / 2) + 32;
     if (x == 0.0) continue;  // the body itself is the middle piece
     const int16_t frame = i == 0 ? FRAME_LEFT_PIECE : i == n - 1 ? FRAME_RIGHT_PIECE : FRAME_MIDDLE_PIECE;
-    AttachFrontPart(int16_t(i), PART_KIND_CHAIN, e, x, 0.0, 0, nullptr, frame);
+    AttachFrontPart(int16_t(i), STAGE2_PART_CEILING_CHAIN, e, x, 0.0, 0, nullptr, frame);
   }
-  AttachBackPart(0, PART_KIND_CHAIN, e, 0.0, -32.0, 0, nullptr, FRAME_TOP_LINK);
+  AttachBackPart(0, STAGE2_PART_CEILING_CHAIN, e, 0.0, -32.0, 0, nullptr, FRAME_TOP_LINK);
   for (int slot = 1; slot < CHAIN_LINKS; ++slot)
-    AttachBackPart(int16_t(slot), PART_KIND_CHAIN, e, 0.0, -64.0 - 32.0 * (slot - 1), 0, nullptr, FRAME_LINK);
+    AttachBackPart(int16_t(slot), STAGE2_PART_CEILING_CHAIN, e, 0.0, -64.0 - 32.0 * (slot - 1), 0, nullptr, FRAME_LINK);
   if (e.state == 0) return;  // a part could not be made
   e.viewX += 32.0 * n - 16;
   MapFromView(e);

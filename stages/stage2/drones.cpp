@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t DRONE_SPAWN_CODE = 92;  // band 2, kind 28
 constexpr int32_t LAUNCH_PERIOD = 64;
-constexpr int16_t PART_KIND_DRONE = 26;
 constexpr int16_t FRAME_BLADE = 0;
 constexpr int16_t FRAME_GLOW = 1;
 constexpr int16_t FULLY_OPEN = 3;
@@ -38,9 +37,9 @@ void SetUpDrone(Enemy& e) {
   e.removeMargin = 36.0;
   SetHitCircles(e, {{14, 0, 0}});
   SetBox(e, 14, 14, 14, 14);
-  AttachBackPart(0, PART_KIND_DRONE, e, 0, 0, 0, nullptr, FRAME_GLOW);
+  AttachBackPart(0, STAGE2_PART_DRONE, e, 0, 0, 0, nullptr, FRAME_GLOW);
   for (int i = 0; i < 4; ++i)
-    AttachFrontPart(int16_t(i), PART_KIND_DRONE, e, BLADES[i].x, BLADES[i].y, BLADES[i].angle, nullptr,
+    AttachFrontPart(int16_t(i), STAGE2_PART_DRONE, e, BLADES[i].x, BLADES[i].y, BLADES[i].angle, nullptr,
                     FRAME_BLADE);
   if (e.state == 0) return;
   e.speed = 3.2;

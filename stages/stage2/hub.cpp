@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int16_t PART_KIND_HUB = 24;
 constexpr int16_t FRAME_SLOW_BAR = 0;
 constexpr int16_t FRAME_FAST_BAR = 1;
 constexpr int16_t FRAME_RING_BLOCK = 2;
@@ -52,11 +51,11 @@ void SetUpHub(Enemy& e) {
   MapFromView(e);
   e.platformPrevX = e.mapX;
   e.platformPrevY = e.mapY;
-  AttachBackPart(0, PART_KIND_HUB, e, 0, 0, 768, nullptr, FRAME_SLOW_BAR);
-  AttachBackPart(1, PART_KIND_HUB, e, 0, 0, 768, nullptr, FRAME_FAST_BAR);
+  AttachBackPart(0, STAGE2_PART_MIDBOSS, e, 0, 0, 768, nullptr, FRAME_SLOW_BAR);
+  AttachBackPart(1, STAGE2_PART_MIDBOSS, e, 0, 0, 768, nullptr, FRAME_FAST_BAR);
   for (int i = 0; i < RING_BLOCKS; ++i) {
     const int16_t a = int16_t(64 * i);
-    AttachFrontPart(int16_t(i), PART_KIND_HUB, e, 224 * cosTable[a], 224 * sinTable[a], a, nullptr,
+    AttachFrontPart(int16_t(i), STAGE2_PART_MIDBOSS, e, 224 * cosTable[a], 224 * sinTable[a], a, nullptr,
                     FRAME_RING_BLOCK);
   }
   if (e.state == 0) {
@@ -121,7 +120,7 @@ void SetUpPod(Enemy& e) {
   e.auxA = POD_OUT;
   e.phase = 0;
   FollowParentEnemy(e);
-  AttachBackPart(0, PART_KIND_HUB, e, 8, 0, e.angle, nullptr, FRAME_POD_TURRET);
+  AttachBackPart(0, STAGE2_PART_MIDBOSS, e, 8, 0, e.angle, nullptr, FRAME_POD_TURRET);
   e.hitMode = 0;
 }
 

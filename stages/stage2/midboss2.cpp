@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int16_t PART_KIND = 28;
 constexpr int16_t FRAME_GUN = 4;
 constexpr int16_t FRAME_UPPER_TIP = 7;
 constexpr int16_t FRAME_LOWER_TIP = 8;
@@ -76,8 +75,8 @@ void SetUpMidBoss2(Enemy& e) {
   MapFromView(e);
   for (const PartSpec& p : PARTS) {
     EnemyPart* parent = p.parentSlot >= 0 ? BackPartAt(e, p.parentSlot) : nullptr;
-    const int32_t index = p.back ? AttachBackPart(p.slot, PART_KIND, e, p.x, p.y, p.angle, parent, p.frame)
-                                 : AttachFrontPart(p.slot, PART_KIND, e, p.x, p.y, p.angle, parent, p.frame);
+    const int32_t index = p.back ? AttachBackPart(p.slot, STAGE2_PART_MIDBOSS2, e, p.x, p.y, p.angle, parent, p.frame)
+                                 : AttachFrontPart(p.slot, STAGE2_PART_MIDBOSS2, e, p.x, p.y, p.angle, parent, p.frame);
     if (index < 0) {
       AbandonMidBossSetUp(e);
       return;

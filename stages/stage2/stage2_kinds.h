@@ -1,4 +1,4 @@
-// What the stage-2 kinds share: their sound slots, the set-up of part hit
+// What the stage-2 kinds share: the kinds themselves, their sound slots, the set-up of part hit
 // circles, the life steps of simple parts and the random draws they make.
 #pragma once
 
@@ -6,6 +6,28 @@
 
 #include "core/records.h"
 #include "enemies/kinds_rules.h"  // HitCircle
+
+// Stage 2's own enemy, part and bullet kinds.
+constexpr int32_t STAGE2_ENEMY_BOSS = 24;  // sub-type 0; 1-13 the wall blocks and their facing pieces
+constexpr int32_t STAGE2_ENEMY_HANGING_CEILING = 25;
+constexpr int32_t STAGE2_ENEMY_MIDBOSS = 26;  // sub-type 0 the hub, 4 a pod it launches
+constexpr int32_t STAGE2_ENEMY_HAMMER = 27;
+constexpr int32_t STAGE2_ENEMY_DRONE = 28;
+constexpr int32_t STAGE2_ENEMY_DRONE_LAUNCHER = 29;
+constexpr int32_t STAGE2_ENEMY_MIDBOSS2 = 30;
+constexpr int32_t STAGE2_ENEMY_WALL_BLADE = 31;
+constexpr int32_t STAGE2_ENEMY_GUILLOTINE = 32;
+constexpr int32_t STAGE2_ENEMY_EXTRA_SPAWNER = 33;
+
+constexpr int16_t STAGE2_PART_MIDBOSS = 24;
+constexpr int16_t STAGE2_PART_HAMMER = 25;
+constexpr int16_t STAGE2_PART_DRONE = 26;
+constexpr int16_t STAGE2_PART_BOSS = 27;
+constexpr int16_t STAGE2_PART_MIDBOSS2 = 28;
+constexpr int16_t STAGE2_PART_CEILING_CHAIN = 29;
+constexpr int16_t STAGE2_PART_GUILLOTINE = 30;
+
+constexpr int32_t STAGE2_BULLET_BOSS_SHOT = 16;
 
 // Stage sound slots.
 constexpr int SOUND_WALL_BLADE = 49;

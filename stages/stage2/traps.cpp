@@ -20,7 +20,6 @@ namespace {
 
 // ---- Hammers ----
 
-constexpr int16_t PART_KIND_HAMMER = 25;
 constexpr int16_t FRAME_HANDLE = 0;
 constexpr int16_t FRAME_HEAD = 1;
 constexpr int32_t EXTRA_HAMMER_SPAWN_CODE = 235;  // last band, kind 27
@@ -52,8 +51,8 @@ void SetUpHammer(Enemy& e) {
   e.platformPrevX = e.mapX;
   e.platformPrevY = e.mapY;
   e.angle = TruncateToShort(e.heading);
-  AttachFrontPart(0, PART_KIND_HAMMER, e, 80, 0, e.angle, nullptr, FRAME_HANDLE);
-  AttachFrontPart(1, PART_KIND_HAMMER, e, 256, 0, e.angle, nullptr, FRAME_HEAD);
+  AttachFrontPart(0, STAGE2_PART_HAMMER, e, 80, 0, e.angle, nullptr, FRAME_HANDLE);
+  AttachFrontPart(1, STAGE2_PART_HAMMER, e, 256, 0, e.angle, nullptr, FRAME_HEAD);
   if (difficulty <= 1 && extraHammerState < 0) {
     extraHammerState = 1;
     for (const ExtraHammer& h : EXTRA_HAMMERS)
@@ -185,7 +184,6 @@ void RunBlade(Enemy& e) {
 
 // ---- Guillotine walls ----
 
-constexpr int16_t PART_KIND_GUILLOTINE = 30;
 constexpr double GUILLOTINE_TRAVEL = 256;
 constexpr int32_t HOME_WAIT = 72;
 constexpr int32_t STRIKE_WAIT = 40;
@@ -218,7 +216,7 @@ void SetUpGuillotine(Enemy& e) {
   MakeEnemySolid(e);
   e.platformPrevX = e.mapX;
   e.platformPrevY = e.mapY;
-  AttachFrontPart(0, PART_KIND_GUILLOTINE, e, 8, 128, bladeAngle, nullptr, 0);
+  AttachFrontPart(0, STAGE2_PART_GUILLOTINE, e, 8, 128, bladeAngle, nullptr, 0);
 }
 
 void RunGuillotine(Enemy& e) {

@@ -65,15 +65,15 @@ void SetUpWheel(Enemy& wheel) {
   wheel.viewY += 16.0 - 2.0 * wheel.drawMargin;
   MapFromView(wheel);
   wheel.angle = 0;
-  int32_t hub = AttachBackPart(0, PART_BOSS_SPOKE, wheel, 0, 0, 0, nullptr, HUB_FRAME);
+  int32_t hub = AttachBackPart(0, STAGE3_PART_BOSS_SPOKE, wheel, 0, 0, 0, nullptr, HUB_FRAME);
   EnemyPart* hubPart = hub >= 0 ? &enemyParts[hub] : nullptr;
   for (int16_t k = 0; k < 4; ++k)
-    AttachBackPart(int16_t(FIRST_ARM_SLOT + k), PART_BOSS_SPOKE, wheel, 48, 0, 256 * k, hubPart, ARM_FRAME);
+    AttachBackPart(int16_t(FIRST_ARM_SLOT + k), STAGE3_PART_BOSS_SPOKE, wheel, 48, 0, 256 * k, hubPart, ARM_FRAME);
   for (int16_t k = 0; k < 12; ++k)
-    AttachBackPart(int16_t(FIRST_MUZZLE_SLOT + k), PART_BOSS_SPOKE, wheel, MUZZLES[k].x, MUZZLES[k].y,
+    AttachBackPart(int16_t(FIRST_MUZZLE_SLOT + k), STAGE3_PART_BOSS_SPOKE, wheel, MUZZLES[k].x, MUZZLES[k].y,
                    MUZZLES[k].angle, hubPart, MUZZLE_FRAME);
   for (int16_t k = 0; k < 4; ++k)
-    AttachBackPart(int16_t(FIRST_CORE_SLOT + k), PART_BOSS_SPOKE, wheel, CORES[k].x, CORES[k].y, CORES[k].angle,
+    AttachBackPart(int16_t(FIRST_CORE_SLOT + k), STAGE3_PART_BOSS_SPOKE, wheel, CORES[k].x, CORES[k].y, CORES[k].angle,
                    hubPart, CORE_FRAME);
   wheel.phase = PHASE_DROPPING;
   wheel.counterC = -1;
@@ -261,9 +261,9 @@ void RunMuzzle(EnemyPart& m) {
     if (m.phase % 3 == 0 && m.frame < MUZZLE_OPEN_FRAME) ++m.frame;
     if (m.frame == MUZZLE_OPEN_FRAME) {
       ++m.counterA;
-      if (m.counterA == ScaleCountByDifficulty(1, 8, 0)) FireMuzzleShot(m, BULLET_HOMING_MISSILE);
+      if (m.counterA == ScaleCountByDifficulty(1, 8, 0)) FireMuzzleShot(m, STAGE3_BULLET_HOMING_MISSILE);
       if (m.counterA == ScaleCountByDifficulty(1, 16, 0))
-        FireMuzzleShot(m, wheel.counterC > 10 && i % 3 == 2 ? BULLET_BURST_SHELL : BULLET_HOMING_MISSILE);
+        FireMuzzleShot(m, wheel.counterC > 10 && i % 3 == 2 ? STAGE3_BULLET_BURST_SHELL : STAGE3_BULLET_HOMING_MISSILE);
       if (m.counterA == ScaleCountByDifficulty(1, 24, 0)) {
         m.phase = 0;
         m.frameCount = 0;

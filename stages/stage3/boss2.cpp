@@ -71,7 +71,7 @@ void SetUpHalf(Enemy& half) {
       half.state = 0;
       continue;
     }
-    AttachBackPart(p.slot, PART_BOSS2, half, p.x, p.y, p.angle < 0 ? g : p.angle, parent, int16_t(p.frame));
+    AttachBackPart(p.slot, STAGE3_PART_BOSS2, half, p.x, p.y, p.angle < 0 ? g : p.angle, parent, int16_t(p.frame));
   }
   half.auxA = half.mapX;
   half.phase = PHASE_FLYING_APART;

@@ -24,7 +24,6 @@ namespace stage3 {
 
 namespace {
 
-constexpr int32_t KIND_REVIVING_TURRET = 27;
 constexpr int32_t KIND_GUN_TURRET = 6;
 constexpr int32_t FIRST_BAND_FIVE_CODE = 208;
 constexpr int32_t FIRST_BAND_TWO_CODE = 64;
@@ -50,7 +49,8 @@ void KeepPlatformPosition(Enemy& e) {
 void AddPedestals(Enemy& hub) {
   const double reach[2] = {PEDESTAL_REACH, -PEDESTAL_REACH};
   for (int16_t k = 0; k < 2; ++k) {
-    int32_t index = CreateEnemyPart(k, PART_BOSS2, reach[k], 0.0, k == 0 ? 0 : 512, nullptr, PEDESTAL_FRAME, 1, hub);
+    int32_t index =
+        CreateEnemyPart(k, STAGE3_PART_BOSS2, reach[k], 0.0, k == 0 ? 0 : 512, nullptr, PEDESTAL_FRAME, 1, hub);
     if (index < 0) {
       hub.state = 0;  // set back to 2 below: the maze goes on without it
       continue;
@@ -247,9 +247,10 @@ int32_t MazeRiderSpawnCode(int32_t cell, int32_t maze, int16_t level) {
   } else {
     SplitSpawnCode(code, base, kind);
   }
-  // The common turret only where its code can be rebuilt in the same band:
-  // in bands 0 and 1 the codes stand for stage kinds alone.
-  if (level == 0 && maze == 0 && kind == KIND_REVIVING_TURRET && base >= FIRST_BAND_TWO_CODE)
+  // The common turret in place of the reviving turret (a sub-type of the
+  // mid-boss kind), only where its code can be rebuilt in the same band: in
+  // bands 0 and 1 the codes stand for stage kinds alone.
+  if (level == 0 && maze == 0 && kind == STAGE3_ENEMY_MIDBOSS && base >= FIRST_BAND_TWO_CODE)
     kind = KIND_GUN_TURRET;
   if (kind > HIGHEST_RIDER_KIND) return -1;
   return base <= 32 ? base + kind - 24 : base + kind;

@@ -68,10 +68,10 @@ void SetUpMidBoss(Enemy& boss) {
   boss.subtype = 0;
   boss.velX = boss.velY = 0.0;
   FollowParentEnemy(boss);
-  AttachBackPart(0, PART_MIDBOSS, boss, 0, 0, 0, nullptr, CANNON_FRAME);
+  AttachBackPart(0, STAGE3_PART_MIDBOSS, boss, 0, 0, 0, nullptr, CANNON_FRAME);
   for (int16_t k = 0; k < 6; ++k)
-    AttachBackPart(int16_t(k + 1), PART_MIDBOSS, boss, GUNS[k].x, GUNS[k].y, GUNS[k].angle, nullptr, GUN_FRAME);
-  AttachFrontPart(0, PART_MIDBOSS, boss, 0, 0, 0, nullptr, CORE_FIRST_FRAME);
+    AttachBackPart(int16_t(k + 1), STAGE3_PART_MIDBOSS, boss, GUNS[k].x, GUNS[k].y, GUNS[k].angle, nullptr, GUN_FRAME);
+  AttachFrontPart(0, STAGE3_PART_MIDBOSS, boss, 0, 0, 0, nullptr, CORE_FIRST_FRAME);
   boss.timeLimit = TIME_LIMIT;
 }
 
@@ -117,7 +117,7 @@ void SetUpTurret(Enemy& t) {
   SetEnemyHp(t, TURRET_HP);
   SetHitCircles(t, {{16, 0, 0}});
   t.hitMode = 0;
-  AttachBackPart(0, PART_MIDBOSS, t, -32.0, 0.0, 0, nullptr, TURRET_GUN_FRAME);
+  AttachBackPart(0, STAGE3_PART_MIDBOSS, t, -32.0, 0.0, 0, nullptr, TURRET_GUN_FRAME);
 }
 
 void UpdateTurret(Enemy& t) {

@@ -46,9 +46,9 @@ struct RingSize {
   bool small;
 };
 
-constexpr RingSize BIG_RING = {PART_BIG_RING, BULLET_SCROLL_SHOT_LARGE, 176, 240, 30, 208, 16, 16, 26, 32,
+constexpr RingSize BIG_RING = {STAGE3_PART_BIG_RING, STAGE3_BULLET_SCROLL_SHOT_LARGE, 176, 240, 30, 208, 16, 16, 26, 32,
                                800, 700, 31, 17, 2.8, 4.0, 5, 32.0, false};
-constexpr RingSize SMALL_RING = {PART_SMALL_RING, BULLET_SCROLL_SHOT_SMALL, 88, 128, 15, 96, 0, 8, 13, 16,
+constexpr RingSize SMALL_RING = {STAGE3_PART_SMALL_RING, STAGE3_BULLET_SCROLL_SHOT_SMALL, 88, 128, 15, 96, 0, 8, 13, 16,
                                  400, 350, 15, 10, 2.0, 2.0, 3, 8.0, true};
 
 constexpr int32_t FRAME_BLOCK = 0;

@@ -1,4 +1,4 @@
-// What the stage-3 kinds share: the maze-map file names and cell decoding,
+// What the stage-3 kinds share: the kinds themselves, the maze-map file names and cell decoding,
 // the balance factor the rings and bosses read, the boss gauge and the
 // pedestal of the second maze (a frame of the second form's part kind).
 #pragma once
@@ -8,17 +8,29 @@
 #include "core/map.h"
 #include "core/records.h"
 
+// Stage 3's own enemy, part and bullet kinds.
+constexpr int32_t STAGE3_ENEMY_BOSS = 24;
+constexpr int32_t STAGE3_ENEMY_ROTATING_MAZE = 25;
+constexpr int32_t STAGE3_ENEMY_MAZE_BLOCK = 26;
+constexpr int32_t STAGE3_ENEMY_MIDBOSS = 27;  // sub-type 0 the mid-boss, 1 a reviving turret
+constexpr int32_t STAGE3_ENEMY_MAZE_BRICK = 28;
+constexpr int32_t STAGE3_ENEMY_BOSS2 = 29;
+constexpr int32_t STAGE3_ENEMY_BIG_RING = 30;
+constexpr int32_t STAGE3_ENEMY_SMALL_RING = 31;
+
+constexpr int16_t STAGE3_PART_MIDBOSS = 24;
+constexpr int16_t STAGE3_PART_BOSS_SPOKE = 25;
+constexpr int16_t STAGE3_PART_BOSS2 = 26;
+constexpr int16_t STAGE3_PART_BIG_RING = 27;
+constexpr int16_t STAGE3_PART_SMALL_RING = 28;
+
+constexpr int32_t STAGE3_BULLET_HOMING_MISSILE = 16;
+constexpr int32_t STAGE3_BULLET_BURST_SHELL = 17;
+constexpr int32_t STAGE3_BULLET_SCROLL_SHOT_LARGE = 18;
+constexpr int32_t STAGE3_BULLET_SCROLL_SHOT_SMALL = 19;
+
 namespace stage3 {
 
-constexpr int16_t PART_MIDBOSS = 24;
-constexpr int16_t PART_BOSS_SPOKE = 25;
-constexpr int16_t PART_BOSS2 = 26;
-constexpr int16_t PART_BIG_RING = 27;
-constexpr int16_t PART_SMALL_RING = 28;
-constexpr int32_t BULLET_HOMING_MISSILE = 16;
-constexpr int32_t BULLET_BURST_SHELL = 17;
-constexpr int32_t BULLET_SCROLL_SHOT_LARGE = 18;
-constexpr int32_t BULLET_SCROLL_SHOT_SMALL = 19;
 constexpr int32_t PEDESTAL_FRAME = 12;
 constexpr int SOUND_SHOT2 = 24;       // "enemy_shot2" of the loaded set
 constexpr int SOUND_BOSS_DEATH = 21;  // "boss_death"

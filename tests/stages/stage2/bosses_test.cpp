@@ -12,38 +12,36 @@
 #include "core/records.h"
 #include "core/spawn.h"
 #include "stage2_world.h"
+#include "stages/stage2/stage2_kinds.h"
 
 namespace {
-
-constexpr int32_t KIND_BOSS = 24, KIND_HUB = 26, KIND_MIDBOSS2 = 30;
-constexpr int32_t BULLET_BOSS_SHOT = 16;
 
 class Bosses : public Stage2World {
  protected:
   // The hub spawned so that it stands at view x 0 after its set-up.
   Enemy& Hub() {
-    Enemy& hub = Spawn(KIND_HUB, 384 - 208, 192 - 16, 0, 512);
+    Enemy& hub = Spawn(STAGE2_ENEMY_MIDBOSS, 384 - 208, 192 - 16, 0, 512);
     Frame();
     return hub;
   }
 };
 
 TEST_F(Bosses, HubOpensOnlyLeftOfViewFortyAndLaunchesOnlyOnceStopped) {
-  Enemy& hub = Spawn(KIND_HUB, 384 - 208 + 100, 192 - 16, 0, 512);  // view x 100
+  Enemy& hub = Spawn(STAGE2_ENEMY_MIDBOSS, 384 - 208 + 100, 192 - 16, 0, 512);  // view x 100
   Frame();
   EXPECT_EQ(frontTilesBeforeTopBand, 1);
   scrollSpeed = 0.0;
   Frames(40);
   EXPECT_EQ(hub.subtype, 0);  // still closed
   EXPECT_LT(hub.hp, 0);
-  EXPECT_EQ(CountEnemies(KIND_HUB), 1);  // no pods while closed
+  EXPECT_EQ(CountEnemies(STAGE2_ENEMY_MIDBOSS), 1);  // no pods while closed
   hub.mapX -= 100;
   Frames(12);
   EXPECT_EQ(hub.subtype, 3);
   EXPECT_EQ(hub.hp, 10000);
   Frames(100);
   EXPECT_EQ(scrollDirection, 256);
-  EXPECT_GT(CountEnemies(KIND_HUB), 1);
+  EXPECT_GT(CountEnemies(STAGE2_ENEMY_MIDBOSS), 1);
   EXPECT_GT(hub.auxC, 0.0);  // the bars turn
 }
 
@@ -65,7 +63,7 @@ TEST_F(Bosses, APodPushedOutByABarStaysOut) {
   for (int i = 0; i < 200 && pod == nullptr; ++i) {
     Frame();
     for (Enemy& e : enemies)
-      if (e.kind == KIND_HUB && e.subtype == 4 && e.state == 2) pod = &e;
+      if (e.kind == STAGE2_ENEMY_MIDBOSS && e.subtype == 4 && e.state == 2) pod = &e;
   }
   ASSERT_NE(pod, nullptr);
   int out = 0;
@@ -87,7 +85,7 @@ TEST_F(Bosses, APodPushedOutByABarStaysOut) {
 // scroll that the map stops for it, later: unseen and harmless, it waits for
 // the stop, then the scroll runs again and it is gone.
 TEST_F(Bosses, MidBossesWithoutRoomForTheirPartsGiveTheScrollBackWhenTheMapStopsIt) {
-  for (int32_t kind : {KIND_HUB, KIND_MIDBOSS2}) {
+  for (int32_t kind : {STAGE2_ENEMY_MIDBOSS, STAGE2_ENEMY_MIDBOSS2}) {
     SCOPED_TRACE(kind);
     SetUp();
     scrollSpeed = 1.0;
@@ -116,7 +114,7 @@ TEST_F(Bosses, HubClearsTheFrontTilesFlagOnEveryEnd) {
     if (way == 2) {
       // No room for its parts: it never comes, and leaves no flag behind.
       for (EnemyPart& p : enemyParts) p.kind = 99;
-      Spawn(KIND_HUB, 400, 300, 0, 512);
+      Spawn(STAGE2_ENEMY_MIDBOSS, 400, 300, 0, 512);
       Frame();
       EXPECT_EQ(frontTilesBeforeTopBand, 0);
       continue;
@@ -139,7 +137,7 @@ TEST_F(Bosses, HubClearsTheFrontTilesFlagOnEveryEnd) {
 // A hub stopped right of view x 40 never opens; its time-out still lets
 // the scroll go on downward.
 TEST_F(Bosses, HubThatNeverOpenedResumesTheScrollAtItsTimeOut) {
-  Enemy& hub = Spawn(KIND_HUB, 384 - 208 + 100, 192 - 16, 0, 512);  // view x 100
+  Enemy& hub = Spawn(STAGE2_ENEMY_MIDBOSS, 384 - 208 + 100, 192 - 16, 0, 512);  // view x 100
   Frame();
   scrollSpeed = 0.0;
   hub.timeLimit = 2;
@@ -155,7 +153,7 @@ TEST_F(Bosses, SecondMidBossDashesOnlyAtExactlyEighty) {
   for (bool moving : {false, true}) {
     SCOPED_TRACE(moving);
     SetUp();
-    Enemy& m = Spawn(KIND_MIDBOSS2, 400, 200, 0, 512);
+    Enemy& m = Spawn(STAGE2_ENEMY_MIDBOSS2, 400, 200, 0, 512);
     Frame();
     EXPECT_EQ(stageLink, m.slot);
     EXPECT_EQ(extraHammerState, -1);
@@ -177,7 +175,7 @@ TEST_F(Bosses, SecondMidBossDashesOnlyAtExactlyEighty) {
 }
 
 TEST_F(Bosses, SecondMidBossLinkEndsWithIt) {
-  Enemy& m = Spawn(KIND_MIDBOSS2, 400, 200, 0, 512);
+  Enemy& m = Spawn(STAGE2_ENEMY_MIDBOSS2, 400, 200, 0, 512);
   Frame();
   ASSERT_EQ(stageLink, m.slot);
   EnemyPart* core = FrontPart(m, 0);
@@ -195,7 +193,7 @@ class Boss : public Stage2World {
     PutShip(300, 200);
     autoPilot = 1;  // no contact with the ship, no hits on it
     scrollSpeed = 1.0;
-    Enemy& boss = Spawn(KIND_BOSS, 784, 200, 0, 512);
+    Enemy& boss = Spawn(STAGE2_ENEMY_BOSS, 784, 200, 0, 512);
     return boss;
   }
 };
@@ -223,12 +221,13 @@ TEST_F(Boss, SlowPeriodsEveryEightHundredFramesSendWallPatterns) {
   while (boss.frameCount < 1700 && boss.state == 2) {
     boss.timeLimit = 3600;
     boss.phase = 0;  // hold it in a chase
-    const int before = CountEnemies(KIND_BOSS);
+    const int before = CountEnemies(STAGE2_ENEMY_BOSS);
     Frame();
     if (boss.frameCount == 801) {
       EXPECT_EQ(bossSlowPhase, 1);
     }
-    if (CountEnemies(KIND_BOSS) > before) sends.push_back(boss.frameCount - 1), blocks += CountEnemies(KIND_BOSS) - before;
+    const int after = CountEnemies(STAGE2_ENEMY_BOSS);
+    if (after > before) sends.push_back(boss.frameCount - 1), blocks += after - before;
   }
   ASSERT_FALSE(sends.empty());
   for (int f : sends) {
@@ -265,10 +264,10 @@ TEST_F(Boss, TeethFireTheFrameAfterATickAndFangsInBurstsOfFour) {
   int tickFrame = -1;
   std::vector<int> shots;
   for (int f = 0; f < 400; ++f) {
-    const int before = CountBullets(BULLET_BOSS_SHOT);
+    const int before = CountBullets(STAGE2_BULLET_BOSS_SHOT);
     Frame();
     if (boss.counterB == 2 && tickFrame < 0) tickFrame = f;
-    if (CountBullets(BULLET_BOSS_SHOT) > before) shots.push_back(f);
+    if (CountBullets(STAGE2_BULLET_BOSS_SHOT) > before) shots.push_back(f);
   }
   ASSERT_GE(tickFrame, 0);
   bool teethVolley = false;
@@ -320,7 +319,7 @@ TEST_F(Boss, WreckExplodesOnlyLowEnoughAndLate) {
 }
 
 TEST_F(Boss, ShotKeepsItsScreenCourseAndItsFlightCells) {
-  EnemyBullet* shot = SpawnEnemyBullet(BULLET_BOSS_SHOT, 1, 0, 0, 0, 400, 200, 1.0, 512, -1);
+  EnemyBullet* shot = SpawnEnemyBullet(STAGE2_BULLET_BOSS_SHOT, 1, 0, 0, 0, 400, 200, 1.0, 512, -1);
   ASSERT_NE(shot, nullptr);
   scrollDirection = 512;
   scrollSpeed = 8.0;

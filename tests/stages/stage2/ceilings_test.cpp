@@ -8,11 +8,10 @@
 #include "core/player.h"
 #include "core/sound.h"
 #include "stage2_world.h"
+#include "stages/stage2/stage2_kinds.h"
 
 namespace {
 
-constexpr int32_t KIND_CEILING = 25;
-constexpr int32_t KIND_RELAY = 33;
 constexpr int32_t KIND_GUN_TURRET = 6;
 
 class Ceilings : public Stage2World {
@@ -20,7 +19,7 @@ class Ceilings : public Stage2World {
   // A slab of width n spawned in the cell at (10, 4) over a floor at row 12.
   Enemy& Slab(int16_t n) {
     FillCells(0, 60, 12, 13);
-    Enemy& e = Spawn(KIND_CEILING, 10 * 32 + 16, 4 * 32 + 16, n, 0);
+    Enemy& e = Spawn(STAGE2_ENEMY_HANGING_CEILING, 10 * 32 + 16, 4 * 32 + 16, n, 0);
     Frame();
     return e;
   }
@@ -151,7 +150,7 @@ TEST_F(Ceilings, RelayAddsAGunTurretOnNormalAndAbove) {
     SCOPED_TRACE(d);
     SetUp();
     difficulty = d;
-    Enemy& relay = Spawn(KIND_RELAY, 400, 300, 0, 768);
+    Enemy& relay = Spawn(STAGE2_ENEMY_EXTRA_SPAWNER, 400, 300, 0, 768);
     Frame();
     EXPECT_EQ(relay.state, 0);
     EXPECT_EQ(CountEnemies(KIND_GUN_TURRET), d >= 1 ? 1 : 0);

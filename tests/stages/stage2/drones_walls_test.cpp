@@ -12,22 +12,19 @@
 #include "core/map.h"
 #include "core/player.h"
 #include "stage2_world.h"
+#include "stages/stage2/stage2_kinds.h"
 
 namespace {
-
-constexpr int32_t KIND_WALL = 24;
-constexpr int32_t KIND_DRONE = 28;
-constexpr int32_t KIND_LAUNCHER = 29;
 
 class DronesAndWalls : public Stage2World {};
 
 TEST_F(DronesAndWalls, LauncherSendsADroneEverySixtyFourFrames) {
-  Spawn(KIND_LAUNCHER, 400, 300, 0, 0);
+  Spawn(STAGE2_ENEMY_DRONE_LAUNCHER, 400, 300, 0, 0);
   std::vector<int> launches;
   for (int frame = 1; frame <= 200; ++frame) {
-    int before = CountEnemies(KIND_DRONE);
+    int before = CountEnemies(STAGE2_ENEMY_DRONE);
     Frame();
-    if (CountEnemies(KIND_DRONE) > before) launches.push_back(frame);
+    if (CountEnemies(STAGE2_ENEMY_DRONE) > before) launches.push_back(frame);
   }
   EXPECT_EQ(launches, (std::vector<int>{65, 129, 193}));  // 64 frames after the set-up frame
 }
@@ -35,7 +32,7 @@ TEST_F(DronesAndWalls, LauncherSendsADroneEverySixtyFourFrames) {
 TEST_F(DronesAndWalls, DroneFliesOutBrakesOpensAndHomes) {
   PutShip(500, 300);
   autoPilot = 1;  // no contact with the ship
-  Enemy& drone = Spawn(KIND_DRONE, 300, 300, 0, 0);
+  Enemy& drone = Spawn(STAGE2_ENEMY_DRONE, 300, 300, 0, 0);
   Frame();
   EXPECT_EQ(drone.hp, 44);
   EXPECT_EQ(drone.score, 1200);
@@ -64,7 +61,7 @@ TEST_F(DronesAndWalls, DroneFliesOutBrakesOpensAndHomes) {
 TEST_F(DronesAndWalls, DroneExplodesOnTerrainAndSpinsOnCodeSixtyFour) {
   FillCells(14, 15, 0, 20);
   attributeGrid[9][11] = 64;
-  Enemy& drone = Spawn(KIND_DRONE, 320, 300, 0, 0);
+  Enemy& drone = Spawn(STAGE2_ENEMY_DRONE, 320, 300, 0, 0);
   Frame();
   int spinFrame = -1, frames = 0;
   while (drone.state == 2 && frames < 48) {
@@ -81,11 +78,11 @@ TEST_F(DronesAndWalls, FacingPiecesByBlockSubtype) {
   for (int16_t subtype = 1; subtype <= 12; ++subtype) {
     SCOPED_TRACE(subtype);
     SetUp();
-    Enemy& block = Spawn(KIND_WALL, 400, 300, subtype, 0, 208);
+    Enemy& block = Spawn(STAGE2_ENEMY_BOSS, 400, 300, subtype, 0, 208);
     Frame();
     Frame();
     bool facing = subtype != 5 && subtype != 6 && subtype != 11 && subtype != 12;
-    EXPECT_EQ(CountEnemies(KIND_WALL, 13), facing ? 1 : 0);
+    EXPECT_EQ(CountEnemies(STAGE2_ENEMY_BOSS, 13), facing ? 1 : 0);
     EXPECT_EQ(block.angle, subtype <= 6 ? 0 : 256);
     EXPECT_EQ(block.solid, 1);
   }
@@ -96,7 +93,7 @@ TEST_F(DronesAndWalls, BlockSitsBesideItsCellByTheScrollDirection) {
     SCOPED_TRACE(direction);
     SetUp();
     scrollDirection = direction;
-    Enemy& block = Spawn(KIND_WALL, 400, 300, 5, 0, 208);
+    Enemy& block = Spawn(STAGE2_ENEMY_BOSS, 400, 300, 5, 0, 208);
     Frame();
     EXPECT_DOUBLE_EQ(block.mapX, direction == 512 ? 384 : 416);
     EXPECT_DOUBLE_EQ(block.mapY, 316);
@@ -107,19 +104,19 @@ TEST_F(DronesAndWalls, OnlyTheLinkedEnemySmashesBlocks) {
   for (bool linked : {false, true}) {
     SCOPED_TRACE(linked);
     SetUp();
-    Enemy& block = Spawn(KIND_WALL, 400, 300, 1, 0, 208);
+    Enemy& block = Spawn(STAGE2_ENEMY_BOSS, 400, 300, 1, 0, 208);
     Frame();
     // An enemy without a handler touching the block with its circle.
     Enemy& smasher = AddInertEnemy(416 + 40, 316);
     stageLink = linked ? smasher.slot : int16_t(-1);
     Frames(4);
     EXPECT_EQ(block.state == 2, !linked);
-    EXPECT_EQ(CountEnemies(KIND_WALL, 13), linked ? 0 : 1);
+    EXPECT_EQ(CountEnemies(STAGE2_ENEMY_BOSS, 13), linked ? 0 : 1);
   }
 }
 
 TEST_F(DronesAndWalls, SmashedBlockThrowsFourDifferentFragments) {
-  Enemy& block = Spawn(KIND_WALL, 400, 300, 5, 0, 208);
+  Enemy& block = Spawn(STAGE2_ENEMY_BOSS, 400, 300, 5, 0, 208);
   Frame();
   block.state = 3;
   Frame();
@@ -139,7 +136,7 @@ TEST_F(DronesAndWalls, SmashedBlockThrowsFourDifferentFragments) {
 // The crumble's random draws come in a fixed order: for the dust, speed, y,
 // x, direction, rotation; for the fragments, direction, speed, y, x, rotation.
 TEST_F(DronesAndWalls, CrumbleDrawsInItsOrder) {
-  Enemy& block = Spawn(KIND_WALL, 400, 300, 5, 0, 208);
+  Enemy& block = Spawn(STAGE2_ENEMY_BOSS, 400, 300, 5, 0, 208);
   Frame();
   const double x = block.mapX, y = block.mapY;
   block.state = 3;

@@ -14,18 +14,16 @@
 #include "platform/input.h"
 #include "support/stage_assist.h"
 #include "support/stage_run.h"
+#include "stages/stage2/stage2_kinds.h"
 
 namespace {
 
-constexpr int32_t KIND_LAUNCHER = 29;
-constexpr int32_t KIND_RELAY = 33;
-constexpr int32_t KIND_HUB = 26;  // the first mid-boss; its pods are kind 26 too
 constexpr double SCROLL_NEAR_LAUNCHERS = 4.0;
 constexpr double HUB_SHOOTING_DISTANCE = 120.0;
 
 bool LauncherInPlay() {
   for (const Enemy& e : enemies)
-    if (e.kind == KIND_LAUNCHER && e.state == 2) return true;
+    if (e.kind == STAGE2_ENEMY_DRONE_LAUNCHER && e.state == 2) return true;
   return false;
 }
 
@@ -41,7 +39,7 @@ void AssistStageTwo() {
 // distance to its left, shooting (the bars sweep by; the ship is kept alive).
 const Enemy* OpenHub() {
   for (const Enemy& e : enemies)
-    if (e.kind == KIND_HUB && e.state == 2 && e.parent == nullptr && e.hp > 0 && e.timeLimit > 0) return &e;
+    if (e.kind == STAGE2_ENEMY_MIDBOSS && e.state == 2 && e.parent == nullptr && e.hp > 0 && e.timeLimit > 0) return &e;
   return nullptr;
 }
 
@@ -65,7 +63,7 @@ void ExpectFullClear(int16_t onDifficulty) {
   // as it comes in.
   int relays = 0;
   script.observe = [&relays] {
-    for (const Enemy& e : enemies) relays += e.kind == KIND_RELAY ? 1 : 0;
+    for (const Enemy& e : enemies) relays += e.kind == STAGE2_ENEMY_EXTRA_SPAWNER ? 1 : 0;
   };
   const StageRunResult r = RunScriptedStage(script);
   if (!r.error.empty()) GTEST_SKIP() << r.error;

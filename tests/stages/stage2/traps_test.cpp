@@ -7,12 +7,9 @@
 #include "core/game_state.h"
 #include "core/player.h"
 #include "stage2_world.h"
+#include "stages/stage2/stage2_kinds.h"
 
 namespace {
-
-constexpr int32_t KIND_HAMMER = 27;
-constexpr int32_t KIND_BLADE = 31;
-constexpr int32_t KIND_GUILLOTINE = 32;
 
 class Traps : public Stage2World {
  protected:
@@ -40,7 +37,7 @@ TEST_F(Traps, HammerSwingLengthAndSideBySubtypeAndDifficulty) {
     SetUp();
     difficulty = c.level;
     extraHammerState = 1;
-    Enemy& hammer = Spawn(KIND_HAMMER, 600, 200, c.subtype, 256, 112);
+    Enemy& hammer = Spawn(STAGE2_ENEMY_HAMMER, 600, 200, c.subtype, 256, 112);
     bool zero, left;
     EXPECT_EQ(FramesToTheTop(hammer, zero, left), c.frames);
     EXPECT_EQ(zero, c.throughZero);
@@ -55,13 +52,13 @@ TEST_F(Traps, ExtraHammersOnEasyAndNormalOnlyOnce) {
     SCOPED_TRACE(d);
     SetUp();
     difficulty = d;
-    Spawn(KIND_HAMMER, 600, 200, 0, 256, 112);
-    Spawn(KIND_HAMMER, 900, 200, 0, 256, 112);
+    Spawn(STAGE2_ENEMY_HAMMER, 600, 200, 0, 256, 112);
+    Spawn(STAGE2_ENEMY_HAMMER, 900, 200, 0, 256, 112);
     Frame();
-    EXPECT_EQ(CountEnemies(KIND_HAMMER), d <= 1 ? 4 : 2);
+    EXPECT_EQ(CountEnemies(STAGE2_ENEMY_HAMMER), d <= 1 ? 4 : 2);
     int found = 0;
     for (const Enemy& e : enemies) {
-      if (e.kind != KIND_HAMMER || e.slot < 469) continue;
+      if (e.kind != STAGE2_ENEMY_HAMMER || e.slot < 469) continue;
       ++found;
       EXPECT_TRUE((e.mapX == 4432 - 16 + 32 && e.counterA == 1) || (e.mapX == 4272 - 16 && e.counterA == 0))
           << e.mapX;
@@ -73,7 +70,7 @@ TEST_F(Traps, ExtraHammersOnEasyAndNormalOnlyOnce) {
 
 TEST_F(Traps, HammersGoWhenTheScrollStopsAtAnEndPoint) {
   extraHammerState = 1;
-  Enemy& hammer = Spawn(KIND_HAMMER, 600, 200, 0, 256, 112);
+  Enemy& hammer = Spawn(STAGE2_ENEMY_HAMMER, 600, 200, 0, 256, 112);
   scrollSpeed = 1.0;
   Frames(3);
   scrollSpeed = 0.0;
@@ -90,7 +87,7 @@ TEST_F(Traps, BladeTriggersOnTheExtendedReachAndPausesOnEasy) {
     SetUp();
     difficulty = d;
     // A short blade pointing right from a wall: extended at (400, 300).
-    Enemy& blade = Spawn(KIND_BLADE, 400, 300, 0, 0);
+    Enemy& blade = Spawn(STAGE2_ENEMY_WALL_BLADE, 400, 300, 0, 0);
     Frame();
     EXPECT_DOUBLE_EQ(blade.mapX, 400 - 96);
     PutShip(400 + 41 + 5 + 4 + 0.5, 300);  // just outside the tip circle's reach
@@ -128,7 +125,7 @@ TEST_F(Traps, GuillotineStrikesAfterSeventyThreeFramesAndReturns) {
     SCOPED_TRACE(d);
     SetUp();
     difficulty = d;
-    Enemy& wall = Spawn(KIND_GUILLOTINE, 400, 300, 0, 256);
+    Enemy& wall = Spawn(STAGE2_ENEMY_GUILLOTINE, 400, 300, 0, 256);
     Frame();
     const double strike = 300 + 16;
     EXPECT_DOUBLE_EQ(wall.auxB, strike);

@@ -13,11 +13,9 @@
 #include "core/spawn.h"
 #include "enemies/enemy_dispatch.h"
 #include "stage3_world.h"
+#include "stages/stage3/stage3.h"
 
 namespace {
-
-constexpr int32_t KIND_WHEEL = 24;
-constexpr int32_t KIND_HALF = 29;
 
 class BossTest : public Stage3World {
  protected:
@@ -40,23 +38,23 @@ TEST_F(BossTest, HubTakesOneRandomDrawAtSetUp) {
   GameRand();
   const uint32_t expected = randomState;
   GameSrand(7);
-  Spawn(KIND_WHEEL, 384, 192, 0);
+  Spawn(STAGE3_ENEMY_BOSS, 384, 192, 0);
   Frame();
   EXPECT_EQ(randomState, expected);
-  EXPECT_EQ(FindEnemy(KIND_WHEEL)->backPartCount, 21);
+  EXPECT_EQ(FindEnemy(STAGE3_ENEMY_BOSS)->backPartCount, 21);
 }
 
 TEST_F(BossTest, SplitPlacesTwoHalvesSignalsAndScores) {
-  Enemy& wheel = Spawn(KIND_WHEEL, 384, 192, 0);
+  Enemy& wheel = Spawn(STAGE3_ENEMY_BOSS, 384, 192, 0);
   Frame();
   wheel.state = 5;
   const int32_t before = score;
   Frame();
   EXPECT_EQ(wheel.state, 0);
-  ASSERT_EQ(CountEnemies(KIND_HALF), 2);
-  EXPECT_DOUBLE_EQ(FindEnemy(KIND_HALF, 0)->mapX, wheel.mapX - 40);
-  EXPECT_EQ(FindEnemy(KIND_HALF, 0)->angle, 0);
-  EXPECT_EQ(FindEnemy(KIND_HALF, 1)->angle, 512);
+  ASSERT_EQ(CountEnemies(STAGE3_ENEMY_BOSS2), 2);
+  EXPECT_DOUBLE_EQ(FindEnemy(STAGE3_ENEMY_BOSS2, 0)->mapX, wheel.mapX - 40);
+  EXPECT_EQ(FindEnemy(STAGE3_ENEMY_BOSS2, 0)->angle, 0);
+  EXPECT_EQ(FindEnemy(STAGE3_ENEMY_BOSS2, 1)->angle, 512);
   EXPECT_EQ(stageLink, 1);
   EXPECT_EQ(score - before, 50000);
 }
@@ -111,7 +109,7 @@ TEST_F(BossTest, ShellBurstsIntoEightShotsAroundItsAngle) {
 // twelfth sequence on.
 TEST_F(BossTest, ShellsOnlyFromTheTwelfthSequence) {
   difficulty = 2;
-  Enemy& wheel = Spawn(KIND_WHEEL, 384, 192, 0);
+  Enemy& wheel = Spawn(STAGE3_ENEMY_BOSS, 384, 192, 0);
   Frame();
   int frames = 0;
   while (wheel.phase != 0 && frames < 500) Frame(), ++frames;
@@ -119,17 +117,17 @@ TEST_F(BossTest, ShellsOnlyFromTheTwelfthSequence) {
     if (wheel.counterC > 9) wheel.counterC = 0;
     Frame();
   }
-  EXPECT_GT(CountBullets(16), 0);
-  EXPECT_EQ(CountBullets(17), 0);
+  EXPECT_GT(CountBullets(STAGE3_BULLET_HOMING_MISSILE), 0);
+  EXPECT_EQ(CountBullets(STAGE3_BULLET_BURST_SHELL), 0);
   wheel.counterC = 11;
-  for (int k = 0; k < 600 && CountBullets(17) == 0; ++k) Frame();
-  EXPECT_GT(CountBullets(17), 0);
+  for (int k = 0; k < 600 && CountBullets(STAGE3_BULLET_BURST_SHELL) == 0; ++k) Frame();
+  EXPECT_GT(CountBullets(STAGE3_BULLET_BURST_SHELL), 0);
 }
 
 TEST_F(BossTest, HalvesGaugeFacingAndTheClearWithBoth) {
   AddHalves();
-  Enemy& left = *FindEnemy(KIND_HALF, 0);
-  Enemy& right = *FindEnemy(KIND_HALF, 1);
+  Enemy& left = *FindEnemy(STAGE3_ENEMY_BOSS2, 0);
+  Enemy& right = *FindEnemy(STAGE3_ENEMY_BOSS2, 1);
   EXPECT_DOUBLE_EQ(enemyParts[left.backParts[8]].aimAngle, 0);  // guns toward the middle
   EXPECT_DOUBLE_EQ(enemyParts[right.backParts[8]].aimAngle, 512);
   int frames = 0;
@@ -154,8 +152,8 @@ TEST_F(BossTest, HalvesGaugeFacingAndTheClearWithBoth) {
 // The frame a half times out it still fills its share; its core closes after.
 TEST_F(BossTest, HalfFillsTheGaugeOnTheFrameItTimesOut) {
   AddHalves();
-  Enemy& left = *FindEnemy(KIND_HALF, 0);
-  Enemy& right = *FindEnemy(KIND_HALF, 1);
+  Enemy& left = *FindEnemy(STAGE3_ENEMY_BOSS2, 0);
+  Enemy& right = *FindEnemy(STAGE3_ENEMY_BOSS2, 1);
   int frames = 0;
   while ((HalfCore(left).hp <= 0 || HalfCore(right).hp <= 0) && frames < 600) Frame(), ++frames;
   ASSERT_LT(frames, 600);
@@ -172,7 +170,7 @@ TEST_F(BossTest, HalfFillsTheGaugeOnTheFrameItTimesOut) {
 // Beyond view y -160 a half turns back only when its next pause ends.
 TEST_F(BossTest, HalfTurnsOnlyAtTheEndOfAPause) {
   AddHalves();
-  Enemy& left = *FindEnemy(KIND_HALF, 0);
+  Enemy& left = *FindEnemy(STAGE3_ENEMY_BOSS2, 0);
   int frames = 0;
   while (left.phase != 0 && frames < 600) Frame(), ++frames;
   ASSERT_EQ(left.phase, 0);

@@ -15,11 +15,8 @@
 
 namespace {
 
-constexpr int32_t KIND_MAZE = 25;
-constexpr int32_t KIND_BLOCK = 26;
-constexpr int32_t KIND_BRICK = 28;
-constexpr int BRICK_CODE = 112 + KIND_BRICK;
-constexpr int BLOCK_CODE = 112 + KIND_BLOCK;
+constexpr int BRICK_CODE = 112 + STAGE3_ENEMY_MAZE_BRICK;
+constexpr int BLOCK_CODE = 112 + STAGE3_ENEMY_MAZE_BLOCK;
 const char* const FIRST_MAZE_N = "data_noenc/map/stage03/meiro/meiro01_01_n.fmf";
 const char* const SECOND_MAZE_E = "data_noenc/map/stage03/meiro/meiro02_01_e.fmf";
 
@@ -29,7 +26,7 @@ class MazeTest : public Stage3World {
  protected:
   // A hub of maze 0 or 1 at view (0, 0), set up by one frame.
   Enemy& AddHub(int16_t maze) {
-    Enemy& hub = Spawn(KIND_MAZE, 384, 192, maze);
+    Enemy& hub = Spawn(STAGE3_ENEMY_ROTATING_MAZE, 384, 192, maze);
     Frame();
     return hub;
   }
@@ -94,9 +91,9 @@ TEST_F(MazeTest, TenBySixMazeCentresItsHubAndItsRiders) {
   EXPECT_DOUBLE_EQ(hub.viewX, 144.0);
   EXPECT_DOUBLE_EQ(hub.viewY, 16.0);
   EXPECT_NEAR(hub.drawMargin, 186.6, 0.05);
-  ASSERT_EQ(CountEnemies(KIND_BRICK), 1);
+  ASSERT_EQ(CountEnemies(STAGE3_ENEMY_MAZE_BRICK), 1);
   for (const Enemy& e : enemies) {
-    if (e.kind != KIND_BRICK) continue;
+    if (e.kind != STAGE3_ENEMY_MAZE_BRICK) continue;
     EXPECT_EQ(e.parent, &hub);
     EXPECT_DOUBLE_EQ(e.velX, -144.0);  // cell corner (-160, -96) to the brick's centre
     EXPECT_DOUBLE_EQ(e.velY, -80.0);
@@ -115,7 +112,7 @@ TEST_F(MazeTest, ShortOrLyingMazeMapLeavesTheMazeOut) {
     WriteMaze(FIRST_MAZE_N, bytes);
     Enemy& hub = AddHub(0);
     EXPECT_EQ(hub.state, 0);
-    EXPECT_EQ(CountEnemies(KIND_BRICK), 0);
+    EXPECT_EQ(CountEnemies(STAGE3_ENEMY_MAZE_BRICK), 0);
     EXPECT_EQ(solidObjectCount, 0);
   }
 }
@@ -129,9 +126,9 @@ TEST_F(MazeTest, HubWithoutASolidEntrySpawnsNoRiders) {
   std::memcpy(before, solidObjects, sizeof before);
   Enemy& hub = AddHub(0);
   EXPECT_EQ(hub.state, 0);
-  EXPECT_EQ(CountEnemies(KIND_BRICK), 0);
+  EXPECT_EQ(CountEnemies(STAGE3_ENEMY_MAZE_BRICK), 0);
   Frame();
-  EXPECT_EQ(CountEnemies(KIND_MAZE), 0);
+  EXPECT_EQ(CountEnemies(STAGE3_ENEMY_ROTATING_MAZE), 0);
   EXPECT_EQ(std::memcmp(before, solidObjects, sizeof before), 0);
 }
 
@@ -149,7 +146,7 @@ TEST_F(MazeTest, FirstMazeTurnsByDifficultyAndReversesPastTheCentreOnHard) {
   // HARD, past the centre: -0.05 a frame down to -1.0, 40 frames.
   Enemy& hub = *[] {
     for (Enemy& e : enemies)
-      if (e.kind == KIND_MAZE) return &e;
+      if (e.kind == STAGE3_ENEMY_ROTATING_MAZE) return &e;
     return static_cast<Enemy*>(nullptr);
   }();
   cameraX = -100;  // the hub's view x falls below 0, still in view
@@ -178,7 +175,8 @@ TEST_F(MazeTest, SecondMazeTurnsWhileTheScrollStandsAndStopsAtTheNextHalfTurn) {
   WriteOneBrickMaze(SECOND_MAZE_E);
   Enemy& hub = AddHub(1);
   int pedestals = 0;
-  for (const EnemyPart& p : enemyParts) pedestals += p.kind == 26 && p.frame == 12 ? 1 : 0;
+  for (const EnemyPart& p : enemyParts)
+    pedestals += p.kind == STAGE3_PART_BOSS2 && p.frame == stage3::PEDESTAL_FRAME ? 1 : 0;
   EXPECT_EQ(pedestals, 2);
   Frames(3);
   EXPECT_EQ(hub.angle, 0);  // the scroll runs: it stands
@@ -212,7 +210,7 @@ TEST_F(MazeTest, SlidingBlocksShuttleOnlyOnceTheScrollStands) {
   Enemy* slider = nullptr;
   Enemy* big = nullptr;
   for (Enemy& e : enemies)
-    if (e.kind == KIND_BLOCK) (e.counterA == 5 ? slider : big) = &e;
+    if (e.kind == STAGE3_ENEMY_MAZE_BLOCK) (e.counterA == 5 ? slider : big) = &e;
   ASSERT_NE(slider, nullptr);
   ASSERT_NE(big, nullptr);
   EXPECT_DOUBLE_EQ(slider->velX, 32.0);
@@ -249,12 +247,18 @@ TEST_F(MazeTest, BlockBoxesBySubtype) {
     uint8_t solid;
   };
   const Case cases[] = {
-      {KIND_BLOCK, 0, 32, 32, 32, 32, 48, 32, 32, 1}, {KIND_BLOCK, 1, 0, 0, 0, 0, 48, 32, 32, 1},
-      {KIND_BLOCK, 4, 64, 32, 32, 64, 96, 32, 32, 1}, {KIND_BLOCK, 7, 64, 64, 64, 64, 96, 32, 32, 1},
-      {KIND_BLOCK, 8, 0, 0, 0, 0, 256, 32, 32, 0},    {KIND_BRICK, 0, 16, 16, 16, 16, 24, 16, 16, 1},
-      {KIND_BRICK, 2, 32, 16, 16, 32, 48, 32, 16, 1}, {KIND_BRICK, 3, 16, 32, 32, 16, 48, 16, 32, 1},
-      {KIND_BRICK, 4, 64, 16, 16, 64, 96, 32, 16, 1}, {KIND_BRICK, 5, 16, 64, 64, 16, 96, 16, 32, 1},
-      {KIND_BRICK, 6, 0, 0, 0, 0, 48, 16, 16, 1},     {KIND_BRICK, 9, 0, 0, 0, 0, 48, 16, 16, 0},
+      {STAGE3_ENEMY_MAZE_BLOCK, 0, 32, 32, 32, 32, 48, 32, 32, 1},
+      {STAGE3_ENEMY_MAZE_BLOCK, 1, 0, 0, 0, 0, 48, 32, 32, 1},
+      {STAGE3_ENEMY_MAZE_BLOCK, 4, 64, 32, 32, 64, 96, 32, 32, 1},
+      {STAGE3_ENEMY_MAZE_BLOCK, 7, 64, 64, 64, 64, 96, 32, 32, 1},
+      {STAGE3_ENEMY_MAZE_BLOCK, 8, 0, 0, 0, 0, 256, 32, 32, 0},
+      {STAGE3_ENEMY_MAZE_BRICK, 0, 16, 16, 16, 16, 24, 16, 16, 1},
+      {STAGE3_ENEMY_MAZE_BRICK, 2, 32, 16, 16, 32, 48, 32, 16, 1},
+      {STAGE3_ENEMY_MAZE_BRICK, 3, 16, 32, 32, 16, 48, 16, 32, 1},
+      {STAGE3_ENEMY_MAZE_BRICK, 4, 64, 16, 16, 64, 96, 32, 16, 1},
+      {STAGE3_ENEMY_MAZE_BRICK, 5, 16, 64, 64, 16, 96, 16, 32, 1},
+      {STAGE3_ENEMY_MAZE_BRICK, 6, 0, 0, 0, 0, 48, 16, 16, 1},
+      {STAGE3_ENEMY_MAZE_BRICK, 9, 0, 0, 0, 0, 48, 16, 16, 0},
   };
   for (const Case& c : cases) {
     ClearPools();

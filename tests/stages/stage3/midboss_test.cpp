@@ -9,15 +9,14 @@
 #include "core/services.h"
 #include "enemies/enemy_dispatch.h"
 #include "stage3_world.h"
+#include "stages/stage3/stage3.h"
 
 namespace {
-
-constexpr int32_t KIND_MIDBOSS = 27;
 
 class MidBossTest : public Stage3World {
  protected:
   Enemy& AddMidBoss() {
-    Enemy& boss = Spawn(KIND_MIDBOSS, 384, 192, 0, 0, 160);
+    Enemy& boss = Spawn(STAGE3_ENEMY_MIDBOSS, 384, 192, 0, 0, 160);
     Frame();
     return boss;
   }
@@ -56,7 +55,7 @@ TEST_F(MidBossTest, ChargeAndBeamTimesByDifficulty) {
 }
 
 TEST_F(MidBossTest, GaugeShowsTheOpenCoreOnly) {
-  Enemy& boss = Spawn(KIND_MIDBOSS, 600, 192, 0, 0, 160);  // right of the centre: the scroll runs
+  Enemy& boss = Spawn(STAGE3_ENEMY_MIDBOSS, 600, 192, 0, 0, 160);  // right of the centre: the scroll runs
   Frames(30);
   EXPECT_EQ(Core(boss).hp, -1);  // the scroll runs: closed
   bossGaugeShown = bossGaugeValue = 0;
@@ -110,7 +109,7 @@ TEST_F(MidBossTest, TimedOutMidBossLeavesTheWordAloneOnceTheMazeAnswered) {
 }
 
 TEST_F(MidBossTest, ReviviningTurretComesBackAfter160Frames) {
-  Enemy& t = Spawn(KIND_MIDBOSS, 384, 192, 1);
+  Enemy& t = Spawn(STAGE3_ENEMY_MIDBOSS, 384, 192, 1);
   Frame();
   EXPECT_EQ(t.hitMode, 0);
   Frames(20);

@@ -13,11 +13,9 @@
 #include "core/services.h"
 #include "stage3_world.h"
 #include "support/world_reset.h"
+#include "stages/stage3/stage3.h"
 
 namespace {
-
-constexpr int32_t KIND_BIG_RING = 30;
-constexpr int32_t KIND_SMALL_RING = 31;
 
 class RingTest : public Stage3World {
  protected:
@@ -44,7 +42,7 @@ TEST_F(RingTest, StartAngleAndTurnFollowTheSubtypeAndTheDifficulty) {
   for (Case c : {Case{2, 0, -1, 0}, Case{2, 2, 2, 0}, Case{0, 1, 1, 256}, Case{1, 0, -1, 768}}) {
     ClearPools();
     difficulty = c.level;
-    Enemy& ring = AddRing(KIND_BIG_RING, c.subtype);
+    Enemy& ring = AddRing(STAGE3_ENEMY_BIG_RING, c.subtype);
     EXPECT_EQ(ring.counterA, c.direction);
     EXPECT_EQ(ring.angle, c.angle);
     EXPECT_EQ(ring.backPartCount, 16);
@@ -58,7 +56,7 @@ TEST_F(RingTest, StartAngleAndTurnFollowTheSubtypeAndTheDifficulty) {
 // Crossing into the ring: the goal turns at once, the inside value takes 64
 // frames, and only then do the shutters draw their muzzles in (20 frames).
 TEST_F(RingTest, ShuttersAnswerACrossingInFullBeforeTheNextOne) {
-  Enemy& ring = AddRing(KIND_BIG_RING, 1);
+  Enemy& ring = AddRing(STAGE3_ENEMY_BIG_RING, 1);
   Frames(20);
   EnemyPart& shutter = Front(ring, 2);
   EnemyPart& muzzle = Front(ring, 1);
@@ -98,7 +96,7 @@ TEST_F(RingTest, KeyKillScoresStopsTheRingAndBreaksEveryShutter) {
   struct Case {
     int32_t kind, keyHp, points;
   };
-  for (Case c : {Case{KIND_BIG_RING, 800, 5600}, Case{KIND_SMALL_RING, 400, 4000}}) {
+  for (Case c : {Case{STAGE3_ENEMY_BIG_RING, 800, 5600}, Case{STAGE3_ENEMY_SMALL_RING, 400, 4000}}) {
     ClearPools();
     score = 0;
     Enemy& ring = AddRing(c.kind, 1);
@@ -140,10 +138,10 @@ TEST_F(RingTest, ScrollShotsMoveWithTheMap) {
 
 TEST_F(RingTest, MuzzlesFireScrollShotsOnlyWhileStanding) {
   difficulty = 2;
-  Enemy& ring = AddRing(KIND_SMALL_RING, 1);
+  Enemy& ring = AddRing(STAGE3_ENEMY_SMALL_RING, 1);
   Frames(200);
-  EXPECT_GT(CountBullets(19), 0);
-  EXPECT_EQ(CountBullets(18), 0);
+  EXPECT_GT(CountBullets(STAGE3_BULLET_SCROLL_SHOT_SMALL), 0);
+  EXPECT_EQ(CountBullets(STAGE3_BULLET_SCROLL_SHOT_LARGE), 0);
   (void)ring;
 }
 

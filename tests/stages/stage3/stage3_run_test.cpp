@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "support/stage_assist.h"
 #include "support/stage_run.h"
+#include "stages/stage3/stage3.h"
 
 namespace {
 
@@ -33,14 +34,15 @@ void Observe() {
   for (const EnemyPart& p : enemyParts) {
     if (p.kind < 0 || p.owner == nullptr || p.owner->kind < 0) continue;
     const Enemy& o = *p.owner;
-    if (p.kind == 24 && o.kind == 27 && o.subtype == 0 && p.frame >= 1 && p.frame <= 4 && p.state >= 3 &&
-        p.hp == 0)
+    if (p.kind == STAGE3_PART_MIDBOSS && o.kind == STAGE3_ENEMY_MIDBOSS && o.subtype == 0 && p.frame >= 1 &&
+        p.frame <= 4 && p.state >= 3 && p.hp == 0)
       watch.midBossCoreDestroyed = true;
-    if (p.kind == 25 && o.kind == 24 && p.frame >= 5 && p.hp == 0) ++cores;
+    if (p.kind == STAGE3_PART_BOSS_SPOKE && o.kind == STAGE3_ENEMY_BOSS && p.frame >= 5 && p.hp == 0) ++cores;
   }
   watch.wheelCoresDestroyed = std::max(watch.wheelCoresDestroyed, cores);
   for (const Enemy& e : enemies)
-    if (e.kind == 24 && e.state == 2 && e.phase >= 100 && e.timeLimit > 0) watch.wheelSplitInTime = true;
+    if (e.kind == STAGE3_ENEMY_BOSS && e.state == 2 && e.phase >= 100 && e.timeLimit > 0)
+      watch.wheelSplitInTime = true;
   watch.halvesDestroyed = std::max<int>(watch.halvesDestroyed, bossGroupDestroyed);
 }
 
@@ -59,7 +61,8 @@ void Pilot() {
   const EnemyPart* left = nullptr;
   const EnemyPart* right = nullptr;
   for (const EnemyPart& p : enemyParts)
-    if (p.kind == 26 && p.frame == 9 && p.state == 2 && p.hp > 0 && p.owner != nullptr && p.owner->kind == 29)
+    if (p.kind == STAGE3_PART_BOSS2 && p.frame == 9 && p.state == 2 && p.hp > 0 && p.owner != nullptr &&
+        p.owner->kind == STAGE3_ENEMY_BOSS2)
       (p.viewX < 0 ? left : right) = &p;
   if (right == nullptr && left == nullptr) {
     FlyTowardNearestEnemy();
