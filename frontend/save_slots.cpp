@@ -28,6 +28,7 @@ struct FieldRange {
 // The values a field can be read as: its global's width, or for a value that
 // indexes a table (difficulty, stage, skill levels), that table's range.
 FieldRange FieldLimits(int field) {
+  // A stage rank indexes nothing: it is only folded into the rank digits.
   if (field >= SLOT_FIRST_STAGE_RANK) return {INT16_MIN, INT16_MAX};
   if (field >= SLOT_FIRST_SKILL_LEVEL) return {0, skillMaxLevels[field - SLOT_FIRST_SKILL_LEVEL]};
   switch (field) {
