@@ -113,6 +113,14 @@ void AssignSwapping(int* const* rows, int count, int row, int value) {
   }
 }
 
+// A press of any of the logical buttons 4..11 this frame starts a capture.
+bool IsAssignableButtonPressed() {
+  for (int button = FIRST_ASSIGNABLE_PAD_BUTTON; button <= LAST_ASSIGNABLE_PAD_BUTTON; ++button) {
+    if (GetButtonHold(button) == 1) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- Keys, pad and the factory settings ----
@@ -124,9 +132,9 @@ int GetFirstHeldKey() {
   return 0;
 }
 
-int PressedPadButton(int padBits) {
+int PadButtonOfFrame(int padBits) {
   for (int button = FIRST_ASSIGNABLE_PAD_BUTTON; button <= LAST_ASSIGNABLE_PAD_BUTTON; ++button) {
-    if ((padBits & (1 << button)) != 0 && GetButtonHold(button) == 1) return button;
+    if ((padBits & (1 << button)) != 0) return button;
   }
   return 0;
 }
@@ -286,7 +294,7 @@ void DrawKeyConfigPage(const TitleMenu& menu) {
 
 void UpdatePadConfigPage(TitleMenu& menu) {
   menu.cursor = MoveMenuCursor(menu.cursor, PAD_ROW_RETURN + 1, 0);
-  if (menu.padButton > 0 && menu.cursor < PAD_SETTING_COUNT) {
+  if (menu.padButton > 0 && menu.cursor < PAD_SETTING_COUNT && IsAssignableButtonPressed()) {
     AssignPadButton(menu.cursor, menu.padButton);
     return;  // the press was a capture, not a confirm
   }

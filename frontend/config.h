@@ -12,10 +12,11 @@ extern const int KEY_POLL_LIST[KEY_POLL_COUNT];
 
 // The first key of the poll list held now, or 0.
 int GetFirstHeldKey();
-// The pad button (logical 4..11) among padBits that went down this frame, 0
-// none: the one just pressed, not merely the lowest one held, so a capture
-// takes the button the player pressed.
-int PressedPadButton(int padBits);
+// The pad button of a frame: the lowest of the logical buttons 4..11 set in
+// padBits, 0 none. PAD CONFIG gives it to the selected row when any of the
+// buttons 4..11 went down this frame, so a button held since earlier wins
+// over the one just pressed above it.
+int PadButtonOfFrame(int padBits);
 // Gives a key row (0..8) a key; a row that held that key gets the row's old key.
 void AssignKey(int row, int key);
 // The same for a pad row (0..3) and a logical button.

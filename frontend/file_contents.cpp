@@ -24,6 +24,7 @@ FileRead ReadFileContents(const std::string& path, std::size_t limit, std::strin
   FileRead result = FileRead::Ok;
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
     if (bytes.size() + n > limit) {
+      bytes.append(buffer, limit - bytes.size());
       result = FileRead::TooLarge;
       break;
     }

@@ -10,7 +10,7 @@
 
 enum class FileRead {
   Unreadable,  // missing, not a plain file (a pipe, a device, a folder), or a read failed
-  TooLarge,    // more bytes than the limit: nothing such a file holds
+  TooLarge,    // more bytes than the limit: nothing such a file holds; its first limit bytes are read
   Ok,
 };
 

@@ -9,7 +9,6 @@
 #include <limits>
 
 #include "core/game_state.h"
-#include "core/graphics.h"  // MEDAL_GRAPH_COUNT
 #include "core/input.h"
 #include "core/present.h"
 #include "core/services.h"
@@ -88,15 +87,6 @@ void DecodeScreenOption(long long value, int16_t& resolution, uint8_t& isWindowe
   isWindowed = value % 10 != 0 ? 1 : 0;
 }
 
-bool HasRankPictures(long long record) {
-  if (record < 0) return false;
-  // The seven stage digits are drawn; any digits above them are never looked at.
-  for (int stage = 0; stage < PLAYING_STAGE_COUNT; ++stage, record /= 10) {
-    if (record % 10 >= MEDAL_GRAPH_COUNT) return false;
-  }
-  return true;
-}
-
 int ResolutionShown(int mode) {
   return mode >= 0 && mode < RESOLUTION_MODE_COUNT - 1 ? mode : RESOLUTION_MODE_COUNT - 1;
 }
@@ -120,6 +110,8 @@ void ReadOptions() {
   // Any value but 0 selects Japanese (and is written back as 1).
   if (ReadOptionFile("Option/jap.dat", INT16_MIN, INT16_MAX, value)) japanese = value != 0 ? 1 : 0;
 
+  // A key code indexes the 256 key counters and a pad button the 16 button
+  // counters: a value past them is refused and the old one stays.
   for (int i = 0; i < KEY_SETTING_COUNT; ++i) {
     ReadSetting(NumberedPath("confKey", i), *keySettings[i], IsKeyCode);
   }
@@ -159,7 +151,8 @@ void WriteHiScore() {
 
 void ReadRankRecords() {
   for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-    ReadSetting(NumberedPath("rank", d), rankRecords[d], HasRankPictures);
+    // Taken as it stands: a digit without a medal picture is drawn as nothing.
+    ReadSetting(NumberedPath("rank", d), rankRecords[d]);
   }
 }
 

@@ -44,11 +44,6 @@ int EncodeScreenOption(int resolution, bool isWindowed);
 // (45 is mode 4, which shows as 1280 x 720, in a window).
 void DecodeScreenOption(long long value, int16_t& resolution, uint8_t& isWindowed);
 
-// Values read from the files that could index past a table are refused there
-// (the old value stays): a key code indexes the 256 key counters and a pad
-// button the 16 button counters (IsKeyCode, IsButtonIndex of core/input.h),
-// a rank digit the medal pictures 0..6.
-bool HasRankPictures(long long record);
 // The window size a resolution mode gives, 0..3: any mode but 0, 1 and 2 is 3 (1280 x 720).
 int ResolutionShown(int mode);
 

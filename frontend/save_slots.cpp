@@ -1,11 +1,9 @@
 #include "frontend/save_slots.h"
 
-#include <cerrno>
-#include <climits>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
-#include "core/game_math.h"  // SCORE_CAP, EXTEND_POINTS
 #include "core/player.h"
 #include "core/services.h"
 #include "frontend/file_contents.h"
@@ -16,42 +14,81 @@ int saveSlotRowCount = 0;
 
 namespace {
 
-// A slot line is about 100 characters; anything far longer is not a slot.
+// A slot line is about 100 characters: of a longer file only the first 1024
+// bytes are read.
 constexpr std::size_t MAX_SLOT_FILE_SIZE = 1024;
-constexpr int MAX_STAGE_RANK = 6;      // result ranks are 1..6, 0 for a stage not cleared
-constexpr int MAX_SAVED_LIVES = 999;
-constexpr int MAX_SAVED_POINTS = 99;   // the skill screen shows two digits
+// Longer than any field's width; a longer number is not read, never wrapped.
+constexpr long long NUMBER_LIMIT = 1000000000000LL;
 
 struct FieldRange {
-  int32_t min;
-  int32_t max;
+  long long min;
+  long long max;
 };
 
-// The range each field must lie in to be loaded. The date limits also keep
-// the list's date text within its 19 characters.
+// The values a field can be read as: its global's width, or for a value that
+// indexes a table (difficulty, stage, skill levels), that table's range.
 FieldRange FieldLimits(int field) {
-  if (field >= SLOT_FIRST_STAGE_RANK) return {0, MAX_STAGE_RANK};
+  // A stage rank indexes nothing: it is only folded into the rank digits.
+  if (field >= SLOT_FIRST_STAGE_RANK) return {INT16_MIN, INT16_MAX};
   if (field >= SLOT_FIRST_SKILL_LEVEL) return {0, skillMaxLevels[field - SLOT_FIRST_SKILL_LEVEL]};
   switch (field) {
-    case SLOT_YEAR: return {1, 9999};
-    case SLOT_MONTH: return {1, 12};
-    case SLOT_DAY: return {1, 31};
-    case SLOT_HOUR: return {0, 23};
-    case SLOT_MINUTE: return {0, 59};
     case SLOT_DIFFICULTY: return {0, DIFFICULTY_COUNT - 1};
     case SLOT_STAGE: return {1, PLAYING_STAGE_COUNT};
-    case SLOT_SCORE: return {0, SCORE_CAP};
-    case SLOT_EXTEND_PROGRESS: return {0, EXTEND_POINTS - 1};
-    case SLOT_GOOD_ENDING: return {0, 1};
-    case SLOT_LIVES: return {1, MAX_SAVED_LIVES};
-    case SLOT_SHIELD: return {0, SHIELD_GAUGE_FULL};
-    default: return {0, MAX_SAVED_POINTS};  // points earned and unspent points
+    case SLOT_YEAR:
+    case SLOT_MONTH:
+    case SLOT_DAY:
+    case SLOT_HOUR:
+    case SLOT_MINUTE:
+    case SLOT_SCORE:
+    case SLOT_EXTEND_PROGRESS: return {INT32_MIN, INT32_MAX};
+    default: return {INT16_MIN, INT16_MAX};
+  }
+}
+
+// The next whitespace-separated decimal number (optional sign) from p on;
+// false at the end of the text, where no number starts, and for a number
+// longer than NUMBER_LIMIT. Whatever follows its digits is left for the next read.
+bool ReadNumber(const char*& p, const char* end, long long& value) {
+  while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+  const char* q = p;
+  const bool negative = q < end && *q == '-';
+  if (q < end && (*q == '-' || *q == '+')) ++q;
+  if (q == end || !std::isdigit(static_cast<unsigned char>(*q))) return false;
+  long long number = 0;
+  for (; q < end && std::isdigit(static_cast<unsigned char>(*q)); ++q) {
+    number = number * 10 + (*q - '0');
+    if (number > NUMBER_LIMIT) return false;
+  }
+  value = negative ? -number : number;
+  p = q;
+  return true;
+}
+
+void ApplySaveField(int field, int32_t value) {
+  const int16_t narrow = static_cast<int16_t>(value);  // within the field's width
+  if (field >= SLOT_FIRST_STAGE_RANK) {
+    stageRanks[field - SLOT_FIRST_STAGE_RANK] = narrow;
+    return;
+  }
+  if (field >= SLOT_FIRST_SKILL_LEVEL) {
+    skillLevels[field - SLOT_FIRST_SKILL_LEVEL] = narrow;
+    return;
+  }
+  switch (field) {
+    case SLOT_DIFFICULTY: difficulty = narrow; break;
+    case SLOT_STAGE: stageNumber = narrow; break;
+    case SLOT_SCORE: score = value; break;
+    case SLOT_EXTEND_PROGRESS: extendProgress = value; break;
+    case SLOT_GOOD_ENDING: goodEnding = narrow; break;
+    case SLOT_LIVES: player.lives = narrow; break;
+    case SLOT_SHIELD: player.shieldGauge = narrow; break;
+    case SLOT_POINTS_EARNED: upgradePointsEarned = narrow; break;
+    case SLOT_POINTS: upgradePoints = narrow; break;
+    default: break;  // the date is read and dropped
   }
 }
 
 bool IsSlotNumber(int slot) { return slot >= 0 && slot < SAVE_SLOT_COUNT; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void ClearRow(SaveSlotRow& row) {
   row.dateText[0] = '\0';
@@ -105,61 +142,41 @@ std::string FormatSaveSlotLine(const SaveSlotRecord& record) {
   return line;
 }
 
-bool ParseSaveSlotText(const std::string& text, SaveSlotRecord& record) {
-  const char* p = text.c_str();
+int ParseSaveSlotText(const std::string& text, SaveSlotRecord& record) {
+  const char* p = text.data();
   const char* const end = p + text.size();
-  for (int i = 0; i < SAVE_FIELD_COUNT; ++i) {
-    if (i > 0) {
-      if (!IsBlank(*p)) return false;
-      while (IsBlank(*p)) ++p;
-    }
-    // A field is an optional '-' and decimal digits, nothing else.
-    const char* digits = *p == '-' ? p + 1 : p;
-    if (*digits < '0' || *digits > '9') return false;
-    errno = 0;
-    char* after = nullptr;
-    const long value = std::strtol(p, &after, 10);
-    if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
-    const FieldRange range = FieldLimits(i);
-    if (value < range.min || value > range.max) return false;
-    record.field[i] = static_cast<int32_t>(value);
-    p = after;
+  int field = 0;
+  for (long long value = 0; field < SAVE_FIELD_COUNT && ReadNumber(p, end, value); ++field) {
+    const FieldRange range = FieldLimits(field);
+    if (value < range.min || value > range.max) break;
+    record.field[field] = static_cast<int32_t>(value);
   }
-  // Only the line end may follow (a NUL inside the text is damage too).
-  while (p < end && (IsBlank(*p) || *p == '\r' || *p == '\n')) ++p;
-  return p == end;
+  return field;
 }
 
-void ApplySaveSlot(const SaveSlotRecord& record) {
-  const int32_t* f = record.field;
-  difficulty = static_cast<int16_t>(f[SLOT_DIFFICULTY]);
-  stageNumber = static_cast<int16_t>(f[SLOT_STAGE]);
-  score = f[SLOT_SCORE];
-  extendProgress = f[SLOT_EXTEND_PROGRESS];
-  goodEnding = static_cast<int16_t>(f[SLOT_GOOD_ENDING]);
-  player.lives = static_cast<int16_t>(f[SLOT_LIVES]);
-  player.shieldGauge = static_cast<int16_t>(f[SLOT_SHIELD]);
-  upgradePointsEarned = static_cast<int16_t>(f[SLOT_POINTS_EARNED]);
-  upgradePoints = static_cast<int16_t>(f[SLOT_POINTS]);
-  for (int i = 0; i < SKILL_COUNT; ++i) {
-    skillLevels[i] = static_cast<int16_t>(f[SLOT_FIRST_SKILL_LEVEL + i]);
-  }
-  for (int i = 0; i < PLAYING_STAGE_COUNT; ++i) {
-    stageRanks[i] = static_cast<int16_t>(f[SLOT_FIRST_STAGE_RANK + i]);
+void ApplySaveSlot(const SaveSlotRecord& record, int fieldsRead) {
+  for (int field = 0; field < fieldsRead && field < SAVE_FIELD_COUNT; ++field) {
+    ApplySaveField(field, record.field[field]);
   }
 }
 
-bool ReadSaveSlotFile(int slot, SaveSlotRecord& record) {
-  if (!IsSlotNumber(slot)) return false;
+int ReadSaveSlotFile(int slot, SaveSlotRecord& record) {
+  if (!IsSlotNumber(slot)) return SLOT_UNREADABLE;
   std::string text;
-  if (ReadFileContents(SaveSlotPath(slot), MAX_SLOT_FILE_SIZE, text) != FileRead::Ok) return false;
+  const FileRead read = ReadFileContents(SaveSlotPath(slot), MAX_SLOT_FILE_SIZE, text);
+  if (read == FileRead::Unreadable) return SLOT_UNREADABLE;
+  if (read == FileRead::TooLarge) {
+    // Read up to the limit: a number cut there is not read.
+    while (!text.empty() && !std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  }
   return ParseSaveSlotText(text, record);
 }
 
 int LoadSaveSlot(int slot) {
   SaveSlotRecord record{};
-  if (!ReadSaveSlotFile(slot, record)) return 0;
-  ApplySaveSlot(record);
+  const int fieldsRead = ReadSaveSlotFile(slot, record);
+  if (fieldsRead == SLOT_UNREADABLE) return 0;
+  ApplySaveSlot(record, fieldsRead);
   return 1;
 }
 
@@ -176,8 +193,8 @@ void FillSaveSlotRow(const SaveSlotRecord& record, SaveSlotRow& row) {
 
 int ReadSaveSummary(int slot, SaveSlotRow& row) {
   ClearRow(row);
-  SaveSlotRecord record{};
-  if (!ReadSaveSlotFile(slot, record)) return 0;
+  SaveSlotRecord record{};  // a field the file does not give shows as 0
+  if (ReadSaveSlotFile(slot, record) == SLOT_UNREADABLE) return 0;
   FillSaveSlotRow(record, row);
   return 1;
 }

@@ -48,7 +48,7 @@ struct SaveSlotRow {
   char stageText[SAVE_ROW_TEXT_SIZE];  // "%6s %d": difficulty label and stage, or empty
   int32_t score;                       // -1 for an empty slot
   int16_t lives;                       // 0 for an empty slot
-  uint8_t exists;                      // the slot holds a readable save
+  uint8_t exists;                      // the slot's file could be opened
 };
 
 // The list cache: 61 rows when loading (row r = slot r), 60 when saving (row r = slot r + 1).
@@ -63,22 +63,29 @@ std::string SaveSlotPath(int slot);
 SaveSlotRecord CaptureSaveSlot(bool snapshot);
 // The 28 fields as one line of "%d" fields separated by blanks, newline-ended.
 std::string FormatSaveSlotLine(const SaveSlotRecord& record);
-// Reads a whole slot file's text: exactly 28 decimal integers separated by
-// blanks (a trailing line end allowed), each within its field's range. false
-// for an empty, short, overlong or damaged line; record is then unspecified.
-bool ParseSaveSlotText(const std::string& text, SaveSlotRecord& record);
-// The live values from a checked record: difficulty, stage, score, progress,
-// ending flag, lives, shield, points, skill levels and stage ranks.
-void ApplySaveSlot(const SaveSlotRecord& record);
+// Reads the fields of a slot line into record in file order: decimal numbers
+// (optional sign) separated by white space. The reading stops at the end of
+// the text, at anything that is not a number, at a number beyond its field's
+// width and at a difficulty, stage or skill level outside its table; what
+// follows the 28th field is not looked at. Returns the number of fields read
+// (0..28); the fields from there on keep what record held.
+int ParseSaveSlotText(const std::string& text, SaveSlotRecord& record);
+// Sets the live values (difficulty, stage, score, progress, ending flag,
+// lives, shield, points, skill levels and stage ranks) from the first
+// fieldsRead fields of a record; the others stay as they were.
+void ApplySaveSlot(const SaveSlotRecord& record, int fieldsRead);
 
-// Reads and checks a slot's file; false when it is missing or refused.
-bool ReadSaveSlotFile(int slot, SaveSlotRecord& record);
-// Loads a slot into the live values; 1 on success, else 0 with nothing changed.
+constexpr int SLOT_UNREADABLE = -1;
+// Reads a slot's file into record: SLOT_UNREADABLE when it cannot be opened
+// (missing, no plain file), else the number of fields read.
+int ReadSaveSlotFile(int slot, SaveSlotRecord& record);
+// Loads a slot into the live values: 1 when its file could be opened, with
+// the fields it gives taken, else 0 with nothing changed.
 int LoadSaveSlot(int slot);
-// A list row from a checked record.
+// A list row from a record read by ParseSaveSlotText.
 void FillSaveSlotRow(const SaveSlotRecord& record, SaveSlotRow& row);
-// Fills a list row from a slot; 1 when the slot holds a readable save, else 0
-// (the row is then the empty row).
+// Fills a list row from a slot; 1 when its file could be opened (a field it
+// does not give shows as 0), else 0 with the row empty.
 int ReadSaveSummary(int slot, SaveSlotRow& row);
 // Rebuilds the list cache for saving (true) or loading (false).
 void BuildSaveSlotList(bool saving);

@@ -225,7 +225,7 @@ bool RunTitleFrame(TitleMenu& menu) {
   screenshotsBlocked = 0;
   PollInput(false, menu.page != TITLE_PAGE_KEY_CONFIG);
   menu.heldKey = GetFirstHeldKey();
-  menu.padButton = PressedPadButton(GetPadInputBits(FIRST_PAD));
+  menu.padButton = PadButtonOfFrame(GetPadInputBits(FIRST_PAD));
 
   DrawIntroAndPicture(menu);
   if (menu.page >= TITLE_PAGE_CONFIG) DrawImage(0, 0, menu.images.pageBackground, false);

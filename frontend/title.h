@@ -61,7 +61,7 @@ struct TitleMenu {
   uint8_t windowedAtEntry;  // the DISPLAY page compares against these
   int16_t resolutionAtEntry;
   int heldKey;    // first held key of the poll list this frame, 0 none
-  int padButton;  // pad button (logical 4..11) that went down this frame, 0 none
+  int padButton;  // lowest pad button (logical 4..11) held this frame, 0 none
   TitleImages images;
 };
 

@@ -68,12 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ReadAll();
   // Settings and records are taken as they stand; only what indexes a table
-  // is held to it: the language flag, key codes, pad buttons and rank digits.
+  // is held to it: the language flag, key codes and pad buttons.
   Check(japanese <= 1 && windowed <= 1);
-  for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-    Check(rankRecords[d] >= 0);
-    for (int32_t rest = rankRecords[d], stage = 0; stage < 7; ++stage, rest /= 10) Check(rest % 10 <= 6);
-  }
   for (long long key : {keyLeft, keyRight, keyUp, keyDown, keyShot, keyFlit, keyScreenshot, keyReset, keyPause})
     Check(key >= 0 && key < 256);
   for (long long button : {buttonShot, buttonFlit, buttonScreenshot, buttonPause}) Check(button >= 0 && button < 16);

@@ -68,29 +68,39 @@ TEST(PadCapture, AssignsAndSwapsAsATable) {
   }
 }
 
-TEST(PadCapture, TakesThePressedButtonNotTheLowestHeld) {
-  std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+// The frame's pad button is the lowest one held; any of the buttons 4..11
+// going down this frame gives it to the selected row.
+TEST(PadCapture, AnyPressGivesTheRowTheLowestHeldPadButton) {
+  constexpr int FLIT_ROW = 1;
   const struct {
     const char* name;
     int bits;
     int hold4, hold6, hold11;
-    int expected;
+    int expectedFlit;  // 5 when nothing is captured
   } cases[] = {
-      {"lowest_held_long_other_pressed", (1 << 4) | (1 << 6), 40, 1, 0, 6},
+      {"lowest_held_long_other_pressed", (1 << 4) | (1 << 6), 40, 1, 0, 4},
       {"both_pressed_lowest_wins", (1 << 4) | (1 << 6), 1, 1, 0, 4},
-      {"pressed_by_a_key_not_the_pad", 0, 1, 0, 0, 0},
-      {"held_only", 1 << 11, 0, 0, 9, 0},
+      {"held_higher_pressed_lower", (1 << 6) | (1 << 11), 0, 30, 1, 6},
+      {"pressed_by_a_key_not_the_pad", 0, 1, 0, 0, 5},
+      {"held_only", 1 << 11, 0, 0, 9, 5},
       {"last_button", 1 << 11, 0, 0, 1, 11},
-      {"directions_are_not_buttons", 0xF, 0, 0, 0, 0},
+      {"directions_are_not_buttons", 0xF, 0, 0, 0, 5},
   };
   for (const auto& c : cases) {
+    std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
     buttonHold[4] = c.hold4;
     buttonHold[6] = c.hold6;
     buttonHold[11] = c.hold11;
-    std::fill(buttonHold, buttonHold + 4, 1);
-    EXPECT_EQ(PressedPadButton(c.bits), c.expected) << c.name;
+    ResetPadConfig();
+    TitleMenu menu{};
+    menu.page = TITLE_PAGE_PAD_CONFIG;
+    menu.cursor = FLIT_ROW;
+    menu.padButton = PadButtonOfFrame(c.bits);
+    UpdatePadConfigPage(menu);
+    EXPECT_EQ(buttonFlit, c.expectedFlit) << c.name;
   }
   std::fill(std::begin(buttonHold), std::end(buttonHold), 0);
+  ResetPadConfig();
 }
 
 TEST(KeyCapture, PollListHoldsOnlyAssignableKeys) {

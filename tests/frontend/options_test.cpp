@@ -187,26 +187,30 @@ TEST_F(OptionFilesTest, VolumesKeysAndPadButtonsTakeWhatTheFilesHold) {
 }
 
 // Records are taken as they stand in their width (32 bits; 16 for the start
-// stages); a rank record is refused when one of its seven stage digits has no
-// medal picture (0..6), or when it is negative.
-TEST_F(OptionFilesTest, RecordsAreTakenAsTheyStandButRankDigitsNeedPictures) {
+// stages), rank records too, even with a digit that has no medal picture
+// (7..9), when negative or with digits above the seven stages.
+TEST_F(OptionFilesTest, RecordsAreTakenAsTheyStandInTheirWidth) {
   constexpr int KEEP = 3;  // what every record holds before the read
   const struct {
     const char* text;
-    int hiScore;
-    int rank;
+    int record;  // hi-score and rank record, both 32-bit
     int16_t start;
   } cases[] = {
-      {"5000", 5000, 5000, 5000},       {"-1", -1, KEEP, -1},
-      {"100000000", 100000000, 100000000, KEEP}, {"6543210", 6543210, 6543210, KEEP},
-      {"17", 17, KEEP, 17},             {"8", 8, KEEP, 8},
-      {"9", 9, KEEP, 9},                {"6", 6, 6, 6},
-      {"76666666", 76666666, 76666666, KEEP},  // the eighth digit is no stage's
-      {"7000000", 7000000, KEEP, KEEP}, {"-32768", -32768, KEEP, -32768},
-      {"2147483647", 2147483647, KEEP, KEEP}, {"2147483648", KEEP, KEEP, KEEP},
-      {"x", KEEP, KEEP, KEEP},
-      {"18446744073709551622", KEEP, KEEP, KEEP},  // 2^64 + 6, which no wrap may make 6
-
+      {"5000", 5000, 5000},
+      {"-1", -1, -1},
+      {"100000000", 100000000, KEEP},
+      {"6543210", 6543210, KEEP},
+      {"17", 17, 17},
+      {"8", 8, 8},
+      {"9", 9, 9},
+      {"6", 6, 6},
+      {"76666666", 76666666, KEEP},  // the eighth digit is no stage's
+      {"7000000", 7000000, KEEP},
+      {"-32768", -32768, -32768},
+      {"2147483647", 2147483647, KEEP},
+      {"2147483648", KEEP, KEEP},
+      {"x", KEEP, KEEP},
+      {"18446744073709551622", KEEP, KEEP},  // 2^64 + 6, which no wrap may make 6
   };
   for (const auto& c : cases) {
     for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
@@ -219,8 +223,8 @@ TEST_F(OptionFilesTest, RecordsAreTakenAsTheyStandButRankDigitsNeedPictures) {
     ReadRankRecords();
     ReadStartStages();
     for (int d = 0; d < DIFFICULTY_COUNT; ++d) {
-      EXPECT_EQ(hiScores[d], c.hiScore) << c.text;
-      EXPECT_EQ(rankRecords[d], c.rank) << c.text;
+      EXPECT_EQ(hiScores[d], c.record) << c.text;
+      EXPECT_EQ(rankRecords[d], c.record) << c.text;
       EXPECT_EQ(startStageRecords[d], c.start) << c.text;
     }
   }

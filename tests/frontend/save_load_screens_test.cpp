@@ -1,6 +1,6 @@
 // The SAVE and LOAD screens run for real (headless) with scripted keys: the
 // saved phase, the overwrite dialog, cancelling, wrapping, loading, a slot
-// lost after the listing, and the closed window.
+// lost or cut short after the listing, and the closed window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +22,7 @@ const char* const STAGE_FOUR_LINE = "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 
 
 int StoredStage(int slot) {
   SaveSlotRecord record{};
-  return ReadSaveSlotFile(slot, record) ? record.field[SLOT_STAGE] : -1;
+  return ReadSaveSlotFile(slot, record) > SLOT_STAGE ? record.field[SLOT_STAGE] : -1;
 }
 
 class SaveLoadScreenTest : public ListScreenTest {
@@ -67,6 +67,17 @@ TEST_F(SaveLoadScreenTest, NoInTheDialogKeepsTheSlot) {
   EXPECT_EQ(FramesRun(), 11);
 }
 
+// A slot whose line is short or damaged is still a save: the dialog asks first.
+TEST_F(SaveLoadScreenTest, ADamagedSlotAsksBeforeItIsOverwritten) {
+  for (const char* line : {"2024 3 9", "2024 3 9 7 5 2 4 lost\n", ""}) {
+    WriteFileBytes(SaveSlotPath(1), line);
+    Script({{2, KEY_RETURN}, {5, KEY_DOWN}, {7, KEY_RETURN}, {10, KEY_ESCAPE}});
+    EXPECT_EQ(RunSaveScreen(), 1) << line;
+    EXPECT_EQ(ReadFileBytes(SaveSlotPath(1)), line);
+    EXPECT_EQ(FramesRun(), 11) << line;
+  }
+}
+
 TEST_F(SaveLoadScreenTest, SaveScreenLeavesOnEscapeOrFlitButNotOnTheResetKey) {
   for (int key : {KEY_ESCAPE, KEY_X}) {
     Script({{3, KEY_R}, {5, key}});
@@ -98,28 +109,44 @@ TEST_F(SaveLoadScreenTest, LoadIgnoresEmptySlotsAndLeavesOnTheResetKey) {
   EXPECT_EQ(FramesRun(), 5);
 }
 
-TEST_F(SaveLoadScreenTest, ASlotDamagedAfterTheListingIsNotLoaded) {
-  WriteFileBytes(SaveSlotPath(0), STAGE_FOUR_LINE);
-  BuildSaveSlotList(false);  // what the screen will see when it opens
-  // Confirm on frame 3; the file is cut short on the frame before.
-  screenScript = {};
-  Script({{3, KEY_RETURN}});
-  static bool cut;
-  cut = false;
-  SetHeadlessFrameHook([](int frame) {
-    ScreenScriptHook(frame);
-    if (!cut && screenScript.framesRun == 3) {
-      WriteFileBytes(SaveSlotPath(0), "2024 3 9");
-      cut = true;
-    }
-  });
-  uint8_t cancelled = 0;
-  EXPECT_EQ(RunLoadScreen(cancelled), 1);
-  EXPECT_TRUE(cut);
-  EXPECT_EQ(cancelled, 1);
-  EXPECT_EQ(stageNumber, 3);
-  EXPECT_EQ(difficulty, 1);
-  EXPECT_EQ(FramesRun(), 4);
+// The slot is read again when it is chosen: gone since the listing, it fails
+// to load; cut short, it loads what is left of it.
+TEST_F(SaveLoadScreenTest, ASlotChangedAfterTheListingLoadsAsItIsThen) {
+  static const char* change;  // what slot 0 holds from frame 3 on; nullptr: removed
+  static bool changed;
+  const struct {
+    const char* change;
+    uint8_t cancelled;
+    int16_t difficulty;
+  } cases[] = {{nullptr, 1, 1}, {"2024 3 9 7 5 4", 0, 4}};
+  for (const auto& c : cases) {
+    WriteFileBytes(SaveSlotPath(0), STAGE_FOUR_LINE);
+    difficulty = 1;
+    change = c.change;
+    changed = false;
+    // Confirm on frame 3; the file changes on the frame before.
+    screenScript = {};
+    Script({{3, KEY_RETURN}});
+    SetHeadlessFrameHook([](int frame) {
+      ScreenScriptHook(frame);
+      if (!changed && screenScript.framesRun == 3) {
+        if (change == nullptr) {
+          fs::remove(SaveSlotPath(0));
+        } else {
+          WriteFileBytes(SaveSlotPath(0), change);
+        }
+        changed = true;
+      }
+    });
+    uint8_t cancelled = 9;
+    const std::string why = c.change == nullptr ? "removed" : c.change;
+    EXPECT_EQ(RunLoadScreen(cancelled), 1) << why;
+    EXPECT_TRUE(changed) << why;
+    EXPECT_EQ(cancelled, c.cancelled) << why;
+    EXPECT_EQ(difficulty, c.difficulty) << why;
+    EXPECT_EQ(stageNumber, 3) << why;
+    EXPECT_EQ(FramesRun(), 4) << why;
+  }
 }
 
 TEST_F(SaveLoadScreenTest, AClosedWindowEndsBothScreensAndTheStageLoop) {

@@ -1,8 +1,9 @@
 // Save-slot files: the 28 fields from the live values (slot 0) and from the
-// stage-start snapshot (manual slots), the list rows, and refusal of every
-// empty, short, damaged or out-of-range slot without a partial load.
+// stage-start snapshot (manual slots), the list rows, and how far a short or
+// damaged line is taken.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,21 +123,28 @@ TEST_F(SaveSlotTest, TwentyEightFieldsRoundTripFromLiveAndSnapshotSources) {
 }
 
 TEST_F(SaveSlotTest, SummaryTakesDateStageScoreAndFieldElevenAsLives) {
-  WriteFileBytes(SaveSlotPath(12), GOOD_LINE);
-  SaveSlotRow row{};
-  ASSERT_EQ(ReadSaveSummary(12, row), 1);
-  EXPECT_STREQ(row.dateText, "2024/03/09 07:05");
-  EXPECT_STREQ(row.stageText, "  HARD 4");
-  EXPECT_EQ(row.score, 123456);
-  EXPECT_EQ(row.lives, 5);
-  EXPECT_EQ(row.exists, 1);
-
-  EXPECT_EQ(ReadSaveSummary(13, row), 0);
-  EXPECT_STREQ(row.dateText, "");
-  EXPECT_STREQ(row.stageText, "");
-  EXPECT_EQ(row.score, -1);
-  EXPECT_EQ(row.lives, 0);
-  EXPECT_EQ(row.exists, 0);
+  const struct {
+    const char* why;
+    const char* text;  // nullptr: no file
+    int found;
+    SaveSlotRow row;
+  } cases[] = {
+      {"whole line", GOOD_LINE, 1, {"2024/03/09 07:05", "  HARD 4", 123456, 5, 1}},
+      // A short line is listed with what it gives, the rest as 0.
+      {"short line", "2024 3 9 7 5 2\n", 1, {"2024/03/09 07:05", "  HARD 0", 0, 0, 1}},
+      {"no file", nullptr, 0, {"", "", -1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    fs::remove(SaveSlotPath(12));
+    if (c.text != nullptr) WriteFileBytes(SaveSlotPath(12), c.text);
+    SaveSlotRow row{};
+    EXPECT_EQ(ReadSaveSummary(12, row), c.found) << c.why;
+    EXPECT_STREQ(row.dateText, c.row.dateText) << c.why;
+    EXPECT_STREQ(row.stageText, c.row.stageText) << c.why;
+    EXPECT_EQ(row.score, c.row.score) << c.why;
+    EXPECT_EQ(row.lives, c.row.lives) << c.why;
+    EXPECT_EQ(row.exists, c.row.exists) << c.why;
+  }
 }
 
 TEST_F(SaveSlotTest, ListRowsMapToSlotsForLoadingAndSaving) {
@@ -177,74 +185,95 @@ TEST_F(SaveSlotTest, ManualSaveInStageFourRestoresTheStageStart) {
   EXPECT_EQ(stageNumber, 4);
 }
 
-// Every one of these is refused as a whole: the live values stay untouched.
-TEST_F(SaveSlotTest, DamagedOrOutOfRangeSlotsAreRefusedWithoutPartialLoad) {
+// GOOD_LINE with field `field` (0-based) given as text.
+std::string WithField(int field, const std::string& text) {
+  std::istringstream in(GOOD_LINE);
+  std::string line;
+  std::string token;
+  for (int i = 0; in >> token; ++i) line += (i > 0 ? " " : "") + (i == field ? text : token);
+  return line + "\n";
+}
+
+// A slot line is read field by field up to its end, to something that is not
+// a number, to a number beyond its field's width or to a value outside the
+// table it indexes (difficulty, stage, skill level). The fields read up to
+// there are taken, the others keep their live values, the load counts as
+// done and the slot is listed (so a save over it asks first).
+TEST_F(SaveSlotTest, ALineIsTakenUpToWhereItStopsReading) {
+  const std::vector<FieldCase> table = FieldTable();
+  const std::vector<long long> good = [] {
+    std::istringstream in(GOOD_LINE);
+    std::vector<long long> v;
+    for (long long x; in >> x;) v.push_back(x);
+    return v;
+  }();
+  // What the live values hold before each load: none of it is in GOOD_LINE.
+  const int before[SAVE_FIELD_COUNT] = {0, 0, 0, 0, 0, 1, 2, 777, 11, 1, 2, 9, 0, 4,
+                                        1, 1, 0, 1, 0, 1, 1, 5, 5, 5, 5, 5, 5, 5};
   const struct {
     const char* why;
     std::string text;
+    int fieldsTaken;
+    int field;  // one field whose value differs from GOOD_LINE, -1 none
+    int value;
   } cases[] = {
-      {"empty", ""},
-      {"only a line end", "\n"},
-      {"short", "2024 3 9 7 5 2 4 123456 40 0 5\n"},
-      {"27 fields", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0\n"},
-      {"29 fields", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0 0\n"},
-      {"not a number", "2024 3 9 7 5 2 4 12x456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"letters", "hello world\n"},
-      {"plus sign", "2024 3 9 7 5 2 +4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"NUL inside",
-       std::string("2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0") + '\0' + " 7"},
-      {"beyond 32 bits", "2024 3 9 7 5 2 4 99999999999 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"difficulty 5", "2024 3 9 7 5 5 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"difficulty -1", "2024 3 9 7 5 -1 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"stage 0", "2024 3 9 7 5 2 0 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"stage 9", "2024 3 9 7 5 2 9 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"negative score", "2024 3 9 7 5 2 4 -5 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"no lives", "2024 3 9 7 5 2 4 123456 40 0 0 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"shield over full", "2024 3 9 7 5 2 4 123456 40 0 5 3201 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"good ending 2", "2024 3 9 7 5 2 4 123456 40 2 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"negative points", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 -1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"shot level 9", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 9 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"flit level 6", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 6 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"decoy level 9", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 9 0 0 1 2 3 0 0 0 0\n"},
-      {"omega level 6", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 6 1 2 3 0 0 0 0\n"},
-      {"negative level", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 -1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"rank 7", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 7\n"},
-      {"month 13", "2024 13 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"day 0", "2024 3 0 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"hour 24", "2024 3 9 24 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"minute 60", "2024 3 9 7 60 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      // A year this long would run the date text past its 19 characters.
-      {"year 123456789", "123456789 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"year -1", "-1 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0 0\n"},
-      {"huge file", std::string(GOOD_LINE) + std::string(5000, ' ')},
+      {"empty", "", 0, -1, 0},
+      {"only a line end", "\n", 0, -1, 0},
+      {"ends after the date", "2024 3 9 7 5\n", 5, -1, 0},
+      {"ends after the lives", "2024 3 9 7 5 2 4 123456 40 0 5\n", 11, -1, 0},
+      {"27 fields", "2024 3 9 7 5 2 4 123456 40 0 5 100 3 1 2 2 1 0 1 0 0 1 2 3 0 0 0\n", 27, -1, 0},
+      {"a word mid-line", WithField(SLOT_SHIELD, "full"), SLOT_SHIELD, -1, 0},
+      {"letters after digits", WithField(SLOT_SCORE, "12x456"), SLOT_SCORE + 1, SLOT_SCORE, 12},
+      {"letters", "hello world\n", 0, -1, 0},
+      {"NUL mid-line", WithField(SLOT_POINTS, std::string("1") + '\0'), SLOT_POINTS + 1, -1, 0},
+      {"score beyond 32 bits", WithField(SLOT_SCORE, "99999999999"), SLOT_SCORE, -1, 0},
+      {"lives beyond 16 bits", WithField(SLOT_LIVES, "40000"), SLOT_LIVES, -1, 0},
+      {"difficulty 5", WithField(SLOT_DIFFICULTY, "5"), SLOT_DIFFICULTY, -1, 0},
+      {"difficulty -1", WithField(SLOT_DIFFICULTY, "-1"), SLOT_DIFFICULTY, -1, 0},
+      {"stage 0", WithField(SLOT_STAGE, "0"), SLOT_STAGE, -1, 0},
+      {"stage 9", WithField(SLOT_STAGE, "9"), SLOT_STAGE, -1, 0},
+      {"shot level 9", WithField(SLOT_FIRST_SKILL_LEVEL, "9"), SLOT_FIRST_SKILL_LEVEL, -1, 0},
+      {"flit level 6", WithField(SLOT_FIRST_SKILL_LEVEL + 1, "6"), SLOT_FIRST_SKILL_LEVEL + 1, -1, 0},
+      {"negative level", WithField(SLOT_FIRST_SKILL_LEVEL + 2, "-1"), SLOT_FIRST_SKILL_LEVEL + 2, -1, 0},
+      {"omega level 6", WithField(SLOT_FIRST_SKILL_LEVEL + 6, "6"), SLOT_FIRST_SKILL_LEVEL + 6, -1, 0},
+      // Values no table needs are taken as they stand.
+      {"no lives", WithField(SLOT_LIVES, "0"), 28, SLOT_LIVES, 0},
+      {"year 0", WithField(SLOT_YEAR, "0"), 28, -1, 0},
+      {"year 123456789", WithField(SLOT_YEAR, "123456789"), 28, -1, 0},
+      {"month 13", WithField(SLOT_MONTH, "13"), 28, -1, 0},
+      {"120 unspent points", WithField(SLOT_POINTS, "120"), 28, SLOT_POINTS, 120},
+      {"negative score", WithField(SLOT_SCORE, "-5"), 28, SLOT_SCORE, -5},
+      {"shield over full", WithField(SLOT_SHIELD, "3201"), 28, SLOT_SHIELD, 3201},
+      {"good ending 2", WithField(SLOT_GOOD_ENDING, "2"), 28, SLOT_GOOD_ENDING, 2},
+      {"rank 7", WithField(SLOT_FIRST_STAGE_RANK + 6, "7"), 28, SLOT_FIRST_STAGE_RANK + 6, 7},
+      {"plus sign", WithField(SLOT_STAGE, "+4"), 28, -1, 0},
+      {"trailing text", std::string(GOOD_LINE, std::strlen(GOOD_LINE) - 1) + " and more\n", 28, -1, 0},
+      {"29 fields", std::string(GOOD_LINE, std::strlen(GOOD_LINE) - 1) + " 0\n", 28, -1, 0},
+      {"CR LF", std::string(GOOD_LINE, std::strlen(GOOD_LINE) - 1) + "\r\n", 28, -1, 0},
+      {"no line end", std::string(GOOD_LINE, std::strlen(GOOD_LINE) - 1), 28, -1, 0},
+      {"huge file", std::string(GOOD_LINE) + std::string(5000, ' '), 28, -1, 0},
   };
   for (const auto& c : cases) {
     WriteFileBytes(SaveSlotPath(9), c.text);
-    difficulty = 1;
-    stageNumber = 2;
-    score = 777;
-    player.lives = 2;
-    skillLevels[0] = 1;
-    stageRanks[6] = 3;
-    EXPECT_EQ(LoadSaveSlot(9), 0) << c.why;
-    EXPECT_EQ(difficulty, 1) << c.why;
-    EXPECT_EQ(stageNumber, 2) << c.why;
-    EXPECT_EQ(score, 777) << c.why;
-    EXPECT_EQ(player.lives, 2) << c.why;
-    EXPECT_EQ(skillLevels[0], 1) << c.why;
-    EXPECT_EQ(stageRanks[6], 3) << c.why;
-    SaveSlotRow row{};
-    EXPECT_EQ(ReadSaveSummary(9, row), 0) << c.why;
-    EXPECT_EQ(row.exists, 0) << c.why;
+    for (const FieldCase& f : table) f.live.Set(before[f.field]);
+    EXPECT_EQ(LoadSaveSlot(9), 1) << c.why;
+    for (const FieldCase& f : table) {
+      const long long taken = f.field == c.field ? c.value : good[static_cast<std::size_t>(f.field)];
+      EXPECT_EQ(f.live.Get(), f.field < c.fieldsTaken ? taken : before[f.field])
+          << c.why << ": field " << f.field + 1;
+    }
+    BuildSaveSlotList(true);
+    EXPECT_EQ(saveSlotRows[8].exists, 1) << c.why;  // slot 9
   }
-  // The same line intact loads, with CR LF or blanks at its end too.
-  for (const std::string ending : {"\n", "\r\n", "", "  \n"}) {
-    std::string line = GOOD_LINE;
-    line.pop_back();
-    WriteFileBytes(SaveSlotPath(9), line + ending);
-    EXPECT_EQ(LoadSaveSlot(9), 1);
-    EXPECT_EQ(stageNumber, 4);
-  }
+  // A slot that cannot be opened loads nothing and is listed as empty.
+  score = 777;
+  EXPECT_EQ(LoadSaveSlot(10), 0);
+  EXPECT_EQ(score, 777);
+  fs::create_directory(SaveSlotPath(11));
+  EXPECT_EQ(LoadSaveSlot(11), 0);
+  BuildSaveSlotList(true);
+  EXPECT_EQ(saveSlotRows[9].exists, 0);
+  EXPECT_EQ(saveSlotRows[10].exists, 0);
   EXPECT_EQ(LoadSaveSlot(-1), 0);
   EXPECT_EQ(LoadSaveSlot(SAVE_SLOT_COUNT), 0);
 }

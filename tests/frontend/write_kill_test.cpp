@@ -129,9 +129,12 @@ TEST_F(WriteKillTest, SlotSaveLeavesTheSlotWhole) {
                       },
                       [] {
                         SaveSlotRecord record{};
-                        if (!ReadSaveSlotFile(5, record)) return std::string("slot 5 does not read");
+                        const int fieldsRead = ReadSaveSlotFile(5, record);
+                        if (fieldsRead != SAVE_FIELD_COUNT) {
+                          return "slot 5 reads " + std::to_string(fieldsRead) + " fields";
+                        }
                         score = -1;
-                        ApplySaveSlot(record);
+                        ApplySaveSlot(record, fieldsRead);
                         if (score != 7654321 && score != 1200) return "slot 5 holds score " + std::to_string(score);
                         return std::string();
                       }};
