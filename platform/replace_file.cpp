@@ -12,7 +12,7 @@
 
 namespace {
 
-// Makes the temporary file of path anew, never through an entry already of
+// Creates the file temporary anew, never through an entry already of
 // its name: what an earlier write left there (a plain file) or a link is
 // removed first, never followed (a link would lead the bytes to a file
 // elsewhere). Any other entry (a folder, say) is left as it is. -> the open
