@@ -85,14 +85,27 @@ bool HasEnds(const std::string& name, const std::string& prefix, const std::stri
 // write cut short leaves the name followed by TEMPORARY_FILE_SUFFIX). Each
 // mirrors its writer's format: a change there belongs here too.
 
-// "Option/": the option and record files, letters and digits and ".dat".
+// "Option/": the option and record files, each by its own name (WriteOptions,
+// the record writes and WriteScreenshotCounter).
 bool IsOptionFileName(const std::string& name) {
-  if (name.size() <= 4 || !HasEnds(name, "", ".dat")) return false;
-  for (std::size_t i = 0; i + 4 < name.size(); ++i) {
-    const char c = name[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  for (const char* own : {"volumese.dat", "volumemusic.dat", "screen.dat", "jap.dat", "savess.dat"}) {
+    if (name == own) return true;
   }
-  return true;
+  // A stem and one digit below its count: the nine key files, the four pad
+  // files and one of each record for every difficulty.
+  const struct {
+    const char* stem;
+    int count;
+  } numbered[] = {{"confKey", 9}, {"confPad", 4}, {"score", DIFFICULTY_COUNT}, {"rank", DIFFICULTY_COUNT},
+                  {"start", DIFFICULTY_COUNT}};
+  for (const auto& files : numbered) {
+    const std::string stem = files.stem;
+    if (name.size() == stem.size() + 5 && HasEnds(name, stem, ".dat") && IsDigits(name, stem.size(), 1) &&
+        name[stem.size()] - '0' < files.count) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // "Option/sav/save%02d.dat" (SaveSlotPath).

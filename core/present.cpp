@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "core/game_state.h"
 #include "core/input.h"
 #include "platform/platform.h"
+#include "platform/replace_file.h"
 
 int workScreen = 0;
 int screenshotScreen = 0;
@@ -38,10 +40,16 @@ void PresentWorkScreen() {
 
 namespace {
 
-// Any entry of that name counts, a folder or a link leading nowhere too.
-bool IsScreenshotNameTaken(const char* path) {
+bool IsEntry(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// Any entry of that name counts, a folder or a link leading nowhere too, and
+// so does any entry at the name the picture is written under before its
+// rename (a folder there would lose the picture).
+bool IsScreenshotNameTaken(const char* path) {
+  return IsEntry(path) || IsEntry(std::string(path) + TEMPORARY_FILE_SUFFIX);
 }
 
 }  // namespace

@@ -12,18 +12,47 @@
 
 namespace {
 
+// Creates the file temporary anew, never through an entry already of
+// its name: what an earlier write left there (a plain file) or a link is
+// removed first, never followed (a link would lead the bytes to a file
+// elsewhere). Any other entry (a folder, say) is left as it is. -> the open
+// file, -1 when it cannot be made.
+int CreateTemporaryFile(const std::string& temporary) {
+  // Each removal may meet a like entry made again just after it: a few tries, then no write.
+  constexpr int TRIES = 3;
+  for (int attempt = 0; attempt < TRIES; ++attempt) {
+    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file >= 0 || errno != EEXIST) return file;
+    struct stat status;
+    if (lstat(temporary.c_str(), &status) != 0) continue;  // gone again meanwhile
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) return -1;
+    if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return -1;
+  }
+  return -1;
+}
+
+bool WriteAll(int file, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 // Writes bytes to the temporary file of path, on the disk before it is made
 // the file: a crash or a power cut then leaves the old file or the new one,
 // never a short one. -> the temporary's path, "" when it could not be written.
 std::string WriteTemporaryFile(const std::string& path, const std::string& bytes) {
   std::string temporary = path + TEMPORARY_FILE_SUFFIX;
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return "";
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  const bool closed = std::fclose(file) == 0;
+  const int file = CreateTemporaryFile(temporary);
+  if (file < 0) return "";
+  const bool written = WriteAll(file, bytes) && fsync(file) == 0;
+  const bool closed = close(file) == 0;
   if (!written || !closed) {
-    std::remove(temporary.c_str());
+    unlink(temporary.c_str());
     return "";
   }
   return temporary;
@@ -61,7 +90,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
   const std::string temporary = WriteTemporaryFile(path, bytes);
   if (temporary.empty()) return false;
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
+    unlink(temporary.c_str());
     return false;
   }
   return true;
@@ -71,7 +100,7 @@ bool CreateFileContents(const std::string& path, const std::string& bytes) {
   const std::string temporary = WriteTemporaryFile(path, bytes);
   if (temporary.empty()) return false;
   if (!RenameWithoutReplacing(temporary, path)) {
-    std::remove(temporary.c_str());
+    unlink(temporary.c_str());
     return false;
   }
   return true;

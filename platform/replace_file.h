@@ -5,7 +5,10 @@
 
 #include <string>
 
-// Every write goes through the file path + TEMPORARY_FILE_SUFFIX beside path.
+// Every write goes through the file path + TEMPORARY_FILE_SUFFIX beside path,
+// made anew for each write: a plain file or a link found at that name is
+// removed (a link is never written through), anything else there (a folder)
+// makes the write fail.
 constexpr char TEMPORARY_FILE_SUFFIX[] = ".tmp";
 
 // Writes bytes to a temporary file beside path and renames it over path, so

@@ -8,13 +8,14 @@ set -euo pipefail
 
 # The compiler and build tools, SDL2 and its satellites, Xlib (the window asks
 # the X server about the window manager), the image and sound
-# libraries the default data set is made with, and the font with Japanese
-# glyphs that the game's texts and the data set's font sheets are drawn from.
+# libraries the default data set is made with, the font with Japanese
+# glyphs that the game's texts and the data set's font sheets are drawn from,
+# and the font the data set's Latin texts and logo are drawn with.
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   libpng-dev zlib1g-dev libogg-dev libvorbis-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-dejavu-core
 )
 
 case "${1:-}" in
@@ -46,9 +47,15 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup.sh: sudo is not installed; run this as root to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

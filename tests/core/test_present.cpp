@@ -191,6 +191,29 @@ TEST_F(PresentTest, ScreenshotsPassOverTakenNamesAndNeverWriteOverOne) {
   EXPECT_EQ(std::distance(fs::directory_iterator("ScreenShots"), fs::directory_iterator{}), 8);
 }
 
+// What stands at a name's temporary name (the picture is written there before
+// its rename) holds that name as well: a folder or a link there is passed over
+// like a taken name, the picture goes to the next free one, and nothing is
+// written through the link.
+TEST_F(PresentTest, ScreenshotsPassOverANameWhoseTemporaryIsTaken) {
+  const std::string dir = MakeScratchFolder("present_screenshot_temporary_taken");
+  fs::create_directories(fs::path(dir) / "ScreenShots");
+  ScopedWorkingDirectory cwd(dir);
+  WriteFileBytes("elsewhere.txt", "not a picture");
+  fs::create_directory("ScreenShots/SS0007.bmp.tmp");
+  fs::create_symlink("../elsewhere.txt", "ScreenShots/SS0008.bmp.tmp");
+  screenshotCounter = 7;
+  buttonHold[buttonScreenshot] = 1;
+  EndFrame();
+  buttonHold[buttonScreenshot] = 0;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("ScreenShots/SS0009.bmp")));
+  EXPECT_EQ(screenshotCounter, 10);
+  EXPECT_FALSE(fs::exists(fs::symlink_status("ScreenShots/SS0007.bmp")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("ScreenShots/SS0008.bmp")));
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status("ScreenShots/SS0007.bmp.tmp")));
+  EXPECT_EQ(ReadFileBytes("elsewhere.txt"), "not a picture");
+}
+
 TEST(WindowLayout, LetterboxedSixteenByNine) {
   struct Case {
     int mode, width, height, x1, y1, x2, y2;

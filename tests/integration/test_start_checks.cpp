@@ -22,12 +22,17 @@ namespace {
 // What a write killed in each of the game's writers leaves behind.
 const char* const LEFTOVERS[] = {
     "Option/volumese.dat.tmp",          "Option/savess.dat.tmp",    "Option/confKey3.dat.tmp",
+    "Option/confPad3.dat.tmp",          "Option/score4.dat.tmp",    "Option/rank0.dat.tmp",
+    "Option/start2.dat.tmp",            "Option/screen.dat.tmp",    "Option/jap.dat.tmp",
     "Option/sav/save00.dat.tmp",        "Option/sav/save17.dat.tmp", "replay/HARD-000000010pts.rpy.tmp",
     "replay/EASY-001234567pts.rpy.tmp", "ScreenShots/SS0001.bmp.tmp", "ScreenShots/SS12345.bmp.tmp",
 };
 // The player's own files of like names.
 const char* const PLAYER_FILES[] = {
     "Option/my notes.dat.tmp",  "Option/volumese.tmp",       "Option/sav/save1.dat.tmp",
+    "Option/mybackup.dat.tmp",  "Option/notes.dat.tmp",      "Option/confKey9.dat.tmp",
+    "Option/confPad4.dat.tmp",  "Option/score5.dat.tmp",     "Option/rank01.dat.tmp",
+    "Option/save00.dat.tmp",
     "Option/sav/save01.tmp",    "replay/mine.rpy.tmp",       "replay/HARD-10pts.rpy.tmp",
     "ScreenShots/holiday.bmp.tmp", "ScreenShots/SS01.bmp.tmp", "ScreenShots/SS0001.bmp.tmp.keep",
     "ScreenShots/ss0002.bmp.tmp",  "notes.tmp",

@@ -223,6 +223,57 @@ TEST_F(PlatformFiles, CreatedFilesNeverReplaceAnEntryOfTheirName) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 4) << "a temporary file stayed";
 }
 
+// Whatever stands at a write's temporary name, the bytes go to the written
+// file only: a link there (to a file elsewhere, to nothing, to a folder) and
+// what an earlier write left are removed, not written through; a folder
+// there fails the write and the old file stays. No temporary is left behind.
+TEST_F(PlatformFiles, WritesNeverGoThroughWhatStandsAtTheTemporaryName) {
+  namespace fs = std::filesystem;
+  const std::string outside = scratch + "/outside";
+  const struct {
+    const char* what;
+    void (*plant)(const std::string& temporary, const std::string& outside);
+    bool written;
+  } cases[] = {
+      {"a link to a file elsewhere",
+       [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/file.txt", t); }, true},
+      {"a link leading nowhere",
+       [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/missing.txt", t); }, true},
+      {"a link to a folder", [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/folder", t); },
+       true},
+      {"a cut-short write's file", [](const std::string& t, const std::string&) { WriteFile(t, "cut sh"); }, true},
+      {"a folder", [](const std::string& t, const std::string&) { fs::create_directory(t); }, false},
+  };
+  const struct {
+    const char* name;
+    bool (*write)(const std::string&, const std::string&);
+    bool replaces;
+  } writers[] = {{"ReplaceFileContents", ReplaceFileContents, true}, {"CreateFileContents", CreateFileContents, false}};
+  for (const auto& writer : writers) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(writer.name) + " with " + c.what + " at the temporary name");
+      const std::string dir = scratch + "/written";
+      for (const std::string& folder : {dir, outside}) fs::remove_all(folder);
+      fs::create_directories(dir);
+      fs::create_directories(outside + "/folder");
+      WriteFile(outside + "/file.txt", "not the game's");
+      const std::string path = dir + "/file.dat";
+      if (writer.replaces) WriteFile(path, "old");
+      const std::string temporary = path + TEMPORARY_FILE_SUFFIX;
+      c.plant(temporary, outside);
+      EXPECT_EQ(writer.write(path, "new"), c.written);
+      EXPECT_EQ(fs::exists(fs::symlink_status(path)) ? FileText(path) : "(none)",
+                c.written ? "new" : writer.replaces ? "old" : "(none)");
+      // No temporary stays behind; the folder that stood there does.
+      EXPECT_EQ(fs::exists(fs::symlink_status(temporary)), !c.written);
+      EXPECT_EQ(fs::is_directory(fs::symlink_status(temporary)), !c.written);
+      EXPECT_EQ(FileText(outside + "/file.txt"), "not the game's");
+      EXPECT_FALSE(fs::exists(outside + "/missing.txt"));
+      EXPECT_TRUE(fs::is_empty(outside + "/folder"));
+    }
+  }
+}
+
 // What a cut-short write leaves is removed, when its name is one the writer
 // gives: a plain file; a player's file of a like name, a link or a folder of
 // that name, and the written files themselves stay.
