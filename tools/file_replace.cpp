@@ -1,15 +1,7 @@
 #include "tools/file_replace.h"
 
-#include <fstream>
+#include "platform/replace_file.h"
 
 bool ReplaceFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-  const std::filesystem::path partial = path.string() + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
-  return !ec;
+  return ReplaceFileContents(path.string(), bytes);
 }

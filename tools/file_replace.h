@@ -1,7 +1,8 @@
 #pragma once
-// A file the recording tools write whole: the bytes go to "<path>.partial"
-// first and then take the old file's place, so that a tool stopped half-way
-// never leaves a cut file behind.
+// A file the recording tools write whole, the way the game writes its own:
+// the bytes go to a temporary file made anew beside it (never through a link)
+// and then take the old file's place, so that a tool stopped half-way never
+// leaves a cut file behind.
 #include <filesystem>
 #include <string>
 
