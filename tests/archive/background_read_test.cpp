@@ -123,27 +123,30 @@ TEST_F(BackgroundReadTest, AStreamIsBusyWhileItsReadIsHeldAndIdleOnceItHasRunAnd
 // the archive.
 TEST_F(BackgroundReadTest, OperationsDuringAPendingReadWaitForItAndGiveTheRightResult) {
   constexpr size_t FIRST = 100;
-  using Operation = std::function<void(StreamHandle h, const std::vector<unsigned char>& data, bool packed)>;
+  // The stream, the file's bytes, whether it is packed, and a buffer an
+  // operation may read into.
+  using Step = std::function<void(StreamHandle h, const std::vector<unsigned char>& data, bool packed, std::string& next)>;
+  const Step nothing = [](StreamHandle, const auto&, bool, std::string&) {};
   const struct {
     const char* name;
-    Operation operation;
+    Step operation;
+    Step after;
   } cases[] = {
-      {"tell", [](StreamHandle h, const auto&, bool packed) { EXPECT_EQ(TellFileStream(h), packed ? 0 : 100); }},
-      {"seek", [](StreamHandle h, const auto& data, bool) {
-         EXPECT_EQ(SeekFileStream(h, 7, 0), 0);
-         std::string next(5, '\0');
+      {"tell", [](StreamHandle h, const auto&, bool packed, auto&) { EXPECT_EQ(TellFileStream(h), packed ? 0 : 100); },
+       nothing},
+      {"seek", [](StreamHandle h, const auto&, bool, auto&) { EXPECT_EQ(SeekFileStream(h, 7, 0), 0); },
+       [](StreamHandle h, const auto& data, bool, auto& next) {
          EXPECT_EQ(ReadFileStream(next.data(), 1, 5, h), 5);
          EXPECT_EQ(TellFileStream(h), 12);
          EXPECT_EQ(next, BytesText({data.begin() + 7, data.begin() + 12}));
        }},
-      {"read", [](StreamHandle h, const auto& data, bool packed) {
-         std::string next(5, '\0');
-         EXPECT_EQ(ReadFileStream(next.data(), 1, 5, h), 5);
+      {"read", [](StreamHandle h, const auto&, bool, auto& next) { EXPECT_EQ(ReadFileStream(next.data(), 1, 5, h), 5); },
+       [](StreamHandle h, const auto& data, bool packed, auto& next) {
          const size_t from = packed ? 0 : 100;
          EXPECT_EQ(TellFileStream(h), static_cast<std::int64_t>(from + 5));
          EXPECT_EQ(next, BytesText({data.begin() + from, data.begin() + from + 5}));
        }},
-      {"close", [](StreamHandle h, const auto&, bool) { EXPECT_EQ(CloseFileStream(h), 0); }},
+      {"close", [](StreamHandle h, const auto&, bool, auto&) { EXPECT_EQ(CloseFileStream(h), 0); }, nothing},
   };
   for (int version = FIRST_VERSION; version <= LAST_VERSION; version++) {
     const std::string dir = WriteVersion(version);
@@ -161,9 +164,11 @@ TEST_F(BackgroundReadTest, OperationsDuringAPendingReadWaitForItAndGiveTheRightR
           EXPECT_EQ(ReadFileStream(first.data(), 1, FIRST, h), static_cast<std::int64_t>(FIRST));
         }
         EXPECT_EQ(IsFileStreamIdle(h), 0);
+        std::string next(5, '\0');
         held.ReleaseSoon();
-        c.operation(h, file->data, packed);
+        c.operation(h, file->data, packed, next);
         EXPECT_TRUE(held.released);
+        c.after(h, file->data, packed, next);
         if (!packed) {
           EXPECT_EQ(first, BytesText({file->data.begin(), file->data.begin() + FIRST}));
         }

@@ -96,43 +96,49 @@ TEST_F(BackgroundPlainFile, BusyWhileItsReadIsHeldAndIdleOnceItHasRun) {
 }
 
 // A read of 100 bytes held at the start of the file; the operation runs
-// while it is held and may return only after it has been let go.
+// while it is held and may return only after it has been let go. What it
+// did is checked after that.
 TEST_F(BackgroundPlainFile, OperationsDuringARunningReadWaitForIt) {
-  using Operation = std::function<void(PlainFile*&)>;
+  // The file, and a buffer an operation may read into.
+  using Step = std::function<void(PlainFile*& f, std::vector<unsigned char>& next)>;
+  const Step nothing = [](PlainFile*&, std::vector<unsigned char>&) {};
   const struct {
     const char* name;
-    Operation operation;
+    Step operation;
+    Step after;
   } cases[] = {
-      {"tell", [](PlainFile*& f) { EXPECT_EQ(TellPlainFile(f), 100); }},
-      {"seek", [this](PlainFile*& f) {
-         EXPECT_EQ(SeekPlainFile(f, -10, 1), 0);
-         std::vector<unsigned char> next(5);
+      {"tell", [](PlainFile*& f, auto&) { EXPECT_EQ(TellPlainFile(f), 100); }, nothing},
+      {"seek", [](PlainFile*& f, auto&) { EXPECT_EQ(SeekPlainFile(f, -10, 1), 0); },
+       [this](PlainFile*& f, auto& next) {
          ReadPlainFile(next.data(), 1, next.size(), f);
-         EXPECT_EQ(TellPlainFile(f), 95);
-         EXPECT_EQ(next, Range(90, 5));
+         EXPECT_EQ(TellPlainFile(f), 98);
+         EXPECT_EQ(next, Range(90, 8));
        }},
-      {"read", [this](PlainFile*& f) {
-         std::vector<unsigned char> next(8);
-         ReadPlainFile(next.data(), 1, next.size(), f);
+      {"read", [](PlainFile*& f, auto& next) { EXPECT_EQ(ReadPlainFile(next.data(), 1, next.size(), f), 8); },
+       [this](PlainFile*& f, auto& next) {
          EXPECT_EQ(TellPlainFile(f), 108);
          EXPECT_EQ(next, Range(100, 8));
        }},
-      {"at end", [](PlainFile*& f) { EXPECT_EQ(IsPlainFileAtEnd(f), 0); }},
-      {"close", [](PlainFile*& f) {
+      {"at end", [](PlainFile*& f, auto&) { EXPECT_EQ(IsPlainFileAtEnd(f), 0); }, nothing},
+      {"close",
+       [](PlainFile*& f, auto&) {
          EXPECT_EQ(ClosePlainFile(f), 0);
          f = nullptr;
-       }},
+       },
+       nothing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PlainFile* file = OpenPlainFile(path.c_str(), 0, 1, 1);
     ASSERT_NE(file, nullptr);
     std::vector<unsigned char> first(100);
+    std::vector<unsigned char> next(8);
     HeldBackgroundReads held;
     ReadPlainFile(first.data(), 1, first.size(), file);
     held.ReleaseSoon();
-    c.operation(file);
+    c.operation(file, next);
     EXPECT_TRUE(held.released);
+    c.after(file, next);
     EXPECT_EQ(first, Range(0, 100));
     if (file) {
       EXPECT_EQ(ClosePlainFile(file), 0);
