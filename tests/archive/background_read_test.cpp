@@ -184,10 +184,15 @@ TEST_F(BackgroundReadTest, OperationsDuringAPendingReadWaitForItAndGiveTheRightR
 
 // The archive cut while a read is held: a packed file whose block comes
 // short reads nothing, a stored file's read gives what was there and leaves
-// the rest of the buffer as it was.
+// the rest of the buffer as it was. The packed file's bytes never repeat, so
+// its block holds them all as they are: what is left of it after its header
+// would unpack to a file of the right size.
 TEST_F(BackgroundReadTest, AnArchiveCutUnderAHeldReadGivesOnlyWhatWasRead) {
+  std::vector<unsigned char> distinct(200);
+  for (size_t i = 0; i < distinct.size(); i++) distinct[i] = static_cast<unsigned char>(i * 37);
   const std::vector<WriterFile> files = {{"stored.txt", Bytes("0123456789"), false},
-                                         {"packed.dat", SeededBytes(600, 3), true}};
+                                         {"packed.dat", distinct, true}};
+  const std::uint64_t keptBytes[] = {4, 59};  // of each file's stored bytes
   for (int version : {2, 5, 6}) {
     for (const WriterFile& file : files) {
       SCOPED_TRACE("version " + std::to_string(version) + ", " + file.path);
@@ -195,7 +200,9 @@ TEST_F(BackgroundReadTest, AnArchiveCutUnderAHeldReadGivesOnlyWhatWasRead) {
       fs::create_directories(dir);
       const ArchiveImage image = BuildArchiveImage(files, {version, 932, false});
       WriteBytes(dir + "/data.DXA", ScrambleArchive(image));
-      const WrittenFile& written = image.files[&file - files.data()];
+      const size_t index = &file - files.data();
+      const WrittenFile& written = image.files[index];
+      ASSERT_EQ(written.storedSize, file.data.size() + (file.packed ? PACKED_HEADER_SIZE : 0));
       std::string buffer(file.data.size(), '#');
       HeldBackgroundReads held;
       const StreamHandle h = OpenFileStream((dir + "/data/" + file.path).c_str(), 0, 1, 1);
@@ -203,7 +210,7 @@ TEST_F(BackgroundReadTest, AnArchiveCutUnderAHeldReadGivesOnlyWhatWasRead) {
       if (!file.packed) {
         EXPECT_EQ(ReadFileStream(buffer.data(), 1, buffer.size(), h), 10);
       }
-      fs::resize_file(dir + "/data.DXA", written.storedOffset + 4);
+      fs::resize_file(dir + "/data.DXA", written.storedOffset + keptBytes[index]);
       held.Release();
       EXPECT_TRUE(BecomesIdle([h] { return IsFileStreamIdle(h); }));
       if (file.packed) {
