@@ -95,8 +95,8 @@ int OpenArchiveFile(Archive* archive, const char* path, const char* keyString = 
 // Opens the archive image of size bytes into a cleared record, with the same
 // checks as OpenArchiveFile against the image's size. copy: work on a copy
 // of the image; keepScrambled (counts only without copy): leave the caller's
-// image as it is. path: kept as the archive's path, or none. -> 0, or -1 with nothing left
-// open and the caller's image as it was.
+// image as it is. path: kept as the archive's path, or none. -> 0, or -1
+// with nothing left open and the caller's image as it was.
 int OpenArchiveFromMemory(Archive* archive, void* image, std::uint64_t size, int copy, int keepScrambled,
                           const char* keyString, const char* path);
 // XORs with the archive's key, in place in its image, the stored bytes of
@@ -106,8 +106,7 @@ int OpenArchiveFromMemory(Archive* archive, void* image, std::uint64_t size, int
 // bytes inside the image are touched; bytes a file shares with the index
 // block are left as the index's own key left them, so the index the walk
 // reads stays whole and a damaged image is still given back as it was. The
-// wide twin takes the same path: the
-// entry reads already know both layouts.
+// wide twin takes the same path: the entry reads already know both layouts.
 void ApplyKeyToDirectory(Archive* archive, std::uint64_t directoryOffset);
 void ApplyKeyToDirectoryWide(Archive* archive, std::uint64_t directoryOffset);
 // Frees what the record holds and clears it; an image unscrambled in place is

@@ -311,8 +311,8 @@ int PollArchiveStream(ArchiveStream* stream) {
   // after it was opened.
   const std::int64_t at = TellPlainFile(file);
   const std::uint64_t from = stream->pendingFilePosition;
-  const std::uint64_t got =
-      at < 0 || static_cast<std::uint64_t>(at) < from ? 0 : std::min(static_cast<std::uint64_t>(at) - from, stream->pendingLength);
+  const std::uint64_t reached = at < 0 ? 0 : static_cast<std::uint64_t>(at);
+  const std::uint64_t got = reached < from ? 0 : std::min(reached - from, stream->pendingLength);
   const std::uint64_t base = StoredBytesOffset(archive, entry);
   const std::uint64_t keyPosition = StoredBytesKeyPosition(archive, base, entry.dataSize) + (from - base);
   if (stream->pending == 1) {

@@ -15,7 +15,7 @@
 
 #include "platform/clock.h"
 
-// A stream handle: 0 = failed open. Plain streams carry their FILE*.
+// A stream handle: 0 = failed open. Plain streams carry their PlainFile*.
 using StreamHandle = std::intptr_t;
 // A file-search handle: -1 = failed search.
 using FileSearchHandle = std::intptr_t;

@@ -125,7 +125,8 @@ TEST_F(BackgroundReadTest, OperationsDuringAPendingReadWaitForItAndGiveTheRightR
   constexpr size_t FIRST = 100;
   // The stream, the file's bytes, whether it is packed, and a buffer an
   // operation may read into.
-  using Step = std::function<void(StreamHandle h, const std::vector<unsigned char>& data, bool packed, std::string& next)>;
+  using Step =
+      std::function<void(StreamHandle h, const std::vector<unsigned char>& data, bool packed, std::string& next)>;
   const Step nothing = [](StreamHandle, const auto&, bool, std::string&) {};
   const struct {
     const char* name;
@@ -140,7 +141,8 @@ TEST_F(BackgroundReadTest, OperationsDuringAPendingReadWaitForItAndGiveTheRightR
          EXPECT_EQ(TellFileStream(h), 12);
          EXPECT_EQ(next, BytesText({data.begin() + 7, data.begin() + 12}));
        }},
-      {"read", [](StreamHandle h, const auto&, bool, auto& next) { EXPECT_EQ(ReadFileStream(next.data(), 1, 5, h), 5); },
+      {"read",
+       [](StreamHandle h, const auto&, bool, auto& next) { EXPECT_EQ(ReadFileStream(next.data(), 1, 5, h), 5); },
        [](StreamHandle h, const auto& data, bool packed, auto& next) {
          const size_t from = packed ? 0 : 100;
          EXPECT_EQ(TellFileStream(h), static_cast<std::int64_t>(from + 5));

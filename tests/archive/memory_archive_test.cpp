@@ -235,7 +235,10 @@ TEST_F(MemoryArchiveTest, DirectoriesReachedTwiceAreUnscrambledOnce) {
 // index, so the index's key positions and its own agree where they meet.
 TEST_F(MemoryArchiveTest, AFileRunningIntoTheIndexBlockOpensReadsAndIsGivenBack) {
   const std::vector<WriterFile> files = {
-      {"a.txt", Bytes("first file"), false}, {"sub/b.txt", PatternBytes(300, 5), true}, {"last.dat", PatternBytes(19, 7), false}};
+      {"a.txt", Bytes("first file"), false},
+      {"sub/b.txt", PatternBytes(300, 5), true},
+      {"last.dat", PatternBytes(19, 7), false},
+  };
   constexpr std::uint64_t BEFORE_INDEX = 5;
   unsigned char key[ARCHIVE_KEY_LENGTH];
   BuildArchiveKey(nullptr, key);
