@@ -180,14 +180,16 @@ int ChangeArchiveDirectory(const Archive& archive, std::uint64_t* directory, con
     return 0;
   }
   const char* p = path;
+  EntryNameKey component;
+  bool tried = false;
   while (*p) {
     if (IsSeparator(*p)) {  // an empty component: back to the root
       *directory = ROOT_DIRECTORY;
       p++;
       continue;
     }
-    EntryNameKey component;
     const char* next = p + MakeNameKey(p, archive, &component);
+    tried = true;
     if (EnterSubdirectory(archive, directory, component) != 0) {
       if (key) *key = component;
       if (rest) *rest = next;
@@ -195,6 +197,7 @@ int ChangeArchiveDirectory(const Archive& archive, std::uint64_t* directory, con
     }
     p = *next ? next + 1 : next;
   }
+  if (key && tried) *key = component;
   return 0;
 }
 

@@ -56,9 +56,10 @@ int EnterSubdirectory(const Archive& archive, std::uint64_t* directory, const En
 // Walks path from *directory ("." stays, "/" alone is the root, ".." the
 // parent; a leading or doubled separator goes to the root; one trailing
 // separator is allowed) -> 0 with *directory the directory named. -1 when a
-// component is no subdirectory: *directory is where the walk stopped, *key
-// (when given) that component's key and *rest (when given) the text after it
-// ("" when it was the last component).
+// component is no subdirectory: *directory is where the walk stopped and
+// *rest (when given) the text after that component ("" when it was the
+// last). Either way *key (when given) is the key of the last component
+// tried; ".", ".." and the root alone try none and leave it as it was.
 int ChangeArchiveDirectory(const Archive& archive, std::uint64_t* directory, const char* path,
                            EntryNameKey* key, const char** rest);
 

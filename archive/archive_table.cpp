@@ -1,6 +1,7 @@
 // Archive keys, opening and checking an archive, and the shared table.
 #include "archive/archive_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <set>
@@ -33,7 +34,7 @@ int CharsetFromCodePage(std::uint64_t codePage) {
 }
 
 // Reads exactly length bytes at key position `position` -> true.
-bool ReadExactly(std::FILE* file, unsigned char* buffer, std::uint64_t length, const unsigned char* key,
+bool ReadExactly(PlainFile* file, unsigned char* buffer, std::uint64_t length, const unsigned char* key,
                  std::uint64_t position) {
   return ReadWithKey(file, buffer, length, key, position) == length;
 }
@@ -93,14 +94,6 @@ bool StoredBytesFit(const Archive& archive, const ArchiveFileEntry& entry) {
   return start <= archive.fileSize && Fits(entry.dataOffset, StoredBytesSize(entry), archive.fileSize - start);
 }
 
-// The entry's stored bytes (inside the archive) share a byte with the index block.
-bool StoredBytesOverlapIndex(const Archive& archive, const ArchiveFileEntry& entry) {
-  const std::uint64_t start = StoredBytesOffset(archive, entry);
-  const std::uint64_t indexStart = archive.header.indexStart;
-  return StoredBytesSize(entry) != 0 && start < indexStart + archive.header.indexSize &&
-         indexStart < start + StoredBytesSize(entry);
-}
-
 // Calls visit(entry) for every file entry (not directory) in the directory
 // at offset `top` and in every directory reached from it, each directory
 // once: a damaged tree may lead back into itself. Entries whose name records
@@ -131,25 +124,15 @@ bool ForEachFileEntry(const Archive& archive, std::uint64_t top, Visit visit) {
   return true;
 }
 
-// A memory-mode archive of version 5 or 6 whose image is unscrambled in
-// place file by file.
-bool UnscramblesFilesInPlace(const Archive& archive) {
-  return archive.inMemory && !archive.keepScrambled && archive.header.version > 4;
-}
-
 // The root directory can be read, and every file the index names has its
 // stored bytes inside the archive, in every directory reached from the root:
 // an archive cut short inside its data area is refused here, before anything
-// is read from it. An image unscrambled in place file by file must keep its
-// files' bytes out of its index block, which the unscrambling would change
-// under the walk that does it.
+// is read from it.
 bool IndexFitsFile(const Archive& archive) {
   ArchiveDirectoryEntry root;
   if (!ReadDirectoryEntry(archive, ROOT_DIRECTORY, &root)) return false;
-  const bool inPlace = UnscramblesFilesInPlace(archive);
-  return ForEachFileEntry(archive, ROOT_DIRECTORY, [&](const ArchiveFileEntry& entry) {
-    return StoredBytesFit(archive, entry) && !(inPlace && StoredBytesOverlapIndex(archive, entry));
-  });
+  return ForEachFileEntry(archive, ROOT_DIRECTORY,
+                          [&](const ArchiveFileEntry& entry) { return StoredBytesFit(archive, entry); });
 }
 
 // Reads the header through readRaw(buffer, length, offset), which gives the
@@ -181,7 +164,7 @@ bool ReadArchiveHeader(Archive* archive, const char* keyString, ReadRaw readRaw)
 }
 
 // The body of OpenArchiveFile; the caller cleans up after a failure.
-bool ReadArchive(Archive* archive, std::FILE* file, const char* keyString) {
+bool ReadArchive(Archive* archive, PlainFile* file, const char* keyString) {
   if (SeekPlainFile(file, 0, 2) != 0) return false;
   const std::int64_t size = TellPlainFile(file);
   if (size < 0) return false;
@@ -269,9 +252,14 @@ void ApplyArchiveKey(unsigned char* buffer, std::uint64_t length, std::uint64_t 
   }
 }
 
-std::uint64_t ReadWithKey(std::FILE* file, unsigned char* buffer, std::uint64_t length,
+std::uint64_t ReadWithKey(PlainFile* file, unsigned char* buffer, std::uint64_t length,
                           const unsigned char key[ARCHIVE_KEY_LENGTH], std::uint64_t position) {
   if (length == 0) return 0;
+  if (position == ALL_ONES) {
+    const std::int64_t at = TellPlainFile(file);
+    if (at < 0) return 0;
+    position = static_cast<std::uint64_t>(at);
+  }
   const std::int64_t got = ReadPlainFile(buffer, 1, length, file);
   if (got <= 0) return 0;
   ApplyArchiveKey(buffer, static_cast<std::uint64_t>(got), position, key);
@@ -291,12 +279,10 @@ std::uint64_t StoredBytesSize(const ArchiveFileEntry& entry) {
 }
 
 int OpenArchiveFile(Archive* archive, const char* path, const char* keyString) {
-  if (archive->index || archive->image) return -1;
-  std::FILE* file = OpenPlainFile(path, 0, 1, 0);
-  if (!file) return -1;
-  const bool ok = ReadArchive(archive, file, keyString);
-  ClosePlainFile(file);
-  if (!ok) {
+  if (archive->index || archive->image || archive->file) return -1;
+  archive->file.reset(OpenPlainFile(path, 0, 1, 0));
+  if (!archive->file) return -1;
+  if (!ReadArchive(archive, archive->file.get(), keyString)) {
     ClearArchive(archive);
     return -1;
   }
@@ -336,12 +322,18 @@ int OpenArchiveFromMemory(Archive* archive, void* image, std::uint64_t size, int
 
 void ApplyKeyToDirectory(Archive* archive, std::uint64_t directoryOffset) {
   if (!archive->image) return;
-  ForEachFileEntry(*archive, directoryOffset, [archive](const ArchiveFileEntry& entry) {
-    // Only bytes inside the image, and never the index block the walk reads.
-    const std::uint64_t size = StoredBytesSize(entry);
-    if (size != 0 && StoredBytesFit(*archive, entry) && !StoredBytesOverlapIndex(*archive, entry)) {
-      ApplyArchiveKey(archive->image + StoredBytesOffset(*archive, entry), size, entry.dataSize, archive->key);
-    }
+  const std::uint64_t indexStart = archive->header.indexStart;
+  const std::uint64_t indexEnd = indexStart + archive->header.indexSize;
+  ForEachFileEntry(*archive, directoryOffset, [&](const ArchiveFileEntry& entry) {
+    if (!StoredBytesFit(*archive, entry)) return true;
+    const std::uint64_t start = StoredBytesOffset(*archive, entry);
+    const std::uint64_t end = start + StoredBytesSize(entry);
+    // Bytes [from, to) of the stored bytes, outside the index block.
+    auto apply = [&](std::uint64_t from, std::uint64_t to) {
+      if (from < to) ApplyArchiveKey(archive->image + from, to - from, entry.dataSize + (from - start), archive->key);
+    };
+    apply(start, std::min(end, indexStart));
+    apply(std::max(start, indexEnd), end);
     return true;
   });
 }

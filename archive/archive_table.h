@@ -14,6 +14,7 @@
 #include <string>
 
 #include "archive/archive_format.h"
+#include "platform/file_stream.h"
 
 constexpr int ARCHIVE_KEY_LENGTH = 12;
 constexpr int MAX_OPEN_ARCHIVES = 4096;
@@ -29,6 +30,7 @@ struct Archive {
   int isNarrow;          // 1 for versions 1-5, 0 for version 6
   ArchiveHeader header;  // unscrambled
   int charset;           // CHARSET_*: decides the lead bytes of names
+  PlainFileHolder file;  // header-only mode: the archive file, open while the archive is
   unsigned char* index;  // the unscrambled index block (header.indexSize bytes): indexCopy, or inside the image
   std::unique_ptr<unsigned char[]> indexCopy;  // header-only mode, and memory mode kept scrambled
   std::uint64_t fileSize;                      // bytes of the archive (its file when opened, or its image)
@@ -67,8 +69,11 @@ extern const unsigned char ALTERNATIVE_ARCHIVE_KEY[ARCHIVE_KEY_LENGTH];
 void ApplyArchiveKey(unsigned char* buffer, std::uint64_t length, std::uint64_t position,
                      const unsigned char key[ARCHIVE_KEY_LENGTH]);
 // Reads up to length bytes from file and unscrambles those read at key
-// position `position` -> bytes read (less than length on a short read).
-std::uint64_t ReadWithKey(std::FILE* file, unsigned char* buffer, std::uint64_t length,
+// position `position`; position ALL_ONES stands for the file's position
+// before the read -> bytes read (less than length on a short read). The file
+// must read without the background flag, so the read has finished when it
+// returns.
+std::uint64_t ReadWithKey(PlainFile* file, unsigned char* buffer, std::uint64_t length,
                           const unsigned char key[ARCHIVE_KEY_LENGTH], std::uint64_t position);
 
 // Key position of the first stored byte of a file entry at file offset
@@ -83,24 +88,25 @@ std::uint64_t StoredBytesSize(const ArchiveFileEntry& entry);
 // Opens and checks the archive file at path into a cleared record: the
 // header (magic under either key, version 1-6), the index block lying inside
 // the file, the table offsets and the root directory inside the index block,
-// and the stored bytes of every file the index names inside the file.
+// and the stored bytes of every file the index names inside the file. The
+// file stays open in Archive::file until the archive is closed.
 // -> 0, or -1 with nothing left open.
 int OpenArchiveFile(Archive* archive, const char* path, const char* keyString = nullptr);
 // Opens the archive image of size bytes into a cleared record, with the same
-// checks as OpenArchiveFile against the image's size; in versions 5 and 6,
-// when the image is unscrambled in place, no file's stored bytes may lie
-// inside the index block either. copy: work on a copy of the image;
-// keepScrambled (counts only without copy): leave the caller's image as it
-// is. path: kept as the archive's path, or none. -> 0, or -1 with nothing left
-// open and the caller's image as it was.
+// checks as OpenArchiveFile against the image's size. copy: work on a copy
+// of the image; keepScrambled (counts only without copy): leave the caller's
+// image as it is. path: kept as the archive's path, or none. -> 0, or -1
+// with nothing left open and the caller's image as it was.
 int OpenArchiveFromMemory(Archive* archive, void* image, std::uint64_t size, int copy, int keepScrambled,
                           const char* keyString, const char* path);
 // XORs with the archive's key, in place in its image, the stored bytes of
 // every file of the directory at directoryOffset and of the directories
 // below it (versions 5 and 6, key position: the file's original size). Each
 // directory is taken once however often the tree leads to it, and only
-// bytes inside the image are touched. The wide twin takes the same path: the
-// entry reads already know both layouts.
+// bytes inside the image are touched; bytes a file shares with the index
+// block are left as the index's own key left them, so the index the walk
+// reads stays whole and a damaged image is still given back as it was. The
+// wide twin takes the same path: the entry reads already know both layouts.
 void ApplyKeyToDirectory(Archive* archive, std::uint64_t directoryOffset);
 void ApplyKeyToDirectoryWide(Archive* archive, std::uint64_t directoryOffset);
 // Frees what the record holds and clears it; an image unscrambled in place is

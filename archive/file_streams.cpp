@@ -2,10 +2,12 @@
 #include "archive/file_streams.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <thread>
 
 #include "archive/archive.h"
 #include "archive/archive_lookup.h"
@@ -127,25 +129,47 @@ FileSearchSlot* SearchOf(FileSearchHandle handle) {
   return fileSearches[handle].used ? &fileSearches[handle] : nullptr;
 }
 
+// Waits until no background read is pending, polling every millisecond.
+void WaitForArchiveStream(ArchiveStream* stream) {
+  while (!PollArchiveStream(stream)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Frees the buffers and closes the stream's own file, once no read is pending.
 void CloseArchiveStream(ArchiveStream* stream) {
-  if (stream->file) ClosePlainFile(stream->file);
+  WaitForArchiveStream(stream);
   *stream = ArchiveStream{};
+}
+
+// A packed entry's block can be unpacked to the entry's size: its header
+// fits in it and the stream behind it can make that many bytes -> true with
+// stream->unpacked allocated for them.
+bool PrepareUnpacking(ArchiveStream* stream) {
+  const ArchiveFileEntry& entry = stream->entry;
+  // The open found the block inside the archive; its header must fit in it.
+  if (entry.packedSize < PACKED_HEADER_SIZE) return false;
+  const std::uint64_t streamBytes = entry.packedSize - PACKED_HEADER_SIZE;
+  if (entry.dataSize > (streamBytes + 2) / 3 * LONGEST_MATCH) return false;
+  stream->unpacked.reset(new (std::nothrow) unsigned char[entry.dataSize]);
+  return stream->unpacked != nullptr;
+}
+
+// Unpacks the unscrambled block into stream->unpacked -> true.
+bool UnpackBlock(ArchiveStream* stream, const unsigned char* block) {
+  const ArchiveFileEntry& entry = stream->entry;
+  // The block's own header must agree with the entry.
+  if (ReadLe32(block) != entry.dataSize || ReadLe32(block + 4) != entry.packedSize) return false;
+  return DecompressArchiveData(block, entry.packedSize, stream->unpacked.get(), entry.dataSize) ==
+         static_cast<std::int64_t>(entry.dataSize);
 }
 
 // Unscrambles and unpacks a packed entry whole -> true. The block is read
 // from the stream's own file (header-only mode), taken straight from the
 // image, or copied from an image kept scrambled and unscrambled in the copy.
 bool UnpackEntry(ArchiveStream* stream) {
+  if (!PrepareUnpacking(stream)) return false;
   const Archive& archive = *stream->archive;
   const ArchiveFileEntry& entry = stream->entry;
   const std::uint64_t packedSize = entry.packedSize;
-  // The open found the block inside the archive; its header must fit in it.
-  if (packedSize < PACKED_HEADER_SIZE) return false;
-  const std::uint64_t streamBytes = packedSize - PACKED_HEADER_SIZE;
-  if (entry.dataSize > (streamBytes + 2) / 3 * LONGEST_MATCH) return false;
-
-  stream->unpacked.reset(new (std::nothrow) unsigned char[entry.dataSize]);
-  if (!stream->unpacked) return false;
   const std::uint64_t offset = StoredBytesOffset(archive, entry);
   const std::uint64_t keyPosition = StoredBytesKeyPosition(archive, offset, entry.dataSize);
   std::unique_ptr<unsigned char[]> copy;
@@ -156,42 +180,59 @@ bool UnpackEntry(ArchiveStream* stream) {
     if (archive.inMemory) {
       std::memcpy(copy.get(), block, packedSize);
       ApplyArchiveKey(copy.get(), packedSize, keyPosition, archive.key);
-    } else if (SeekPlainFile(stream->file, static_cast<std::int64_t>(offset), 0) != 0 ||
-               ReadWithKey(stream->file, copy.get(), packedSize, archive.key, keyPosition) != packedSize) {
+    } else if (SeekPlainFile(stream->file.get(), static_cast<std::int64_t>(offset), 0) != 0 ||
+               ReadWithKey(stream->file.get(), copy.get(), packedSize, archive.key, keyPosition) != packedSize) {
       return false;
     }
     block = copy.get();
   }
-  // The block's own header must agree with the entry.
-  if (ReadLe32(block) != entry.dataSize || ReadLe32(block + 4) != packedSize) return false;
-  return DecompressArchiveData(block, packedSize, stream->unpacked.get(), entry.dataSize) ==
-         static_cast<std::int64_t>(entry.dataSize);
+  return UnpackBlock(stream, block);
 }
 
-int OpenArchiveStream(ArchiveStream* stream, const Archive& archive, const char* innerPath) {
+// Starts the background read of a packed entry's block -> true.
+bool StartBlockRead(ArchiveStream* stream) {
+  if (!PrepareUnpacking(stream)) return false;
+  const std::uint64_t packedSize = stream->entry.packedSize;
+  stream->packed.reset(new (std::nothrow) unsigned char[packedSize]);
+  if (!stream->packed) return false;
+  const std::uint64_t offset = StoredBytesOffset(*stream->archive, stream->entry);
+  if (SeekPlainFile(stream->file.get(), static_cast<std::int64_t>(offset), 0) != 0) return false;
+  ReadPlainFile(stream->packed.get(), 1, packedSize, stream->file.get());
+  stream->pending = 1;
+  stream->pendingFilePosition = offset;
+  stream->pendingLength = packedSize;
+  return true;
+}
+
+int OpenArchiveStream(ArchiveStream* stream, const Archive& archive, const char* innerPath, int background) {
   *stream = ArchiveStream{};
   stream->archive = &archive;
   stream->filePosition = ALL_ONES;
+  stream->background = background ? 1 : 0;
   if (FindFileEntry(archive, innerPath, &stream->entry) != 0) return -1;
-  // Header-only mode reads through a plain file of the stream's own; a
-  // memory-mode archive reads its image.
+  // Header-only mode reads through a plain file of the stream's own, in the
+  // background when the stream reads so; a memory-mode archive reads its image.
   if (!archive.inMemory) {
-    stream->file = OpenPlainFile(archive.path.c_str(), 0, 1, 0);
+    stream->file.reset(OpenPlainFile(archive.path.c_str(), 0, 1, stream->background));
     if (!stream->file) return -1;
   }
-  if (stream->entry.packedSize != NOT_PACKED) {
-    const bool unpacked = UnpackEntry(stream);
-    if (stream->file) ClosePlainFile(stream->file);  // the whole file is in memory now
-    stream->file = nullptr;
-    if (!unpacked) {
-      CloseArchiveStream(stream);
-      return -1;
-    }
+  if (stream->entry.packedSize == NOT_PACKED) return 0;
+  if (stream->background && !archive.inMemory) {
+    if (StartBlockRead(stream)) return 0;
+    CloseArchiveStream(stream);
+    return -1;
+  }
+  const bool unpacked = UnpackEntry(stream);
+  stream->file.reset();  // the whole file is in memory now
+  if (!unpacked) {
+    CloseArchiveStream(stream);
+    return -1;
   }
   return 0;
 }
 
 std::uint64_t ReadArchiveStream(ArchiveStream* stream, unsigned char* buffer, std::uint64_t n) {
+  WaitForArchiveStream(stream);
   if (stream->atEnd) return 0;
   const std::uint64_t size = stream->entry.dataSize;
   if (stream->position >= size) {
@@ -205,16 +246,26 @@ std::uint64_t ReadArchiveStream(ArchiveStream* stream, unsigned char* buffer, st
   const std::uint64_t keyPosition = StoredBytesKeyPosition(archive, base, size) + stream->position;
   if (stream->unpacked) {
     std::memcpy(buffer, stream->unpacked.get() + stream->position, length);
+  } else if (stream->entry.packedSize != NOT_PACKED) {
+    got = 0;  // a block read in the background that would not unpack
   } else if (archive.inMemory) {
     // The open found the stored bytes inside the image.
     std::memcpy(buffer, archive.image + base + stream->position, length);
     if (archive.keepScrambled) ApplyArchiveKey(buffer, length, keyPosition, archive.key);
   } else {
     const std::uint64_t offset = base + stream->position;
-    if (stream->filePosition != offset && SeekPlainFile(stream->file, static_cast<std::int64_t>(offset), 0) != 0) {
+    PlainFile* file = stream->file.get();
+    if (stream->filePosition != offset && SeekPlainFile(file, static_cast<std::int64_t>(offset), 0) != 0) {
       got = 0;
+    } else if (stream->background) {
+      // Unscrambled by PollArchiveStream once it has been read.
+      ReadPlainFile(buffer, 1, length, file);
+      stream->pending = 2;
+      stream->pendingFilePosition = offset;
+      stream->pendingBuffer = buffer;
+      stream->pendingLength = length;
     } else {
-      got = ReadWithKey(stream->file, buffer, length, archive.key, keyPosition);
+      got = ReadWithKey(file, buffer, length, archive.key, keyPosition);
     }
     stream->filePosition = got == length ? offset + got : ALL_ONES;
   }
@@ -226,6 +277,7 @@ std::uint64_t ReadArchiveStream(ArchiveStream* stream, unsigned char* buffer, st
 }
 
 int SeekArchiveStream(ArchiveStream* stream, std::int64_t offset, int origin) {
+  WaitForArchiveStream(stream);
   const std::int64_t size = static_cast<std::int64_t>(stream->entry.dataSize);
   const std::int64_t base = origin == 1 ? static_cast<std::int64_t>(stream->position) : origin == 2 ? size : 0;
   std::int64_t target = 0;
@@ -233,6 +285,11 @@ int SeekArchiveStream(ArchiveStream* stream, std::int64_t offset, int origin) {
   stream->position = static_cast<std::uint64_t>(std::clamp<std::int64_t>(target, 0, size));
   stream->atEnd = 0;
   return 0;
+}
+
+std::uint64_t TellArchiveStream(ArchiveStream* stream) {
+  WaitForArchiveStream(stream);
+  return stream->position;
 }
 
 // Frees a stream slot whose open failed or which is closed.
@@ -243,6 +300,37 @@ int SetCurrentDir(const char* path) { return PLAIN_STREAM_FUNCTIONS.setCurrentDi
 int GetCurrentDir(char* buffer) { return PLAIN_STREAM_FUNCTIONS.getCurrentDir(buffer); }
 
 }  // namespace
+
+int PollArchiveStream(ArchiveStream* stream) {
+  if (!stream->background || stream->pending == 0) return 1;
+  PlainFile* file = stream->file.get();
+  if (IsPlainFileIdle(file) == 0) return 0;
+  const Archive& archive = *stream->archive;
+  const ArchiveFileEntry& entry = stream->entry;
+  // The bytes the read gave: fewer than asked when the archive file was cut
+  // after it was opened.
+  const std::int64_t at = TellPlainFile(file);
+  const std::uint64_t from = stream->pendingFilePosition;
+  const std::uint64_t reached = at < 0 ? 0 : static_cast<std::uint64_t>(at);
+  const std::uint64_t got = reached < from ? 0 : std::min(reached - from, stream->pendingLength);
+  const std::uint64_t base = StoredBytesOffset(archive, entry);
+  const std::uint64_t keyPosition = StoredBytesKeyPosition(archive, base, entry.dataSize) + (from - base);
+  if (stream->pending == 1) {
+    ApplyArchiveKey(stream->packed.get(), got, keyPosition, archive.key);
+    // A block that would not unpack leaves the stream with nothing to read.
+    if (got != stream->pendingLength || !UnpackBlock(stream, stream->packed.get())) stream->unpacked.reset();
+    stream->packed.reset();
+    stream->file.reset();  // the whole file is in memory now
+  } else {
+    ApplyArchiveKey(stream->pendingBuffer, got, keyPosition, archive.key);
+    stream->filePosition = got == stream->pendingLength ? from + got : ALL_ONES;
+  }
+  stream->pending = 0;
+  stream->pendingFilePosition = 0;
+  stream->pendingBuffer = nullptr;
+  stream->pendingLength = 0;
+  return 1;
+}
 
 int ResolveArchivePath(const char* path, ResolvedPath* out) {
   const std::string runFolder = CurrentDirectory();
@@ -280,7 +368,7 @@ int ResolveArchivePath(const char* path, ResolvedPath* out) {
   return -1;
 }
 
-// Every read completes before it returns, so blockRead changes nothing.
+// The plain files read as they are asked to, so blockRead changes nothing.
 StreamHandle OpenFileStream(const char* path, int cache, int /*blockRead*/, int background) {
   if (!path || !*path) return 0;
   if (!archiveLayerReady) InitArchiveLayer();
@@ -302,14 +390,14 @@ StreamHandle OpenFileStream(const char* path, int cache, int /*blockRead*/, int 
     slot->inArchive = 1;
     slot->archiveSlot = resolved.archiveSlot;
     const Archive& archive = openArchives[resolved.archiveSlot]->archive;
-    if (OpenArchiveStream(&slot->stream, archive, resolved.innerPath.c_str()) != 0) {
+    if (OpenArchiveStream(&slot->stream, archive, resolved.innerPath.c_str(), background) != 0) {
       ReleaseArchiveUse(resolved.archiveSlot);
       FreeStreamSlot(index);
       return 0;
     }
   } else {
     slot->inArchive = 0;
-    slot->plainFile = OpenPlainFile(path, cache, 1, background);
+    slot->plainFile.reset(OpenPlainFile(path, cache, 1, background));
     if (!slot->plainFile) {
       FreeStreamSlot(index);
       return 0;
@@ -327,7 +415,7 @@ int CloseFileStream(StreamHandle handle) {
     ReleaseArchiveUse(slot->archiveSlot);
     CloseArchiveStream(&slot->stream);
   } else {
-    ClosePlainFile(slot->plainFile);
+    slot->plainFile.reset();
   }
   FreeStreamSlot(static_cast<int>(handle & FILE_STREAM_SLOT_MASK));
   openFileStreamCount--;
@@ -337,20 +425,21 @@ int CloseFileStream(StreamHandle handle) {
 std::int64_t TellFileStream(StreamHandle handle) {
   FileStreamSlot* slot = SlotOf(handle);
   if (!slot) return -1;
-  return slot->inArchive ? static_cast<std::int64_t>(slot->stream.position) : TellPlainFile(slot->plainFile);
+  return slot->inArchive ? static_cast<std::int64_t>(TellArchiveStream(&slot->stream))
+                         : TellPlainFile(slot->plainFile.get());
 }
 
 int SeekFileStream(StreamHandle handle, std::int64_t offset, int origin) {
   FileStreamSlot* slot = SlotOf(handle);
   if (!slot) return -1;
   return slot->inArchive ? SeekArchiveStream(&slot->stream, offset, origin)
-                         : SeekPlainFile(slot->plainFile, offset, origin);
+                         : SeekPlainFile(slot->plainFile.get(), offset, origin);
 }
 
 std::int64_t ReadFileStream(void* buffer, std::size_t elementSize, std::size_t count, StreamHandle handle) {
   FileStreamSlot* slot = SlotOf(handle);
   if (!slot || !buffer || elementSize == 0) return -1;
-  if (!slot->inArchive) return ReadPlainFile(buffer, elementSize, count, slot->plainFile);
+  if (!slot->inArchive) return ReadPlainFile(buffer, elementSize, count, slot->plainFile.get());
   const std::uint64_t bytes = std::min<std::uint64_t>(count, ALL_ONES / elementSize) * elementSize;
   return static_cast<std::int64_t>(
       ReadArchiveStream(&slot->stream, static_cast<unsigned char*>(buffer), bytes) / elementSize);
@@ -359,15 +448,14 @@ std::int64_t ReadFileStream(void* buffer, std::size_t elementSize, std::size_t c
 int IsFileStreamAtEnd(StreamHandle handle) {
   FileStreamSlot* slot = SlotOf(handle);
   if (!slot) return -1;
-  if (!slot->inArchive) return IsPlainFileAtEnd(slot->plainFile);
+  if (!slot->inArchive) return IsPlainFileAtEnd(slot->plainFile.get());
   return slot->stream.atEnd ? -1 : 0;
 }
 
 int IsFileStreamIdle(StreamHandle handle) {
   FileStreamSlot* slot = SlotOf(handle);
   if (!slot) return -1;
-  // Reads complete before they return, in archives as in plain files.
-  return slot->inArchive ? 1 : IsPlainFileIdle(slot->plainFile);
+  return slot->inArchive ? PollArchiveStream(&slot->stream) : IsPlainFileIdle(slot->plainFile.get());
 }
 
 FileSearchHandle BeginFileSearch(const char* pattern, FoundFileInfo* result) {

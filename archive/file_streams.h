@@ -32,20 +32,34 @@ constexpr StreamHandle FILE_STREAM_HANDLE_TAG = 0xF0000000;
 constexpr StreamHandle FILE_STREAM_SLOT_MASK = 0x0FFFFFFF;
 
 // One file read from an archive. Packed files are unpacked whole at open;
-// stored files are read from a plain file of the stream's own.
+// stored files are read from a plain file of the stream's own. A stream
+// opened with the background flag in header-only mode reads in the
+// background: the open of a packed file starts the read of its block, a
+// read of a stored file starts the read of its bytes and returns at once,
+// and PollArchiveStream unscrambles (and unpacks) once the read has ended.
 struct ArchiveStream {
   const Archive* archive;
   ArchiveFileEntry entry;
   std::unique_ptr<unsigned char[]> unpacked;  // packed files: the whole file
-  std::FILE* file;                            // stored files: the archive, opened for this stream
+  std::unique_ptr<unsigned char[]> packed;    // the packed block while it loads in the background
+  PlainFileHolder file;                       // header-only mode: the archive, opened for this stream
   std::uint64_t filePosition;                 // where `file` stands, ALL_ONES when unknown
   std::uint64_t position;                     // within the file's original bytes
   int atEnd;                                  // set by a read at the end
+  int background;                             // reads run in the background
+  int pending;                                // 0 none, 1 packed block loading, 2 plain read
+  std::uint64_t pendingFilePosition;          // file offset of the pending read
+  unsigned char* pendingBuffer;               // where the pending read of a stored file goes
+  std::uint64_t pendingLength;                // bytes it asked
 };
+
+// -> 1 when no background read is pending (after unscrambling, and for a
+// packed block unpacking, what the one just finished read), 0 while it runs.
+int PollArchiveStream(ArchiveStream* stream);
 
 struct FileStreamSlot {
   int inArchive;
-  std::FILE* plainFile;
+  PlainFileHolder plainFile;
   int archiveSlot;  // holds one use of the archive while open
   ArchiveStream stream;
 };

@@ -1,5 +1,6 @@
 // The archive reader on arbitrary files: opening, the directory walk, every
-// entry opened, read and sought through the stream operations, and searches;
+// entry opened (reading in the background or not, as the input chooses),
+// read and sought through the stream operations, and searches;
 // then the same archive opened from an image in memory (in place, copied or
 // kept scrambled, as the input chooses), read the same way, and the image
 // checked to be as it was after the close or a failed open. The input is the
@@ -48,8 +49,11 @@ bool EnterScratchFolder() {
   return scratchFolder >= 0 && fuzzerFolder >= 0 && fchdir(scratchFolder) == 0;
 }
 
+// The streams read in the background (as the input chooses).
+int readInBackground = 0;
+
 void ReadEntry(const std::string& path) {
-  const StreamHandle h = OpenFileStream(path.c_str(), 0, 1, 0);
+  const StreamHandle h = OpenFileStream(path.c_str(), 0, 1, readInBackground);
   if (h == 0) return;
   unsigned char buffer[4096];
   for (int i = 0; i < 16 && ReadFileStream(buffer, 1, sizeof buffer, h) > 0; i++) {
@@ -59,6 +63,7 @@ void ReadEntry(const std::string& path) {
   SeekFileStream(h, 1, 0);
   ReadFileStream(buffer, 1, 7, h);
   IsFileStreamAtEnd(h);
+  IsFileStreamIdle(h);
   TellFileStream(h);
   CloseFileStream(h);
 }
@@ -150,7 +155,8 @@ void CheckFromMemory(const std::string& bytes, int copy, int keepScrambled) {
 }
 
 // The archive file for an input. Bits 3 and 4 of the first byte are the
-// copy and keep-scrambled flags of the memory open. A first byte with its
+// copy and keep-scrambled flags of the memory open, bit 5 the background
+// flag of the streams. A first byte with its
 // top bit set: the rest is the whole file, header included. Otherwise the first eight bytes choose
 // the version, the split of the rest into data area and index block, the
 // table offsets and the code page, and a header that fits is put in front,
@@ -203,8 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file) {
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    Check();
     const int flags = size > 0 ? data[0] >> 3 : 0;
+    readInBackground = (flags >> 2) & 1;
+    Check();
     CheckFromMemory(bytes, flags & 1, (flags >> 1) & 1);
   }
   if (fchdir(fuzzerFolder) != 0) std::abort();

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/backend_state.h"
@@ -80,7 +84,7 @@ bool MatchesPattern(const std::string& pattern, const char* name) {
 StreamHandle PlainOpen(const char* path, int cache, int blockRead, int background) {
   return reinterpret_cast<StreamHandle>(OpenPlainFile(path, cache, blockRead, background));
 }
-std::FILE* AsFile(StreamHandle h) { return reinterpret_cast<std::FILE*>(h); }
+PlainFile* AsFile(StreamHandle h) { return reinterpret_cast<PlainFile*>(h); }
 int PlainClose(StreamHandle h) { return ClosePlainFile(AsFile(h)); }
 std::int64_t PlainTell(StreamHandle h) { return TellPlainFile(AsFile(h)); }
 int PlainSeek(StreamHandle h, std::int64_t offset, int origin) {
@@ -115,32 +119,148 @@ void ResolvePlainPath(const char* path, char* out, std::size_t outSize) {
   std::snprintf(out, outSize, "%s", path ? ResolvePath(path).c_str() : "");
 }
 
-std::FILE* OpenPlainFile(const char* path, int, int, int) {
+// A plain file. A background file has a worker thread of its own, which
+// waits for a read to be asked, does it and says so; the caller's thread and
+// the worker meet only under `lock`.
+struct PlainFile {
+  std::FILE* file = nullptr;
+  bool background = false;
+  std::mutex lock;
+  std::condition_variable changed;  // a read asked or finished, or the file closing
+  bool reading = false;             // a background read is asked or running
+  bool closing = false;
+  // The read asked; set by the caller's thread only while no read runs.
+  void* buffer = nullptr;
+  std::size_t elementSize = 0;
+  std::size_t count = 0;
+  std::thread worker;
+};
+
+namespace {
+
+std::mutex gateLock;
+std::condition_variable gateOpened;
+bool gateHeld = false;
+
+void WaitAtGate() {
+  std::unique_lock<std::mutex> hold(gateLock);
+  gateOpened.wait(hold, [] { return !gateHeld; });
+}
+
+void RunBackgroundReads(PlainFile* f) {
+  std::unique_lock<std::mutex> hold(f->lock);
+  for (;;) {
+    f->changed.wait(hold, [f] { return f->reading || f->closing; });
+    if (!f->reading) return;
+    hold.unlock();
+    WaitAtGate();
+    std::fread(f->buffer, f->elementSize, f->count, f->file);
+    hold.lock();
+    f->reading = false;
+    f->changed.notify_all();
+  }
+}
+
+// Waits until no background read runs on f.
+void WaitForRead(PlainFile* f) {
+  if (!f->background) return;
+  std::unique_lock<std::mutex> hold(f->lock);
+  f->changed.wait(hold, [f] { return !f->reading; });
+}
+
+}  // namespace
+
+void HoldBackgroundReads() {
+  std::lock_guard<std::mutex> hold(gateLock);
+  gateHeld = true;
+}
+
+void ReleaseBackgroundReads() {
+  {
+    std::lock_guard<std::mutex> hold(gateLock);
+    gateHeld = false;
+  }
+  gateOpened.notify_all();
+}
+
+PlainFile* OpenPlainFile(const char* path, int, int, int background) {
   if (!path || !*path) return nullptr;
   std::string resolved = ResolvePath(path);
   struct stat st;
   if (stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  return std::fopen(resolved.c_str(), "rb");
+  std::FILE* file = std::fopen(resolved.c_str(), "rb");
+  if (!file) return nullptr;
+  PlainFile* f = new PlainFile;
+  f->file = file;
+  f->background = background != 0;
+  if (f->background) {
+    try {
+      f->worker = std::thread(RunBackgroundReads, f);
+    } catch (const std::system_error&) {
+      std::fclose(file);
+      delete f;
+      return nullptr;
+    }
+  }
+  return f;
 }
 
-int ClosePlainFile(std::FILE* file) { return file ? (std::fclose(file), 0) : -1; }
+int ClosePlainFile(PlainFile* f) {
+  if (!f) return -1;
+  WaitForRead(f);
+  if (f->background) {
+    {
+      std::lock_guard<std::mutex> hold(f->lock);
+      f->closing = true;
+    }
+    f->changed.notify_all();
+    f->worker.join();
+  }
+  std::fclose(f->file);
+  delete f;
+  return 0;
+}
 
-std::int64_t TellPlainFile(std::FILE* file) { return file ? ftello(file) : -1; }
+std::int64_t TellPlainFile(PlainFile* f) {
+  if (!f) return -1;
+  WaitForRead(f);
+  return ftello(f->file);
+}
 
-int SeekPlainFile(std::FILE* file, std::int64_t offset, int origin) {
-  if (!file) return -1;
+int SeekPlainFile(PlainFile* f, std::int64_t offset, int origin) {
+  if (!f) return -1;
+  WaitForRead(f);
   int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-  return fseeko(file, offset, whence) == 0 ? 0 : -1;
+  return fseeko(f->file, offset, whence) == 0 ? 0 : -1;
 }
 
-std::int64_t ReadPlainFile(void* buffer, std::size_t elementSize, std::size_t count, std::FILE* file) {
-  if (!file || !buffer || elementSize == 0) return -1;
-  return static_cast<std::int64_t>(std::fread(buffer, elementSize, count, file));
+std::int64_t ReadPlainFile(void* buffer, std::size_t elementSize, std::size_t count, PlainFile* f) {
+  if (!f || !buffer || elementSize == 0) return -1;
+  if (!f->background) return static_cast<std::int64_t>(std::fread(buffer, elementSize, count, f->file));
+  WaitForRead(f);
+  {
+    std::lock_guard<std::mutex> hold(f->lock);
+    f->buffer = buffer;
+    f->elementSize = elementSize;
+    f->count = count;
+    f->reading = true;
+  }
+  f->changed.notify_all();
+  return static_cast<std::int64_t>(count);
 }
 
-int IsPlainFileAtEnd(std::FILE* file) { return file && std::feof(file) ? -1 : 0; }
+int IsPlainFileAtEnd(PlainFile* f) {
+  if (!f) return 0;
+  WaitForRead(f);
+  return std::feof(f->file) ? -1 : 0;
+}
 
-int IsPlainFileIdle(std::FILE* file) { return file ? 1 : -1; }
+int IsPlainFileIdle(PlainFile* f) {
+  if (!f) return -1;
+  if (!f->background) return 1;
+  std::lock_guard<std::mutex> hold(f->lock);
+  return f->reading ? 0 : 1;
+}
 
 FileSearchHandle FindFirstPlainFile(const char* pattern, FoundFileInfo* result) {
   if (!pattern) return -1;

@@ -11,10 +11,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "platform/clock.h"
 
-// A stream handle: 0 = failed open. Plain streams carry their FILE*.
+// A stream handle: 0 = failed open. Plain streams carry their PlainFile*.
 using StreamHandle = std::intptr_t;
 // A file-search handle: -1 = failed search.
 using FileSearchHandle = std::intptr_t;
@@ -64,16 +65,36 @@ extern StreamFunctions streamFunctions;
 // The plain-file operations the table starts with.
 extern const StreamFunctions PLAIN_STREAM_FUNCTIONS;
 
-// Plain files. Reads complete before they return, so a plain file is always idle.
-// Opens a file for reading (flags accepted and ignored) -> FILE*, or nullptr.
-std::FILE* OpenPlainFile(const char* path, int cache, int blockRead, int background);
-int ClosePlainFile(std::FILE* file);                 // -> 0; -1 for nullptr
-std::int64_t TellPlainFile(std::FILE* file);         // -> position; -1 for nullptr
-int SeekPlainFile(std::FILE* file, std::int64_t offset, int origin);  // -> 0 or -1
-// -> whole elements read; -1 for nullptr or element size 0.
-std::int64_t ReadPlainFile(void* buffer, std::size_t elementSize, std::size_t count, std::FILE* file);
-int IsPlainFileAtEnd(std::FILE* file);               // -> -1 after a read hit the end, else 0
-int IsPlainFileIdle(std::FILE* file);                // -> 1; -1 for nullptr
+// Plain files. A file opened with the background flag reads in the
+// background: ReadPlainFile starts the read and returns at once (with the
+// count asked), a worker thread of the file's own completes it, and
+// IsPlainFileIdle tells whether it has. Every other operation on such a file
+// waits for the running read first. Without the flag a read completes before
+// it returns, and the file is always idle.
+struct PlainFile;
+// Opens a file for reading (the cache and block-read flags change nothing)
+// -> the file, or nullptr.
+PlainFile* OpenPlainFile(const char* path, int cache, int blockRead, int background);
+int ClosePlainFile(PlainFile* file);                 // -> 0; -1 for nullptr
+std::int64_t TellPlainFile(PlainFile* file);         // -> position; -1 for nullptr
+int SeekPlainFile(PlainFile* file, std::int64_t offset, int origin);  // -> 0 or -1
+// -> whole elements read (in the background: count); -1 for nullptr or
+// element size 0.
+std::int64_t ReadPlainFile(void* buffer, std::size_t elementSize, std::size_t count, PlainFile* file);
+int IsPlainFileAtEnd(PlainFile* file);               // -> -1 after a read hit the end, else 0
+int IsPlainFileIdle(PlainFile* file);                // -> 1, 0 while a background read runs; -1 for nullptr
+
+// Closes a plain file when its owner goes.
+struct PlainFileCloser {
+  void operator()(PlainFile* file) const { ClosePlainFile(file); }
+};
+using PlainFileHolder = std::unique_ptr<PlainFile, PlainFileCloser>;
+
+// For tests: while held, background reads wait before they touch their file
+// (a read that has already started runs to its end). Releasing lets every
+// waiting read go on.
+void HoldBackgroundReads();
+void ReleaseBackgroundReads();
 
 // Directory search in the file system. The pattern's last component may hold
 // '*' and '?', matched by the file system's rule (platform/name_pattern.h:

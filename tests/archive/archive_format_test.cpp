@@ -312,3 +312,60 @@ TEST_F(ArchiveFormatTest, LookupsLeaveNoStateBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walk passes back the key of the last component it tried, whether it
+// entered it or not.
+TEST_F(ArchiveFormatTest, TheWalkPassesBackTheLastComponentsKeyInBothOutcomes) {
+  WriteArchive("data.DXA", {{"enemy/stage08/boss3.bmp", Bytes("boss"), false}});
+  Archive archive{};
+  ASSERT_EQ(OpenArchiveFile(&archive, "data.DXA"), 0);
+  const struct {
+    const char* path;
+    int result;
+    const char* last;  // the component whose key comes back
+  } cases[] = {
+      {"enemy", 0, "ENEMY"},          {"Enemy/Stage08", 0, "STAGE08"}, {"enemy/stage08/", 0, "STAGE08"},
+      {"none", -1, "NONE"},           {"enemy/none/x", -1, "NONE"},    {"enemy/stage08/boss3.bmp", -1, "boss3.bmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::uint64_t directory = ROOT_DIRECTORY;
+    EntryNameKey key{};
+    EXPECT_EQ(ChangeArchiveDirectory(archive, &directory, c.path, &key, nullptr), c.result);
+    EntryNameKey expected{};
+    MakeNameKey(c.last, archive, &expected);
+    EXPECT_EQ(key.wordCount, expected.wordCount);
+    EXPECT_EQ(key.checksum, expected.checksum);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.name)), reinterpret_cast<const char*>(expected.name));
+  }
+  CloseArchive(&archive);
+}
+
+// The key position all ones stands for where the file stood before the read.
+TEST_F(ArchiveFormatTest, ReadWithKeyAtPositionAllOnesUnscramblesFromTheFilePosition) {
+  const std::vector<unsigned char> bytes = Pattern(64, 11);
+  WriteBytes("plain.bin", bytes);
+  unsigned char key[ARCHIVE_KEY_LENGTH];
+  BuildArchiveKey(nullptr, key);
+  const struct {
+    std::int64_t seek;
+    std::uint64_t position;
+    std::uint64_t expectedPosition;
+  } cases[] = {{0, ALL_ONES, 0}, {7, ALL_ONES, 7}, {20, ALL_ONES, 20}, {7, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("at " + std::to_string(c.seek) + ", position " + std::to_string(c.position));
+    PlainFile* file = OpenPlainFile("plain.bin", 0, 1, 0);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(SeekPlainFile(file, c.seek, 0), 0);
+    unsigned char got[10];
+    EXPECT_EQ(ReadWithKey(file, got, sizeof got, key, c.position), sizeof got);
+    for (size_t i = 0; i < sizeof got; i++) {
+      EXPECT_EQ(got[i], bytes[c.seek + i] ^ key[(c.expectedPosition + i) % ARCHIVE_KEY_LENGTH]) << i;
+    }
+    ClosePlainFile(file);
+  }
+}
+
+}  // namespace

@@ -87,6 +87,14 @@ std::uint64_t DataOffsetField(const ArchiveImage& image) { return image.options.
 
 std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+std::vector<unsigned char> SeededBytes(std::size_t n, int seed) {
+  std::vector<unsigned char> out(n);
+  for (std::size_t i = 0; i < n; i++) out[i] = static_cast<unsigned char>((i * seed) ^ (i >> 3));
+  return out;
+}
+
+std::string BytesText(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
+
 std::vector<unsigned char> PackData(const std::vector<unsigned char>& data) {
   size_t counts[256] = {};
   for (unsigned char c : data) counts[c]++;

@@ -5,6 +5,7 @@
 // the offsets of its parts, so that a test can damage a field before
 // scrambling.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,3 +71,6 @@ std::uint64_t EntryAt(const ArchiveImage& image, int file);
 std::uint64_t DataOffsetField(const ArchiveImage& image);
 
 std::vector<unsigned char> Bytes(const std::string& text);
+// n bytes of a pattern that seed varies, and bytes as a string.
+std::vector<unsigned char> SeededBytes(std::size_t n, int seed);
+std::string BytesText(const std::vector<unsigned char>& bytes);

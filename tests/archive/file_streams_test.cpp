@@ -266,3 +266,36 @@ TEST_F(FileStreamTest, FullArchiveTableMakesRoomFromUnusedArchives) {
 }
 
 }  // namespace
+
+namespace {
+
+// Descriptors of this process open on the file at path.
+int OpenDescriptorsOn(const std::string& path) {
+  const fs::path target = fs::canonical(path);
+  int count = 0;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(fd.path(), ec) == target) count++;
+  }
+  return count;
+}
+
+// The archive keeps its file open for as long as it is open itself, used or
+// not; each stream on a stored file reads through a file of its own.
+TEST_F(FileStreamTest, AnOpenArchiveKeepsItsFileOpenUntilItIsClosed) {
+  WriteArchive("data.DXA", {{"a.txt", Bytes("a"), false}});
+  EXPECT_EQ(OpenDescriptorsOn("data.DXA"), 0);
+  const StreamHandle h = OpenFileStream("data/a.txt", 0, 1, 0);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(OpenDescriptorsOn("data.DXA"), 2);
+  EXPECT_EQ(CloseFileStream(h), 0);
+  EXPECT_EQ(openArchives[lastArchiveIndex]->useCount, 0);
+  EXPECT_EQ(OpenDescriptorsOn("data.DXA"), 1);
+  {
+    std::lock_guard<std::mutex> hold(archiveLock);
+    ReleaseUnusedArchives();
+  }
+  EXPECT_EQ(OpenDescriptorsOn("data.DXA"), 0);
+}
+
+}  // namespace

@@ -145,7 +145,6 @@ TEST_F(MemoryArchiveTest, AFailedOpenLeavesTheImageAsItWasAndNothingOpen) {
   const struct {
     const char* name;
     Damage damage;
-    bool failsKeptScrambled = true;  // else only where the image is unscrambled in place
   } cases[] = {
       {"bad magic under both keys", [](ArchiveImage& a) { a.bytes[1] = 'Y'; }},
       {"version 7", [](ArchiveImage& a) { a.bytes[2] = 7; }},
@@ -158,15 +157,10 @@ TEST_F(MemoryArchiveTest, AFailedOpenLeavesTheImageAsItWasAndNothingOpen) {
        [](ArchiveImage& a) { SetField(a, EntryAt(a, 0) + DataOffsetField(a) + FieldWidth(a), a.bytes.size()); }},
       {"file a directory down starts past the end",
        [](ArchiveImage& a) { SetField(a, EntryAt(a, 1) + DataOffsetField(a), a.bytes.size()); }},
-      // Unscrambling such a file in place would change the index under the walk.
-      {"stored bytes inside the index block",
-       [](ArchiveImage& a) { SetField(a, EntryAt(a, 0) + DataOffsetField(a), a.indexStart - a.headerSize); }, false},
   };
   for (int version : {1, 4, 5, 6}) {
     for (const auto& c : cases) {
       for (const MemoryMode& mode : MEMORY_MODES) {
-        const bool inPlaceFiles = version >= 5 && (mode.copy || !mode.keepScrambled);
-        if (!c.failsKeptScrambled && !inPlaceFiles) continue;
         SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version) + ", " + mode.name);
         ArchiveImage built = BuildArchiveImage(files, {version, 932, false});
         c.damage(built);
@@ -227,6 +221,54 @@ TEST_F(MemoryArchiveTest, DirectoriesReachedTwiceAreUnscrambledOnce) {
       EXPECT_EQ(ReadThrough("data/sub/b.txt"), AsText(files[1].data));
       GiveBackUse(slot);
       CloseUnused();
+      EXPECT_EQ(image, scrambled);
+    }
+  }
+}
+
+// A damaged image whose last file's stored bytes run on into the index
+// block opens in every mode: unscrambled in place, the bytes the file shares
+// with the index are left as the index's key left them and the rest are
+// unscrambled, so the index stays whole, each file reads as its stored bytes
+// and their key positions give it, and the close gives the image back byte
+// for byte. The file is 19 bytes long and moved to start 5 bytes before the
+// index, so the index's key positions and its own agree where they meet.
+TEST_F(MemoryArchiveTest, AFileRunningIntoTheIndexBlockOpensReadsAndIsGivenBack) {
+  const std::vector<WriterFile> files = {
+      {"a.txt", Bytes("first file"), false},
+      {"sub/b.txt", PatternBytes(300, 5), true},
+      {"last.dat", PatternBytes(19, 7), false},
+  };
+  constexpr std::uint64_t BEFORE_INDEX = 5;
+  unsigned char key[ARCHIVE_KEY_LENGTH];
+  BuildArchiveKey(nullptr, key);
+  for (int version : {5, 6}) {
+    ArchiveImage built = BuildArchiveImage(files, {version, 932, false});
+    const WrittenFile& last = built.files[2];
+    ASSERT_EQ(last.storedOffset + last.storedSize, built.indexStart);
+    const std::uint64_t movedTo = built.indexStart - BEFORE_INDEX;
+    SetField(built, EntryAt(built, 2) + DataOffsetField(built), movedTo - built.headerSize);
+    const Image scrambled = ScrambleArchive(built);
+    // The file's bytes as the format gives them: stored bytes at key
+    // positions from its original size on.
+    Image expected(last.dataSize);
+    for (size_t i = 0; i < expected.size(); i++) {
+      expected[i] = scrambled[movedTo + i] ^ key[(last.dataSize + i) % ARCHIVE_KEY_LENGTH];
+    }
+    for (const MemoryMode& mode : MEMORY_MODES) {
+      SCOPED_TRACE("version " + std::to_string(version) + ", " + mode.name);
+      Image image = scrambled;
+      const int slot = AcquireImage(DataArchiveName(), image, mode);
+      ASSERT_GE(slot, 0);
+      EXPECT_EQ(ReadThrough("data/last.dat"), AsText(expected));
+      EXPECT_EQ(ReadThrough("data/a.txt"), AsText(files[0].data));
+      EXPECT_EQ(ReadThrough("data/sub/b.txt"), AsText(files[1].data));
+      if (mode.copy) {
+        EXPECT_EQ(image, scrambled);
+      }
+      GiveBackUse(slot);
+      CloseUnused();
+      EXPECT_EQ(openArchiveCount, 0);
       EXPECT_EQ(image, scrambled);
     }
   }
