@@ -1,6 +1,7 @@
 // Which file a path opens (archive or plain, which archive), and how the
 // streams on archive entries read, seek and end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -247,6 +248,17 @@ TEST_F(FileStreamTest, FullArchiveTableMakesRoomFromUnusedArchives) {
   ReleaseUnusedArchives();
   ASSERT_EQ(openArchiveCount, 0);
   const std::string file = folder + "/one.DXA";
+  // Every open archive keeps its file open: a full table needs a descriptor
+  // for each, more than a user's usual soft limit of 1024.
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  const rlim_t needed = MAX_OPEN_ARCHIVES + 256;
+  if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
+    if (files.rlim_max != RLIM_INFINITY && files.rlim_max < needed)
+      GTEST_SKIP() << "the hard limit of open files (" << files.rlim_max << ") is below a full archive table";
+    files.rlim_cur = needed;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  }
   // The slot known by name, opened from file.
   auto acquire = [&](const std::string& name) { return AcquireArchive(-1, name, nullptr, 0, 0, 0, file.c_str()); };
   for (int i = 0; i < MAX_OPEN_ARCHIVES; i++) {
