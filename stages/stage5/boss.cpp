@@ -456,8 +456,10 @@ void CountDownAndMoveStage5Boss(Enemy& e) {
   if (e.timeLimit > 0) --e.timeLimit;
   else if (e.phase < BOSS_PHASE_TIME_OUT) e.phase = BOSS_PHASE_TIME_OUT;
   int d = WrapAngleShort(TruncateToInt(e.heading));
-  e.viewX += cosTable[d] * e.speed;
-  e.viewY += sinTable[d] * e.speed;
+  e.velX = e.speed * cosTable[d];
+  e.velY = e.speed * sinTable[d];
+  e.viewX += e.velX;
+  e.viewY += e.velY;
 }
 
 int16_t Stage5BossBeamCount(const Enemy& e) {

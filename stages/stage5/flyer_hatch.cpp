@@ -148,12 +148,7 @@ void UpdateStage5PulseFlyer(Enemy& e) { LiveSmallKind(e, SetUpPulseFlyer, RunPul
 void UpdateStage5WallHatch(Enemy& e) {
   switch (e.state) {
     case 1: SetUpHatch(e); break;
-    case 2:
-      RunHatch(e);
-      // A hatch of its own (no parent) that has left the view would never
-      // end: it is removed once it is out of sight.
-      if (e.parent == nullptr && IsOffViewBy(e, 96)) e.state = 0;
-      break;
+    case 2: RunHatch(e); break;
     case 3:
       SpawnExplosionSmall(1, 1, e.mapX, e.mapY);
       e.state = 5;

@@ -296,9 +296,8 @@ void RunHatch(EnemyPart& p) {
       if (p.counterB == 5) ReleaseDashers(p, upper);
       if (p.counterB == 10) p.phase = 0;
     }
-  } else if (p.frame > 4 && p.frameCount % 3 == 0) {
-    --p.frame;
   }
+  if (p.phase == 0 && p.frame > 4 && p.frameCount % 3 == 0) --p.frame;
 }
 
 void RunGun(EnemyPart& p) {

@@ -285,8 +285,8 @@ void RunFight(Enemy& e) {
   if (e.state == 2) AddBossGauge(hp, maxHp);
 }
 
-// The wreck falls; a boss destroyed in time is counted destroyed (state 5),
-// a timed-out one on the difficulties where it ends the rush only gone (0).
+// The wreck falls; below view y 288 it hands over (state 5), and where it is
+// the last boss of the rush it also ends the stage through the boss group.
 void RunWreck(Enemy& e) {
   ++e.counterA;
   if (e.counterA % 2 == 0) {
@@ -307,7 +307,6 @@ void RunWreck(Enemy& e) {
   if (difficulty >= INSANE) return;
   e.inBossGroup = 1;
   bossFinished = 1;
-  if (TimedOut(e)) e.state = 0;
 }
 
 void RunAfterimage(Enemy& e) {

@@ -42,7 +42,7 @@ Enemy* Fortress() {
 
 // One of the car's three circles (along its body) touches the hand.
 bool TouchesHand(const Enemy& car, const EnemyPart* hand) {
-  if (hand == nullptr || hand->state != 2) return false;
+  if (hand == nullptr) return false;
   for (int i = 0; i < 3; ++i) {
     double x = RotateOffsetX(car.viewX, car.hitOffsetX[i], car.hitOffsetY[i], car.angle);
     double y = RotateOffsetY(car.viewY, car.hitOffsetX[i], car.hitOffsetY[i], car.angle);

@@ -84,9 +84,9 @@ RushStep RushSuccessor(int16_t rushStage, int16_t difficultyLevel);
 // A rush boss in band 3 at a map point (view derived), heading 0, no parent.
 Enemy* SpawnRushBoss(int32_t spawnCode, double mapX, double mapY);
 
-// One step of a rush boss's hand-over (its state 5): the successor of the
-// table is spawned at the boss's map point (bossRushStage written) as soon as
-// band 3 has a free slot; two steps after that the boss finishes.
+// One step of a rush boss's hand-over (its state 5): on the first the
+// successor of the table is spawned at the boss's map point and bossRushStage
+// written (with band 3 full no boss comes); on the second the boss finishes.
 void StepRushHandOver(Enemy& boss, int16_t rushStage);
 
 // A rush boss's arrival begins: still, at the time limit, phase -3, not yet

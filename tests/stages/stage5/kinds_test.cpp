@@ -85,13 +85,14 @@ TEST_F(Stage5Kinds, CarrierIsSilentBeforeViewX96AndItsFailedSetUpClearsTheLink) 
   EXPECT_EQ(stageLink, -1);
 }
 
-TEST_F(Stage5Kinds, ParentlessWallHatchIsRemovedOffView) {
+// A wall hatch is never removed for being off view, with a parent or not.
+TEST_F(Stage5Kinds, ParentlessWallHatchStaysOffView) {
   Enemy& h = Spawn(34, 0, 384 + 300, 192 - 150, 256, 3);
   Frame();
   ASSERT_EQ(h.state, 2);
   cameraX = -1000;
-  Frame();
-  EXPECT_TRUE(Ended(h));
+  Frames(10);
+  EXPECT_EQ(h.state, 2);
 }
 
 TEST_F(Stage5Kinds, UpFacingHatchOpensOnlyUnderReversedGravity) {
