@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int16_t SHUTTER_KIND = 34;
 constexpr int16_t SPARK_EFFECT_KIND = 17;
 constexpr int32_t HATCH_HP = 240;
 constexpr int16_t HATCH_FACES_DOWN = 256;
@@ -69,8 +68,8 @@ void SetUpHatch(Enemy& e) {
     e.velY += 32;
     FollowParentEnemy(e);
   }
-  if (MakeListedPart(e, false, 0, SHUTTER_KIND, 0, -32, 0, nullptr, 0) < 0 ||
-      MakeListedPart(e, false, 1, SHUTTER_KIND, 0, 32, 0, nullptr, 1) < 0) {
+  if (MakeListedPart(e, false, 0, STAGE5_PART_HATCH_SHUTTER, 0, -32, 0, nullptr, 0) < 0 ||
+      MakeListedPart(e, false, 1, STAGE5_PART_HATCH_SHUTTER, 0, 32, 0, nullptr, 1) < 0) {
     e.state = 0;
     return;
   }

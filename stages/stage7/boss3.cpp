@@ -42,9 +42,9 @@ struct Boss3Part {
 };
 
 constexpr Boss3Part BOSS3_PARTS[] = {
-    {PART_BOSS3, 0, 5, 4, 512, -1}, {PART_BOSS3, 1, 10, 0, 384, 0},       {PART_BOSS3, 2, 10, 0, 64, 1},
-    {PART_BOSS3, 3, 0, 0, 0, -1},   {PART_BOSS3, 4, 0, 0, 0, -1},         {PART_SHIELD_RING, 4, 0, 0, 0, -1},
-    {PART_SHIELD_RING, 0, 0, 0, 0, -1},
+    {STAGE7_PART_BOSS3, 0, 5, 4, 512, -1}, {STAGE7_PART_BOSS3, 1, 10, 0, 384, 0},       {STAGE7_PART_BOSS3, 2, 10, 0, 64, 1},
+    {STAGE7_PART_BOSS3, 3, 0, 0, 0, -1},   {STAGE7_PART_BOSS3, 4, 0, 0, 0, -1},         {STAGE7_PART_SHIELD_RING, 4, 0, 0, 0, -1},
+    {STAGE7_PART_SHIELD_RING, 0, 0, 0, 0, -1},
 };
 
 bool TimedOut(const Enemy& e) { return e.historyA[2] == 1; }
@@ -53,7 +53,7 @@ bool FacesLeftSide(int16_t facing) { return facing <= 1; }
 
 void SpawnBigBlast(double x, double y) {
   if (stageCleared != 0) return;
-  SpawnEnemyBullet(BULLET_BIG_BLAST, 0, 1, 0, 0, x, y, 0.0, 0.0, 16.0);
+  SpawnEnemyBullet(STAGE7_BULLET_BIG_BLAST, 0, 1, 0, 0, x, y, 0.0, 0.0, 16.0);
 }
 
 void SpawnAfterimage(const Enemy& e) {
@@ -384,7 +384,7 @@ void RunGun(EnemyPart& gun) {
 }
 
 void SpawnShieldBurst(EnemyPart& shield) {
-  EnemyBullet* b = SpawnEnemyBullet(BULLET_SHIELD_BURST, 0, 1, 0, 0, 0.0, 0.0, 0.0, 0.0, -1.0);
+  EnemyBullet* b = SpawnEnemyBullet(STAGE7_BULLET_SHIELD_BURST, 0, 1, 0, 0, 0.0, 0.0, 0.0, 0.0, -1.0);
   SetEnemyBulletOwner(b, shield, 0, 0.0, 0.0);
 }
 

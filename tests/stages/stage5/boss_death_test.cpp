@@ -14,7 +14,7 @@ class Stage5BossDeath : public Stage5World {};
 // The wreck sinks until it runs with the scroll, then bursts: the bonus and a
 // red flash on top of the bullets.
 TEST_F(Stage5BossDeath, WreckEndsInARedFlashOnTop) {
-  Enemy& b = Spawn(24, 0, 384, 192, 0, 3);
+  Enemy& b = Spawn(STAGE5_ENEMY_BOSS, 0, 384, 192, 0, 3);
   Frame();
   ASSERT_EQ(b.state, 2);
   score = 0;
@@ -45,7 +45,7 @@ TEST_F(Stage5BossDeath, WreckCoastsOnWithTheVelocityOfTheKill) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    Enemy& b = Spawn(24, 0, 384, 192, 0, 3);
+    Enemy& b = Spawn(STAGE5_ENEMY_BOSS, 0, 384, 192, 0, 3);
     Frame();
     ASSERT_EQ(b.state, 2);
     if (c.inFastSweep) {

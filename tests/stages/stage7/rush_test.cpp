@@ -50,8 +50,8 @@ TEST_F(RushWorld, RestartBringsBackTheBossReached) {
     int32_t kind;
     bool atKeeper;
   };
-  const Case cases[] = {{1, 928, KIND_BOSS2_N, false}, {2, 928, KIND_BOSS2_H, false}, {3, 928, KIND_BOSS2_U, false},
-                        {4, 960, KIND_BOSS3, false},   {5, 960, KIND_BOSS4, true}};
+  const Case cases[] = {{1, 928, STAGE7_ENEMY_BOSS2_N, false}, {2, 928, STAGE7_ENEMY_BOSS2_H, false}, {3, 928, STAGE7_ENEMY_BOSS2_U, false},
+                        {4, 960, STAGE7_ENEMY_BOSS3, false},   {5, 960, STAGE7_ENEMY_BOSS4, true}};
   for (const Case& c : cases) {
     SetUp();
     bossRushStage = c.rushStage;
@@ -92,7 +92,7 @@ TEST_F(RushWorld, WithBand3FullTheHandOversFinishWithNoBoss) {
     fillBand3();
     UpdateEnemy(keeper, keeper.slot);
     EXPECT_EQ(keeper.state, 0);
-    EXPECT_EQ(CountEnemies(KIND_BOSS3), 0);
+    EXPECT_EQ(CountEnemies(STAGE7_ENEMY_BOSS3), 0);
   }
   {
     SCOPED_TRACE("the keeper after boss 1");
@@ -106,7 +106,7 @@ TEST_F(RushWorld, WithBand3FullTheHandOversFinishWithNoBoss) {
     keeper.counterB = 0;
     UpdateEnemy(keeper, keeper.slot);
     EXPECT_EQ(bossRushStage, 1);
-    EXPECT_EQ(CountEnemies(KIND_BOSS2_N), 0);
+    EXPECT_EQ(CountEnemies(STAGE7_ENEMY_BOSS2_N), 0);
     keeper.counterA = 1000;  // the side blocks have left the view
     UpdateEnemy(keeper, keeper.slot);
     EXPECT_EQ(keeper.state, 0);
@@ -121,7 +121,7 @@ TEST_F(RushWorld, WithBand3FullTheHandOversFinishWithNoBoss) {
     fillBand3();
     StepRushHandOver(boss, 1);
     EXPECT_EQ(bossRushStage, 2);
-    EXPECT_EQ(CountEnemies(KIND_BOSS2_H), 0);
+    EXPECT_EQ(CountEnemies(STAGE7_ENEMY_BOSS2_H), 0);
     EXPECT_EQ(boss.state, 5);
     StepRushHandOver(boss, 1);
     EXPECT_EQ(boss.state, 0);
@@ -139,7 +139,7 @@ TEST_F(RushWorld, TimedOutFortressHandsOverThirtyThreeFramesLater) {
   keeper.timeLimit = 1;
   const int32_t before = score;
   int frames = 0;
-  while (CountEnemies(KIND_BOSS2_N) == 0 && frames < 100) {
+  while (CountEnemies(STAGE7_ENEMY_BOSS2_N) == 0 && frames < 100) {
     Frame();
     ++frames;
   }
@@ -221,6 +221,6 @@ TEST_F(RushWorld, Boss3HandsOverToBoss4OnInsane) {
     if (boss.state == 4) boss.viewY = 300;
   }
   EXPECT_EQ(bossRushStage, 5);
-  EXPECT_EQ(CountEnemies(KIND_BOSS4), 1);
+  EXPECT_EQ(CountEnemies(STAGE7_ENEMY_BOSS4), 1);
   EXPECT_EQ(bossGroupGone, 0);
 }
