@@ -311,7 +311,7 @@ struct Stage5Sight {
       turn.kind = -1;
       return;
     }
-    if (centre.forecast && p.kind == STAGE5_BOSS_BODY_PART_KIND) {  // a plate, gun, core or cannon: fixed on the body
+    if (centre.forecast && p.kind == STAGE5_PART_BOSS_BODY) {  // a plate, gun, core or cannon: fixed on the body
       for (size_t k = from; k < threats.size(); ++k) threats[k].pivot = bossPivot[slot];
       turn.kind = -1;
       return;

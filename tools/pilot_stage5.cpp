@@ -48,7 +48,7 @@ void ForecastStage5BossArms(const Enemy& boss, const std::vector<BossPose>& pose
       double x = pose.x, y = pose.y, angle = pose.angle;
       for (int k = 0; k <= arm.links; ++k) {
         const EnemyPart* p = BackPartAt(boss, root + k);
-        if (p == nullptr || p->kind != STAGE5_BOSS_ARM_PART_KIND || p->state != 2) break;
+        if (p == nullptr || p->kind != STAGE5_PART_BOSS_ARM || p->state != 2) break;
         // The swing phase moves on before the piece is placed.
         const double phase = WrapAngle(p->auxA + t * p->counterA * p->auxB);
         const double swing = RotateOffsetY(0, SWING_REACH, 0, phase);
@@ -67,7 +67,7 @@ void ForecastStage5BossArms(const Enemy& boss, const std::vector<BossPose>& pose
     const int index = boss.backParts[i];
     if (index < 0 || index >= ENEMY_PART_POOL_SIZE) continue;
     const EnemyPart& p = enemyParts[index];
-    if (p.kind != STAGE5_BOSS_ARM_PART_KIND) continue;
+    if (p.kind != STAGE5_PART_BOSS_ARM) continue;
     const int slot = i < slots ? i : p.parentPart != nullptr ? p.parentPart->listSlot : -1;
     if (slot >= 0 && slot < slots && forecast[static_cast<size_t>(slot)]) out.slotOfPart[index] = slot;
   }

@@ -7,6 +7,25 @@
 
 #include "core/records.h"
 
+// Enemy kinds.
+constexpr int32_t STAGE8_ENEMY_STAFF_ROLL = 24;  // the ending's controller
+constexpr int32_t STAGE8_ENEMY_ESCORT_SHIP = 25;
+constexpr int32_t STAGE8_ENEMY_RETURNING_BOSS = 26;
+constexpr int32_t STAGE8_ENEMY_MAIN_SHOT = 27;
+constexpr int32_t STAGE8_ENEMY_FIRE_WALL = 28;
+constexpr int32_t STAGE8_ENEMY_WHITEOUT = 29;
+constexpr int32_t STAGE8_ENEMY_PLANET = 30;
+constexpr int32_t STAGE8_ENEMY_BOMBARDMENT = 31;
+
+// Part kinds.
+constexpr int16_t STAGE8_PART_ESCORT_JET = 24;
+constexpr int16_t STAGE8_PART_FIRE = 25;
+constexpr int16_t STAGE8_PART_BOSS = 26;
+constexpr int16_t STAGE8_PART_RUINED_PLANET = 27;
+
+// Bullet kinds.
+constexpr int32_t STAGE8_BULLET_FATAL_SHOT = 16;
+
 // Controller frames of the sequence.
 constexpr int32_t ENDING_BOSS_FRAME = 240;
 constexpr int32_t ENDING_ESCORT_FRAME = 300;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int16_t JET_PART_KIND = 24;
 constexpr int32_t MAIN_SHOTS = 8;
 
 }  // namespace
@@ -21,7 +20,7 @@ void UpdateStage8EscortShip(Enemy& ship) {
   if (ship.state == 1) {
     ship.drawMargin = 128.0;
     ship.removeMargin = -1.0;
-    const int32_t jet = AttachBackPart(0, JET_PART_KIND, ship, -110.0, -5.0, 512, nullptr, 0);
+    const int32_t jet = AttachBackPart(0, STAGE8_PART_ESCORT_JET, ship, -110.0, -5.0, 512, nullptr, 0);
     if (jet >= 0) enemyParts[jet].brightness = 192;
     ship.speed = 0.0;
     ship.subtype = 0;

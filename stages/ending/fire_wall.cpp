@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int16_t FIRE_PART_KIND = 25;
 constexpr double WALL_SCALE = 1200.0;
 constexpr double FIRE_PART_SCALE = 100.0 / 12.0;  // its own size under the wall's scale
 constexpr double WALL_CLOSE_VIEW_X = -584.0;
@@ -20,7 +19,7 @@ constexpr int BURST_KINDS[4] = {6, 5, 6, 5};  // effects of kinds 0..3 in the wh
 void StartWall(Enemy& wall) {
   wall.drawMargin = 192.0;
   wall.removeMargin = -1.0;
-  AttachFrontPart(0, FIRE_PART_KIND, wall, 16.0, 0.0, 0, nullptr, 0);
+  AttachFrontPart(0, STAGE8_PART_FIRE, wall, 16.0, 0.0, 0, nullptr, 0);
   wall.speed = 0.0;
   wall.state = 2;
   wall.scale = WALL_SCALE;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int16_t RUINED_PLANET_PART_KIND = 27;
 constexpr int16_t FIRST_BLAST_INTERVAL = 8;
 constexpr int16_t BLAST_LAST_CELL = 7;
 
@@ -22,7 +21,7 @@ void UpdateStage8Planet(Enemy& planet) {
     planet.drawMargin = planet.removeMargin = 256.0;
     planet.state = 2;
     PlaceInView(planet, -128.0, 0.0);
-    if (AttachFrontPart(0, RUINED_PLANET_PART_KIND, planet, 0.0, 0.0, 0, nullptr, 0) < 0) {
+    if (AttachFrontPart(0, STAGE8_PART_RUINED_PLANET, planet, 0.0, 0.0, 0, nullptr, 0) < 0) {
       planet.state = 0;
       return;
     }

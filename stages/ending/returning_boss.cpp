@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int16_t BOSS_PART_KIND = 26;
-constexpr int32_t FATAL_SHOT_KIND = 16;
 constexpr int16_t SUBTYPE_CANNON = 3;
 constexpr int16_t SUBTYPE_GLOW = 4;
 constexpr int16_t GLOW_LAST_CELL = 8;
@@ -58,7 +56,7 @@ void StartBoss(Enemy& boss) {
       if (made[p.chainedOn] < 0) continue;  // its link is missing: the rest of the arm too
       parent = &enemyParts[made[p.chainedOn]];
     }
-    made[slot] = AttachFrontPart(static_cast<int16_t>(slot), BOSS_PART_KIND, boss, p.x, p.y, p.angle, parent,
+    made[slot] = AttachFrontPart(static_cast<int16_t>(slot), STAGE8_PART_BOSS, boss, p.x, p.y, p.angle, parent,
                                  p.subtype);
   }
   boss.speed = 0.0;
@@ -128,7 +126,7 @@ void UpdateCannon(EnemyPart& part) {
   const int32_t a = AimAtPlayer(part.mapX, part.mapY + part.yOffset) + 8;
   part.aimAngle = a;
   if (part.phase > 0) {
-    SpawnEnemyBullet(FATAL_SHOT_KIND, 1, 1, 1, 0, RotateOffsetX(part.mapX, 37, 0, a),
+    SpawnEnemyBullet(STAGE8_BULLET_FATAL_SHOT, 1, 1, 1, 0, RotateOffsetX(part.mapX, 37, 0, a),
                      RotateOffsetY(part.mapY + part.yOffset, 37, 0, a), 9.6, a, 32.0);
     part.recoil = 4.0;
     part.phase = 0;

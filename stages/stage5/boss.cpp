@@ -22,13 +22,8 @@
 
 namespace {
 
-constexpr int16_t BODY_PART_KIND = STAGE5_BOSS_BODY_PART_KIND;
-constexpr int16_t ARM_PART_KIND = STAGE5_BOSS_ARM_PART_KIND;
 constexpr int32_t BODY_HP = 1920;
 constexpr int32_t TIP_HP = 480;
-constexpr int32_t BULLET_KIND_SPIRAL = 16;
-constexpr int32_t BULLET_KIND_STOP_AIM = 17;
-constexpr int32_t BULLET_KIND_FAST_START = 18;
 
 enum : int16_t { ENTERING = -2, BRAKING_IN = -1, SWEEP_RIGHT = 0, BRAKE_RIGHT = 1, SWEEP_LEFT = 2, BRAKE_LEFT = 3 };
 enum : int32_t { FRAME_LINK = 0, FRAME_KNUCKLE = 1, FRAME_ARM_GUN = 2, FRAME_BARE_LINK = 3, FRAME_TIP_SHUT = 4,
@@ -74,11 +69,11 @@ bool CreateArms(Enemy& e) {
   for (int32_t& i : index) i = -1;
   for (int side = 0; side < 2; ++side) {
     const int16_t root = int16_t(side == 0 ? 0 : arm.links + 1);
-    index[root] = PartIndex(e, true, root, ARM_PART_KIND, side == 0 ? 146 : -146, 0, side == 0 ? 0 : 512, -1,
+    index[root] = PartIndex(e, true, root, STAGE5_PART_BOSS_ARM, side == 0 ? 146 : -146, 0, side == 0 ? 0 : 512, -1,
                             FRAME_LINK, complete);
     for (int k = 1; k <= arm.links; ++k) {
       const int32_t frame = k == arm.links ? FRAME_ARM_GUN : k % 2 == 1 ? FRAME_BARE_LINK : FRAME_LINK;
-      index[root + k] = PartIndex(e, true, int16_t(root + k), ARM_PART_KIND, 40, 0, 2 * k, index[root + k - 1],
+      index[root + k] = PartIndex(e, true, int16_t(root + k), STAGE5_PART_BOSS_ARM, 40, 0, 2 * k, index[root + k - 1],
                                   frame, complete);
     }
   }
@@ -86,16 +81,16 @@ bool CreateArms(Enemy& e) {
     const int root = side == 0 ? 0 : arm.links + 1;
     const int tips = arm.FirstTipSlot(side);
     for (int t = 0; t < arm.tips; ++t) {
-      PartIndex(e, true, int16_t(tips + t), ARM_PART_KIND, 0, 0, 0, index[root + 2 * t], FRAME_TIP_SHUT, complete);
+      PartIndex(e, true, int16_t(tips + t), STAGE5_PART_BOSS_ARM, 0, 0, 0, index[root + 2 * t], FRAME_TIP_SHUT, complete);
     }
     for (int t = 0; t < arm.tips; ++t) {
-      PartIndex(e, true, int16_t(tips + arm.tips + t), ARM_PART_KIND, 0, 0, 0, index[root + 2 * t + 1],
+      PartIndex(e, true, int16_t(tips + arm.tips + t), STAGE5_PART_BOSS_ARM, 0, 0, 0, index[root + 2 * t + 1],
                 FRAME_KNUCKLE, complete);
     }
   }
   const int16_t cannon = int16_t(arm.FirstCannonSlot());
-  PartIndex(e, true, cannon, BODY_PART_KIND, 0, -85, 768, -1, FRAME_CANNON, complete);
-  PartIndex(e, true, int16_t(cannon + 1), BODY_PART_KIND, 0, 85, 256, -1, FRAME_CANNON, complete);
+  PartIndex(e, true, cannon, STAGE5_PART_BOSS_BODY, 0, -85, 768, -1, FRAME_CANNON, complete);
+  PartIndex(e, true, int16_t(cannon + 1), STAGE5_PART_BOSS_BODY, 0, 85, 256, -1, FRAME_CANNON, complete);
   return complete;
 }
 
@@ -107,7 +102,7 @@ bool CreateBodyParts(Enemy& e) {
       EnemyPart* plate = FrontPartAt(e, f.parentSlot);
       if (plate != nullptr) parent = int32_t(plate - enemyParts);
     }
-    PartIndex(e, false, f.slot, BODY_PART_KIND, f.x, f.y, f.angle, parent, f.frame, complete);
+    PartIndex(e, false, f.slot, STAGE5_PART_BOSS_BODY, f.x, f.y, f.angle, parent, f.frame, complete);
   }
   return complete;
 }
@@ -329,7 +324,7 @@ void RunRingGun(EnemyPart& p, const Enemy& body) {
   if (Fighting(body) && p.counterA > 48 && CheckPartFireTiming(32, 2, p, 16, 0) == 1) p.phase = 1;
   if (p.phase != 1) return;
   p.aimAngle = p.angle;
-  for (int i = 0; i < 16; ++i) FireEnemyShot(BULLET_KIND_SPIRAL, 2.8, p.mapX, p.mapY, p.aimAngle + 64 * i);
+  for (int i = 0; i < 16; ++i) FireEnemyShot(STAGE5_BULLET_SPIRAL, 2.8, p.mapX, p.mapY, p.aimAngle + 64 * i);
   p.phase = 0;
 }
 
@@ -367,7 +362,7 @@ void RunGun(EnemyPart& p, const Enemy& body) {
   }
   if (p.phase != 1) return;
   double x = RotateOffsetX(p.mapX, 16, 0, p.aimAngle), y = RotateOffsetY(p.mapY, 16, 0, p.aimAngle);
-  FireEnemyShot(BULLET_KIND_STOP_AIM, 2.8, x, y, p.aimAngle);
+  FireEnemyShot(STAGE5_BULLET_STOP_AIM, 2.8, x, y, p.aimAngle);
   p.recoil = 16.0;
   p.phase = 0;
 }
@@ -423,7 +418,7 @@ void RunArmPiece(EnemyPart& p, const Enemy& body) {
     if (Fighting(body) && CheckPartFireTiming(4, 2, p, 2, 0) == 1) {
       p.phase = 1;
       double x = RotateOffsetX(p.mapX, 36, 0, p.aimAngle), y = RotateOffsetY(p.mapY, 36, 0, p.aimAngle);
-      FireEnemyShot(BULLET_KIND_FAST_START, 2.8, x, y, p.aimAngle);
+      FireEnemyShot(STAGE5_BULLET_FAST_START, 2.8, x, y, p.aimAngle);
       p.recoil = 4.0;
       p.phase = 0;
     }
@@ -456,8 +451,10 @@ void CountDownAndMoveStage5Boss(Enemy& e) {
   if (e.timeLimit > 0) --e.timeLimit;
   else if (e.phase < BOSS_PHASE_TIME_OUT) e.phase = BOSS_PHASE_TIME_OUT;
   int d = WrapAngleShort(TruncateToInt(e.heading));
-  e.viewX += cosTable[d] * e.speed;
-  e.viewY += sinTable[d] * e.speed;
+  e.velX = e.speed * cosTable[d];
+  e.velY = e.speed * sinTable[d];
+  e.viewX += e.velX;
+  e.viewY += e.velY;
 }
 
 int16_t Stage5BossBeamCount(const Enemy& e) {

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int16_t HULL_KIND = 31;
-constexpr int16_t TURRET_KIND = 32;
-constexpr int16_t CORE_KIND = 33;
 constexpr int32_t CORE_HP = 4700;
 constexpr double SECTION_END = 8640.0;  // map x of the view's left edge
 
@@ -34,8 +31,8 @@ struct CarrierPart {
   int16_t subtype;
 };
 constexpr CarrierPart CARRIER_PARTS[6] = {
-    {HULL_KIND, 0, -41, 0, 0},     {TURRET_KIND, -96, 16, 352, 0}, {TURRET_KIND, 96, 16, 160, 0},
-    {TURRET_KIND, -132, 1, 352, 1}, {TURRET_KIND, 132, 1, 160, 1},  {CORE_KIND, 0, 53, 256, 0},
+    {STAGE5_PART_CARRIER_HULL, 0, -41, 0, 0},     {STAGE5_PART_CARRIER_TURRET, -96, 16, 352, 0}, {STAGE5_PART_CARRIER_TURRET, 96, 16, 160, 0},
+    {STAGE5_PART_CARRIER_TURRET, -132, 1, 352, 1}, {STAGE5_PART_CARRIER_TURRET, 132, 1, 160, 1},  {STAGE5_PART_CARRIER_CORE, 0, 53, 256, 0},
 };
 
 void SetUpCarrier(Enemy& e) {

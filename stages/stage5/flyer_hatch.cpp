@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int16_t SHUTTER_KIND = 34;
 constexpr int16_t SPARK_EFFECT_KIND = 17;
 constexpr int32_t HATCH_HP = 240;
 constexpr int16_t HATCH_FACES_DOWN = 256;
@@ -69,8 +68,8 @@ void SetUpHatch(Enemy& e) {
     e.velY += 32;
     FollowParentEnemy(e);
   }
-  if (MakeListedPart(e, false, 0, SHUTTER_KIND, 0, -32, 0, nullptr, 0) < 0 ||
-      MakeListedPart(e, false, 1, SHUTTER_KIND, 0, 32, 0, nullptr, 1) < 0) {
+  if (MakeListedPart(e, false, 0, STAGE5_PART_HATCH_SHUTTER, 0, -32, 0, nullptr, 0) < 0 ||
+      MakeListedPart(e, false, 1, STAGE5_PART_HATCH_SHUTTER, 0, 32, 0, nullptr, 1) < 0) {
     e.state = 0;
     return;
   }
@@ -148,12 +147,7 @@ void UpdateStage5PulseFlyer(Enemy& e) { LiveSmallKind(e, SetUpPulseFlyer, RunPul
 void UpdateStage5WallHatch(Enemy& e) {
   switch (e.state) {
     case 1: SetUpHatch(e); break;
-    case 2:
-      RunHatch(e);
-      // A hatch of its own (no parent) that has left the view would never
-      // end: it is removed once it is out of sight.
-      if (e.parent == nullptr && IsOffViewBy(e, 96)) e.state = 0;
-      break;
+    case 2: RunHatch(e); break;
     case 3:
       SpawnExplosionSmall(1, 1, e.mapX, e.mapY);
       e.state = 5;

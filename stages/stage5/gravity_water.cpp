@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int16_t GRAVITY_GLOW_KIND = 26;
-constexpr int16_t WATER_SURFACE_KIND = 29;
-constexpr int16_t WATERFALL_FOOT_KIND = 30;
 constexpr int32_t GUNSHIP_SPAWN_CODE = 76;  // "standard2" kind 12 in band 2
 constexpr int32_t DROP_SPAWN_CODE = 235;    // kind 27 in band 5
 constexpr int32_t SWIMMER_SPAWN_CODE = 94;  // kind 30 in band 2
@@ -50,7 +47,7 @@ void SetUpGenerator(Enemy& e) {
   e.viewY = 32.0 * e.counterA;
   MapFromView(e);
   for (int16_t slot = 0; slot < GLOW_COUNT; ++slot) {
-    if (MakeListedPart(e, false, slot, GRAVITY_GLOW_KIND, 0, -8.0 * slot, 0, nullptr, 0) < 0) {
+    if (MakeListedPart(e, false, slot, STAGE5_PART_GRAVITY_GLOW, 0, -8.0 * slot, 0, nullptr, 0) < 0) {
       e.state = 0;
       return;
     }
@@ -118,12 +115,12 @@ void SetUpController(Enemy& e) {
     }
     waterLevel = WaterTarget();
     for (int16_t slot = 0; slot < SURFACE_TILE_COUNT; ++slot) {
-      if (AttachFrontPart(slot, WATER_SURFACE_KIND, e, 0, 0, 0, nullptr, 0) < 0) return;
+      if (AttachFrontPart(slot, STAGE5_PART_WATER_SURFACE, e, 0, 0, 0, nullptr, 0) < 0) return;
     }
   } else {
     waterLevel = DRY_LEVEL;
     for (int16_t slot = 0; slot < SURFACE_TILE_COUNT; ++slot) {
-      if (MakeListedPart(e, false, slot, WATER_SURFACE_KIND, 0, 0, 0, nullptr, 0) < 0) {
+      if (MakeListedPart(e, false, slot, STAGE5_PART_WATER_SURFACE, 0, 0, 0, nullptr, 0) < 0) {
         e.state = 0;
         return;
       }
@@ -197,7 +194,7 @@ void SetUpWaterfall(Enemy& e) {
   SetBox(e, 56, 200, 200, 56);
   e.mapX += 64;
   ViewFromMap(e);
-  if (AttachFrontPart(0, WATERFALL_FOOT_KIND, e, 0, 0, 0, nullptr, 0) < 0) return;
+  if (AttachFrontPart(0, STAGE5_PART_WATERFALL_FOOT, e, 0, 0, 0, nullptr, 0) < 0) return;
   const bool up = gravity < 0;
   for (int k = 0; k < 8; ++k) {
     double c = -224.0 - 51.0 * k;

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int16_t SUB_MAZE = 2;
-constexpr int32_t MAZE_PIECE_KIND = 25;
 constexpr int32_t BAND5_BASE = 208;
 constexpr double MAZE_RISE = 768.0;
 constexpr double SLOW_ZONE_FIRST = 2848.0;  // map x of the view's right edge
@@ -276,7 +275,7 @@ bool DecodeMazeCell(const MapFile& file, int32_t column, int32_t row, MazeCell& 
   int32_t d = DecodedCell(file, 2, column, row);
   cell.direction = d >= 224 && d <= 239 ? (d - 224) * 64 : 0;
   int32_t s = DecodedCell(file, 3, column, row);
-  cell.subtype = int16_t(s >= 32 && s <= 47 ? s - 32 : cell.kind == MAZE_PIECE_KIND ? 3 : 0);
+  cell.subtype = int16_t(s >= 32 && s <= 47 ? s - 32 : cell.kind == STAGE5_ENEMY_MAZE ? 3 : 0);
   return true;
 }
 

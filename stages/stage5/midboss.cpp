@@ -23,10 +23,8 @@
 
 namespace {
 
-constexpr int16_t MIDBOSS_PART_KIND = 27;
 constexpr int32_t GENERATOR_SPAWN_CODE = 234;  // kind 26 in band 5
 constexpr int32_t DASHER_SPAWN_CODE = 93;      // kind 29 in band 2
-constexpr int32_t BULLET_KIND_HOMING = 19;
 constexpr int32_t CORE_HP = 4800;
 constexpr int32_t TIME_LIMIT = 3600;
 constexpr int32_t KILL_BONUS = 50000;
@@ -104,7 +102,7 @@ void SetUpMidBoss(Enemy& e) {
   MapFromView(e);
   for (int16_t slot = 0; slot < 15; ++slot) {
     const MidBossPart& p = PARTS[slot];
-    if (MakeListedPart(e, true, slot, MIDBOSS_PART_KIND, p.x, p.y, p.angle, nullptr, p.subtype) < 0) {
+    if (MakeListedPart(e, true, slot, STAGE5_PART_MIDBOSS, p.x, p.y, p.angle, nullptr, p.subtype) < 0) {
       // Finished without its parts: the scroll it stopped runs again.
       e.state = 0;
       scrollSpeed = 1.0;
@@ -296,9 +294,8 @@ void RunHatch(EnemyPart& p) {
       if (p.counterB == 5) ReleaseDashers(p, upper);
       if (p.counterB == 10) p.phase = 0;
     }
-  } else if (p.frame > 4 && p.frameCount % 3 == 0) {
-    --p.frame;
   }
+  if (p.phase == 0 && p.frame > 4 && p.frameCount % 3 == 0) --p.frame;
 }
 
 void RunGun(EnemyPart& p) {
@@ -306,7 +303,7 @@ void RunGun(EnemyPart& p) {
   if (p.owner->phase == HOVERING && CheckPartFireTiming(24, 2, p, 12, 0) == 1) p.counterA = 1;
   if (p.counterA > 0) {
     p.recoil = 32;
-    SpawnEnemyBullet(BULLET_KIND_HOMING, 0, 0, 0, 0, p.mapX, p.mapY, 1.6, p.angle, 16);
+    SpawnEnemyBullet(STAGE5_BULLET_HOMING, 0, 0, 0, 0, p.mapX, p.mapY, 1.6, p.angle, 16);
     p.counterA = 0;
   } else {
     p.recoil = StepToward(p.recoil, 0.5, 0);

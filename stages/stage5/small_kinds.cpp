@@ -11,6 +11,7 @@
 #include "core/services.h"
 #include "core/spawn.h"
 #include "core/view.h"
+#include "enemies/bullets.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
 #include "enemies/missiles.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr int16_t DASHER_TURRET_KIND = 28;
 constexpr int32_t SPIN_BOMB_SPAWN_CODE = 95;  // kind 31 in band 2
-constexpr int32_t BULLET_KIND_MEDIUM = 10;
 constexpr int SWIM_FRAMES = 560;
 
 bool CarrierLives() { return stageLink >= 0; }
@@ -56,7 +55,7 @@ void LandDasher(Enemy& e, bool bottom) {
   e.viewY = bottom ? 155 : -155;
   MapFromView(e);
   e.phase = 1;
-  AttachFrontPart(0, DASHER_TURRET_KIND, e, -12, 0, bottom ? 768 : 256, nullptr, 0);
+  AttachFrontPart(0, STAGE5_PART_DASHER_TURRET, e, -12, 0, bottom ? 768 : 256, nullptr, 0);
   e.frameCount = 0;
 }
 
@@ -291,7 +290,7 @@ void UpdateStage5DasherTurret(EnemyPart& p) {
     p.phase = 1;
   if (p.phase > 0 && stageCleared == 0) {
     double x = RotateOffsetX(p.mapX, 21, 0, p.aimAngle), y = RotateOffsetY(p.mapY, 21, 0, p.aimAngle);
-    FireEnemyShot(BULLET_KIND_MEDIUM, 2.8, x, y, p.aimAngle);
+    FireEnemyShot(BULLET_KIND_MEDIUM_SHOT, 2.8, x, y, p.aimAngle);
     p.recoil = 6;
     p.phase = 0;
   }

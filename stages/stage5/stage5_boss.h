@@ -4,11 +4,7 @@
 #include <cstdint>
 
 #include "core/records.h"
-
-// The boss's parts by kind: the body's (plates, guns, core, cannons), fixed
-// on it, and the arms' (roots, links, claw tips and knuckles).
-constexpr int16_t STAGE5_BOSS_BODY_PART_KIND = 24;
-constexpr int16_t STAGE5_BOSS_ARM_PART_KIND = 25;
+#include "stages/stage5/stage5_kinds.h"
 
 struct BossArmLayout {
   int links = 6;  // links after each root: 6 below HARD, 10 from HARD on

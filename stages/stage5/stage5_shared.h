@@ -9,6 +9,7 @@
 #include "core/records.h"
 #include "enemies/part_routines.h"
 #include "enemies/kinds_rules.h"  // HitCircle
+#include "stages/stage5/stage5_kinds.h"
 
 // The single-precision 0.24 widened to double: the only gravity stage 5 uses.
 constexpr double STAGE5_GRAVITY = static_cast<double>(0.24f);

@@ -153,7 +153,7 @@ void RunCannon(EnemyPart& p) {
     if (p.phase == 35) {
       p.counterD = 1;
       RequestSound(1, SOUND_ENEMY_BEAM2);
-      if (stageCleared == 0) SpawnPartBeam(p, BULLET_KIND_LASER, 16, 32, 0);
+      SpawnPartBeam(p, BULLET_KIND_LASER, 16, 32, 0);
       p.recoil = 16;
     }
     if ((p.viewX < -384 || p.viewX > 384) && p.phase < 35) p.counterA = 1;

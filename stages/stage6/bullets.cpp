@@ -103,27 +103,34 @@ void StepShell(EnemyBullet& b) {
   }
 }
 
+// A held orb sits in front of its core along the core's aim and grows; grown
+// full, it is released.
+void HoldOrb(EnemyBullet& b, const EnemyPart& core) {
+  const int16_t dir = WrapAngleShort(TruncateToInt(core.aimAngle) + TruncateToInt(b.auxA));
+  b.drawAngle = dir;
+  b.viewX = RotateOffsetX(core.viewX, b.muzzleOffsetX, b.muzzleOffsetY, dir);
+  b.viewY = RotateOffsetY(core.viewY - 32.0, b.muzzleOffsetX, b.muzzleOffsetY, dir);
+  MapPositionFromView(b);
+  b.velX = b.speed * cosTable[dir];
+  b.velY = b.speed * sinTable[dir];
+  b.scale = StepToward(b.scale, 4.0, 100.0);
+  if (b.scale == 100.0) {
+    b.counterA = 1;
+    ClearBaySignal(b);
+    RequestSound(0, SOUND_BOSS_CHARGE_SHOT);
+  }
+}
+
 void StepOrb(EnemyBullet& b) {
   if (b.counterA == 0) {
     const EnemyPart* core = b.owner;
-    if (core == nullptr || core->kind < 0 || core->state >= 3 || core->state == 0) {
-      // The core is gone: the orb shrinks away where it is.
+    // A freed core's record no longer says where the core was.
+    const bool coreRecord = core != nullptr && core->kind >= 0 && core->state != 0;
+    if (coreRecord) HoldOrb(b, *core);
+    if (!coreRecord || core->state >= 3) {
+      // The core is destroyed: the orb shrinks away where it is.
       b.state = 3;
       ClearBaySignal(b);
-      return;
-    }
-    const int16_t dir = WrapAngleShort(TruncateToInt(core->aimAngle) + TruncateToInt(b.auxA));
-    b.drawAngle = dir;
-    b.viewX = RotateOffsetX(core->viewX, b.muzzleOffsetX, b.muzzleOffsetY, dir);
-    b.viewY = RotateOffsetY(core->viewY - 32.0, b.muzzleOffsetX, b.muzzleOffsetY, dir);
-    MapPositionFromView(b);
-    b.velX = b.speed * cosTable[dir];
-    b.velY = b.speed * sinTable[dir];
-    b.scale = StepToward(b.scale, 4.0, 100.0);
-    if (b.scale == 100.0) {
-      b.counterA = 1;
-      ClearBaySignal(b);
-      RequestSound(0, SOUND_BOSS_CHARGE_SHOT);
     }
   } else {
     b.removeMargin = b.size;

@@ -33,30 +33,30 @@ struct Boss2Part {
 
 // The bays and their guns (and form N's and U's arm mounts), in order of creation.
 constexpr Boss2Part BAYS_WITH_MOUNTS[] = {
-    {5, PART_BOSS2, 0, 0, -336, 0, -1, false},     {0, PART_BOSS2, 2, -80, 17, 512, 5, false},
-    {1, PART_BOSS2, 3, -76, -2, 512, 5, false},    {2, PART_BOSS2, 3, -69, -16, 512, 5, false},
-    {3, PART_BOSS2, 3, -62, -30, 512, 5, false},   {4, PART_BOSS2_N, 10, 0, -30, 768, 5, false},
-    {11, PART_BOSS2, 1, 0, 336, 0, -1, false},     {6, PART_BOSS2, 2, -80, -17, 512, 11, false},
-    {7, PART_BOSS2, 3, -76, 2, 512, 11, false},    {8, PART_BOSS2, 3, -69, 16, 512, 11, false},
-    {9, PART_BOSS2, 3, -62, 30, 512, 11, false},   {10, PART_BOSS2_N, 10, 0, 30, 256, 11, false},
+    {5, STAGE7_PART_BOSS2, 0, 0, -336, 0, -1, false},     {0, STAGE7_PART_BOSS2, 2, -80, 17, 512, 5, false},
+    {1, STAGE7_PART_BOSS2, 3, -76, -2, 512, 5, false},    {2, STAGE7_PART_BOSS2, 3, -69, -16, 512, 5, false},
+    {3, STAGE7_PART_BOSS2, 3, -62, -30, 512, 5, false},   {4, STAGE7_PART_BOSS2_N, 10, 0, -30, 768, 5, false},
+    {11, STAGE7_PART_BOSS2, 1, 0, 336, 0, -1, false},     {6, STAGE7_PART_BOSS2, 2, -80, -17, 512, 11, false},
+    {7, STAGE7_PART_BOSS2, 3, -76, 2, 512, 11, false},    {8, STAGE7_PART_BOSS2, 3, -69, 16, 512, 11, false},
+    {9, STAGE7_PART_BOSS2, 3, -62, 30, 512, 11, false},   {10, STAGE7_PART_BOSS2_N, 10, 0, 30, 256, 11, false},
 };
 
 constexpr Boss2Part FORM_N_ARMS[] = {
-    {13, PART_BOSS2_N, 0, 64, 32, 256, 4, false},    {12, PART_BOSS2_N, 2, -154, 0, 512, 13, false},
-    {14, PART_BOSS2_N, 3, -32, -16, 768, 13, false}, {15, PART_BOSS2_N, 3, 19, -16, 768, 13, false},
-    {16, PART_BOSS2_N, 6, -80, 0, 512, 13, false},   {18, PART_BOSS2_N, 1, 64, -32, 768, 10, false},
-    {17, PART_BOSS2_N, 2, -154, 0, 512, 18, false},  {19, PART_BOSS2_N, 3, -32, 16, 256, 18, false},
-    {20, PART_BOSS2_N, 3, 19, 16, 256, 18, false},   {21, PART_BOSS2_N, 6, -80, 0, 512, 18, false},
-    {22, PART_SHIELD_RING, 0, 0, 0, 0, -1, false},
+    {13, STAGE7_PART_BOSS2_N, 0, 64, 32, 256, 4, false},    {12, STAGE7_PART_BOSS2_N, 2, -154, 0, 512, 13, false},
+    {14, STAGE7_PART_BOSS2_N, 3, -32, -16, 768, 13, false}, {15, STAGE7_PART_BOSS2_N, 3, 19, -16, 768, 13, false},
+    {16, STAGE7_PART_BOSS2_N, 6, -80, 0, 512, 13, false},   {18, STAGE7_PART_BOSS2_N, 1, 64, -32, 768, 10, false},
+    {17, STAGE7_PART_BOSS2_N, 2, -154, 0, 512, 18, false},  {19, STAGE7_PART_BOSS2_N, 3, -32, 16, 256, 18, false},
+    {20, STAGE7_PART_BOSS2_N, 3, 19, 16, 256, 18, false},   {21, STAGE7_PART_BOSS2_N, 6, -80, 0, 512, 18, false},
+    {22, STAGE7_PART_SHIELD_RING, 0, 0, 0, 0, -1, false},
 };
 
 constexpr Boss2Part FORM_H_BAYS[] = {
-    {4, PART_BOSS2, 0, 0, -336, 0, -1, false},   {0, PART_BOSS2, 2, -80, 17, 512, 4, false},
-    {1, PART_BOSS2, 3, -76, -2, 512, 4, false},  {2, PART_BOSS2, 3, -69, -16, 512, 4, false},
-    {3, PART_BOSS2, 3, -62, -30, 512, 4, false}, {9, PART_BOSS2, 1, 0, 336, 0, -1, false},
-    {5, PART_BOSS2, 2, -80, -17, 512, 9, false}, {6, PART_BOSS2, 3, -76, 2, 512, 9, false},
-    {7, PART_BOSS2, 3, -69, 16, 512, 9, false},  {8, PART_BOSS2, 3, -62, 30, 512, 9, false},
-    {10, PART_SHIELD_RING, 0, 0, 0, 0, -1, false},
+    {4, STAGE7_PART_BOSS2, 0, 0, -336, 0, -1, false},   {0, STAGE7_PART_BOSS2, 2, -80, 17, 512, 4, false},
+    {1, STAGE7_PART_BOSS2, 3, -76, -2, 512, 4, false},  {2, STAGE7_PART_BOSS2, 3, -69, -16, 512, 4, false},
+    {3, STAGE7_PART_BOSS2, 3, -62, -30, 512, 4, false}, {9, STAGE7_PART_BOSS2, 1, 0, 336, 0, -1, false},
+    {5, STAGE7_PART_BOSS2, 2, -80, -17, 512, 9, false}, {6, STAGE7_PART_BOSS2, 3, -76, 2, 512, 9, false},
+    {7, STAGE7_PART_BOSS2, 3, -69, 16, 512, 9, false},  {8, STAGE7_PART_BOSS2, 3, -62, 30, 512, 9, false},
+    {10, STAGE7_PART_SHIELD_RING, 0, 0, 0, 0, -1, false},
 };
 
 bool CreateParts(Enemy& e, const Boss2Part* parts, int count) {
@@ -80,11 +80,11 @@ bool CreateSatellites(Enemy& e) {
   for (int16_t g = 0; g < 3; ++g) {
     const int16_t base = int16_t(5 * g);
     const Boss2Part satellite[] = {
-        {base, PART_BOSS2_HU, 0, 480, 0, 341 * g, -1, true},
-        {int16_t(base + 1), PART_BOSS2_HU, 1, 0, 0, 0, base, true},
-        {int16_t(base + 2), PART_BOSS2_HU, 1, 0, 0, 341, base, true},
-        {int16_t(base + 3), PART_BOSS2_HU, 1, 0, 0, 682, base, true},
-        {int16_t(base + 4), PART_BOSS2_HU, 2, 0, 0, 0, base, true},
+        {base, STAGE7_PART_BOSS2_HU, 0, 480, 0, 341 * g, -1, true},
+        {int16_t(base + 1), STAGE7_PART_BOSS2_HU, 1, 0, 0, 0, base, true},
+        {int16_t(base + 2), STAGE7_PART_BOSS2_HU, 1, 0, 0, 341, base, true},
+        {int16_t(base + 3), STAGE7_PART_BOSS2_HU, 1, 0, 0, 682, base, true},
+        {int16_t(base + 4), STAGE7_PART_BOSS2_HU, 2, 0, 0, 0, base, true},
     };
     if (!CreateParts(e, satellite)) return false;
   }
@@ -94,15 +94,15 @@ bool CreateSatellites(Enemy& e) {
 bool CreateUArm(Enemy& e, int16_t mount, int16_t first, int32_t baseAngle) {
   const int16_t base = int16_t(first + 6), middle = int16_t(first + 7), claw = int16_t(first + 8);
   const Boss2Part arm[] = {
-      {base, PART_BOSS2_HU, 6, 48, 0, baseAngle, mount, false},
-      {first, PART_BOSS2_HU, 9, 14, -21, 748, base, false},
-      {int16_t(first + 1), PART_BOSS2_HU, 9, 29, -21, 768, base, false},
-      {int16_t(first + 2), PART_BOSS2_HU, 9, 44, -21, 788, base, false},
-      {int16_t(first + 3), PART_BOSS2_HU, 9, 14, 21, 276, base, false},
-      {int16_t(first + 4), PART_BOSS2_HU, 9, 29, 21, 256, base, false},
-      {int16_t(first + 5), PART_BOSS2_HU, 9, 44, 21, 236, base, false},
-      {middle, PART_BOSS2_HU, 7, 58, 0, 512, base, false},
-      {claw, PART_BOSS2_HU, 8, 58, 0, 512, middle, false},
+      {base, STAGE7_PART_BOSS2_HU, 6, 48, 0, baseAngle, mount, false},
+      {first, STAGE7_PART_BOSS2_HU, 9, 14, -21, 748, base, false},
+      {int16_t(first + 1), STAGE7_PART_BOSS2_HU, 9, 29, -21, 768, base, false},
+      {int16_t(first + 2), STAGE7_PART_BOSS2_HU, 9, 44, -21, 788, base, false},
+      {int16_t(first + 3), STAGE7_PART_BOSS2_HU, 9, 14, 21, 276, base, false},
+      {int16_t(first + 4), STAGE7_PART_BOSS2_HU, 9, 29, 21, 256, base, false},
+      {int16_t(first + 5), STAGE7_PART_BOSS2_HU, 9, 44, 21, 236, base, false},
+      {middle, STAGE7_PART_BOSS2_HU, 7, 58, 0, 512, base, false},
+      {claw, STAGE7_PART_BOSS2_HU, 8, 58, 0, 512, middle, false},
   };
   return CreateParts(e, arm);
 }
@@ -112,7 +112,7 @@ bool CreateFormParts(Enemy& e, Form form) {
     case Form::N: return CreateParts(e, BAYS_WITH_MOUNTS) && CreateParts(e, FORM_N_ARMS);
     case Form::H: return CreateSatellites(e) && CreateParts(e, FORM_H_BAYS);
     default: {
-      const Boss2Part ring[] = {{30, PART_SHIELD_RING, 0, 0, 0, 0, -1, false}};
+      const Boss2Part ring[] = {{30, STAGE7_PART_SHIELD_RING, 0, 0, 0, 0, -1, false}};
       return CreateParts(e, BAYS_WITH_MOUNTS) && CreateUArm(e, 4, 12, 768) && CreateUArm(e, 10, 21, 256) &&
              CreateParts(e, ring);
     }

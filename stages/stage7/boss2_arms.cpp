@@ -143,7 +143,7 @@ void SetUpNPart(EnemyPart& part) {
 constexpr int16_t SATELLITE = 0, GUN_PLATE = 1, CENTRE_GUN = 2;
 constexpr int16_t ARM_BASE = 6, ARM_MIDDLE = 7, CLAW = 8, SMALL_GUN = 9;
 
-bool OnFormU(const EnemyPart& part) { return part.owner->kind == KIND_BOSS2_U; }
+bool OnFormU(const EnemyPart& part) { return part.owner->kind == STAGE7_ENEMY_BOSS2_U; }
 
 void SetUpHUPart(EnemyPart& part) {
   const int16_t role = int16_t(part.frame);

@@ -42,9 +42,9 @@ struct Boss3Part {
 };
 
 constexpr Boss3Part BOSS3_PARTS[] = {
-    {PART_BOSS3, 0, 5, 4, 512, -1}, {PART_BOSS3, 1, 10, 0, 384, 0},       {PART_BOSS3, 2, 10, 0, 64, 1},
-    {PART_BOSS3, 3, 0, 0, 0, -1},   {PART_BOSS3, 4, 0, 0, 0, -1},         {PART_SHIELD_RING, 4, 0, 0, 0, -1},
-    {PART_SHIELD_RING, 0, 0, 0, 0, -1},
+    {STAGE7_PART_BOSS3, 0, 5, 4, 512, -1}, {STAGE7_PART_BOSS3, 1, 10, 0, 384, 0},       {STAGE7_PART_BOSS3, 2, 10, 0, 64, 1},
+    {STAGE7_PART_BOSS3, 3, 0, 0, 0, -1},   {STAGE7_PART_BOSS3, 4, 0, 0, 0, -1},         {STAGE7_PART_SHIELD_RING, 4, 0, 0, 0, -1},
+    {STAGE7_PART_SHIELD_RING, 0, 0, 0, 0, -1},
 };
 
 bool TimedOut(const Enemy& e) { return e.historyA[2] == 1; }
@@ -53,7 +53,7 @@ bool FacesLeftSide(int16_t facing) { return facing <= 1; }
 
 void SpawnBigBlast(double x, double y) {
   if (stageCleared != 0) return;
-  SpawnEnemyBullet(BULLET_BIG_BLAST, 0, 1, 0, 0, x, y, 0.0, 0.0, 16.0);
+  SpawnEnemyBullet(STAGE7_BULLET_BIG_BLAST, 0, 1, 0, 0, x, y, 0.0, 0.0, 16.0);
 }
 
 void SpawnAfterimage(const Enemy& e) {
@@ -285,8 +285,8 @@ void RunFight(Enemy& e) {
   if (e.state == 2) AddBossGauge(hp, maxHp);
 }
 
-// The wreck falls; a boss destroyed in time is counted destroyed (state 5),
-// a timed-out one on the difficulties where it ends the rush only gone (0).
+// The wreck falls; below view y 288 it hands over (state 5), and where it is
+// the last boss of the rush it also ends the stage through the boss group.
 void RunWreck(Enemy& e) {
   ++e.counterA;
   if (e.counterA % 2 == 0) {
@@ -307,7 +307,6 @@ void RunWreck(Enemy& e) {
   if (difficulty >= INSANE) return;
   e.inBossGroup = 1;
   bossFinished = 1;
-  if (TimedOut(e)) e.state = 0;
 }
 
 void RunAfterimage(Enemy& e) {
@@ -385,7 +384,7 @@ void RunGun(EnemyPart& gun) {
 }
 
 void SpawnShieldBurst(EnemyPart& shield) {
-  EnemyBullet* b = SpawnEnemyBullet(BULLET_SHIELD_BURST, 0, 1, 0, 0, 0.0, 0.0, 0.0, 0.0, -1.0);
+  EnemyBullet* b = SpawnEnemyBullet(STAGE7_BULLET_SHIELD_BURST, 0, 1, 0, 0, 0.0, 0.0, 0.0, 0.0, -1.0);
   SetEnemyBulletOwner(b, shield, 0, 0.0, 0.0);
 }
 

@@ -39,24 +39,24 @@ struct Boss4Part {
 
 // Parents before the parts that hang from them.
 constexpr Boss4Part BOSS4_PARTS[] = {
-    {0, PART_BOSS4_ARM, 0, -48, 0, 0, -1},       {3, PART_BOSS4_ARM, 2, -16, -16, 0, 0},
-    {6, PART_BOSS4_ARM, 2, -128, 0, 0, 3},       {9, PART_BOSS4_ARM, 4, -128, 0, 0, 6},
-    {10, PART_BOSS4_ARM, 1, -48, 0, 0, -1},      {13, PART_BOSS4_ARM, 3, -16, 16, 0, 10},
-    {16, PART_BOSS4_ARM, 3, -128, 0, 0, 13},     {19, PART_BOSS4_ARM, 5, -128, 0, 0, 16},
-    {1, PART_BOSS4_BLADE, 1, -32, 22, 256, 3},   {2, PART_BOSS4_BLADE, 2, -112, 22, 256, 3},
-    {4, PART_BOSS4_BLADE, 3, -32, 22, 256, 6},   {5, PART_BOSS4_BLADE, 4, -112, 22, 256, 6},
-    {7, PART_BOSS4_BLADE, 5, -32, 22, 256, 9},   {8, PART_BOSS4_BLADE, 6, -112, 22, 256, 9},
-    {11, PART_BOSS4_BLADE, 1, -32, -22, 768, 13}, {12, PART_BOSS4_BLADE, 2, -112, -22, 768, 13},
-    {14, PART_BOSS4_BLADE, 3, -32, -22, 768, 16}, {15, PART_BOSS4_BLADE, 4, -112, -22, 768, 16},
-    {17, PART_BOSS4_BLADE, 5, -32, -22, 768, 19}, {18, PART_BOSS4_BLADE, 6, -112, -22, 768, 19},
-    {20, PART_BOSS4_ARM, 10, 32, -16, 0, 0},     {21, PART_BOSS4_ARM, 9, -80, 0, 0, 3},
-    {22, PART_BOSS4_ARM, 8, -80, 0, 0, 6},       {23, PART_BOSS4_ARM, 6, -96, 0, 0, 9},
-    {24, PART_BOSS4_ARM, 13, 32, 16, 0, 10},     {25, PART_BOSS4_ARM, 12, -80, 0, 0, 13},
-    {26, PART_BOSS4_ARM, 11, -80, 0, 0, 16},     {27, PART_BOSS4_ARM, 7, -96, 0, 0, 19},
-    {32, PART_BOSS4_BLADE, 8, -144, 16, 0, -1},  {33, PART_BOSS4_BLADE, 9, -432, 0, 0, -1},
-    {28, PART_DRILL, 4, -189, -23, 512, 32},     {29, PART_DRILL, 7, -96, 68, 256, 32},
-    {30, PART_DRILL, 7, 0, 68, 256, 32},         {31, PART_DRILL, 7, 96, 68, 256, 32},
-    {34, PART_BOSS4_ARM, 14, -20, 0, 0, -1},
+    {0, STAGE7_PART_BOSS4_ARM, 0, -48, 0, 0, -1},       {3, STAGE7_PART_BOSS4_ARM, 2, -16, -16, 0, 0},
+    {6, STAGE7_PART_BOSS4_ARM, 2, -128, 0, 0, 3},       {9, STAGE7_PART_BOSS4_ARM, 4, -128, 0, 0, 6},
+    {10, STAGE7_PART_BOSS4_ARM, 1, -48, 0, 0, -1},      {13, STAGE7_PART_BOSS4_ARM, 3, -16, 16, 0, 10},
+    {16, STAGE7_PART_BOSS4_ARM, 3, -128, 0, 0, 13},     {19, STAGE7_PART_BOSS4_ARM, 5, -128, 0, 0, 16},
+    {1, STAGE7_PART_BOSS4_BLADE, 1, -32, 22, 256, 3},   {2, STAGE7_PART_BOSS4_BLADE, 2, -112, 22, 256, 3},
+    {4, STAGE7_PART_BOSS4_BLADE, 3, -32, 22, 256, 6},   {5, STAGE7_PART_BOSS4_BLADE, 4, -112, 22, 256, 6},
+    {7, STAGE7_PART_BOSS4_BLADE, 5, -32, 22, 256, 9},   {8, STAGE7_PART_BOSS4_BLADE, 6, -112, 22, 256, 9},
+    {11, STAGE7_PART_BOSS4_BLADE, 1, -32, -22, 768, 13}, {12, STAGE7_PART_BOSS4_BLADE, 2, -112, -22, 768, 13},
+    {14, STAGE7_PART_BOSS4_BLADE, 3, -32, -22, 768, 16}, {15, STAGE7_PART_BOSS4_BLADE, 4, -112, -22, 768, 16},
+    {17, STAGE7_PART_BOSS4_BLADE, 5, -32, -22, 768, 19}, {18, STAGE7_PART_BOSS4_BLADE, 6, -112, -22, 768, 19},
+    {20, STAGE7_PART_BOSS4_ARM, 10, 32, -16, 0, 0},     {21, STAGE7_PART_BOSS4_ARM, 9, -80, 0, 0, 3},
+    {22, STAGE7_PART_BOSS4_ARM, 8, -80, 0, 0, 6},       {23, STAGE7_PART_BOSS4_ARM, 6, -96, 0, 0, 9},
+    {24, STAGE7_PART_BOSS4_ARM, 13, 32, 16, 0, 10},     {25, STAGE7_PART_BOSS4_ARM, 12, -80, 0, 0, 13},
+    {26, STAGE7_PART_BOSS4_ARM, 11, -80, 0, 0, 16},     {27, STAGE7_PART_BOSS4_ARM, 7, -96, 0, 0, 19},
+    {32, STAGE7_PART_BOSS4_BLADE, 8, -144, 16, 0, -1},  {33, STAGE7_PART_BOSS4_BLADE, 9, -432, 0, 0, -1},
+    {28, STAGE7_PART_DRILL, 4, -189, -23, 512, 32},     {29, STAGE7_PART_DRILL, 7, -96, 68, 256, 32},
+    {30, STAGE7_PART_DRILL, 7, 0, 68, 256, 32},         {31, STAGE7_PART_DRILL, 7, 96, 68, 256, 32},
+    {34, STAGE7_PART_BOSS4_ARM, 14, -20, 0, 0, -1},
 };
 
 bool Fights(const Enemy& boss) { return boss.phase >= 0 && boss.phase < TIME_OUT; }
@@ -298,7 +298,7 @@ void FireOrbs(EnemyPart& gun, int32_t volley) {
   static const int16_t ANGLES[3][3] = {{0, 0, 0}, {-96, 96, 0}, {0, -192, 192}};
   if (volley < 1 || volley > 3) return;
   for (int i = 0; i < volley; ++i) {
-    EnemyBullet* orb = SpawnEnemyBullet(BULLET_HOMING_ORB, 0, 0, 0, 0, gun.mapX, gun.mapY, SPEEDS[volley - 1],
+    EnemyBullet* orb = SpawnEnemyBullet(STAGE7_BULLET_HOMING_ORB, 0, 0, 0, 0, gun.mapX, gun.mapY, SPEEDS[volley - 1],
                                         WrapAngleShort(ANGLES[volley - 1][i]), -1.0);
     SetEnemyBulletOwner(orb, gun, 0, 0.0, 0.0);
   }
@@ -357,10 +357,10 @@ void FireBlade(const EnemyPart& blade) {
   if (stageCleared != 0) return;
   const double x = AlongX(blade.mapX, 12, blade.aimAngle), y = AlongY(blade.mapY, 12, blade.aimAngle);
   if (blade.counterB == 4) {
-    for (double d : {-48.0, 48.0}) FirePartShot(BULLET_MEDIUM_SHOT, 1.2, x, y, blade.aimAngle + d);
-    for (double d : {-96.0, 96.0, 0.0}) FirePartShot(BULLET_MEDIUM_SHOT, 1.6, x, y, blade.aimAngle + d);
+    for (double d : {-48.0, 48.0}) FirePartShot(STAGE7_BULLET_MEDIUM_SHOT, 1.2, x, y, blade.aimAngle + d);
+    for (double d : {-96.0, 96.0, 0.0}) FirePartShot(STAGE7_BULLET_MEDIUM_SHOT, 1.6, x, y, blade.aimAngle + d);
   } else {
-    FirePartShot(BULLET_REAIM, 3.2, x, y, blade.aimAngle);
+    FirePartShot(STAGE7_BULLET_REAIM, 3.2, x, y, blade.aimAngle);
   }
 }
 

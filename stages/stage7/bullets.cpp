@@ -147,7 +147,7 @@ void UpdateStage7ShieldBurst(EnemyBullet& b) {
 constexpr int16_t LASER_BEAM_IMAGE = 1;
 
 void UpdateStage7LaserEmitter(EnemyBullet& b) {
-  UpdateSlowLaserBeamOfStage(b, BULLET_LASER_SEGMENT, 64.0, LASER_BEAM_IMAGE);
+  UpdateSlowLaserBeamOfStage(b, STAGE7_BULLET_LASER_SEGMENT, 64.0, LASER_BEAM_IMAGE);
 }
 
 // ---- kind 20: homing orb ----

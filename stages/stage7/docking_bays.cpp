@@ -139,7 +139,7 @@ void RunGunTurret(EnemyPart& part) {
   if (!OpenTurret(part, 9)) return;
   if (part.fireCount > 16 && CheckPartFireTiming(4, 2, part, 2, 0)) {
     ++part.counterA;
-    FirePartShot(BULLET_MEDIUM_SHOT, 0.9, AlongX(part.mapX, 10, part.aimAngle), AlongY(part.mapY, 10, part.aimAngle),
+    FirePartShot(STAGE7_BULLET_MEDIUM_SHOT, 0.9, AlongX(part.mapX, 10, part.aimAngle), AlongY(part.mapY, 10, part.aimAngle),
                  part.aimAngle);
     part.recoil = 4.0;
   }
@@ -169,7 +169,7 @@ void RunLaserTurret(EnemyPart& part) {
   if (part.fireCount < 16) return;
   if (part.phase == LASER_COUNTDOWN) {
     RequestSound(1, SOUND_ENEMY_BEAM2);
-    SpawnPartBeam(part, BULLET_LASER, 16, 8, 0);
+    SpawnPartBeam(part, STAGE7_BULLET_LASER, 16, 8, 0);
   }
   if (--part.phase <= 0) {
     part.phase = 0;

@@ -37,12 +37,12 @@ constexpr CarPart CAR_PARTS[] = {
 Enemy* Fortress() {
   if (stageLinkB < 0 || stageLinkB >= ENEMY_POOL_SIZE) return nullptr;
   Enemy& boss = enemies[stageLinkB];
-  return boss.kind == KIND_BOSS1 ? &boss : nullptr;
+  return boss.kind == STAGE7_ENEMY_BOSS1 ? &boss : nullptr;
 }
 
 // One of the car's three circles (along its body) touches the hand.
 bool TouchesHand(const Enemy& car, const EnemyPart* hand) {
-  if (hand == nullptr || hand->state != 2) return false;
+  if (hand == nullptr) return false;
   for (int i = 0; i < 3; ++i) {
     double x = RotateOffsetX(car.viewX, car.hitOffsetX[i], car.hitOffsetY[i], car.angle);
     double y = RotateOffsetY(car.viewY, car.hitOffsetX[i], car.hitOffsetY[i], car.angle);
@@ -72,7 +72,7 @@ void SetUpCar(Enemy& car) {
   car.phase = DRIVING;
   for (const CarPart& p : CAR_PARTS) {
     EnemyPart* parent = p.parent >= 0 ? PartAt(car.backParts[p.parent]) : nullptr;
-    if (AttachBackPart(p.slot, PART_DRILL, car, p.x, p.y, p.angle, parent, p.subtype) < 0) return;
+    if (AttachBackPart(p.slot, STAGE7_PART_DRILL, car, p.x, p.y, p.angle, parent, p.subtype) < 0) return;
   }
   car.speed = 3.6;
   car.heading = 0;
@@ -184,7 +184,7 @@ void RunJet(EnemyPart& part, const Enemy& owner) {
     if (part.frame <= part.counterA) part.counterC = 1;
     if (part.frame >= part.counterB) part.counterC = -1;
   }
-  if (owner.kind == KIND_BOSS4) {
+  if (owner.kind == STAGE7_ENEMY_BOSS4) {
     AttachPartToParentPart(part);
     const EnemyPart* wreck = part.parentPart;
     if (wreck == nullptr || wreck->state >= 3) part.state = 0;

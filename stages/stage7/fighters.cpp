@@ -51,8 +51,8 @@ void RunFighter(Enemy& e, int16_t discSubtype, int16_t turretSubtype) {
       break;
     case WAITING:
       if (e.subtype == 0) {
-        if (AttachFrontPart(0, PART_BOSS2, e, 0, 0, 0, nullptr, discSubtype) < 0) return;
-        if (AttachFrontPart(1, PART_BOSS2, e, 0, 0, e.angle, nullptr, turretSubtype) < 0) return;
+        if (AttachFrontPart(0, STAGE7_PART_BOSS2, e, 0, 0, 0, nullptr, discSubtype) < 0) return;
+        if (AttachFrontPart(1, STAGE7_PART_BOSS2, e, 0, 0, e.angle, nullptr, turretSubtype) < 0) return;
         e.subtype = -1;
       }
       break;

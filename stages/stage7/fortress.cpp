@@ -40,24 +40,24 @@ struct PartPlace {
 
 // The arms, back list: each link hangs from the one before.
 constexpr PartPlace ARM_PLACES[] = {
-    {0, PART_BOSS1_ARM, -1, 48, -176, 512, 0}, {1, PART_BOSS1_ARM, 0, 48, 0, 512, 0},
-    {2, PART_BOSS1_ARM, 1, 48, 0, 512, 0},     {3, PART_BOSS1_ARM, 2, 48, 0, 512, 0},
-    {4, PART_BOSS1_ARM, 3, 48, 0, 512, 0},     {5, PART_BOSS1_ARM, 4, 48, 0, 512, 1},
-    {6, PART_BOSS1_ARM, 5, 0, 0, 0, 2},        {7, PART_BOSS1_ARM, 5, 0, 0, 0, 3},
-    {8, PART_BOSS1_ARM, -1, 48, 176, 512, 0},  {9, PART_BOSS1_ARM, 8, 48, 0, 512, 0},
-    {10, PART_BOSS1_ARM, 9, 48, 0, 512, 0},    {11, PART_BOSS1_ARM, 10, 48, 0, 512, 0},
-    {12, PART_BOSS1_ARM, 11, 48, 0, 512, 0},   {13, PART_BOSS1_ARM, 12, 48, 0, 512, 1},
-    {14, PART_BOSS1_ARM, 13, 0, 0, 0, 2},      {15, PART_BOSS1_ARM, 13, 0, 0, 0, 3},
+    {0, STAGE7_PART_BOSS1_ARM, -1, 48, -176, 512, 0}, {1, STAGE7_PART_BOSS1_ARM, 0, 48, 0, 512, 0},
+    {2, STAGE7_PART_BOSS1_ARM, 1, 48, 0, 512, 0},     {3, STAGE7_PART_BOSS1_ARM, 2, 48, 0, 512, 0},
+    {4, STAGE7_PART_BOSS1_ARM, 3, 48, 0, 512, 0},     {5, STAGE7_PART_BOSS1_ARM, 4, 48, 0, 512, 1},
+    {6, STAGE7_PART_BOSS1_ARM, 5, 0, 0, 0, 2},        {7, STAGE7_PART_BOSS1_ARM, 5, 0, 0, 0, 3},
+    {8, STAGE7_PART_BOSS1_ARM, -1, 48, 176, 512, 0},  {9, STAGE7_PART_BOSS1_ARM, 8, 48, 0, 512, 0},
+    {10, STAGE7_PART_BOSS1_ARM, 9, 48, 0, 512, 0},    {11, STAGE7_PART_BOSS1_ARM, 10, 48, 0, 512, 0},
+    {12, STAGE7_PART_BOSS1_ARM, 11, 48, 0, 512, 0},   {13, STAGE7_PART_BOSS1_ARM, 12, 48, 0, 512, 1},
+    {14, STAGE7_PART_BOSS1_ARM, 13, 0, 0, 0, 2},      {15, STAGE7_PART_BOSS1_ARM, 13, 0, 0, 0, 3},
 };
 
 // The body, guns and ring, front list, in their order of creation.
 constexpr PartPlace FRONT_PLACES[] = {
-    {0, PART_BOSS1_BODY, -1, 2, 0, 0, 0},       {1, PART_BOSS1_BODY, -1, -31, 0, 0, 3},
-    {4, PART_BOSS1_BODY, -1, -109, -112, 0, 1}, {5, PART_BOSS1_BODY, -1, -109, 112, 0, 2},
-    {2, PART_BOSS1_GUN, 4, -145, -80, 0, 0},    {3, PART_BOSS1_GUN, 5, -145, 80, 0, 1},
-    {6, PART_BOSS1_GUN, 4, -32, -21, 512, 2},   {7, PART_BOSS1_GUN, 5, -32, 21, 512, 2},
-    {8, PART_BOSS1_GUN, 4, 32, 26, 512, 6},     {9, PART_BOSS1_GUN, 5, 32, -26, 512, 6},
-    {10, PART_SHIELD_RING, -1, 0, 0, 0, 0},
+    {0, STAGE7_PART_BOSS1_BODY, -1, 2, 0, 0, 0},       {1, STAGE7_PART_BOSS1_BODY, -1, -31, 0, 0, 3},
+    {4, STAGE7_PART_BOSS1_BODY, -1, -109, -112, 0, 1}, {5, STAGE7_PART_BOSS1_BODY, -1, -109, 112, 0, 2},
+    {2, STAGE7_PART_BOSS1_GUN, 4, -145, -80, 0, 0},    {3, STAGE7_PART_BOSS1_GUN, 5, -145, 80, 0, 1},
+    {6, STAGE7_PART_BOSS1_GUN, 4, -32, -21, 512, 2},   {7, STAGE7_PART_BOSS1_GUN, 5, -32, 21, 512, 2},
+    {8, STAGE7_PART_BOSS1_GUN, 4, 32, 26, 512, 6},     {9, STAGE7_PART_BOSS1_GUN, 5, 32, -26, 512, 6},
+    {10, STAGE7_PART_SHIELD_RING, -1, 0, 0, 0, 0},
 };
 
 bool CreateParts(Enemy& boss, const PartPlace* places, int count, bool back) {
@@ -249,7 +249,7 @@ void RunHand(EnemyPart& part) {
     return;
   }
   if (part.fireCount <= 32 || !CheckPartFireTiming(5, 2, part, 2, 0)) return;
-  FirePartShot(BULLET_LONG, 2.4, AlongX(part.mapX, 34, part.aimAngle), AlongY(part.mapY, 34, part.aimAngle),
+  FirePartShot(STAGE7_BULLET_LONG, 2.4, AlongX(part.mapX, 34, part.aimAngle), AlongY(part.mapY, 34, part.aimAngle),
                part.aimAngle);
   part.recoil = 4.0;
 }
@@ -302,16 +302,16 @@ void RunHatch(EnemyPart& part, const Enemy& boss) {
 
 void FireFan(const EnemyPart& part) {
   const double x = AlongX(part.mapX, 12, part.aimAngle), y = AlongY(part.mapY, 12, part.aimAngle);
-  for (int spread : {0, -30, 30, -60, 60}) FirePartShot(BULLET_HEAVY_SHOT, 2.8, x, y, part.aimAngle + spread);
+  for (int spread : {0, -30, 30, -60, 60}) FirePartShot(STAGE7_BULLET_HEAVY_SHOT, 2.8, x, y, part.aimAngle + spread);
 }
 
 void FireWedge(const EnemyPart& part) {
   const double x = AlongX(part.mapX, 8, part.aimAngle), y = AlongY(part.mapY, 8, part.aimAngle);
-  FirePartShot(BULLET_BIG_SHOT, 2.1, x, y, part.aimAngle);
+  FirePartShot(STAGE7_BULLET_BIG_SHOT, 2.1, x, y, part.aimAngle);
   const double speeds[] = {1.7, 1.3, 0.9};
   for (int k = 0; k < 3; ++k) {
-    FirePartShot(BULLET_BIG_SHOT, speeds[k], x, y, part.aimAngle - 6 * (k + 1));
-    FirePartShot(BULLET_BIG_SHOT, speeds[k], x, y, part.aimAngle + 6 * (k + 1));
+    FirePartShot(STAGE7_BULLET_BIG_SHOT, speeds[k], x, y, part.aimAngle - 6 * (k + 1));
+    FirePartShot(STAGE7_BULLET_BIG_SHOT, speeds[k], x, y, part.aimAngle + 6 * (k + 1));
   }
 }
 

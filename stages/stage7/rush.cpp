@@ -36,16 +36,17 @@ int32_t RushStageCode(int16_t rushStage) {
 
 RushStep StepTo(int16_t rushStage) { return {rushStage, RushStageCode(rushStage)}; }
 
-// The successor spawned and bossRushStage written; false while band 3 is full.
-bool SpawnSuccessor(const RushStep& next, double mapX, double mapY) {
-  if (next.spawnCode == 0) return true;
-  if (SpawnRushBoss(next.spawnCode, mapX, mapY) == nullptr) return false;
+// The successor spawned and bossRushStage written; with band 3 full no boss
+// comes, and the rush goes on as if it had.
+void SpawnSuccessor(const RushStep& next, double mapX, double mapY) {
+  if (next.spawnCode == 0) return;
+  SpawnRushBoss(next.spawnCode, mapX, mapY);
   bossRushStage = next.rushStage;
-  return true;
 }
 
 // After a restart inside the rush: once the view's left edge has reached the
-// boss's map x, the boss reached comes back; then the keeper finishes.
+// boss's map x, the boss reached comes back (none while band 3 is full); then
+// the keeper finishes.
 void RunRestartWait(Enemy& keeper) {
   const int16_t stage = bossRushStage;
   const double edge = stage <= RUSH_BOSS2_U ? 928.0 : 960.0;
@@ -56,12 +57,13 @@ void RunRestartWait(Enemy& keeper) {
     x = keeper.mapX;
     y = keeper.mapY;
   }
-  if (SpawnRushBoss(RushStageCode(stage), x, y) != nullptr) keeper.state = 0;
+  SpawnRushBoss(RushStageCode(stage), x, y);
+  keeper.state = 0;
 }
 
 // Boss 1 is over (destroyed or timed out): a pause, the successor, then the
 // wait for the side blocks, which signal in counter A once they are out of
-// view. Counter B remembers that the successor was spawned.
+// view. Counter B remembers that the successor's step has run.
 void RunFortressEnd(Enemy& keeper) {
   if (keeper.state == 3) {
     SpawnExplosionHuge(1, 1, keeper.mapX, keeper.mapY);
@@ -81,7 +83,8 @@ void RunFortressEnd(Enemy& keeper) {
     return;
   }
   if (keeper.counterB == 0) {
-    if (SpawnSuccessor(RushSuccessor(RUSH_BOSS1, difficulty), keeper.mapX, keeper.mapY)) keeper.counterB = 1;
+    SpawnSuccessor(RushSuccessor(RUSH_BOSS1, difficulty), keeper.mapX, keeper.mapY);
+    keeper.counterB = 1;
     return;
   }
   if (keeper.counterA == SIDE_BLOCKS_GONE) {
@@ -109,7 +112,8 @@ Enemy* SpawnRushBoss(int32_t spawnCode, double mapX, double mapY) {
 
 void StepRushHandOver(Enemy& boss, int16_t rushStage) {
   if (boss.counterA == 0) {
-    if (SpawnSuccessor(RushSuccessor(rushStage, difficulty), boss.mapX, boss.mapY)) boss.counterA = 1;
+    SpawnSuccessor(RushSuccessor(rushStage, difficulty), boss.mapX, boss.mapY);
+    boss.counterA = 1;
     return;
   }
   if (++boss.counterA >= 2) boss.state = 0;

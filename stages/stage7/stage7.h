@@ -9,40 +9,40 @@
 #include "stages/boss_pattern.h"
 
 // Enemy kinds.
-constexpr int32_t KIND_BOSS1 = 24;  // the fortress, also the keeper of the rush
-constexpr int32_t KIND_BOSS4 = 25;
-constexpr int32_t KIND_BOSS3 = 26;  // also its after-images
-constexpr int32_t KIND_DRILL_CAR = 27;
-constexpr int32_t KIND_BOSS2_N = 28;
-constexpr int32_t KIND_BOSS2_H = 29;
-constexpr int32_t KIND_BOSS2_U = 30;
-constexpr int32_t KIND_FIGHTER_A = 31;
-constexpr int32_t KIND_FIGHTER_B = 32;
+constexpr int32_t STAGE7_ENEMY_BOSS1 = 24;  // the fortress, also the keeper of the rush
+constexpr int32_t STAGE7_ENEMY_BOSS4 = 25;
+constexpr int32_t STAGE7_ENEMY_BOSS3 = 26;  // also its after-images
+constexpr int32_t STAGE7_ENEMY_DRILL_CAR = 27;
+constexpr int32_t STAGE7_ENEMY_BOSS2_N = 28;
+constexpr int32_t STAGE7_ENEMY_BOSS2_H = 29;
+constexpr int32_t STAGE7_ENEMY_BOSS2_U = 30;
+constexpr int32_t STAGE7_ENEMY_FIGHTER_A = 31;
+constexpr int32_t STAGE7_ENEMY_FIGHTER_B = 32;
 
 // Part kinds.
-constexpr int16_t PART_BOSS1_BODY = 24;
-constexpr int16_t PART_BOSS1_ARM = 25;
-constexpr int16_t PART_BOSS3 = 26;
-constexpr int16_t PART_DRILL = 27;
-constexpr int16_t PART_BOSS1_GUN = 28;
-constexpr int16_t PART_BOSS4_ARM = 29;
-constexpr int16_t PART_BOSS4_BLADE = 30;
-constexpr int16_t PART_BOSS2 = 31;
-constexpr int16_t PART_BOSS2_N = 32;
-constexpr int16_t PART_BOSS2_HU = 33;
-constexpr int16_t PART_SHIELD_RING = 34;
+constexpr int16_t STAGE7_PART_BOSS1_BODY = 24;
+constexpr int16_t STAGE7_PART_BOSS1_ARM = 25;
+constexpr int16_t STAGE7_PART_BOSS3 = 26;
+constexpr int16_t STAGE7_PART_DRILL = 27;
+constexpr int16_t STAGE7_PART_BOSS1_GUN = 28;
+constexpr int16_t STAGE7_PART_BOSS4_ARM = 29;
+constexpr int16_t STAGE7_PART_BOSS4_BLADE = 30;
+constexpr int16_t STAGE7_PART_BOSS2 = 31;
+constexpr int16_t STAGE7_PART_BOSS2_N = 32;
+constexpr int16_t STAGE7_PART_BOSS2_HU = 33;
+constexpr int16_t STAGE7_PART_SHIELD_RING = 34;
 
 // Bullet kinds.
-constexpr int32_t BULLET_BIG_BLAST = 16;
-constexpr int32_t BULLET_SHIELD_BURST = 17;
-constexpr int32_t BULLET_LASER_SEGMENT = 18;
-constexpr int32_t BULLET_LASER = 19;
-constexpr int32_t BULLET_HOMING_ORB = 20;
-constexpr int32_t BULLET_REAIM = 21;
-constexpr int32_t BULLET_BIG_SHOT = 22;
-constexpr int32_t BULLET_HEAVY_SHOT = 23;
-constexpr int32_t BULLET_LONG = 24;
-constexpr int32_t BULLET_MEDIUM_SHOT = 25;
+constexpr int32_t STAGE7_BULLET_BIG_BLAST = 16;
+constexpr int32_t STAGE7_BULLET_SHIELD_BURST = 17;
+constexpr int32_t STAGE7_BULLET_LASER_SEGMENT = 18;
+constexpr int32_t STAGE7_BULLET_LASER = 19;
+constexpr int32_t STAGE7_BULLET_HOMING_ORB = 20;
+constexpr int32_t STAGE7_BULLET_REAIM = 21;
+constexpr int32_t STAGE7_BULLET_BIG_SHOT = 22;
+constexpr int32_t STAGE7_BULLET_HEAVY_SHOT = 23;
+constexpr int32_t STAGE7_BULLET_LONG = 24;
+constexpr int32_t STAGE7_BULLET_MEDIUM_SHOT = 25;
 
 // Spawn codes.
 constexpr int32_t CODE_BOSS4 = 137;
@@ -84,9 +84,9 @@ RushStep RushSuccessor(int16_t rushStage, int16_t difficultyLevel);
 // A rush boss in band 3 at a map point (view derived), heading 0, no parent.
 Enemy* SpawnRushBoss(int32_t spawnCode, double mapX, double mapY);
 
-// One step of a rush boss's hand-over (its state 5): the successor of the
-// table is spawned at the boss's map point (bossRushStage written) as soon as
-// band 3 has a free slot; two steps after that the boss finishes.
+// One step of a rush boss's hand-over (its state 5): on the first the
+// successor of the table is spawned at the boss's map point and bossRushStage
+// written (with band 3 full no boss comes); on the second the boss finishes.
 void StepRushHandOver(Enemy& boss, int16_t rushStage);
 
 // A rush boss's arrival begins: still, at the time limit, phase -3, not yet

@@ -41,7 +41,7 @@ struct FighterSightings {
   void Observe() {
     for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
       const Enemy& e = enemies[i];
-      const bool fighter = e.kind == KIND_FIGHTER_A || e.kind == KIND_FIGHTER_B;
+      const bool fighter = e.kind == STAGE7_ENEMY_FIGHTER_A || e.kind == STAGE7_ENEMY_FIGHTER_B;
       if (!fighter || e.state != 2 || e.phase != 0) {
         flyingOut[i] = false;
         continue;
@@ -59,7 +59,7 @@ struct FighterSightings {
       }
     }
     for (const EnemyBullet& b : enemyBullets) {
-      if (b.kind != BULLET_LASER || b.state != 2 || b.beamImage != 1) continue;
+      if (b.kind != STAGE7_BULLET_LASER || b.state != 2 || b.beamImage != 1) continue;
       const double viewX = ConvertX(CONVERT_MAP_TO_VIEW, b.originMapX);
       const double viewY = ConvertY(CONVERT_MAP_TO_VIEW, b.originMapY);
       if (InView(viewX, viewY, 0) && b.beamLength > 4 * WALLED_LASER_LENGTH) ++laserFramesInView;

@@ -16,6 +16,7 @@
 #include "core/player.h"
 #include "core/records.h"
 #include "core/services.h"
+#include "stages/ending/ending.h"
 #include "support/run_folder.h"
 #include "support/stage_run.h"
 #include "support/world_reset.h"
@@ -37,7 +38,7 @@ int ReadRollFrom(const std::string& text) {
   std::memset(staffRollText, 0, sizeof staffRollText);
   Enemy controller{};
   controller.state = 1;
-  controller.kind = 24;
+  controller.kind = STAGE8_ENEMY_STAFF_ROLL;
   UpdateStage8StaffRoll(controller);
   autoPilot = 0;
   return staffRollLines;
@@ -108,9 +109,11 @@ StageRunResult PlayEnding(int16_t ending, SceneLog& log) {
     log.rollLines = std::max<int>(log.rollLines, staffRollLines);
     int fades = 0;
     for (const Enemy& e : enemies) {
-      if (e.kind == 29 && e.state > 0) ++fades;
-      if (e.kind == 24 && e.state == 2 && stageCleared == 1 && log.clearFrame < 0) log.clearFrame = e.frameCount;
-      if (e.kind == 26 && e.state == 2 && e.phase == 1) log.shipViewXMax = std::max(log.shipViewXMax, player.viewX);
+      if (e.kind == STAGE8_ENEMY_WHITEOUT && e.state > 0) ++fades;
+      if (e.kind == STAGE8_ENEMY_STAFF_ROLL && e.state == 2 && stageCleared == 1 && log.clearFrame < 0)
+        log.clearFrame = e.frameCount;
+      if (e.kind == STAGE8_ENEMY_RETURNING_BOSS && e.state == 2 && e.phase == 1)
+        log.shipViewXMax = std::max(log.shipViewXMax, player.viewX);
     }
     log.whiteFades = std::max(log.whiteFades, fades);
   };
@@ -121,9 +124,11 @@ void ExpectSceneCommonToBoth(const StageRunResult& r, const SceneLog& log) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_TRUE(r.cleared);
   EXPECT_TRUE(r.resultReached) << "the ending did not lead to the GAME END menu";
-  for (int kind : {24, 26, 28, 29, 30, 31})
+  for (int kind : {STAGE8_ENEMY_STAFF_ROLL, STAGE8_ENEMY_RETURNING_BOSS, STAGE8_ENEMY_FIRE_WALL, STAGE8_ENEMY_WHITEOUT,
+                   STAGE8_ENEMY_PLANET, STAGE8_ENEMY_BOMBARDMENT})
     EXPECT_GT(r.tally.enemiesMet.count(kind), 0u) << "enemy " << kind << "; " << r.tally.Describe();
-  for (int kind : {25, 26, 27}) EXPECT_GT(r.tally.partsMet.count(kind), 0u) << "part " << kind;
+  for (int kind : {STAGE8_PART_FIRE, STAGE8_PART_BOSS, STAGE8_PART_RUINED_PLANET})
+    EXPECT_GT(r.tally.partsMet.count(kind), 0u) << "part " << kind;
   EXPECT_EQ(log.whiteFades, 1) << "one white fade only";
   // The roll of n lines passes in 404 + 30 (n - 1) frames from frame 1400; the
   // stage clears on the controller's next update.

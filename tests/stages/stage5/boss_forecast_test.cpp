@@ -49,7 +49,7 @@ TEST_F(Stage5BossForecast, BodyAndArmsGoWhereTheForecastSaysFortyFramesAhead) {
     SCOPED_TRACE(::testing::Message() << "difficulty " << d);
     SetUp();
     difficulty = d;
-    Enemy& boss = Spawn(24, 0, 384, 192, 0, 3);
+    Enemy& boss = Spawn(STAGE5_ENEMY_BOSS, 0, 384, 192, 0, 3);
     const int armPieces = 2 * (2 * GetBossArmLayout(d).links + 1);
     // The entry, the brake, the first sweeps and their stops, the fast sweep.
     int frame = 0;
@@ -82,7 +82,7 @@ TEST_F(Stage5BossForecast, BodyAndArmsGoWhereTheForecastSaysFortyFramesAhead) {
 // forecast, while the other arm still is.
 TEST_F(Stage5BossForecast, AFallenArmIsNotForecast) {
   difficulty = 2;
-  Enemy& boss = Spawn(24, 0, 384, 192, 0, 3);
+  Enemy& boss = Spawn(STAGE5_ENEMY_BOSS, 0, 384, 192, 0, 3);
   Frames(400);
   const BossArmLayout layout = GetBossArmLayout(2);
   for (int t = 0; t < layout.tips; ++t) enemyParts[boss.backParts[layout.FirstTipSlot(0) + t]].state = 3;

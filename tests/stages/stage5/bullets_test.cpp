@@ -11,7 +11,7 @@ class Stage5Bullets : public Stage5World {};
 
 TEST_F(Stage5Bullets, SpiralHitCircleGrowsWithItsImage) {
   stageLinkValue = 0;
-  EnemyBullet& b = Bullet(16, 0, 0, 0, 2.0);
+  EnemyBullet& b = Bullet(STAGE5_BULLET_SPIRAL, 0, 0, 0, 2.0);
   // Radius after the update of each frame count (0 is the set-up frame).
   const int expected[] = {5, 2, 2, 5, 5, 5, 8, 8, 8, 11, 11, 11, 11};
   for (int f = 0; f < 13; ++f) {
@@ -29,7 +29,7 @@ TEST_F(Stage5Bullets, SpiralTurnFadesAndItsSpriteSpinsWithTheTurn) {
   for (const Case& c : cases) {
     SetUp();
     stageLinkValue = c.link;
-    EnemyBullet& b = Bullet(16, 0, 0, 0, 2.0);
+    EnemyBullet& b = Bullet(STAGE5_BULLET_SPIRAL, 0, 0, 0, 2.0);
     BulletFrame();
     BulletFrame();
     EXPECT_EQ(b.drawAngle, (1024 + c.firstSpin) % 1024) << c.link;
@@ -40,7 +40,7 @@ TEST_F(Stage5Bullets, SpiralTurnFadesAndItsSpriteSpinsWithTheTurn) {
 }
 
 TEST_F(Stage5Bullets, HomingTurnFadesToZeroAndStops) {
-  EnemyBullet& b = Bullet(19, -300, 0, 0, 0.5);
+  EnemyBullet& b = Bullet(STAGE5_BULLET_HOMING, -300, 0, 0, 0.5);
   b.removeMargin = 100000;
   BulletFrame();
   EXPECT_DOUBLE_EQ(b.auxD, 12.8);
@@ -57,7 +57,7 @@ TEST_F(Stage5Bullets, HomingTurnFadesToZeroAndStops) {
 }
 
 TEST_F(Stage5Bullets, StopAimBrakesThenSpeedsBackUp) {
-  EnemyBullet& b = Bullet(17, 0, 0, 0, 4.0);
+  EnemyBullet& b = Bullet(STAGE5_BULLET_STOP_AIM, 0, 0, 0, 4.0);
   BulletFrame();
   EXPECT_DOUBLE_EQ(b.auxA, 0.1);
   int frames = 1;

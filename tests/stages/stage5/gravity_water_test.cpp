@@ -27,7 +27,7 @@ TEST_F(Stage5Gravity, GeneratorPullsTowardItsHalfThroughExactlyZero) {
   for (const Case& c : cases) {
     SetUp();
     gravity = c.startGravity;
-    Enemy& g = Spawn(26, 0, 384, 192 + c.viewY, 0, 5);
+    Enemy& g = Spawn(STAGE5_ENEMY_GRAVITY_GENERATOR, 0, 384, 192 + c.viewY, 0, 5);
     bool sawZero = false;
     for (int i = 0; i < 120 && g.state != 0; ++i) {
       Frame();
@@ -40,7 +40,7 @@ TEST_F(Stage5Gravity, GeneratorPullsTowardItsHalfThroughExactlyZero) {
 }
 
 TEST_F(Stage5Gravity, SwitchReversesGravityOnItsFirstUpdate) {
-  Enemy& s = Spawn(26, 2, 384, 192, 0, 3);
+  Enemy& s = Spawn(STAGE5_ENEMY_GRAVITY_GENERATOR, 2, 384, 192, 0, 3);
   Frame();
   EXPECT_EQ(gravity, -G);
   EXPECT_TRUE(Ended(s));
@@ -54,7 +54,7 @@ TEST_F(Stage5Gravity, RisingWaterFillsToItsLevelAndRecedesPastTheSection) {
   for (const Case& c : cases) {
     SetUp();
     difficulty = c.difficulty;
-    Enemy& w = Spawn(27, 0, 384, 192, 0, 5);
+    Enemy& w = Spawn(STAGE5_ENEMY_WATER, 0, 384, 192, 0, 5);
     Frame();
     EXPECT_EQ(waterMode, -1);
     EXPECT_EQ(waterLevel, -224);
@@ -70,12 +70,12 @@ TEST_F(Stage5Gravity, RisingWaterFillsToItsLevelAndRecedesPastTheSection) {
 
 TEST_F(Stage5Gravity, SetLevelEndsAtOnceWhenTheWaterStandsAtItsLevel) {
   waterLevel = -16;
-  Enemy& w = Spawn(27, 4, 384, 192, 0, 5);
+  Enemy& w = Spawn(STAGE5_ENEMY_WATER, 4, 384, 192, 0, 5);
   Frame();
   EXPECT_TRUE(Ended(w));
   EXPECT_EQ(waterMode, 0);
   SetUp();
-  Enemy& w2 = Spawn(27, 4, 384, 192, 0, 5);
+  Enemy& w2 = Spawn(STAGE5_ENEMY_WATER, 4, 384, 192, 0, 5);
   Frame();
   EXPECT_EQ(waterLevel, -16);
   EXPECT_EQ(w2.state, 2);
@@ -91,7 +91,7 @@ TEST_F(Stage5Gravity, WaterfallPushesAlongTheFallAndZeroCountsAsUpward) {
     gravity = c.gravity;
     waterMode = -1;
     waterLevel = -16;  // without water its body would stand off the view and be removed
-    Enemy& f = Spawn(27, 1, 384 - 64, 192, 0, 5);
+    Enemy& f = Spawn(STAGE5_ENEMY_WATER, 1, 384 - 64, 192, 0, 5);
     Frame();
     ASSERT_EQ(f.state, 2);
     player.viewX = f.viewX + 10;
@@ -106,14 +106,14 @@ TEST_F(Stage5Gravity, WaterfallPushesAlongTheFallAndZeroCountsAsUpward) {
 }
 
 TEST_F(Stage5Gravity, FloorWaterSetsTheLevelBelowTheView) {
-  Spawn(27, 3, 384, 192, 0, 5);
+  Spawn(STAGE5_ENEMY_WATER, 3, 384, 192, 0, 5);
   Frame();
   EXPECT_EQ(waterMode, 1);
   EXPECT_EQ(waterLevel, 224);
 }
 
 TEST_F(Stage5Gravity, PodLaunchesOnlyAfterThePullHasEnded) {
-  Enemy& pod = Spawn(26, 1, 384 + 300, 192 + 100, 0, 3);  // lower half
+  Enemy& pod = Spawn(STAGE5_ENEMY_GRAVITY_GENERATOR, 1, 384 + 300, 192 + 100, 0, 3);  // lower half
   gravity = -G;
   Frames(300);
   EXPECT_EQ(pod.counterD, 6) << "gravity never pulls toward it";

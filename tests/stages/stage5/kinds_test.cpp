@@ -38,7 +38,7 @@ TEST_F(Stage5Kinds, DasherLaunchedWithoutGravityNeverDrops) {
   for (const Case& c : cases) {
     SetUp();
     gravity = c.launch;
-    Enemy& d = Spawn(29, 0, 384, 192 + 150, 256);
+    Enemy& d = Spawn(STAGE5_ENEMY_GRAVITY_DASHER, 0, 384, 192 + 150, 256);
     d.heading = 256;
     d.state = 1;
     Frame();
@@ -54,8 +54,8 @@ TEST_F(Stage5Kinds, OnEasyALiveCarrierHoldsBackSwimmersAndBombs) {
     SetUp();
     difficulty = skill;
     stageLink = 5;
-    Enemy& s = Spawn(30, 0, 384, 100, 256);
-    Enemy& b = Spawn(31, -1, 384, 100, 0);
+    Enemy& s = Spawn(STAGE5_ENEMY_SWIMMER, 0, 384, 100, 256);
+    Enemy& b = Spawn(STAGE5_ENEMY_SPIN_BOMB, -1, 384, 100, 0);
     Frame();
     EXPECT_EQ(Ended(s), skill == 0);
     EXPECT_EQ(Ended(b), skill == 0);
@@ -63,7 +63,7 @@ TEST_F(Stage5Kinds, OnEasyALiveCarrierHoldsBackSwimmersAndBombs) {
 }
 
 TEST_F(Stage5Kinds, CarrierIsSilentBeforeViewX96AndItsFailedSetUpClearsTheLink) {
-  Enemy& c = Spawn(33, 0, 384 + 380, 192, 0, 3);
+  Enemy& c = Spawn(STAGE5_ENEMY_CARRIER, 0, 384 + 380, 192, 0, 3);
   Frame();
   ASSERT_EQ(c.state, 2);
   EXPECT_EQ(stageLink, c.slot);
@@ -78,27 +78,28 @@ TEST_F(Stage5Kinds, CarrierIsSilentBeforeViewX96AndItsFailedSetUpClearsTheLink) 
 
   SetUp();
   FillPartPool(3);
-  Enemy& d = Spawn(33, 0, 384 + 380, 192, 0, 3);
+  Enemy& d = Spawn(STAGE5_ENEMY_CARRIER, 0, 384 + 380, 192, 0, 3);
   Frame();
   Frame();
   EXPECT_TRUE(Ended(d));
   EXPECT_EQ(stageLink, -1);
 }
 
-TEST_F(Stage5Kinds, ParentlessWallHatchIsRemovedOffView) {
-  Enemy& h = Spawn(34, 0, 384 + 300, 192 - 150, 256, 3);
+// A wall hatch is never removed for being off view, with a parent or not.
+TEST_F(Stage5Kinds, ParentlessWallHatchStaysOffView) {
+  Enemy& h = Spawn(STAGE5_ENEMY_WALL_HATCH, 0, 384 + 300, 192 - 150, 256, 3);
   Frame();
   ASSERT_EQ(h.state, 2);
   cameraX = -1000;
-  Frame();
-  EXPECT_TRUE(Ended(h));
+  Frames(10);
+  EXPECT_EQ(h.state, 2);
 }
 
 TEST_F(Stage5Kinds, UpFacingHatchOpensOnlyUnderReversedGravity) {
   for (double g : {G, -G}) {
     SetUp();
     gravity = g;
-    Enemy& h = Spawn(34, 0, 384, 192 + 100, 768, 3);
+    Enemy& h = Spawn(STAGE5_ENEMY_WALL_HATCH, 0, 384, 192 + 100, 768, 3);
     player.viewX = 0;
     player.viewY = 0;
     Frames(70);
@@ -108,14 +109,14 @@ TEST_F(Stage5Kinds, UpFacingHatchOpensOnlyUnderReversedGravity) {
 
 TEST_F(Stage5Kinds, MidBossGivesTheScrollBackWhenItsSetUpFails) {
   FillPartPool(10);
-  Enemy& m = Spawn(28, 0, 384 + 300, 192, 0, 3);
+  Enemy& m = Spawn(STAGE5_ENEMY_MIDBOSS, 0, 384 + 300, 192, 0, 3);
   Frame();
   EXPECT_TRUE(Ended(m));
   EXPECT_EQ(scrollSpeed, 1.0);
 }
 
 TEST_F(Stage5Kinds, MidBossCoreOpensOnlyWhileItHoversAndSlamsAlternate) {
-  Enemy& m = Spawn(28, 0, 384 + 300, 192, 0, 3);
+  Enemy& m = Spawn(STAGE5_ENEMY_MIDBOSS, 0, 384 + 300, 192, 0, 3);
   Frame();
   ASSERT_EQ(m.state, 2);
   EXPECT_EQ(scrollSpeed, 0.0);
@@ -144,7 +145,7 @@ TEST_F(Stage5Kinds, MidBossCoreOpensOnlyWhileItHoversAndSlamsAlternate) {
 TEST_F(Stage5Kinds, MidBossCoreShutsOnTheFrameItTimesOut) {
   for (int offset = 0; offset < 3; ++offset) {
     SetUp();
-    Enemy& m = Spawn(28, 0, 384 + 300, 192, 0, 3);
+    Enemy& m = Spawn(STAGE5_ENEMY_MIDBOSS, 0, 384 + 300, 192, 0, 3);
     EnemyPart* core = nullptr;
     for (int i = 0; i < 400 && (core == nullptr || core->hp <= 0); ++i) {
       Frame();
@@ -177,13 +178,13 @@ TEST_F(Stage5Kinds, SpinBombMeetsTheCarrierAndItsPartsAtItsOwnPosition) {
   };
   for (const Case& c : cases) {
     SetUp();
-    Enemy& carrier = Spawn(33, 0, 384 + 380, 192, 0, 3);
+    Enemy& carrier = Spawn(STAGE5_ENEMY_CARRIER, 0, 384 + 380, 192, 0, 3);
     Frames(2);
     ASSERT_EQ(carrier.state, 2);
     ASSERT_EQ(stageLink, carrier.slot);
     const EnemyPart& hull = enemyParts[carrier.backParts[0]];
     ASSERT_EQ(hull.placed, 1);
-    Enemy& bomb = Spawn(31, -1, 100, 100, 0);
+    Enemy& bomb = Spawn(STAGE5_ENEMY_SPIN_BOMB, -1, 100, 100, 0);
     UpdateEnemy(bomb, bomb.slot);
     ASSERT_EQ(bomb.state, 2);
     bomb.frameCount = 1;  // still unfolding: it does not move
@@ -201,7 +202,7 @@ TEST_F(Stage5Kinds, BossArmsHoldTogetherInTheSetUpFrame) {
   for (int16_t skill : {1, 2}) {
     SetUp();
     difficulty = skill;
-    Enemy& b = Spawn(24, 0, 384, 192, 0, 3);
+    Enemy& b = Spawn(STAGE5_ENEMY_BOSS, 0, 384, 192, 0, 3);
     Frame();
     ASSERT_EQ(b.state, 2);
     EXPECT_EQ(bossPresent, 1);
@@ -218,7 +219,7 @@ TEST_F(Stage5Kinds, BossArmsHoldTogetherInTheSetUpFrame) {
 TEST_F(Stage5Kinds, BossWhoseSetUpFailsStillLetsTheGroupComplete) {
   bossGroupSize = 1;
   FillPartPool(5);
-  Enemy& b = Spawn(24, 0, 384, 192, 0, 3);
+  Enemy& b = Spawn(STAGE5_ENEMY_BOSS, 0, 384, 192, 0, 3);
   Frame();
   Frame();
   EXPECT_TRUE(Ended(b));
@@ -227,7 +228,7 @@ TEST_F(Stage5Kinds, BossWhoseSetUpFailsStillLetsTheGroupComplete) {
 }
 
 TEST_F(Stage5Kinds, BossBodyOpensAfterTheLastTipAndTheGaugeFollowsIt) {
-  Enemy& b = Spawn(24, 0, 384, 192, 0, 3);
+  Enemy& b = Spawn(STAGE5_ENEMY_BOSS, 0, 384, 192, 0, 3);
   Frame();
   const BossArmLayout arm = GetBossArmLayout(difficulty);
   Frames(300);  // past the entry: the tips open

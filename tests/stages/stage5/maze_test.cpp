@@ -109,7 +109,7 @@ class Stage5Maze : public Stage5World {
 };
 
 TEST_F(Stage5Maze, NoMazeWithoutItsFile) {
-  Enemy& m = Spawn(25, 2, 500, 100, 0, 5);
+  Enemy& m = Spawn(STAGE5_ENEMY_MAZE, 2, 500, 100, 0, 5);
   Frame();
   EXPECT_TRUE(Ended(m));
   int pieces = 0;
@@ -120,7 +120,7 @@ TEST_F(Stage5Maze, NoMazeWithoutItsFile) {
 TEST_F(Stage5Maze, BuildsAroundItsReferencePointAndQuakesOnlyOnArrival) {
   // 4 x 40 cells: a block piece at (0, 0), a cell of a kind without a handler at (1, 1).
   WriteMaze(MakeFmf(4, 40, {{}, {Encode(234), 0, 0, 0, 0, Encode(208 + 40 + 1), 0, 0}, {}, {}}));
-  Enemy& m = Spawn(25, 2, 400, 300, 0, 5);
+  Enemy& m = Spawn(STAGE5_ENEMY_MAZE, 2, 400, 300, 0, 5);
   Frame();
   ASSERT_EQ(m.state, 2);
   EXPECT_DOUBLE_EQ(m.mapX, 400 + 64 - 16);
@@ -154,7 +154,7 @@ TEST_F(Stage5Maze, BuildsAroundItsReferencePointAndQuakesOnlyOnArrival) {
 
 TEST_F(Stage5Maze, SlowsTheScrollOnlyWithinItsZone) {
   WriteMaze(MakeFmf(2, 2, {{}, {Encode(234)}, {}, {}}));
-  Enemy& m = Spawn(25, 2, 3000, 300, 0, 5);
+  Enemy& m = Spawn(STAGE5_ENEMY_MAZE, 2, 3000, 300, 0, 5);
   cameraX = -(3000 - 768);  // the right edge at map x 3000
   Frame();
   ASSERT_EQ(m.state, 2);
@@ -168,7 +168,7 @@ TEST_F(Stage5Maze, SlowsTheScrollOnlyWithinItsZone) {
 TEST_F(Stage5Maze, FallingBlockLandsWithSoundOnlyWhenFast) {
   // A floor at row 12 (map y 384).
   for (int c = 0; c < 40; ++c) collisionGrid[12][c] = 1;
-  Enemy& b = Spawn(25, 0, 300, 100, 0, 3);
+  Enemy& b = Spawn(STAGE5_ENEMY_MAZE, 0, 300, 100, 0, 3);
   Frame();
   ASSERT_EQ(b.state, 2);
   EXPECT_DOUBLE_EQ(b.mapY, 384 - 31) << "settled on the floor at its set-up";

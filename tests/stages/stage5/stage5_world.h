@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/records.h"
+#include "stages/stage5/stage5_kinds.h"
 
 // Finished by its handler (state 0) or already freed by the dispatcher.
 inline bool Ended(const Enemy& e) { return e.kind < 0 || e.state == 0; }

@@ -13,6 +13,7 @@
 #include "core/player.h"
 #include "core/records.h"
 #include "platform/headless.h"
+#include "stages/stage5/stage5_kinds.h"
 #include "platform/input.h"
 #include "support/stage_run.h"
 #include "support/stage_assist.h"
@@ -31,7 +32,7 @@ void Observe() {
   if ((waterMode < 0 && player.viewY < waterLevel) || (waterMode > 0 && player.viewY > waterLevel))
     lived.underWater = true;
   for (const Enemy& e : enemies)
-    if (e.kind == 29 && e.state == 2) lived.dashers = true;
+    if (e.kind == STAGE5_ENEMY_GRAVITY_DASHER && e.state == 2) lived.dashers = true;
 }
 
 int bodyOpenFrames = 0;
@@ -39,7 +40,7 @@ int bodyOpenFrames = 0;
 // The mid-boss's core while it is open, as a target point.
 bool OpenMidBossCore(double& x, double& y) {
   for (const Enemy& e : enemies) {
-    if (e.kind != 28 || e.state != 2 || e.backParts[0] < 0) continue;
+    if (e.kind != STAGE5_ENEMY_MIDBOSS || e.state != 2 || e.backParts[0] < 0) continue;
     const EnemyPart& core = enemyParts[e.backParts[0]];
     if (core.state != 2 || core.hp <= 0) continue;
     x = core.viewX, y = core.viewY;
@@ -56,7 +57,7 @@ bool OpenMidBossCore(double& x, double& y) {
 void Pilot() {
   const Enemy* boss = nullptr;
   for (const Enemy& e : enemies)
-    if (e.kind == 24 && e.state == 2 && e.inBossGroup == 1) boss = &e;
+    if (e.kind == STAGE5_ENEMY_BOSS && e.state == 2 && e.inBossGroup == 1) boss = &e;
   double tx = 0, ty = 0;
   if (stageNumber == 5 && lived.dashers && OpenMidBossCore(tx, ty)) {
     HoldKeysToward(player.viewX, player.viewY, std::clamp(tx - 110, -360.0, 300.0), ty, 8, 4);
@@ -76,7 +77,7 @@ void Pilot() {
   bodyOpenFrames = boss->hp > 0 ? bodyOpenFrames + 1 : 0;
   if (boss->hp > 0) consider(boss->viewX, boss->viewY);
   for (const EnemyPart& p : enemyParts)
-    if (p.kind == 25 && p.owner == boss && p.state == 2 && p.hp > 0) consider(p.viewX, p.viewY);
+    if (p.kind == STAGE5_PART_BOSS_ARM && p.owner == boss && p.state == 2 && p.hp > 0) consider(p.viewX, p.viewY);
   double goalX = std::clamp(tx - 110, -360.0, 300.0);
   if (bodyOpenFrames > 0 && bodyOpenFrames <= 150) {
     // Away from the opened body while its ring gun gets going: ramming it

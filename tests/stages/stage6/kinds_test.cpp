@@ -10,6 +10,7 @@
 #include "core/game_state.h"
 #include "core/map.h"
 #include "core/player.h"
+#include "core/services.h"
 #include "core/sound.h"
 #include "core/spawn.h"
 #include "core/terrain.h"
@@ -41,6 +42,15 @@ class StageSix : public KindWorld {
   // Finished this frame (the dispatcher frees it on the next) or already freed.
   static bool Gone(const Enemy& e) { return e.kind < 0 || e.state == 0; }
   static EnemyPart& Back(Enemy& e, int slot) { return enemyParts[e.backParts[slot]]; }
+  // An airship set up, and a charge orb held by its core.
+  EnemyBullet* ShipWithHeldOrb(Enemy*& ship) {
+    ship = &SpawnAt(0, 384, 0, 0, 0);
+    FrameAll();
+    EnemyBullet* orb = SpawnEnemyBullet(STAGE6_BULLET_CHARGE_ORB, 0, 1, 0, 0, 0, 0, 2.0, 0, -1);
+    EXPECT_NE(orb, nullptr);
+    if (orb != nullptr) SetEnemyBulletOwner(orb, Back(*ship, 9), 0, 80, 0);
+    return orb;
+  }
   static int Count(int32_t kind, int16_t subtype) {
     int n = 0;
     for (const Enemy& e : enemies) n += e.kind == kind && e.subtype == subtype ? 1 : 0;
@@ -164,19 +174,36 @@ TEST_F(StageSix, DoorIntervalShrinksWithEachBrokenTip) {
 }
 
 TEST_F(StageSix, OrbWritesTheBaySignalOnlyIntoItsLiveAirship) {
-  Enemy& ship = SpawnAt(0, 384, 0, 0, 0);
-  FrameAll();
-  EnemyPart& core = Back(ship, 9);
-  EnemyBullet* orb = SpawnEnemyBullet(STAGE6_BULLET_CHARGE_ORB, 0, 1, 0, 0, 0, 0, 2.0, 0, -1);
+  Enemy* ship = nullptr;
+  EnemyBullet* orb = ShipWithHeldOrb(ship);
   ASSERT_NE(orb, nullptr);
-  SetEnemyBulletOwner(orb, core, 0, 80, 0);
   // The airship is freed and its slot goes to another record.
-  FreeEnemyWithParts(ship);
-  Enemy& other = AddEnemy(ship.slot, 100, 100);
+  FreeEnemyWithParts(*ship);
+  Enemy& other = AddEnemy(ship->slot, 100, 100);
   other.counterB = 77;
   for (int i = 0; i < 4; ++i) FrameAll();
   EXPECT_EQ(other.counterB, 77);
   EXPECT_NE(orb->state, 2);  // with its core gone it shrinks away
+}
+
+// A held orb whose core is destroyed still follows the core and grows on that
+// frame, and shrinks away from there.
+TEST_F(StageSix, HeldOrbOfADestroyedCoreStillTakesItsHoldStep) {
+  Enemy* ship = nullptr;
+  EnemyBullet* orb = ShipWithHeldOrb(ship);
+  ASSERT_NE(orb, nullptr);
+  EnemyPart& core = Back(*ship, 9);
+  UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
+  ASSERT_EQ(orb->state, 2);
+  const double scale = orb->scale;
+  core.aimAngle = 0;
+  core.viewX += 50;
+  core.state = 3;
+  UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
+  EXPECT_EQ(orb->scale, scale + 4.0);
+  EXPECT_EQ(orb->viewX, core.viewX + 80);
+  EXPECT_EQ(orb->viewY, core.viewY - 32);
+  EXPECT_NE(orb->state, 2);
 }
 
 // ---- Bullets ----

@@ -21,9 +21,9 @@ TEST_F(RushWorld, Boss2TimeOutByFormAndDifficulty) {
     int32_t points;
     int32_t successor;
   };
-  const Case cases[] = {{CODE_BOSS2_N, 1, 50000, KIND_BOSS3}, {CODE_BOSS2_N, 2, 0, KIND_BOSS2_H},
-                        {CODE_BOSS2_H, 2, 50000, KIND_BOSS3}, {CODE_BOSS2_H, 4, 50000, KIND_BOSS2_U},
-                        {CODE_BOSS2_U, 4, 0, KIND_BOSS3}};
+  const Case cases[] = {{CODE_BOSS2_N, 1, 50000, STAGE7_ENEMY_BOSS3}, {CODE_BOSS2_N, 2, 0, STAGE7_ENEMY_BOSS2_H},
+                        {CODE_BOSS2_H, 2, 50000, STAGE7_ENEMY_BOSS3}, {CODE_BOSS2_H, 4, 50000, STAGE7_ENEMY_BOSS2_U},
+                        {CODE_BOSS2_U, 4, 0, STAGE7_ENEMY_BOSS3}};
   for (const Case& c : cases) {
     SetUp();
     difficulty = c.difficulty;

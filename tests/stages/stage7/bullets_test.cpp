@@ -48,7 +48,7 @@ TEST(Stage7BulletSizes, ReaimBrakingStepsFollowTheBalanceTable) {
 // A blast on ULTRA grows to 120 percent and from its fourth cell does no harm.
 TEST_F(RushWorld, BigBlastGrowsAndTurnsHarmless) {
   difficulty = 4;
-  EnemyBullet* b = SpawnEnemyBullet(BULLET_BIG_BLAST, 0, 1, 0, 0, 400, 200, 0, 0, -1);
+  EnemyBullet* b = SpawnEnemyBullet(STAGE7_BULLET_BIG_BLAST, 0, 1, 0, 0, 400, 200, 0, 0, -1);
   ASSERT_NE(b, nullptr);
   double most = 0;
   bool harmlessFromCellThree = true;
@@ -70,7 +70,7 @@ TEST_F(RushWorld, ShieldBurstIsHarmfulThroughCellFive) {
   Enemy& boss = Spawn(CODE_BOSS3, 800, 300);
   Frame();
   EnemyPart& shield = enemyParts[boss.frontParts[4]];
-  EnemyBullet* b = SpawnEnemyBullet(BULLET_SHIELD_BURST, 0, 1, 0, 0, 0, 0, 0, 0, -1);
+  EnemyBullet* b = SpawnEnemyBullet(STAGE7_BULLET_SHIELD_BURST, 0, 1, 0, 0, 0, 0, 0, 0, -1);
   ASSERT_NE(b, nullptr);
   SetEnemyBulletOwner(b, shield, 0, 0, 0);
   bool sawFiveHarmful = false, sawSixHarmless = false;
@@ -89,7 +89,7 @@ TEST_F(RushWorld, OrbOfADeadGunShrinksAway) {
   Enemy& boss = Spawn(CODE_BOSS4, 800, 300);
   Frame();
   EnemyPart& gun = enemyParts[boss.frontParts[34]];
-  EnemyBullet* orb = SpawnEnemyBullet(BULLET_HOMING_ORB, 0, 0, 0, 0, gun.mapX, gun.mapY, 2.8, 0, -1);
+  EnemyBullet* orb = SpawnEnemyBullet(STAGE7_BULLET_HOMING_ORB, 0, 0, 0, 0, gun.mapX, gun.mapY, 2.8, 0, -1);
   ASSERT_NE(orb, nullptr);
   SetEnemyBulletOwner(orb, gun, 0, 0, 0);
   UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
@@ -120,21 +120,21 @@ TEST_F(RushWorld, FighterLaserShowsTheStagePictureAndFadesHarmlesslyWhenItsFight
   for (int i = 0; i < 200 && laser == nullptr; ++i) {
     Frame();
     for (EnemyBullet& b : enemyBullets)
-      if (b.kind == BULLET_LASER && b.state == 2) laser = &b;
+      if (b.kind == STAGE7_BULLET_LASER && b.state == 2) laser = &b;
   }
   ASSERT_NE(laser, nullptr);
   Frames(20);
   ASSERT_EQ(laser->state, 2);
   EXPECT_EQ(laser->beamImage, 1);
   ASSERT_GT(laser->beamLength, 140);  // it reaches past the ship
-  Enemy* fighter = FindEnemy(KIND_FIGHTER_B);  // it moved to another band when it stopped
+  Enemy* fighter = FindEnemy(STAGE7_ENEMY_FIGHTER_B);  // it moved to another band when it stopped
   ASSERT_NE(fighter, nullptr);
   DamageEnemy(fighter->hp, *fighter);
   for (int i = 0; i < 3 && laser->state == 2; ++i) Frame();  // the frame of the kill still burns
   ASSERT_EQ(laser->state, 3);
   const double muzzleX = laser->mapX, muzzleY = laser->mapY;
   int seenFading = 0;
-  while (laser->kind == BULLET_LASER && laser->state == 3 && seenFading < 40) {
+  while (laser->kind == STAGE7_BULLET_LASER && laser->state == 3 && seenFading < 40) {
     if (laser->blendParam > 127) ++seenFading;  // the body is drawn above 127
     deathTimer = 0;
     autoPilot = 0;
@@ -146,14 +146,14 @@ TEST_F(RushWorld, FighterLaserShowsTheStagePictureAndFadesHarmlesslyWhenItsFight
     EXPECT_EQ(laser->mapY, muzzleY);
   }
   EXPECT_GE(seenFading, 3);
-  EXPECT_EQ(CountEnemies(KIND_FIGHTER_B), 0);
+  EXPECT_EQ(CountEnemies(STAGE7_ENEMY_FIGHTER_B), 0);
 }
 
 // A re-aiming bullet brakes, rests, aims again: three times, then flies on.
 // (The fixture's frames fly the ship on auto-pilot, which takes balance row 3.)
 TEST_F(RushWorld, ReaimBulletReaimsExactlyThreeTimes) {
   difficulty = 3;
-  EnemyBullet* b = SpawnEnemyBullet(BULLET_REAIM, 1, 0, 0, 0, 400, 200, 3.2, 512, -1);
+  EnemyBullet* b = SpawnEnemyBullet(STAGE7_BULLET_REAIM, 1, 0, 0, 0, 400, 200, 3.2, 512, -1);
   ASSERT_NE(b, nullptr);
   b->removeMargin = -1;
   int stops = 0;

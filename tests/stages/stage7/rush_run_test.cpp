@@ -26,7 +26,7 @@ namespace {
 // own hit points or a part with hit points of its own open to shots.
 bool BossTarget(double& x, double& y) {
   for (const Enemy& e : enemies) {
-    if (e.state != 2 || e.timeLimit <= 0 || e.kind < KIND_BOSS1 || e.kind > KIND_BOSS2_U) continue;
+    if (e.state != 2 || e.timeLimit <= 0 || e.kind < STAGE7_ENEMY_BOSS1 || e.kind > STAGE7_ENEMY_BOSS2_U) continue;
     if (e.hitMode >= 2 && e.hp > 0) {
       x = e.viewX, y = e.viewY + e.yOffset;
       return true;
@@ -75,16 +75,16 @@ void RunRush(const RushCase& c) {
 
 }  // namespace
 
-TEST(Stage7HelpedRush, EasyBeatsBoss1AndBoss3InTime) { RunRush({0, {KIND_BOSS1, KIND_BOSS3}}); }
+TEST(Stage7HelpedRush, EasyBeatsBoss1AndBoss3InTime) { RunRush({0, {STAGE7_ENEMY_BOSS1, STAGE7_ENEMY_BOSS3}}); }
 TEST(Stage7HelpedRush, NormalBeatsBoss1Boss2FormNAndBoss3InTime) {
-  RunRush({1, {KIND_BOSS1, KIND_BOSS2_N, KIND_BOSS3}});
+  RunRush({1, {STAGE7_ENEMY_BOSS1, STAGE7_ENEMY_BOSS2_N, STAGE7_ENEMY_BOSS3}});
 }
 TEST(Stage7HelpedRush, HardBeatsBoss2FormsNAndHInTime) {
-  RunRush({2, {KIND_BOSS1, KIND_BOSS2_N, KIND_BOSS2_H, KIND_BOSS3}});
+  RunRush({2, {STAGE7_ENEMY_BOSS1, STAGE7_ENEMY_BOSS2_N, STAGE7_ENEMY_BOSS2_H, STAGE7_ENEMY_BOSS3}});
 }
 TEST(Stage7HelpedRush, InsaneBeatsFiveBossesEndingWithBoss4InTime) {
-  RunRush({3, {KIND_BOSS1, KIND_BOSS2_N, KIND_BOSS2_H, KIND_BOSS3, KIND_BOSS4}});
+  RunRush({3, {STAGE7_ENEMY_BOSS1, STAGE7_ENEMY_BOSS2_N, STAGE7_ENEMY_BOSS2_H, STAGE7_ENEMY_BOSS3, STAGE7_ENEMY_BOSS4}});
 }
 TEST(Stage7HelpedRush, UltraBeatsAllSixBossesInTime) {
-  RunRush({4, {KIND_BOSS1, KIND_BOSS2_N, KIND_BOSS2_H, KIND_BOSS2_U, KIND_BOSS3, KIND_BOSS4}});
+  RunRush({4, {STAGE7_ENEMY_BOSS1, STAGE7_ENEMY_BOSS2_N, STAGE7_ENEMY_BOSS2_H, STAGE7_ENEMY_BOSS2_U, STAGE7_ENEMY_BOSS3, STAGE7_ENEMY_BOSS4}});
 }

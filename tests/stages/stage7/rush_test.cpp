@@ -1,6 +1,6 @@
 // The rush sequencer: its order on each difficulty, the restarts inside the
-// rush, the hand-over when band 3 is full, boss 1's time-out, and boss 3's
-// time-out counting as a failed fight.
+// rush, the hand-overs when band 3 is full, boss 1's time-out, and boss 3's
+// wreck ending the rush, timed out or not.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -50,8 +50,8 @@ TEST_F(RushWorld, RestartBringsBackTheBossReached) {
     int32_t kind;
     bool atKeeper;
   };
-  const Case cases[] = {{1, 928, KIND_BOSS2_N, false}, {2, 928, KIND_BOSS2_H, false}, {3, 928, KIND_BOSS2_U, false},
-                        {4, 960, KIND_BOSS3, false},   {5, 960, KIND_BOSS4, true}};
+  const Case cases[] = {{1, 928, STAGE7_ENEMY_BOSS2_N, false}, {2, 928, STAGE7_ENEMY_BOSS2_H, false}, {3, 928, STAGE7_ENEMY_BOSS2_U, false},
+                        {4, 960, STAGE7_ENEMY_BOSS3, false},   {5, 960, STAGE7_ENEMY_BOSS4, true}};
   for (const Case& c : cases) {
     SetUp();
     bossRushStage = c.rushStage;
@@ -73,29 +73,59 @@ TEST_F(RushWorld, RestartBringsBackTheBossReached) {
   }
 }
 
-// A boss whose hand-over finds band 3 full keeps trying; the successor comes
-// as soon as a slot is free, and only then does the boss finish.
-TEST_F(RushWorld, HandOverWaitsForAFreeSlotInBand3) {
-  difficulty = 2;  // form N hands over to form H
-  Enemy& boss = Spawn(CODE_BOSS2_N, 1200, 300);
-  boss.state = 5;
-  boss.counterA = 0;
-  std::vector<Enemy*> fillers;
-  while (Enemy* e = AllocEnemy(0, CODE_BOSS2_N)) {
-    e->kind = 10;  // any record with no stage-7 behaviour of its own
-    e->state = 2;
-    fillers.push_back(e);
+// With band 3 full no boss comes, and the rush goes on as if it had: the
+// restart wait finishes, the keeper's hand-over after boss 1 and a boss's own
+// hand-over write bossRushStage and end after their steps.
+TEST_F(RushWorld, WithBand3FullTheHandOversFinishWithNoBoss) {
+  const auto fillBand3 = [] {
+    while (Enemy* e = AllocEnemy(0, CODE_BOSS2_N)) {
+      e->kind = 10;  // any record with no stage-7 behaviour of its own
+      e->state = 2;
+    }
+  };
+  {
+    SCOPED_TRACE("restart wait at boss 3");
+    SetUp();
+    bossRushStage = 4;
+    cameraX = -960;
+    Enemy& keeper = Spawn(KEEPER_CODE, 1600, 300);
+    fillBand3();
+    UpdateEnemy(keeper, keeper.slot);
+    EXPECT_EQ(keeper.state, 0);
+    EXPECT_EQ(CountEnemies(STAGE7_ENEMY_BOSS3), 0);
   }
-  for (int i = 0; i < 10; ++i) StepRushHandOver(boss, 1);
-  EXPECT_EQ(boss.state, 5);
-  EXPECT_EQ(bossRushStage, 0);
-  fillers.front()->kind = -1;
-  StepRushHandOver(boss, 1);
-  EXPECT_EQ(bossRushStage, 2);
-  EXPECT_EQ(CountEnemies(KIND_BOSS2_H), 1);
-  EXPECT_EQ(boss.state, 5);
-  StepRushHandOver(boss, 1);
-  EXPECT_EQ(boss.state, 0);
+  {
+    SCOPED_TRACE("the keeper after boss 1");
+    SetUp();
+    Enemy& keeper = Spawn(KEEPER_CODE, 800, 300);
+    UpdateEnemy(keeper, keeper.slot);
+    ASSERT_EQ(keeper.state, 2);
+    fillBand3();
+    keeper.state = 5;
+    keeper.counterA = 0;
+    keeper.counterB = 0;
+    UpdateEnemy(keeper, keeper.slot);
+    EXPECT_EQ(bossRushStage, 1);
+    EXPECT_EQ(CountEnemies(STAGE7_ENEMY_BOSS2_N), 0);
+    keeper.counterA = 1000;  // the side blocks have left the view
+    UpdateEnemy(keeper, keeper.slot);
+    EXPECT_EQ(keeper.state, 0);
+  }
+  {
+    SCOPED_TRACE("boss 2 form N on HARD");
+    SetUp();
+    difficulty = 2;
+    Enemy& boss = Spawn(CODE_BOSS2_N, 1200, 300);
+    boss.state = 5;
+    boss.counterA = 0;
+    fillBand3();
+    StepRushHandOver(boss, 1);
+    EXPECT_EQ(bossRushStage, 2);
+    EXPECT_EQ(CountEnemies(STAGE7_ENEMY_BOSS2_H), 0);
+    EXPECT_EQ(boss.state, 5);
+    StepRushHandOver(boss, 1);
+    EXPECT_EQ(boss.state, 0);
+  }
 }
 
 // Boss 1 timed out: no explosion bonus, and the successor comes 33 frames
@@ -109,7 +139,7 @@ TEST_F(RushWorld, TimedOutFortressHandsOverThirtyThreeFramesLater) {
   keeper.timeLimit = 1;
   const int32_t before = score;
   int frames = 0;
-  while (CountEnemies(KIND_BOSS2_N) == 0 && frames < 100) {
+  while (CountEnemies(STAGE7_ENEMY_BOSS2_N) == 0 && frames < 100) {
     Frame();
     ++frames;
   }
@@ -157,9 +187,10 @@ TEST_F(RushWorld, LastBossPartsAreCreatedParentsFirst) {
   EXPECT_EQ(boss.inBossGroup, 1);
 }
 
-// Boss 3's wreck: destroyed in time it counts as destroyed (VICTORY and the
-// points); timed out on EASY to HARD it only counts as gone (TIME OVER).
-TEST_F(RushWorld, TimedOutBoss3CountsAsFailed) {
+// Boss 3's wreck on EASY to HARD: once it has fallen below view y 288 the boss
+// group counts as destroyed (VICTORY and the points), also after the time-out,
+// whose last charge ends in the same wreck.
+TEST_F(RushWorld, Boss3WreckCountsAsDestroyedAlsoAfterATimeOut) {
   for (bool timedOut : {false, true}) {
     SetUp();
     difficulty = 1;
@@ -173,8 +204,8 @@ TEST_F(RushWorld, TimedOutBoss3CountsAsFailed) {
       if (boss.state == 4) boss.viewY = 300;  // the wreck has fallen below view y 288
     }
     EXPECT_EQ(bossGroupGone, 1) << timedOut;
-    EXPECT_EQ(bossGroupDestroyed, timedOut ? 0 : 1) << timedOut;
-    EXPECT_EQ(upgradePointsEarned, timedOut ? 0 : 3) << timedOut;
+    EXPECT_EQ(bossGroupDestroyed, 1) << timedOut;
+    EXPECT_EQ(upgradePointsEarned, 3) << timedOut;
     EXPECT_EQ(stageCleared, 1) << timedOut;
   }
 }
@@ -190,6 +221,6 @@ TEST_F(RushWorld, Boss3HandsOverToBoss4OnInsane) {
     if (boss.state == 4) boss.viewY = 300;
   }
   EXPECT_EQ(bossRushStage, 5);
-  EXPECT_EQ(CountEnemies(KIND_BOSS4), 1);
+  EXPECT_EQ(CountEnemies(STAGE7_ENEMY_BOSS4), 1);
   EXPECT_EQ(bossGroupGone, 0);
 }
