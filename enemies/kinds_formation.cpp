@@ -101,9 +101,10 @@ bool FliesOn(Enemy& e) {
   return e.state == 2;
 }
 
-// The vertical swing of a weaving member: +1 or -1 from its leader. A member
-// placed alone in a map takes only the sign, never a larger factor.
-double SwingSign(const Enemy& e) { return double(std::clamp(e.spawnParamB, -1, 1)); }
+// The vertical speed a weaving member starts with: its spawn parameter B (+1
+// or -1 from its leader, the map's parameter for a member placed alone) times
+// the kind's swing.
+double SwingSpeed(const Enemy& e, double swing) { return e.spawnParamB * swing; }
 
 void SpinFrame(Enemy& e, int32_t every, int16_t frames, bool onMultiples) {
   bool step = (e.frameCount % every == 0) == onMultiples;
@@ -210,7 +211,7 @@ namespace {
 // Kind 10 of both sets: a member weaving up and down while it flies left.
 struct WeaveRule {
   bool braking;    // the second set's member brakes, hovers, then speeds off
-  double swing;    // vertical speed per unit of the swing sign
+  double swing;    // vertical speed per unit of spawn parameter B
   int32_t period;  // fire period
 };
 
@@ -222,7 +223,7 @@ void SetUpWeaveMember(Enemy& e, const WeaveRule& rule) {
   e.speed = rule.braking ? 4.8 : 2.4;
   e.subtype = 0;
   e.angle = 0;
-  e.auxA = SwingSign(e) * rule.swing;
+  e.auxA = SwingSpeed(e, rule.swing);
   e.auxB = -e.auxA;
   e.removeMargin = -1;
   e.state = 2;
@@ -290,7 +291,7 @@ void UpdateBigWeaveFlyer(Enemy& e) {
     e.speed = 3.2;
     e.subtype = 0;
     e.angle = 0;
-    e.auxA = SwingSign(e) * 1.6;
+    e.auxA = SwingSpeed(e, 1.6);
     e.auxB = -e.auxA;
     e.removeMargin = -1;
     e.state = 2;

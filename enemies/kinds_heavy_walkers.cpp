@@ -203,9 +203,8 @@ void SetHexapodCircles(Enemy& e, bool closed) {
 
 void SetUpHexapod(Enemy& e) {
   if (WaitAtViewEdge(0, 128, e, 128) == 0) return;
-  // The parameter chooses the variant and the first frame; frames end at 7.
-  if (e.subtype > CEILING_FIRST_FRAME + OPEN_FRAMES) e.subtype = CEILING_FIRST_FRAME + OPEN_FRAMES;
-  if (e.subtype < 0) e.subtype = 0;
+  // The parameter chooses the variant and stays the first frame, even one
+  // beyond the last picture (7): the frame steps back to the closed one.
   bool ceiling = OnCeiling(e);
   if (ceiling) SetBox(e, 8, 64, 16, 96);
   else SetBox(e, 8, 16, 64, 96);

@@ -253,10 +253,7 @@ void RunSlab(Enemy& e) {
 
 }  // namespace
 
-int16_t Stage1AttributeAt(double mapX, double mapY) {
-  if (!(mapX >= 0.0 && mapY >= 0.0)) return -1;  // left of or above the map (and not-a-number)
-  return GetAttributeCode(TruncateToInt(mapY) / CELL, TruncateToInt(mapX) / CELL);
-}
+int16_t Stage1AttributeAt(double mapX, double mapY) { return GetAttributeCode(MapCellOf(mapY), MapCellOf(mapX)); }
 
 void UpdateStage1Container(Enemy& e) {
   switch (e.state) {

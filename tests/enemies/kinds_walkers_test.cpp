@@ -225,6 +225,23 @@ TEST_F(Walkers, HexapodThrowsItsFanUpOrDownAndOpensItsBelly) {
   }
 }
 
+// The spawn parameter stays the hexapod's frame, even one with no picture
+// (frame rows hold 16); it steps back into the ceiling walker's frames 4-7.
+TEST_F(Walkers, HexapodKeepsItsSpawnParameterAsItsFrame) {
+  for (int16_t param : {int16_t(9), int16_t(20)}) {
+    SCOPED_TRACE(param);
+    SetUp();
+    loadedEnemySet = 1;
+    Enemy& e = Place(4, 400, HANG_Y, param);
+    Frame();
+    EXPECT_EQ(e.subtype, param);
+    Frames(3 * param);
+    EXPECT_EQ(e.state, 2);
+    EXPECT_GE(e.subtype, 4);
+    EXPECT_LE(e.subtype, 7);
+  }
+}
+
 // The hexapod's middle feet reach the surface it walks on: down to the floor,
 // or, hanging from the ceiling, up to the ceiling, the floor case mirrored
 // (floor top at 320, ceiling bottom at 64, the walkers 16 px off each).
