@@ -291,7 +291,7 @@ void UpdateDroneCannonPart(EnemyPart& part) {
   if (CheckPartFireTiming(48, 0, part, 24, 0) && difficulty > 0) part.phase = 1;
   if (part.phase != 0 && stageCleared == 0) {
     if (IsOutsideInnerView(8, muzzleX, muzzleY) == 0 && part.owner->facing % 3 == 0) {
-      FirePartShot(BULLET_KIND_SMALL, 2.5, muzzleX, muzzleY, part.aimAngle);
+      FirePartShot(BULLET_KIND_SMALL_SHOT, 2.5, muzzleX, muzzleY, part.aimAngle);
       part.recoil = 6;
     }
     part.phase = 0;

@@ -29,11 +29,11 @@ struct LeaderRule {
   int swing;                       // 0 none, 1 alternate -1/+1 per pair, 2 +1 but -1 for the last
 };
 
-const LeaderRule ZIGZAG_LEADER = {false, 24, 0, 12, 1, 0, 0, 0};
-const LeaderRule LOOPING_LEADER = {false, 16, 0, 12, 1, 0, 0, 0};
-const LeaderRule WEAVE_LEADER = {false, 16, 0, 12, 2, 10, 0, 1};
-const LeaderRule BIG_WEAVE_LEADER = {false, 0, 48, 56, 1, 12, 0, 2};
-const LeaderRule GUNSHIP_LEADER = {true, 24, 0, 20, 1, 12, HIDDEN, 0};
+const LeaderRule ZIGZAG_LEADER = {false, 24, 0, 12, 1, ENEMY_KIND_FORMATION_FLYER, 0, 0};
+const LeaderRule LOOPING_LEADER = {false, 16, 0, 12, 1, ENEMY_KIND_FORMATION_FLYER, 0, 0};
+const LeaderRule WEAVE_LEADER = {false, 16, 0, 12, 2, ENEMY_KIND_WEAVE_FLYER, 0, 1};
+const LeaderRule BIG_WEAVE_LEADER = {false, 0, 48, 56, 1, ENEMY_KIND_BIG_WEAVE_FLYER, 0, 2};
+const LeaderRule GUNSHIP_LEADER = {true, 24, 0, 20, 1, ENEMY_KIND_ORBIT_GUNSHIP, HIDDEN, 0};
 
 void SpawnMembers(Enemy& leader, const LeaderRule& rule) {
   for (int k = 0; k < rule.perSpawn && leader.counterD > 0; ++k) {
@@ -124,7 +124,7 @@ void UpdateZigzagFlyer(Enemy& e) {
     e.subtype = 0;
     e.removeMargin = -1;
     e.state = 2;
-    AttachFrontPart(0, 0, e, 0, 0, AimAtPlayer(e.mapX, e.mapY), nullptr, 0);
+    AttachFrontPart(0, PART_KIND_AIMING_GUN, e, 0, 0, AimAtPlayer(e.mapX, e.mapY), nullptr, 0);
     return;
   }
   if (!FliesOn(e)) return;
@@ -331,7 +331,7 @@ void UpdateOrbitGunship(Enemy& e) {
     e.auxA = 0;  // distance flown
     e.removeMargin = -1;
     e.state = 2;
-    AttachFrontPart(0, 12, e, 8, 0, e.angle, nullptr, 0);
+    AttachFrontPart(0, PART_KIND_GUNSHIP_TURRET, e, 8, 0, e.angle, nullptr, 0);
     return;
   }
   if (!FliesOn(e)) return;

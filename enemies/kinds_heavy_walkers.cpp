@@ -7,19 +7,13 @@
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/spawn.h"
+#include "enemies/bullets.h"
 #include "enemies/common_kinds.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
 
 namespace {
 
-constexpr int32_t PART_KIND_BIPED_LEG = 4;
-constexpr int32_t PART_KIND_BIPED_LASER = 5;
-constexpr int32_t PART_KIND_HEXAPOD_LEG = 6;
-constexpr int32_t PART_KIND_HEXAPOD_MID_LEG = 7;
-constexpr int32_t PART_KIND_HEAVY_BIPED_LEG = 17;
-constexpr int32_t PART_KIND_HEAVY_BIPED_CANNON = 18;
-constexpr int32_t BULLET_KIND_LOBBED_SHELL = 6;
 constexpr int16_t BIPED_WEAPON_SLOT = 3;  // in the back list
 constexpr int16_t TURNING_RAISE = 96;     // turning frames are drawn boxBottom - 96 higher
 

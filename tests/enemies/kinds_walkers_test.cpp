@@ -101,9 +101,9 @@ TEST_F(Walkers, BurstGunWalkerFiresThreeShotsSixFramesApart) {
     std::vector<int> shots;
     double aimAtFirst = -1;
     for (int frame = 1; frame <= 140; ++frame) {
-      int before = CountBullets(BULLET_KIND_SMALL);
+      int before = CountBullets(BULLET_KIND_SMALL_SHOT);
       Frame();
-      if (CountBullets(BULLET_KIND_SMALL) > before) {
+      if (CountBullets(BULLET_KIND_SMALL_SHOT) > before) {
         shots.push_back(frame);
         if (aimAtFirst < 0) aimAtFirst = e.auxA;
         EXPECT_EQ(e.auxA, aimAtFirst);  // the gun holds still through the burst
