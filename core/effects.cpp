@@ -43,6 +43,13 @@ void HoldAgainstScroll(double& viewX, double& viewY) {
   viewY -= scrollSpeed * Sin(scrollDirection);
 }
 
+// Drifts by a velocity in the world: the view position gains the velocity
+// less the scroll velocity, that difference formed first.
+void DriftAgainstScroll(double& viewX, double& viewY, double velX, double velY) {
+  viewX += velX - scrollSpeed * Cos(scrollDirection);
+  viewY += velY - scrollSpeed * Sin(scrollDirection);
+}
+
 bool Step(const Effect& e, int period) { return e.age % period == 0; }
 
 // Frame steps every `period` updates, freed past frame 5, moving by its velocity on the map.
@@ -72,9 +79,7 @@ void AnimateEffectInWorld(int period, int16_t slot, int lastFrame) {
   if (e.frame == lastFrame - 2) e.blendParam = StepTowardShort(e.blendParam, 16, 160);
   if (e.frame == lastFrame - 1) e.blendParam = StepTowardShort(e.blendParam, 16, 64);
   if (e.frame >= lastFrame) return Free(e);
-  e.viewX += e.velX;
-  e.viewY += e.velY;
-  HoldAgainstScroll(e.viewX, e.viewY);
+  DriftAgainstScroll(e.viewX, e.viewY, e.velX, e.velY);
   MapFromView(e);
   if (!e.slowing) return;
   e.velX = Cos(e.direction) * e.speed;
@@ -120,9 +125,7 @@ void AnimateEffectFalling(int frameRule, int16_t slot, int frames) {
   }
   double prevX = ConvertX(CONVERT_VIEW_TO_MAP, e.viewX);
   double prevY = ConvertY(CONVERT_VIEW_TO_MAP, e.viewY);
-  e.viewX += vx;
-  e.viewY += vy;
-  HoldAgainstScroll(e.viewX, e.viewY);
+  DriftAgainstScroll(e.viewX, e.viewY, vx, vy);
   MapFromView(e);
   e.velY += gravity * 0.5;
   if (CollideWithSolidObjects(e.mapX, e.mapY, prevX, prevY, 0) >= 0 ||

@@ -156,7 +156,8 @@ int16_t MirrorAngleForGravity(int16_t a) { return gravity > 0 ? WrapAngleShort(a
 void SpinAngleBySpeed(int16_t radius, double speed, int16_t& angle) {
     if (speed == 0) return;
     // A wheel without a radius would spin without bound: count it as radius 1.
-    const double r = radius < 1 ? 1.0 : radius;
+    // A negative radius turns the wheel the other way round.
+    const double r = radius == 0 ? 1.0 : radius;
     const double turn = std::fabs(speed) / 3 * 9 * (20 / r);
     // Only the turn modulo a full circle matters; reducing it first keeps the
     // conversion to an integer defined for any speed.

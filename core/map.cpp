@@ -47,7 +47,6 @@ constexpr uint8_t FMF_MAGIC[4] = {'F', 'M', 'F', '_'};
 constexpr long MAX_MAP_FILE_SIZE = 64L * 1024 * 1024;
 
 constexpr int STAGE_LAYER_COUNT = 5;
-constexpr int MEDAL_BLOCK_KIND = 23;
 constexpr int TALL_OBJECT_CHIP = 511;
 constexpr int TALL_OBJECT_CELLS = 5;  // chips 512..516 below the 511
 
@@ -313,7 +312,7 @@ void DecodeStageMap(const MapFile& map) {
             if (present[4]) DecodeMarker(decoded[4], i, j);
             // A large block (odd parameter) holds four medals, a small one one; a
             // cell without a parameter spawns as parameter 0.
-            if (enemyGrid[i][j] >= 0 && KindOfSpawnCode(enemyGrid[i][j]) == MEDAL_BLOCK_KIND)
+            if (enemyGrid[i][j] >= 0 && KindOfSpawnCode(enemyGrid[i][j]) == ENEMY_KIND_MEDAL_BLOCK)
                 stageMedalTotal += (spawnParamGrid[i][j] > 0 && spawnParamGrid[i][j] % 2 != 0) ? 4 : 1;
         }
     }

@@ -91,6 +91,12 @@ extern int16_t backFrontThreshold;     // back-tile chips from here up are drawn
 inline bool IsCellInMap(int32_t row, int32_t column) {
     return row >= 0 && row < mapRows && column >= 0 && column < mapColumns;
 }
+// The column or row of a map coordinate: trunc(v) / 32, toward zero, so the
+// 31 pixels before the map's left or top edge fall in cell 0. A coordinate
+// too far out for an integer (or not a number) gives -1, outside every map.
+inline int32_t MapCellOf(double v) {
+    return v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) / CELL_SIZE : -1;
+}
 inline int16_t GetAttributeCode(int32_t row, int32_t column) {
     return IsCellInMap(row, column) ? attributeGrid[row][column] : int16_t(-1);
 }

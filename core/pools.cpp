@@ -130,10 +130,7 @@ void ResetEnemyMissile(EnemyMissile& m) {
 }
 
 void ResetEnemyPool() {
-    for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
-        enemies[i].slot = static_cast<int16_t>(i);
-        ResetEnemy(enemies[i]);
-    }
+    for (Enemy& e : enemies) ResetEnemy(e);
 }
 
 void ResetEnemyPartPool() {

@@ -23,6 +23,35 @@ constexpr int ENEMY_BAND_COUNT = 6;
 // First slot of each band; entry ENEMY_BAND_COUNT is one past the last slot.
 constexpr int ENEMY_BAND_START[ENEMY_BAND_COUNT + 1] = {0, 79, 169, 269, 369, 469, ENEMY_POOL_SIZE};
 
+// The common enemy kinds 0-23 of both enemy sets (24-34 are the stage's). A
+// kind that is one enemy in "standard1" and another in "standard2" has a
+// name for each; 18 and 19 are unused.
+constexpr int32_t ENEMY_KIND_FORMATION_FLYER = 0;
+constexpr int32_t ENEMY_KIND_SMALL_WALKER = 1;
+constexpr int32_t ENEMY_KIND_BIPED_WALKER = 2;
+constexpr int32_t ENEMY_KIND_MEDIUM_WALKER = 3;
+constexpr int32_t ENEMY_KIND_HEXAPOD_WALKER = 4;  // "standard2"
+constexpr int32_t ENEMY_KIND_HOVER_DRONE = 5;
+constexpr int32_t ENEMY_KIND_GUN_TURRET = 6;
+constexpr int32_t ENEMY_KIND_LAUNCHER_HATCH = 7;
+constexpr int32_t ENEMY_KIND_MORTAR_WALKER = 8;  // "standard1"
+constexpr int32_t ENEMY_KIND_CYCLOID_FLYER = 8;  // "standard2"
+constexpr int32_t ENEMY_KIND_RAM_POD = 9;
+constexpr int32_t ENEMY_KIND_WEAVE_FLYER = 10;
+constexpr int32_t ENEMY_KIND_TILE_GUIDED_FLYER = 11;
+constexpr int32_t ENEMY_KIND_BIG_WEAVE_FLYER = 12;  // "standard1"
+constexpr int32_t ENEMY_KIND_ORBIT_GUNSHIP = 12;    // "standard2"
+constexpr int32_t ENEMY_KIND_HEAVY_BIPED_WALKER = 13;  // "standard1"
+constexpr int32_t ENEMY_KIND_RETREAT_SPRAY_FLYER = 14;  // "standard1"
+constexpr int32_t ENEMY_KIND_BURST_GUN_WALKER = 15;  // "standard1"
+constexpr int32_t ENEMY_KIND_SPREAD_GUNSHIP = 15;    // "standard2"
+constexpr int32_t ENEMY_KIND_QUAD_WALKER = 16;          // "standard2"
+constexpr int32_t ENEMY_KIND_CEILING_QUAD_WALKER = 17;  // "standard2"
+constexpr int32_t ENEMY_KIND_SHIP_AFTERIMAGE = 20;
+constexpr int32_t ENEMY_KIND_ARM_AFTERIMAGE = 21;
+constexpr int32_t ENEMY_KIND_MUSIC_CHANGE = 22;
+constexpr int32_t ENEMY_KIND_MEDAL_BLOCK = 23;
+
 struct Enemy {
     Enemy* parent;       // a child keeps its position relative to this enemy
     int16_t coordMode;   // 1 = map coordinates

@@ -165,13 +165,13 @@ bool IsBoxObject(const Enemy& e) {
 
 // The object a walker stood on last frame, or nullptr when that slot was freed,
 // stopped being solid, left the table or was reused by an object elsewhere.
-Enemy* StillStandingOn(int16_t standingOn, double oldX) {
+// A walker that has just walked off its edge is still on it for this frame.
+Enemy* StillStandingOn(int16_t standingOn) {
     if (standingOn < 0 || standingOn >= ENEMY_POOL_SIZE) return nullptr;
     Enemy& e = enemies[standingOn];
     if (!IsBoxObject(e)) return nullptr;
     if (e.solidSlot < 0 || e.solidSlot >= SOLID_OBJECT_CAPACITY || solidObjects[e.solidSlot] != standingOn)
         return nullptr;
-    if (oldX < e.platformPrevX - e.boxHalfWidth || oldX > e.platformPrevX + e.boxHalfWidth) return nullptr;
     return &e;
 }
 
@@ -565,7 +565,7 @@ int16_t CollideBoxWithSolidObjects(double& newX, uint8_t airborne, int16_t& push
     // 1. Keep a standing walker on its object's top, if that object is still there.
     double before = oldY;
     if (!inAir && standingOn >= 0) {
-        if (const Enemy* under = StillStandingOn(standingOn, oldX)) {
+        if (const Enemy* under = StillStandingOn(standingOn)) {
             newY = under->mapY - under->boxTop - wb;
             before = under->platformPrevY - under->boxTop - wb;
         } else {

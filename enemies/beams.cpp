@@ -212,8 +212,9 @@ void RunBeam(EnemyBullet& b, const BeamStyle& style) {
 
 EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double muzzleOffsetX,
                            double muzzleOffsetY) {
-  EnemyBullet* b =
-      SpawnEnemyBullet(kind, 0, 1, 0, 0, owner.mapX, owner.mapY + owner.yOffset, 0.0, owner.aimAngle, -1.0);
+  // Made at a fixed map point and an unscaled speed; its set-up puts it on the
+  // part's muzzle.
+  EnemyBullet* b = SpawnEnemyBullet(kind, 0, 1, 0, 0, 40.0, 0.0, 15.0, owner.aimAngle, -1.0);
   return SetEnemyBulletOwner(b, owner, width, muzzleOffsetX, muzzleOffsetY);
 }
 

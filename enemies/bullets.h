@@ -10,7 +10,7 @@
 #include "core/services.h"  // UpdateEnemyBullets
 
 constexpr int32_t BULLET_KIND_ACCELERATING = 0;
-constexpr int32_t BULLET_KIND_SMALL = 1;
+constexpr int32_t BULLET_KIND_SMALL_SHOT = 1;
 constexpr int32_t BULLET_KIND_BIG = 2;            // small shot in "standard2"
 constexpr int32_t BULLET_KIND_LONG = 3;
 constexpr int32_t BULLET_KIND_HOMING = 4;         // laser glow in "standard2"

@@ -2,7 +2,28 @@
 // table calls these; each takes its record and runs once per frame for it.
 #pragma once
 
-#include "core/records.h"
+#include "core/records.h"  // the common enemy kinds ENEMY_KIND_*
+
+// The common part kinds 0-23 (24-34 are the stage's). A kind that is one part
+// in "standard1" and another in "standard2" has a name for each.
+constexpr int32_t PART_KIND_AIMING_GUN = 0;
+constexpr int32_t PART_KIND_DRONE_CANNON = 1;
+constexpr int32_t PART_KIND_WALKER_LEG = 2;
+constexpr int32_t PART_KIND_WALKER_CANNON = 3;
+constexpr int32_t PART_KIND_BIPED_LEG = 4;
+constexpr int32_t PART_KIND_BIPED_LASER = 5;
+constexpr int32_t PART_KIND_HEXAPOD_LEG = 6;      // "standard2"
+constexpr int32_t PART_KIND_HEXAPOD_MID_LEG = 7;  // "standard2"
+constexpr int32_t PART_KIND_MEDIUM_WALKER_PART = 11;
+constexpr int32_t PART_KIND_GUN_WALKER_LEG = 12;  // "standard1"
+constexpr int32_t PART_KIND_GUNSHIP_TURRET = 12;  // "standard2"
+constexpr int32_t PART_KIND_MORTAR_WALKER_PART = 13;        // "standard1"
+constexpr int32_t PART_KIND_QUAD_WALKER_PART = 14;          // "standard2"
+constexpr int32_t PART_KIND_CEILING_QUAD_WALKER_PART = 15;  // "standard2"
+constexpr int32_t PART_KIND_SPREAD_GUN = 16;                // "standard2"
+constexpr int32_t PART_KIND_HEAVY_BIPED_LEG = 17;       // "standard1"
+constexpr int32_t PART_KIND_CYCLOID_FLYER_TURRET = 17;  // "standard2"
+constexpr int32_t PART_KIND_HEAVY_BIPED_CANNON = 18;
 
 // Formation flyers.
 void UpdateZigzagFlyer(Enemy& enemy);        // kind 0, "standard1"

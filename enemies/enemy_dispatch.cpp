@@ -76,13 +76,14 @@ void TestPlayerWeaponHits(Enemy& enemy) {
 }
 
 // A child follows its parent's fate. A parent that finished (state 0) or was
-// already freed takes the child with it, so that the child never follows
-// whatever record reuses the parent's slot later.
+// already freed lets go of the child, so that the child never follows whatever
+// record reuses the parent's slot later: a child still alive leaves with it, a
+// child already dying plays its own death out.
 void FollowParentFate(Enemy& enemy) {
   const Enemy* parent = enemy.parent;
   if (parent == nullptr || enemy.state == 0) return;
   if (parent->kind < 0 || parent->state == 0) {
-    enemy.state = 0;
+    if (enemy.state == 1 || enemy.state == 2) enemy.state = 0;
     enemy.parent = nullptr;
     return;
   }

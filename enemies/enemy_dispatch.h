@@ -12,8 +12,8 @@
 // Enemies in slots 169..468 (bands 2, 3 and 4) are destroyed by the stage-clear wipe.
 constexpr int16_t FIRST_WIPED_SLOT = 169;
 constexpr int16_t LAST_WIPED_SLOT = 468;
-// The music change the boss group spawns when it is finished: band 2, kind 22.
-constexpr int32_t MUSIC_CHANGE_SPAWN_CODE = 86;
+// The music change the boss group spawns when it is finished, in band 2.
+constexpr int32_t MUSIC_CHANGE_SPAWN_CODE = 64 + ENEMY_KIND_MUSIC_CHANGE;
 constexpr int16_t MUSIC_CHANGE_STOP = 5;  // its subtype: fade out and stop the music
 // Counters of enemies, parts, bullets and missiles wrap at this value.
 constexpr int32_t COUNTER_WRAP = 268435455;

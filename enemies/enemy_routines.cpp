@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int FOLLOW_DEPTH_LIMIT = 16;  // parents placed first, at most this many levels up
-
 void ViewFromMap(Enemy& e) {
   e.viewX = ConvertX(CONVERT_MAP_TO_VIEW, e.mapX);
   e.viewY = ConvertY(CONVERT_MAP_TO_VIEW, e.mapY);
@@ -57,10 +55,13 @@ int16_t TerrainContact(double x, double y, double prevX, double prevY, int16_t r
   return a >= 0 ? a : CollideWithTiles(radius, x, y, prevX, prevY);
 }
 
-int16_t FollowParent(Enemy& e, int depth) {
+// A parent in a higher slot is updated later in the band loop: it is placed
+// first, and so on up the chain. Each step up goes to a higher slot, so the
+// chain ends within the pool even where the parent links form a loop.
+int16_t FollowParent(Enemy& e) {
   Enemy* parent = e.parent;
   if (parent == nullptr) return 0;
-  if (e.slot < parent->slot && depth < FOLLOW_DEPTH_LIMIT) FollowParent(*parent, depth + 1);
+  if (e.slot < parent->slot) FollowParent(*parent);
   e.mapX = RotateOffsetX(parent->mapX, e.velX, e.velY, parent->angle);
   e.mapY = RotateOffsetY(parent->mapY, e.velX, e.velY, parent->angle);
   ViewFromMap(e);
@@ -322,10 +323,22 @@ void WalkOnTerrain(Enemy& e, int16_t turnStep, int16_t surface, double topSpeed)
   e.speed = e.velX != 0 ? 1.0 : (drive != 0 ? 1.0 : 0.0);
   e.groundAngle = 0;
   // The plain box test: its lowest side probe stays 16 pixels above the feet,
-  // so the floor a walker stands on never counts as a wall.
+  // so the floor a walker stands on never counts as a wall. A walker moving
+  // away from its surface is airborne for it: the surface under it neither
+  // holds it back nor turns or slows it.
   int16_t tileSide = 0;
-  int16_t tileContact = MoveBoxOnTerrain(newX, newY, 0, e.speed, e.groundAngle, tileSide, ceiling ? 1 : 0,
+  const bool leaving = ceiling ? e.velY > 0 : e.velY < 0;
+  double tileY = newY, tileSpeed = e.speed;
+  int16_t tileAngle = e.groundAngle;
+  int16_t tileContact = MoveBoxOnTerrain(newX, tileY, 0, tileSpeed, tileAngle, tileSide, ceiling ? 1 : 0,
                                          e.boxTop, e.boxBottom, e.mapX, e.mapY);
+  if (leaving) {
+    tileContact = 0;
+  } else {
+    newY = tileY;
+    e.speed = tileSpeed;
+    e.groundAngle = tileAngle;
+  }
 
   bool crushed = squeezed != 0 || (tileContact > 0 && objectContact < 0) || (tileContact < 0 && objectContact > 0) ||
                  (tileSide > 0 && pushSide < 0) || (tileSide < 0 && pushSide > 0);
@@ -385,7 +398,7 @@ int16_t AimPartAtTarget(EnemyPart& p) {
   return a;
 }
 
-int16_t FollowParentEnemy(Enemy& e) { return FollowParent(e, 0); }
+int16_t FollowParentEnemy(Enemy& e) { return FollowParent(e); }
 
 void SteerMissileToTarget(double step, EnemyMissile& m) {
   if (deathTimer == 0) {

@@ -291,7 +291,7 @@ void UpdateDroneCannonPart(EnemyPart& part) {
   if (CheckPartFireTiming(48, 0, part, 24, 0) && difficulty > 0) part.phase = 1;
   if (part.phase != 0 && stageCleared == 0) {
     if (IsOutsideInnerView(8, muzzleX, muzzleY) == 0 && part.owner->facing % 3 == 0) {
-      FirePartShot(BULLET_KIND_SMALL, 2.5, muzzleX, muzzleY, part.aimAngle);
+      FirePartShot(BULLET_KIND_SMALL_SHOT, 2.5, muzzleX, muzzleY, part.aimAngle);
       part.recoil = 6;
     }
     part.phase = 0;
@@ -367,8 +367,7 @@ void UpdateMortarWalkerPart(EnemyPart& part) {
 void UpdateGunshipTurretPart(EnemyPart& part) {
   if (!SetUpHatchGun(part)) return;
   bool easy = difficulty == 0;
-  if (part.owner->phase > 0 && part.phase == 0 &&
-      CheckPartFireTiming(easy ? 40 : 20, 0, part, easy ? 16 : 8, 0)) {
+  if (part.owner->phase > 0 && CheckPartFireTiming(easy ? 40 : 20, 0, part, easy ? 16 : 8, 0)) {
     part.phase = 1;
     part.counterA = 0;
   }
@@ -401,7 +400,7 @@ void UpdateCycloidFlyerTurretPart(EnemyPart& part) {
 void UpdateSpreadGunPart(EnemyPart& part) {
   if (!SetUpHatchGun(part)) return;
   if (part.owner->phase < 2) part.fireCount = 0;
-  if (part.phase == 0 && CheckPartFireTiming(64, 1, part, 4, 0)) {
+  if (CheckPartFireTiming(64, 1, part, 4, 0)) {
     part.phase = 1;
     part.counterA = 0;
     part.counterB = 0;

@@ -9,17 +9,13 @@
 #include "core/game_state.h"
 #include "core/spawn.h"
 #include "core/view.h"
+#include "enemies/bullets.h"
 #include "enemies/common_kinds.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
 
 namespace {
 
-constexpr int32_t PART_KIND_AIMING_GUN = 0;
-constexpr int32_t PART_KIND_DRONE_CANNON = 1;
-constexpr int32_t PART_KIND_SPREAD_GUN = 16;
-constexpr int32_t PART_KIND_CYCLOID_FLYER_TURRET = 17;
-constexpr int32_t BULLET_KIND_ROUND = 5;
 constexpr int32_t FLYER_LEAVE_FRAMES = 400;
 constexpr int32_t DRONE_LEAVE_FRAMES = 480;
 

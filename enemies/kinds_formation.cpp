@@ -29,11 +29,11 @@ struct LeaderRule {
   int swing;                       // 0 none, 1 alternate -1/+1 per pair, 2 +1 but -1 for the last
 };
 
-const LeaderRule ZIGZAG_LEADER = {false, 24, 0, 12, 1, 0, 0, 0};
-const LeaderRule LOOPING_LEADER = {false, 16, 0, 12, 1, 0, 0, 0};
-const LeaderRule WEAVE_LEADER = {false, 16, 0, 12, 2, 10, 0, 1};
-const LeaderRule BIG_WEAVE_LEADER = {false, 0, 48, 56, 1, 12, 0, 2};
-const LeaderRule GUNSHIP_LEADER = {true, 24, 0, 20, 1, 12, HIDDEN, 0};
+const LeaderRule ZIGZAG_LEADER = {false, 24, 0, 12, 1, ENEMY_KIND_FORMATION_FLYER, 0, 0};
+const LeaderRule LOOPING_LEADER = {false, 16, 0, 12, 1, ENEMY_KIND_FORMATION_FLYER, 0, 0};
+const LeaderRule WEAVE_LEADER = {false, 16, 0, 12, 2, ENEMY_KIND_WEAVE_FLYER, 0, 1};
+const LeaderRule BIG_WEAVE_LEADER = {false, 0, 48, 56, 1, ENEMY_KIND_BIG_WEAVE_FLYER, 0, 2};
+const LeaderRule GUNSHIP_LEADER = {true, 24, 0, 20, 1, ENEMY_KIND_ORBIT_GUNSHIP, HIDDEN, 0};
 
 void SpawnMembers(Enemy& leader, const LeaderRule& rule) {
   for (int k = 0; k < rule.perSpawn && leader.counterD > 0; ++k) {
@@ -101,9 +101,10 @@ bool FliesOn(Enemy& e) {
   return e.state == 2;
 }
 
-// The vertical swing of a weaving member: +1 or -1 from its leader. A member
-// placed alone in a map takes only the sign, never a larger factor.
-double SwingSign(const Enemy& e) { return double(std::clamp(e.spawnParamB, -1, 1)); }
+// The vertical speed a weaving member starts with: its spawn parameter B (+1
+// or -1 from its leader, the map's parameter for a member placed alone) times
+// the kind's swing.
+double SwingSpeed(const Enemy& e, double swing) { return e.spawnParamB * swing; }
 
 void SpinFrame(Enemy& e, int32_t every, int16_t frames, bool onMultiples) {
   bool step = (e.frameCount % every == 0) == onMultiples;
@@ -123,7 +124,7 @@ void UpdateZigzagFlyer(Enemy& e) {
     e.subtype = 0;
     e.removeMargin = -1;
     e.state = 2;
-    AttachFrontPart(0, 0, e, 0, 0, AimAtPlayer(e.mapX, e.mapY), nullptr, 0);
+    AttachFrontPart(0, PART_KIND_AIMING_GUN, e, 0, 0, AimAtPlayer(e.mapX, e.mapY), nullptr, 0);
     return;
   }
   if (!FliesOn(e)) return;
@@ -210,7 +211,7 @@ namespace {
 // Kind 10 of both sets: a member weaving up and down while it flies left.
 struct WeaveRule {
   bool braking;    // the second set's member brakes, hovers, then speeds off
-  double swing;    // vertical speed per unit of the swing sign
+  double swing;    // vertical speed per unit of spawn parameter B
   int32_t period;  // fire period
 };
 
@@ -222,7 +223,7 @@ void SetUpWeaveMember(Enemy& e, const WeaveRule& rule) {
   e.speed = rule.braking ? 4.8 : 2.4;
   e.subtype = 0;
   e.angle = 0;
-  e.auxA = SwingSign(e) * rule.swing;
+  e.auxA = SwingSpeed(e, rule.swing);
   e.auxB = -e.auxA;
   e.removeMargin = -1;
   e.state = 2;
@@ -290,7 +291,7 @@ void UpdateBigWeaveFlyer(Enemy& e) {
     e.speed = 3.2;
     e.subtype = 0;
     e.angle = 0;
-    e.auxA = SwingSign(e) * 1.6;
+    e.auxA = SwingSpeed(e, 1.6);
     e.auxB = -e.auxA;
     e.removeMargin = -1;
     e.state = 2;
@@ -330,7 +331,7 @@ void UpdateOrbitGunship(Enemy& e) {
     e.auxA = 0;  // distance flown
     e.removeMargin = -1;
     e.state = 2;
-    AttachFrontPart(0, 12, e, 8, 0, e.angle, nullptr, 0);
+    AttachFrontPart(0, PART_KIND_GUNSHIP_TURRET, e, 8, 0, e.angle, nullptr, 0);
     return;
   }
   if (!FliesOn(e)) return;

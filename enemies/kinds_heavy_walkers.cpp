@@ -7,19 +7,13 @@
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/spawn.h"
+#include "enemies/bullets.h"
 #include "enemies/common_kinds.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
 
 namespace {
 
-constexpr int32_t PART_KIND_BIPED_LEG = 4;
-constexpr int32_t PART_KIND_BIPED_LASER = 5;
-constexpr int32_t PART_KIND_HEXAPOD_LEG = 6;
-constexpr int32_t PART_KIND_HEXAPOD_MID_LEG = 7;
-constexpr int32_t PART_KIND_HEAVY_BIPED_LEG = 17;
-constexpr int32_t PART_KIND_HEAVY_BIPED_CANNON = 18;
-constexpr int32_t BULLET_KIND_LOBBED_SHELL = 6;
 constexpr int16_t BIPED_WEAPON_SLOT = 3;  // in the back list
 constexpr int16_t TURNING_RAISE = 96;     // turning frames are drawn boxBottom - 96 higher
 
@@ -203,9 +197,8 @@ void SetHexapodCircles(Enemy& e, bool closed) {
 
 void SetUpHexapod(Enemy& e) {
   if (WaitAtViewEdge(0, 128, e, 128) == 0) return;
-  // The parameter chooses the variant and the first frame; frames end at 7.
-  if (e.subtype > CEILING_FIRST_FRAME + OPEN_FRAMES) e.subtype = CEILING_FIRST_FRAME + OPEN_FRAMES;
-  if (e.subtype < 0) e.subtype = 0;
+  // The parameter chooses the variant and stays the first frame, even one
+  // beyond the last picture (7): the frame steps back to the closed one.
   bool ceiling = OnCeiling(e);
   if (ceiling) SetBox(e, 8, 64, 16, 96);
   else SetBox(e, 8, 16, 64, 96);

@@ -8,21 +8,14 @@
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/spawn.h"
+#include "enemies/bullets.h"
 #include "enemies/common_kinds.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
 
 namespace {
 
-constexpr int32_t PART_KIND_WALKER_LEG = 2;
-constexpr int32_t PART_KIND_WALKER_CANNON = 3;
-constexpr int32_t PART_KIND_MEDIUM_WALKER_PART = 11;
-constexpr int32_t PART_KIND_GUN_WALKER_LEG = 12;
-constexpr int32_t PART_KIND_MORTAR_WALKER_PART = 13;
-constexpr int32_t PART_KIND_QUAD_WALKER_PART = 14;
-constexpr int32_t PART_KIND_CEILING_QUAD_WALKER_PART = 15;
 constexpr int16_t WEAPON_SUBTYPE = 8;  // the cannon or mortar among the legs
-constexpr int32_t BULLET_KIND_SMALL = 1;
 constexpr double MORTAR_SHELL_SPEED = 7.6;
 
 enum class Goal { NEAR, FAR, LOB };
@@ -205,7 +198,7 @@ void AimAndFireBurstGun(Enemy& e) {
     e.phase = 1;
   if (e.phase > 0 && stageCleared == 0) {
     ++e.phase;
-    if (e.phase == 6 || e.phase == 12 || e.phase == 18) FireEnemyShot(BULLET_KIND_SMALL, 2.0, muzzleX, muzzleY, e.auxA);
+    if (e.phase == 6 || e.phase == 12 || e.phase == 18) FireEnemyShot(BULLET_KIND_SMALL_SHOT, 2.0, muzzleX, muzzleY, e.auxA);
     if (e.phase >= 24) e.phase = 0;
   } else {
     if (e.auxA < 0) e.auxA = clamped;

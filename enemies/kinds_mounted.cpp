@@ -7,14 +7,14 @@
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/spawn.h"
+#include "enemies/bullets.h"
 #include "enemies/common_kinds.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kinds_rules.h"
 
 namespace {
 
-constexpr int32_t BULLET_KIND_SMALL = 1;
-constexpr int32_t RAM_POD_SPAWN_CODE = 73;  // band 2, kind 9
+constexpr int32_t RAM_POD_SPAWN_CODE = 64 + ENEMY_KIND_RAM_POD;  // band 2
 constexpr int16_t HATCH_OPEN_FRAME = 5;
 constexpr int16_t HATCH_CIRCLE = 2;  // the third circle covers the closed lid
 
@@ -50,7 +50,7 @@ void AimAndFireTurret(Enemy& e) {
   double y = RotateOffsetY(e.mapY, e.auxB, 0, e.auxA);
   if (CheckEnemyFireTiming(24, e, 0, 0) == 1 && std::fabs(SubtractAngles(raw, e.auxA)) < 16 &&
       IsInsideView(e.mapX, e.mapY, 8) && stageCleared == 0)
-    FireEnemyShot(BULLET_KIND_SMALL, 2.1, x, y, e.auxA);
+    FireEnemyShot(BULLET_KIND_SMALL_SHOT, 2.1, x, y, e.auxA);
 }
 
 void SetUpHatch(Enemy& e) {

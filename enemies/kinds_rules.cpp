@@ -96,12 +96,7 @@ EnemyPart* BackPartAt(const Enemy& e, int listSlot) { return PartIn(e.backParts,
 int16_t PartPhase(const EnemyPart* part) { return part != nullptr ? part->phase : 0; }
 
 int16_t DirectionTileUnder(const Enemy& e) {
-  // Truncation alone would fold the first 31 pixels beyond the left and top
-  // edges into column and row 0 (and a far-off point overflows to 0).
-  if (!(e.mapX >= 0.0 && e.mapY >= 0.0 && e.mapX < double(mapColumns) * CELL_SIZE &&
-        e.mapY < double(mapRows) * CELL_SIZE))
-    return -1;
-  int16_t d = GetTileDirection(TruncateToInt(e.mapY) / CELL_SIZE, TruncateToInt(e.mapX) / CELL_SIZE);
+  int16_t d = GetTileDirection(MapCellOf(e.mapY), MapCellOf(e.mapX));
   return d >= 0 && d < 1024 ? d : int16_t(-1);
 }
 

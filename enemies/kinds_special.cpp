@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t KIND_ARM_AFTERIMAGE = 21;
 constexpr int16_t SHIP_FRAMES = 9;  // ship frames 0..8, then the arm's
 constexpr int16_t RECORD_BLEND_ALPHA = 2;
 
@@ -35,8 +34,8 @@ void UpdateAfterimage(Enemy& e) {
     e.wipeExempt = 1;
     e.blendMode = RECORD_BLEND_ALPHA;
     e.blendParam = 255;
-    if (e.kind != KIND_ARM_AFTERIMAGE && e.subtype >= SHIP_FRAMES) {
-      e.kind = KIND_ARM_AFTERIMAGE;
+    if (e.kind != ENEMY_KIND_ARM_AFTERIMAGE && e.subtype >= SHIP_FRAMES) {
+      e.kind = ENEMY_KIND_ARM_AFTERIMAGE;
       e.subtype = int16_t(e.subtype - SHIP_FRAMES);
     }
   }

@@ -257,17 +257,17 @@ void UpdateWaterMine(EnemyMissile& m) {
         m.subState = 2;
         MapFromView(m);
       }
-    } else if (m.subState == 2) {  // settling
-      m.velY = StepToward(m.velY, 0.8, 0.0);
-      m.turnRate += m.velY;
+    } else if (m.subState == 2) {  // settling: placed at the bob, then the bob moves on
       m.viewY = surface + m.turnRate;
       MapFromView(m);
+      m.velY = StepToward(m.velY, 0.8, 0.0);
+      m.turnRate += m.velY;
       if (m.velY == 0.0) m.subState = 3;
     } else {  // floating, then bursting into a ring of bullets
       m.timer = 3;
-      m.turnRate = StepToward(m.turnRate, 0.8, 8.0);
       m.viewY = surface + m.turnRate;
       MapFromView(m);
+      m.turnRate = StepToward(m.turnRate, 0.8, 8.0);
       ++m.timer2;
       if (m.timer2 >= 96 && m.turnRate == 8.0) {
         BurstMine(m);

@@ -30,8 +30,7 @@ constexpr int SOUND_SLOT_NOISE = 21;
 const char* const MAIN_ITEMS[] = {"NEW GAME", "LOAD", "REPLAY", "CONFIG", "PRACTICE", "QUIT"};
 
 int16_t StepToward(int16_t value, int step, int target) {
-  if (value < target) return static_cast<int16_t>(std::min(value + step, target));
-  return static_cast<int16_t>(std::max(value - step, target));
+  return StepTowardShort(value, static_cast<int16_t>(step), static_cast<int16_t>(target));
 }
 
 

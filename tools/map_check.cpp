@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/records.h"
 #include "tools/chip_layout.h"
 #include "tools/fmf.h"
 
@@ -37,8 +38,9 @@ constexpr double SHIP_CLEARANCE = 8;
 bool KindExistsInSet(int kind, int enemySet) {
   if (kind < 0 || kind > 34) return false;
   if (kind >= 18 && kind <= 21) return false;
-  if (enemySet == 0) return kind != 4 && kind != 16 && kind != 17;
-  return kind != 13 && kind != 14;
+  if (enemySet == 0)
+    return kind != ENEMY_KIND_HEXAPOD_WALKER && kind != ENEMY_KIND_QUAD_WALKER && kind != ENEMY_KIND_CEILING_QUAD_WALKER;
+  return kind != ENEMY_KIND_HEAVY_BIPED_WALKER && kind != ENEMY_KIND_RETREAT_SPRAY_FLYER;
 }
 
 // Spawn parameters a common kind can take. A weaving formation (kind 10, and
@@ -47,11 +49,11 @@ bool KindExistsInSet(int kind, int enemySet) {
 // row number. The six-legged walker (kind 4 of the second set) has frames
 // 0..7 only.
 std::string CheckSpawnParam(int kind, int param, int enemySet) {
-  bool formation = kind == 10 || (kind == 12 && enemySet == 0);
+  bool formation = kind == ENEMY_KIND_WEAVE_FLYER || (kind == ENEMY_KIND_BIG_WEAVE_FLYER && enemySet == 0);
   if (formation && param < 1)
     return "formation kind " + std::to_string(kind) + " needs a member count of 1 or more, has " +
            std::to_string(param);
-  if (kind == 4 && enemySet != 0 && param > 7)
+  if (kind == ENEMY_KIND_HEXAPOD_WALKER && enemySet != 0 && param > 7)
     return "kind 4 takes 0..3 (floor) or 4..7 (ceiling), has " + std::to_string(param);
   return {};
 }

@@ -1,5 +1,7 @@
 #include "tools/maps.h"
 
+#include "core/records.h"
+
 // Stage 7, the boss rush: a short approach to the standstill where the
 // keeper (kind 24) fights boss 1 and hands over to the rest of the rush,
 // then a section that loops for good, carrying the fast fights of bosses 3
@@ -10,7 +12,7 @@ namespace {
 
 constexpr int KEEPER_COLUMN = 39;  // the standstill leaves the view's left edge near map x 960
 constexpr int KEEPER_ROW = 8;      // boss 1 fights at the view's middle height
-constexpr int MUSIC_CHANGE_CODE = 86;  // kind 22 in band 2
+constexpr int MUSIC_CHANGE_CODE = 64 + ENEMY_KIND_MUSIC_CHANGE;  // in band 2
 constexpr int RUSH_MUSIC_TRACK = 1;
 constexpr int LOOP_SEGMENT = 2;  // the path's looping section
 constexpr int VIEW_COLUMNS = 24;

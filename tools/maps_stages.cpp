@@ -1,13 +1,19 @@
 #include <cstdio>
 
+#include "core/records.h"
 #include "tools/maps.h"
 
 namespace {
 
 // Common kinds that walk and that fly, per enemy set, for the stages whose
 // own kinds are not placed yet.
-const int WALKERS[2][3] = {{1, 3, 15}, {1, 16, 3}};
-const int FLYERS[2][5] = {{0, 5, 10, 11, 23}, {0, 5, 8, 10, 23}};
+const int WALKERS[2][3] = {
+    {ENEMY_KIND_SMALL_WALKER, ENEMY_KIND_MEDIUM_WALKER, ENEMY_KIND_BURST_GUN_WALKER},
+    {ENEMY_KIND_SMALL_WALKER, ENEMY_KIND_QUAD_WALKER, ENEMY_KIND_MEDIUM_WALKER}};
+const int FLYERS[2][5] = {{ENEMY_KIND_FORMATION_FLYER, ENEMY_KIND_HOVER_DRONE, ENEMY_KIND_WEAVE_FLYER,
+                           ENEMY_KIND_TILE_GUIDED_FLYER, ENEMY_KIND_MEDAL_BLOCK},
+                          {ENEMY_KIND_FORMATION_FLYER, ENEMY_KIND_HOVER_DRONE, ENEMY_KIND_CYCLOID_FLYER,
+                           ENEMY_KIND_WEAVE_FLYER, ENEMY_KIND_MEDAL_BLOCK}};
 
 // Where the stage's boss comes into view: the arena at the end of the path,
 // or, on a map with a second looping section, just before that section (no
@@ -56,10 +62,13 @@ std::vector<EnemyPlacement> SprinkleEnemies(int enemySet, int pathCells) {
       list.push_back({WALKERS[enemySet][n % 3], 3, at, Place::FLOOR, -1, 0, false});
     } else {
       int kind = FLYERS[enemySet][n % 5];
-      int param = kind == 0 ? 4 : kind == 10 ? 2 : kind == 23 ? 1 : -1;
+      int param = kind == ENEMY_KIND_FORMATION_FLYER ? 4
+                  : kind == ENEMY_KIND_WEAVE_FLYER ? 2
+                  : kind == ENEMY_KIND_MEDAL_BLOCK ? 1
+                                                    : -1;
       list.push_back({kind, 2, at, Place::AIR, param, 3 + n % 6, false});
     }
-    if (n % 2 == 1) list.push_back({6, 3, at + 8, Place::FLOOR, -1, 0, true});
+    if (n % 2 == 1) list.push_back({ENEMY_KIND_GUN_TURRET, 3, at + 8, Place::FLOOR, -1, 0, true});
   }
   return list;
 }

@@ -205,9 +205,9 @@ void RunFrontGun(EnemyPart& part, const Enemy& boss) {
   }
   part.aimAngle = TurnAngleToward(wanted, part.aimAngle, 8);
   if (part.phase == 1) {
-    FirePartShot(BULLET_KIND_SMALL, 2.4, mx, my, part.aimAngle);
+    FirePartShot(BULLET_KIND_SMALL_SHOT, 2.4, mx, my, part.aimAngle);
     for (const double side : {-1.0, 1.0})
-      FirePartShot(BULLET_KIND_SMALL, 1.6, RotateOffsetX(part.mapX, 35, 20 * side, part.aimAngle),
+      FirePartShot(BULLET_KIND_SMALL_SHOT, 1.6, RotateOffsetX(part.mapX, 35, 20 * side, part.aimAngle),
                    RotateOffsetY(part.mapY, 35, 20 * side, part.aimAngle), part.aimAngle + 32 * side);
     FireAndRecoil(part, 4.0);
   }

@@ -28,8 +28,8 @@ constexpr double CONTAINER_SPEED = 1.6;
 constexpr double CONTAINER_STOPPED = 1024.0;  // the heading of a container that has stopped for good
 constexpr int32_t CONTAINER_SPAWN_CODE = 89;  // kind 25 in the band of slots 169-268
 constexpr int32_t SEGMENT_SPAWN_CODE = 234;   // kind 26 in the last band
-constexpr int32_t TURRET_SPAWN_CODE = 70;     // common gun turret
-constexpr int32_t HATCH_SPAWN_CODE = 71;      // common launcher hatch
+constexpr int32_t TURRET_SPAWN_CODE = 64 + ENEMY_KIND_GUN_TURRET;    // common gun turret
+constexpr int32_t HATCH_SPAWN_CODE = 64 + ENEMY_KIND_LAUNCHER_HATCH;  // common launcher hatch
 constexpr int16_t RAIL_TURN_FIRST = 48;       // attribute codes 48-63 turn a container
 constexpr int16_t RAIL_TURN_LAST = 63;
 constexpr int16_t RAIL_STOP = 64;             // and 64 stops it (and a walker)
@@ -253,10 +253,7 @@ void RunSlab(Enemy& e) {
 
 }  // namespace
 
-int16_t Stage1AttributeAt(double mapX, double mapY) {
-  if (!(mapX >= 0.0 && mapY >= 0.0)) return -1;  // left of or above the map (and not-a-number)
-  return GetAttributeCode(TruncateToInt(mapY) / CELL, TruncateToInt(mapX) / CELL);
-}
+int16_t Stage1AttributeAt(double mapX, double mapY) { return GetAttributeCode(MapCellOf(mapY), MapCellOf(mapX)); }
 
 void UpdateStage1Container(Enemy& e) {
   switch (e.state) {

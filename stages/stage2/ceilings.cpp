@@ -26,7 +26,7 @@ constexpr int16_t FRAME_ONE_PIECE = 2;
 constexpr int16_t FRAME_LEFT_PIECE = 3;
 constexpr int16_t FRAME_MIDDLE_PIECE = 4;
 constexpr int16_t FRAME_RIGHT_PIECE = 5;
-constexpr int32_t GUN_TURRET_SPAWN_CODE = 70;  // band 2, common kind 6
+constexpr int32_t GUN_TURRET_SPAWN_CODE = 64 + ENEMY_KIND_GUN_TURRET;  // band 2
 
 enum CeilingPhase : int16_t { HANGING = 0, DROPPING = 1, RESTING = 2, CUT_LOOSE = 99, LYING = 100 };
 

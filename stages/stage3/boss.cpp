@@ -347,7 +347,7 @@ void FlyMissile(EnemyBullet& b) {
 void BurstShell(EnemyBullet& b) {
   for (int k = 0; k < 8; ++k) {
     int16_t d = WrapAngleShort(b.drawAngle + 128 * k);
-    FireEnemyShot(BULLET_KIND_SMALL, 1.0, b.mapX + cosTable[d] * 8.0, b.mapY + sinTable[d] * 8.0, d);
+    FireEnemyShot(BULLET_KIND_SMALL_SHOT, 1.0, b.mapX + cosTable[d] * 8.0, b.mapY + sinTable[d] * 8.0, d);
   }
   b.state = 0;
 }

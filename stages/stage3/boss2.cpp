@@ -309,7 +309,7 @@ void RunSideGun(EnemyPart& gun) {
     if (CheckPartFireTiming(20, 1, gun, 10, 0) == 1 && gun.phase == 0) gun.phase = 1;
     if (gun.phase > 0 && stageCleared == 0) {
       if (IsOutsideInnerView(8, x, y) == 0) {
-        FireEnemyShot(BULLET_KIND_SMALL, 2.8, x, y, gun.aimAngle);
+        FireEnemyShot(BULLET_KIND_SMALL_SHOT, 2.8, x, y, gun.aimAngle);
         gun.recoil = 6.0;
       }
       gun.phase = 0;
@@ -320,7 +320,7 @@ void RunSideGun(EnemyPart& gun) {
   } else if (half.counterD == 1) {
     gun.aimAngle = TurnAngleToward(sweepTarget, gun.aimAngle, ScalePeriodByDifficulty(4.0, 0, 2));
     if (CheckPartFireTiming(3, 2, gun, 1, 0) == 1) {
-      FireEnemyShot(BULLET_KIND_SMALL, 2.8, x, y, gun.aimAngle);
+      FireEnemyShot(BULLET_KIND_SMALL_SHOT, 2.8, x, y, gun.aimAngle);
       if (gun.aimAngle == sweepTarget) half.counterD = 2;
     }
   }

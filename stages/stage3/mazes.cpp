@@ -24,7 +24,6 @@ namespace stage3 {
 
 namespace {
 
-constexpr int32_t KIND_GUN_TURRET = 6;
 constexpr int32_t FIRST_BAND_FIVE_CODE = 208;
 constexpr int32_t FIRST_BAND_TWO_CODE = 64;
 constexpr int32_t HIGHEST_RIDER_KIND = 46;
@@ -251,7 +250,7 @@ int32_t MazeRiderSpawnCode(int32_t cell, int32_t maze, int16_t level) {
   // mid-boss kind), only where its code can be rebuilt in the same band: in
   // bands 0 and 1 the codes stand for stage kinds alone.
   if (level == 0 && maze == 0 && kind == STAGE3_ENEMY_MIDBOSS && base >= FIRST_BAND_TWO_CODE)
-    kind = KIND_GUN_TURRET;
+    kind = ENEMY_KIND_GUN_TURRET;
   if (kind > HIGHEST_RIDER_KIND) return -1;
   return base <= 32 ? base + kind - 24 : base + kind;
 }

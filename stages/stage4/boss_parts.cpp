@@ -199,7 +199,7 @@ void FireVolley(EnemyPart& head, int32_t pattern) {
     double d = WrapAngleShort(TruncateToInt(head.aimAngle + SPREADS[pattern][i]));
     // The last shot of the widest fan is taken from the low slots first.
     const int16_t highFirst = pattern == 5 && i == 4 ? 0 : 1;
-    SpawnEnemyBullet(BULLET_KIND_SMALL, highFirst, 0, 0, 0, x, y, 2.0,
+    SpawnEnemyBullet(BULLET_KIND_SMALL_SHOT, highFirst, 0, 0, 0, x, y, 2.0,
                      d, 16.0);
   }
 }

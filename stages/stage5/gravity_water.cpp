@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t GUNSHIP_SPAWN_CODE = 76;  // "standard2" kind 12 in band 2
+constexpr int32_t GUNSHIP_SPAWN_CODE = 64 + ENEMY_KIND_ORBIT_GUNSHIP;  // "standard2" kind 12 in band 2
 constexpr int32_t DROP_SPAWN_CODE = 235;    // kind 27 in band 5
 constexpr int32_t SWIMMER_SPAWN_CODE = 94;  // kind 30 in band 2
 constexpr int GLOW_COUNT = 10;

@@ -37,11 +37,9 @@ struct Cell {
 };
 
 Cell CellUnder(double x, double y) {
-  const int32_t column = TruncateToInt(x) / CELL_SIZE, row = TruncateToInt(y) / CELL_SIZE;
+  const int32_t column = MapCellOf(x), row = MapCellOf(y);
   Cell c{0, -1, double(CELL_SIZE * column + 16), double(CELL_SIZE * row + 16)};
-  // Truncation folds the first cell beyond the left and top edges into
-  // column and row 0: such a point lies outside the map.
-  if (x < 0 || y < 0 || !IsCellInMap(row, column)) return c;
+  if (!IsCellInMap(row, column)) return c;
   c.code = collisionGrid[row][column];
   c.direction = GetTileDirection(row, column);
   return c;

@@ -190,11 +190,13 @@ TEST_F(FlowTest, LogoLengthAndSkip) {
   }
 }
 
-// The four pools are reset as the program starts, whatever is found after.
+// The four pools are reset as the program starts, whatever is found after;
+// an enemy's slot number is written when it is allocated, never by a reset.
 TEST(GameMainStart, PoolsStartWithEveryRecordFree) {
   ScopedWorkingDirectory cwd(MakeScratchFolder("flow_pools"));
   UseHeadlessPlatform(10);
   enemies[5].kind = 3;
+  enemies[5].slot = 77;
   enemyParts[2047].kind = 7;
   enemyBullets[200].kind = 1;
   enemyMissiles[63].kind = 2;
@@ -202,7 +204,7 @@ TEST(GameMainStart, PoolsStartWithEveryRecordFree) {
   GameMain();
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(enemies[5].kind, -1);
-  EXPECT_EQ(enemies[5].slot, 5);
+  EXPECT_EQ(enemies[5].slot, 77);
   EXPECT_EQ(enemyParts[2047].kind, -1);
   EXPECT_EQ(enemyBullets[200].kind, -1);
   EXPECT_EQ(enemyMissiles[63].kind, -1);

@@ -27,6 +27,7 @@ protected:
     // A solid box enemy registered in the table, standing still at (x, y).
     Enemy& AddSolidBox(int slot, double x, double y, int16_t halfWidth, int16_t top, int16_t bottom) {
         Enemy& e = enemies[slot];
+        e.slot = static_cast<int16_t>(slot);  // as its allocation writes it
         e.kind = 5;
         e.state = 2;
         e.solid = 1;
@@ -221,7 +222,7 @@ TEST_F(TerrainTest, WalkerLetsGoOfAFreedOrMovedPlatform) {
     const Case cases[] = {
         {"freed", [](Enemy& e) { ResetEnemy(e); }},
         {"no longer solid", [](Enemy& e) { e.solid = 0; }},
-        {"reused elsewhere", [](Enemy& e) { e.mapX = e.platformPrevX = 600; }},
+        {"finished, its slot about to be reused", [](Enemy& e) { e.state = 0; }},
         {"dropped from the table", [](Enemy& e) { solidObjects[e.solidSlot] = -1; }},
     };
     for (const Case& c : cases) {
@@ -238,6 +239,21 @@ TEST_F(TerrainTest, WalkerLetsGoOfAFreedOrMovedPlatform) {
         EXPECT_EQ(standingOn, -1);
         EXPECT_DOUBLE_EQ(y, 186);
     }
+}
+
+// A walker that walked off the platform's edge last frame is put on its top
+// once more; it is let go only as that frame passes the platform over.
+TEST_F(TerrainTest, WalkerThatWalkedOffAnEdgeIsOnItForOneMoreFrame) {
+    AddSolidBox(310, 200, 200, 40, 10, 10);  // sides at 160 and 240, top at 190
+    int16_t push = 0, standingOn = 310;
+    uint8_t squeezed = 0, carried = 0;
+    double x = 244, y = 186;  // from 242, just off the right edge
+    EXPECT_EQ(CollideBoxWithSolidObjects(x, 0, push, squeezed, standingOn, carried, 8, 8, 242, 182, y), 0);
+    EXPECT_DOUBLE_EQ(y, 182);
+    EXPECT_EQ(standingOn, -1);
+    y = 190;
+    EXPECT_EQ(CollideBoxWithSolidObjects(x, 1, push, squeezed, standingOn, carried, 8, 8, 244, 186, y), 0);
+    EXPECT_DOUBLE_EQ(y, 190);
 }
 
 }  // namespace

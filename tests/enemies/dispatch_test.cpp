@@ -123,6 +123,27 @@ TEST_F(UpdateOrder, ChildNeverFollowsAReusedParentSlot) {
   }
 }
 
+// A child already in its own death when its parent finishes plays that death
+// out, but no longer reads the parent's slot, whatever record takes it next.
+TEST_F(UpdateOrder, DyingChildOutlivesItsFinishedParent) {
+  for (int16_t childState : {int16_t(3), int16_t(4)})
+    for (int16_t childSlot : {int16_t(190), int16_t(201)}) {
+      SCOPED_TRACE(testing::Message() << "state " << childState << ", slot " << childSlot);
+      SetUp();
+      Build(200, childSlot);
+      child->state = childState;
+      MakeFinishAtOnce(*parent);
+      Frame();
+      Frame();  // the parent is freed
+      ASSERT_LT(parent->kind, 0);
+      AddEnemy(200, 500, 100, 5);  // a new record in the old slot, finishing after a death
+      Frame();
+      EXPECT_EQ(child->kind, INERT_ENEMY_KIND);
+      EXPECT_EQ(child->state, childState);
+      EXPECT_EQ(child->parent, nullptr);
+    }
+}
+
 // An attached bullet skips the common tests in every case; the pass ends it
 // with a part that finished, was destroyed or is freed, and leaves one that
 // has no part to its own behaviour. Kind 14 has none, so what happens to the

@@ -126,7 +126,9 @@ TEST_F(Flyers, RamPodFliesOutStopsAndRams) {
   }
 }
 
-TEST_F(Flyers, TileGuidedFlyerFollowsDirectionTilesInsideTheMapOnly) {
+// The cell under the flyer is its map point truncated and divided by 32
+// toward zero: the 31 pixels left of or above the map read column or row 0.
+TEST_F(Flyers, TileGuidedFlyerFollowsDirectionTilesOfTheCellItsPointTruncatesTo) {
   for (int c = 0; c < 40; ++c) attributeGrid[3][c] = 48 + 4;  // row 3 steers down (256)
   attributeGrid[0][0] = 48 + 4;
   struct Case {
@@ -135,13 +137,21 @@ TEST_F(Flyers, TileGuidedFlyerFollowsDirectionTilesInsideTheMapOnly) {
     bool onTile;
   } cases[] = {
       {"over the row", 300, 100, true},
-      {"left of the map, over column 0's tile", -10, 10, false},
-      {"above the map", 20, -20, false},
+      {"less than a cell left of the map: column 0", -10, 10, true},
+      {"less than a cell above the map: row 0", 20, -20, true},
+      {"a whole cell left of the map", -32, 10, false},
+      {"a whole cell above the map", 20, -32.5, false},
+      {"right of the map", 40 * 32 + 4, 100, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Enemy& e = Spawn(11, c.x, c.y, 0, 512);
-    Frame();
+    Enemy& e = Spawn(11, 300, 100, 0, 512);
+    Frame();  // set-up
+    e.speed = 0;  // it reads the cell where it is put
+    e.mapX = c.x;
+    e.mapY = c.y;
+    e.viewX = ConvertX(CONVERT_MAP_TO_VIEW, c.x);
+    e.viewY = ConvertY(CONVERT_MAP_TO_VIEW, c.y);
     Frame();
     EXPECT_EQ(e.counterB, c.onTile ? 1 : 0);
     EXPECT_EQ(e.heading, c.onTile ? 508.0 : WrapAngle(512 + (e.heading > 512 ? 4 : -4)));

@@ -241,11 +241,32 @@ TEST_F(Formation, WeaveMembersSwingLessAndFlySlowerOnEasy) {
   }
 }
 
-TEST_F(Formation, LoneWeaveMemberSwingsOnlyByTheSignOfItsParameter) {
-  // A map cell hands its row as parameter B; the swing takes only its sign.
-  Enemy& e = Spawn(10, 600, 200, 0, 512, 9);
-  Frame();
-  EXPECT_DOUBLE_EQ(e.auxA, 4.8);
+// A map cell hands its row as parameter B; a lone member swings that many
+// times its kind's vertical speed.
+TEST_F(Formation, LoneWeaveMemberSwingsByItsParameterTimesItsKindsSpeed) {
+  struct Case {
+    const char* what;
+    int32_t kind;
+    int16_t set;
+    int32_t paramB;
+    double auxA;
+  };
+  const Case cases[] = {
+      {"weave, row 9", 10, 0, 9, 43.2},
+      {"weave, row 5", 10, 0, 5, 24.0},
+      {"braking weave, row 5", 10, 1, 5, 16.0},
+      {"big weave, row 3", 12, 0, 3, 4.8},
+      {"weave, negative", 10, 0, -2, -9.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    loadedEnemySet = c.set;
+    Enemy& e = Spawn(c.kind, 600, 200, 0, 512, c.paramB);
+    Frame();
+    EXPECT_NEAR(e.auxA, c.auxA, 1e-9);
+    EXPECT_NEAR(e.auxB, -c.auxA, 1e-9);
+  }
 }
 
 TEST_F(Formation, BigWeaveSwingEndsTowardTheTarget) {

@@ -36,7 +36,7 @@ TEST_F(Mounted, TurretFiresOnlyAtTargetsInsideItsArc) {
     Frame();
     EXPECT_EQ(turret.score, 1200);
     Frames(100);
-    EXPECT_EQ(CountBullets(BULLET_KIND_SMALL) > 0, c.fires);
+    EXPECT_EQ(CountBullets(BULLET_KIND_SMALL_SHOT) > 0, c.fires);
     if (!c.fires) {
       EXPECT_GE(std::fabs(SubtractAngles(turret.auxA, 768)), 250);  // held at the arc's edge
     }

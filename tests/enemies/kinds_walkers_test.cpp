@@ -101,9 +101,9 @@ TEST_F(Walkers, BurstGunWalkerFiresThreeShotsSixFramesApart) {
     std::vector<int> shots;
     double aimAtFirst = -1;
     for (int frame = 1; frame <= 140; ++frame) {
-      int before = CountBullets(BULLET_KIND_SMALL);
+      int before = CountBullets(BULLET_KIND_SMALL_SHOT);
       Frame();
-      if (CountBullets(BULLET_KIND_SMALL) > before) {
+      if (CountBullets(BULLET_KIND_SMALL_SHOT) > before) {
         shots.push_back(frame);
         if (aimAtFirst < 0) aimAtFirst = e.auxA;
         EXPECT_EQ(e.auxA, aimAtFirst);  // the gun holds still through the burst
@@ -222,6 +222,23 @@ TEST_F(Walkers, HexapodThrowsItsFanUpOrDownAndOpensItsBelly) {
     EXPECT_EQ(fans[1] - fans[0], c.period);
     EXPECT_TRUE(closedCircle);
     EXPECT_TRUE(openCircle);
+  }
+}
+
+// The spawn parameter stays the hexapod's frame, even one with no picture
+// (frame rows hold 16); it steps back into the ceiling walker's frames 4-7.
+TEST_F(Walkers, HexapodKeepsItsSpawnParameterAsItsFrame) {
+  for (int16_t param : {int16_t(9), int16_t(20)}) {
+    SCOPED_TRACE(param);
+    SetUp();
+    loadedEnemySet = 1;
+    Enemy& e = Place(4, 400, HANG_Y, param);
+    Frame();
+    EXPECT_EQ(e.subtype, param);
+    Frames(3 * param);
+    EXPECT_EQ(e.state, 2);
+    EXPECT_GE(e.subtype, 4);
+    EXPECT_LE(e.subtype, 7);
   }
 }
 

@@ -285,6 +285,27 @@ TEST_F(EnemyWorld, FollowParentPlacesAHigherSlotParentFirst) {
   EXPECT_NEAR(child.mapY, 115, 1e-9);
 }
 
+// Every ancestor in a higher slot is placed first, however long the chain; a
+// loop of parent links still ends.
+TEST_F(EnemyWorld, FollowParentPlacesHigherSlotAncestorsFirstAtAnyDepth) {
+  constexpr int DEPTH = 40;
+  Enemy* link[DEPTH + 1];
+  for (int i = 0; i <= DEPTH; ++i) {
+    link[i] = &AddEnemy(int16_t(200 + i), 0, 0);
+    link[i]->velX = 1;  // one pixel right of its parent
+    if (i > 0) link[i - 1]->parent = link[i];
+  }
+  link[DEPTH]->mapX = 100;
+  link[DEPTH]->mapY = 50;
+  FollowParentEnemy(*link[0]);
+  EXPECT_NEAR(link[0]->mapX, 100 + DEPTH, 1e-9);
+  EXPECT_NEAR(link[0]->mapY, 50, 1e-9);
+
+  link[DEPTH]->parent = link[0];  // a loop back to the lowest slot
+  FollowParentEnemy(*link[0]);
+  EXPECT_NEAR(link[1]->mapX, link[2]->mapX + 1, 1e-9);
+}
+
 // The foot of a one-piece leg lifts on the back half of its stride while the
 // walker moves, keeps its lift while the walker stands still, and comes down
 // by the lift step per frame once the stride turns forward.

@@ -72,6 +72,17 @@ TEST_F(Walker, TurnsAroundAtALedgeInsteadOfFalling) {
   EXPECT_DOUBLE_EQ(walker->mapY, FLOOR_Y - 16);
 }
 
+// Moving away from its floor, a walker is airborne for the tile test: it
+// rises by its speed instead of being put back on the floor it leaves.
+TEST_F(Walker, RisingWalkerLeavesTheFloor) {
+  Walk(2);
+  ASSERT_EQ(walker->airborne, 0);
+  walker->velY = -8.0;
+  Walk(1);
+  EXPECT_DOUBLE_EQ(walker->mapY, FLOOR_Y - 16 - 8.0);
+  EXPECT_EQ(walker->airborne, 1);
+}
+
 TEST_F(Walker, FallsOntoTheFloor) {
   walker->mapY = FLOOR_Y - 100;
   walker->airborne = 1;
@@ -336,6 +347,39 @@ TEST_F(Missile, EachHomingKindMovesBeforeSteppingItsSpeed) {
     UpdateEnemyMissiles();
     EXPECT_NEAR(std::hypot(m.mapX - x, m.mapY - y), launchSpeed, 1e-9);
     EXPECT_DOUBLE_EQ(m.speed, c.speedAfter);
+  }
+  loadedEnemySet = 0;
+}
+
+// While settling and floating, a water mine is placed at its bob offset first;
+// the bob moves on after, so the mine shows it one frame later.
+TEST_F(Missile, WaterMineIsPlacedAtItsBobBeforeTheBobSteps) {
+  struct Case {
+    const char* what;
+    int16_t subState;
+    double bob, velY;
+    double bobAfter;
+  };
+  const Case cases[] = {
+      {"settling: the fall 1.2 slows to 0.4 and adds to the bob", 2, 4.0, 1.2, 4.4},
+      {"floating: the bob steps toward 8 by 0.8", 3, 4.0, 0.0, 4.8},
+  };
+  waterLevel = 0;  // view y 0: map y 192
+  loadedEnemySet = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEnemyMissilePool();
+    SpawnEnemyMissile(MISSILE_KIND_WATER_MINE, 300, 190, 256);
+    EnemyMissile& m = enemyMissiles[0];
+    UpdateEnemyMissiles();  // set-up
+    ASSERT_EQ(m.state, 2);
+    m.subState = c.subState;
+    m.turnRate = c.bob;
+    m.velX = 0.0;
+    m.velY = c.velY;
+    UpdateEnemyMissiles();
+    EXPECT_DOUBLE_EQ(m.viewY, waterLevel - 8.0 + c.bob);
+    EXPECT_DOUBLE_EQ(m.turnRate, c.bobAfter);
   }
   loadedEnemySet = 0;
 }

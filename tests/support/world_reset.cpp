@@ -86,6 +86,8 @@ void PutShipAt(double mapX, double mapY) {
 }
 
 Enemy& PutEnemyAt(Enemy& e, int32_t kind, double x, double y, int16_t state) {
+  for (int i = 0; i < ENEMY_POOL_SIZE; ++i)
+    if (&enemies[i] == &e) e.slot = static_cast<int16_t>(i);  // as its allocation writes it
   ResetEnemy(e);
   e.kind = kind;
   e.state = state;

@@ -197,6 +197,22 @@ TEST_F(Stage1World, ContainersTurnOnlyOnAxisHeadingsAtTheCellCentre) {
   }
 }
 
+// A point less than a cell above the map truncates into row 0: a container
+// rising there past row 0's centre takes that cell's turn; one a whole cell
+// above reads no cell.
+TEST_F(Stage1World, ContainerLessThanACellAboveTheMapReadsRowZero) {
+  for (double y : {-10.0, -40.0}) {
+    SCOPED_TRACE(y);
+    SetUp();
+    attributeGrid[0][0] = 48;  // turn right
+    Enemy& box = Spawn(STAGE1_ENEMY_CONTAINER, 16, 100, 0, 768);
+    Frame();  // set-up
+    box.mapY = y;
+    Frame();
+    EXPECT_EQ(box.heading, y > -32 ? 0.0 : 768.0);
+  }
+}
+
 TEST_F(Stage1World, ContainerBodyAbsorbsShotsAndItsHatchDiesAtTheFirstHitFor200AndTheBoxStillMoves) {
   Enemy& box = Spawn(STAGE1_ENEMY_CONTAINER, 280, 208, 0, 512);
   Frame();

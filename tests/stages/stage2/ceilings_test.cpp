@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t KIND_GUN_TURRET = 6;
 
 class Ceilings : public Stage2World {
  protected:
@@ -153,7 +152,7 @@ TEST_F(Ceilings, RelayAddsAGunTurretOnNormalAndAbove) {
     Enemy& relay = Spawn(STAGE2_ENEMY_EXTRA_SPAWNER, 400, 300, 0, 768);
     Frame();
     EXPECT_EQ(relay.state, 0);
-    EXPECT_EQ(CountEnemies(KIND_GUN_TURRET), d >= 1 ? 1 : 0);
+    EXPECT_EQ(CountEnemies(ENEMY_KIND_GUN_TURRET), d >= 1 ? 1 : 0);
   }
 }
 

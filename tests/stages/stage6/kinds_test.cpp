@@ -454,15 +454,21 @@ TEST_F(StageSix, DasherRouteThroughTheWall) {
   }
 }
 
-TEST_F(StageSix, DasherLeftOfTheMapReadsNoCell) {
+TEST_F(StageSix, DasherLessThanACellLeftOfTheMapReadsColumnZero) {
   // Column 0 holds a route turning down; a dasher in the 32 pixels left of
-  // the map must not take it for its own cell.
-  collisionGrid[5][0] = 1;
-  attributeGrid[5][0] = 52;
-  Enemy& d = SpawnAt(STAGE6_DASHER_SPAWN_CODE, -20, 5 * 32 + 16, 0, 768);
-  FrameAll();
-  FrameAll();
-  EXPECT_EQ(TruncateToInt(d.heading), 768);
+  // the map truncates into column 0 and, crossing its centre line, turns onto
+  // the route at the cell's centre; one a whole cell out reads no cell.
+  for (double x : {-20.0, -40.0}) {
+    SCOPED_TRACE(x);
+    SetUp();
+    collisionGrid[5][0] = 1;
+    attributeGrid[5][0] = 52;
+    Enemy& d = SpawnAt(STAGE6_DASHER_SPAWN_CODE, x, 5 * 32 + 18, 0, 768);
+    FrameAll();
+    FrameAll();
+    EXPECT_EQ(TruncateToInt(d.heading), x > -32 ? 256 : 768);
+    EXPECT_EQ(d.mapX, x > -32 ? 16.0 : x);
+  }
 }
 
 TEST_F(StageSix, SecondFirstFrameBounceSendsTheDasherBack) {
