@@ -283,19 +283,6 @@ void LeaveManagerFullScreen(Display* display, ::Window window) {
   XFlush(display);
 }
 
-// Waits for the manager to have taken the window out of its full-screen
-// state and (where it tells frames) given it its frame, at the screen size.
-void AwaitWindowedFrame(Display* display, ::Window window, const std::vector<unsigned long>& supported) {
-  if (supported.empty()) return;
-  const bool tellsFrames = HasItem(supported, display, "_NET_FRAME_EXTENTS");
-  AwaitManager([&] {
-    const SDL_Rect now = WindowOnScreen(display, window);
-    const FrameExtents f = WindowFrame(display, window);
-    return !InManagerFullScreen(display, window) && now.w == backend.screenWidth && now.h == backend.screenHeight &&
-           (!tellsFrames || f.left + f.right + f.top + f.bottom > 0);
-  });
-}
-
 // The top-left of the window's frame on the screen.
 SDL_Point FramePlace(Display* display, ::Window window) {
   const SDL_Rect now = WindowOnScreen(display, window);
@@ -303,31 +290,23 @@ SDL_Point FramePlace(Display* display, ::Window window) {
   return SDL_Point{now.x - f.left, now.y - f.top};
 }
 
-// Moves the window so that its frame's top-left is at place. The request
-// names the frame's place, as a manager takes it by default; one that takes
-// it for the window's own is answered with the difference (a few requests
-// at most, each awaited).
+// Moves the window so that its frame's top-left is at place (a request for
+// a framed window names its frame's place) and waits for the move.
 void MoveFrameTo(Display* display, ::Window window, SDL_Point place) {
+  const SDL_Point now = FramePlace(display, window);
+  if (now.x == place.x && now.y == place.y) return;
+  // A window of the display's size asked for at the display's corner is
+  // the old way of asking for full screen, and some managers take it so:
+  // such a window goes a pixel further left.
   const SDL_Rect screen = FullScreenBounds(), size = WindowOnScreen(display, window);
-  const bool screenSized = backend.windowed && size.w == screen.w && size.h == screen.h;
-  SDL_Point request = place;
-  for (int attempt = 0; attempt < 3; attempt++) {
-    const SDL_Point now = FramePlace(display, window);
-    if (now.x == place.x && now.y == place.y) return;
-    if (attempt > 0) request = SDL_Point{request.x + place.x - now.x, request.y + place.y - now.y};
-    // A window of the display's size asked for at the display's corner is
-    // the old way of asking for full screen, and some managers take it so:
-    // such a window goes a pixel further left.
-    if (screenSized && request.x == screen.x && request.y == screen.y) {
-      place.x--;
-      request.x--;
-    }
-    XMoveWindow(display, window, request.x, request.y);
-    AwaitManager([&] {
-      const SDL_Point moved = FramePlace(display, window);
-      return moved.x != now.x || moved.y != now.y;
-    });
+  if (backend.windowed && size.w == screen.w && size.h == screen.h && place.x == screen.x && place.y == screen.y) {
+    place.x--;
   }
+  XMoveWindow(display, window, place.x, place.y);
+  AwaitManager([&] {
+    const SDL_Point moved = FramePlace(display, window);
+    return moved.x != now.x || moved.y != now.y;
+  });
 }
 
 // Puts the window in the manager's full screen where there is one to ask,
@@ -357,12 +336,9 @@ void PlaceWindow() {
     }
   }
   if (managerFullScreen) SDL_SetWindowFullscreen(backend.window, 0);
-  if (x11 && InManagerFullScreen(display, window)) {
-    // Out of the manager's full screen, which may also have been its own
-    // choice, before anything else is asked of the window.
-    LeaveManagerFullScreen(display, window);
-    AwaitManager([&] { return !InManagerFullScreen(display, window); });
-  }
+  // Out of the manager's full screen also where the manager or the player
+  // put the window there (the flags of SDL know only its own requests).
+  if (x11 && InManagerFullScreen(display, window)) LeaveManagerFullScreen(display, window);
   const SDL_Rect want = WantedWindowRect();
   const bool bordered = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_BORDERLESS) == 0;
   if (bordered != backend.windowed) SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);
@@ -381,7 +357,6 @@ void PlaceWindow() {
     MoveFrameTo(display, window, SDL_Point{want.x - f.left, want.y - f.top});
     return;
   }
-  AwaitWindowedFrame(display, window, supported);
   const bool sameSize = windowedPlace.w == want.w && windowedPlace.h == want.h;
   const bool fromFullScreen = placedFullScreen;
   placedFullScreen = false;

@@ -524,6 +524,21 @@ class ManagedDisplay {
     return std::find(states.begin(), states.end(), fullScreen) != states.end();
   }
 
+  // Asks the manager to put the window in its full screen, as its own key
+  // for that does.
+  void PutInFullScreenState(SDL_Window* window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = XWindowOf(window);
+    e.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False));
+    e.xclient.data.l[3] = 2;  // asked by the player
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(x, False);
+  }
+
   // Moves the window as a player dragging it would have it moved, from
   // outside the game: wherever the manager lets it go.
   void Move(SDL_Window* window, int left, int top) {
@@ -752,6 +767,29 @@ TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreenAndComesBackWh
     expectSame(windowedIn(size), moved);
   }
   expectSame(windowedIn(GAME_SIZES[0]), started);
+}
+
+// Put in full screen by the manager's own key while the game is in a
+// window: the next change of window size gives a framed window of that size,
+// its frame centred, out of the manager's full screen.
+TEST_P(PlatformWindowManaged, AWindowTheManagerPutInFullScreenIsAWindowAgainAtTheNextSize) {
+  SDL_Window* window = StartIn(true, GAME_SIZES[0]);
+  ASSERT_NE(window, nullptr);
+  const Uint32 color = GetColor(230, 190, 40);
+  FramesUntil(color, 2000, [&] { return display.Manages(window); });
+  display.PutInFullScreenState(window);
+  if (!FramesUntil(color, 1000, [&] { return display.InFullScreenState(window); })) {
+    GTEST_SKIP() << GetParam() << " keeps a window of a fixed size out of its full screen";
+  }
+  SetScreenMode(GAME_SIZES[1].x, GAME_SIZES[1].y, 32, 60);
+  FramesUntil(color, 200, [] { return false; });
+  EXPECT_FALSE(display.InFullScreenState(window)) << "a window left in the manager's full screen";
+  const SDL_Rect frame = display.FrameRect(window), inside = display.WindowRect(window);
+  EXPECT_EQ(inside.w, GAME_SIZES[1].x);
+  EXPECT_EQ(inside.h, GAME_SIZES[1].y);
+  const SDL_Point want = CentredFramePlace(frame, GAME_SIZES[1]);
+  EXPECT_TRUE(frame.x == want.x && frame.y == want.y && frame.w > inside.w)
+      << "frame " << frame.w << "x" << frame.h << " at (" << frame.x << "," << frame.y << ")";
 }
 
 // Started in full screen under a manager: covers the screen at once.
