@@ -145,10 +145,10 @@ void PresentToWindowSurface() {
 // Full screen is a window over the whole display, not a mode change: the
 // picture is letterboxed in its middle as in any window larger than the
 // frame, and it shows at once, with none of the waits of a mode change.
-// Where the window manager keeps windows in full screen when asked (see
-// ManagerHasFullScreen), it is asked: it then takes its frame away, puts the
-// window over the display and above its panels, and gives the frame back in
-// a window. Elsewhere (no window manager, where SDL's full-screen desktop
+// Where the window manager keeps windows in full screen when asked (it lists
+// that state among what it supports, see ManagerSupports), it is asked: it
+// then takes its frame away, puts the window over the display and above its
+// panels, and gives the frame back in a window. Elsewhere (no window manager, where SDL's full-screen desktop
 // mode would leave the window at its old size while the picture is made for
 // the screen's, or a manager without that state) the window is made
 // borderless and placed over the display by the game itself.
@@ -161,8 +161,9 @@ SDL_Rect FullScreenBounds() {
   return bounds;
 }
 
-// Where the window goes in the current mode: the display's bounds in full
-// screen, else the screen size centred on the display.
+// Where the window is made in the current mode: the display's bounds in full
+// screen, else the screen size centred on the display (the manager's frame,
+// not known before it has framed the window, is centred once it has).
 SDL_Rect WantedWindowRect() {
   const SDL_Rect display = FullScreenBounds();
   if (!backend.windowed) return display;
@@ -170,10 +171,20 @@ SDL_Rect WantedWindowRect() {
                   backend.screenWidth, backend.screenHeight};
 }
 
+// The longest wait for the window manager's answer to one request: a
+// manager that does not answer costs a moment, never a hang.
+constexpr Uint32 MANAGER_ANSWER_MS = 500;
+
+// The window's place in a window, kept across full screen: the top-left of
+// its frame on the screen and the window's size (w 0 before it was placed).
+SDL_Rect windowedPlace{};
+// Whether the window was last placed in full screen.
+bool placedFullScreen = false;
+
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The 32-bit items (windows, atoms) of an X11 window's property of the given
-// type; none when it is missing or of another type.
+// The 32-bit items (windows, atoms, numbers) of an X11 window's property of
+// the given type; none when it is missing or of another type.
 std::vector<unsigned long> PropertyItems(Display* display, ::Window window, const char* name, Atom type) {
   Atom actualType = 0;
   int format = 0;
@@ -190,51 +201,178 @@ std::vector<unsigned long> PropertyItems(Display* display, ::Window window, cons
   return items;
 }
 
-// Whether a window manager runs (on X11) that keeps a window in full screen
-// when asked: it names a window of its own on the root window and on that
-// window (a manager that has gone leaves the root's word pointing at
-// nothing), and lists _NET_WM_STATE_FULLSCREEN among what it supports.
-bool ManagerHasFullScreen() {
+bool HasItem(const std::vector<unsigned long>& items, Display* display, const char* atom) {
+  return std::find(items.begin(), items.end(), XInternAtom(display, atom, False)) != items.end();
+}
+
+// The game's window on X11: its connection and window; false elsewhere.
+bool X11Window(Display** display, ::Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(backend.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Display* display = info.info.x11.display;
+  if (!backend.window || !SDL_GetWindowWMInfo(backend.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  *display = info.info.x11.display;
+  *window = info.info.x11.window;
+  return true;
+}
+
+// What the running window manager (on X11) says it supports: none without
+// one. A manager names a window of its own on the root window and on that
+// window; one that has gone leaves the root's word pointing at nothing.
+std::vector<unsigned long> ManagerSupports() {
+  Display* display = nullptr;
+  ::Window window = 0;
+  if (!X11Window(&display, &window)) return {};
   const ::Window root = DefaultRootWindow(display);
   // Asking a window that is gone is an X error here, not a fault to end on.
   XSync(display, False);
   XErrorHandler previous = XSetErrorHandler(IgnoreXError);
   const std::vector<unsigned long> manager = PropertyItems(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  bool fullScreen = false;
+  std::vector<unsigned long> supported;
   if (manager.size() == 1 && PropertyItems(display, manager[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == manager) {
-    const std::vector<unsigned long> supported = PropertyItems(display, root, "_NET_SUPPORTED", XA_ATOM);
-    const Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    fullScreen = std::find(supported.begin(), supported.end(), state) != supported.end();
+    supported = PropertyItems(display, root, "_NET_SUPPORTED", XA_ATOM);
   }
   XSync(display, False);
   XSetErrorHandler(previous);
-  return fullScreen;
+  return supported;
+}
+
+// The widths of the frame the manager has put around the window.
+struct FrameExtents {
+  int left, right, top, bottom;
+};
+
+FrameExtents WindowFrame(Display* display, ::Window window) {
+  const std::vector<unsigned long> e = PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (e.size() != 4) return FrameExtents{0, 0, 0, 0};
+  return FrameExtents{static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]), static_cast<int>(e[3])};
+}
+
+// The window's top-left on the screen and its size, as the X server has them now.
+SDL_Rect WindowOnScreen(Display* display, ::Window window) {
+  XSync(display, False);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return SDL_Rect{};
+  int x = 0, y = 0;
+  ::Window child;
+  XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+  return SDL_Rect{x, y, attributes.width, attributes.height};
+}
+
+// Waits, at most MANAGER_ANSWER_MS, until answered() holds.
+template <class Answered>
+void AwaitManager(Answered answered) {
+  const Uint32 deadline = SDL_GetTicks() + MANAGER_ANSWER_MS;
+  while (!answered() && !SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) SDL_Delay(5);
+}
+
+bool InManagerFullScreen(Display* display, ::Window window) {
+  return HasItem(PropertyItems(display, window, "_NET_WM_STATE", XA_ATOM), display, "_NET_WM_STATE_FULLSCREEN");
+}
+
+// Asks the manager to take the window out of its full-screen state.
+void LeaveManagerFullScreen(Display* display, ::Window window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 0;  // remove
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+  e.xclient.data.l[3] = 1;  // asked by the application
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(display);
+}
+
+// The top-left of the window's frame on the screen.
+SDL_Point FramePlace(Display* display, ::Window window) {
+  const SDL_Rect now = WindowOnScreen(display, window);
+  const FrameExtents f = WindowFrame(display, window);
+  return SDL_Point{now.x - f.left, now.y - f.top};
+}
+
+// Moves the window so that its frame's top-left is at place (a request for
+// a framed window names its frame's place) and waits for the move.
+void MoveFrameTo(Display* display, ::Window window, SDL_Point place) {
+  const SDL_Point now = FramePlace(display, window);
+  if (now.x == place.x && now.y == place.y) return;
+  // A window of the display's size asked for at the display's corner is
+  // the old way of asking for full screen, and some managers take it so:
+  // such a window goes a pixel further left.
+  const SDL_Rect screen = FullScreenBounds(), size = WindowOnScreen(display, window);
+  if (backend.windowed && size.w == screen.w && size.h == screen.h && place.x == screen.x && place.y == screen.y) {
+    place.x--;
+  }
+  XMoveWindow(display, window, place.x, place.y);
+  AwaitManager([&] {
+    const SDL_Point moved = FramePlace(display, window);
+    return moved.x != now.x || moved.y != now.y;
+  });
 }
 
 // Puts the window in the manager's full screen where there is one to ask,
-// else moves and sizes it only where it differs: each such request waits a
-// moment for the window system, even one that changes nothing.
+// else makes it borderless over the display; back in a window, it is framed,
+// sized, and its frame goes back where it was, or is centred on the display
+// when the window has a new size. Each request is made only where something
+// differs: each waits a moment for the window system, even one that changes
+// nothing.
 void PlaceWindow() {
+  Display* display = nullptr;
+  ::Window window = 0;
+  const bool x11 = X11Window(&display, &window);
   const bool managerFullScreen = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                                  SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!backend.windowed && ManagerHasFullScreen()) {
-    if (!managerFullScreen) SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    return;
+  const std::vector<unsigned long> supported = ManagerSupports();
+  if (!backend.windowed) {
+    // The window's place, for the way back.
+    if (x11 && !placedFullScreen && windowedPlace.w > 0) {
+      const SDL_Point frame = FramePlace(display, window);
+      windowedPlace.x = frame.x;
+      windowedPlace.y = frame.y;
+    }
+    placedFullScreen = true;
+    if (x11 && HasItem(supported, display, "_NET_WM_STATE_FULLSCREEN")) {
+      if (!managerFullScreen) SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
   }
   if (managerFullScreen) SDL_SetWindowFullscreen(backend.window, 0);
+  // Out of the manager's full screen also where the manager or the player
+  // put the window there (the flags of SDL know only its own requests).
+  if (x11 && InManagerFullScreen(display, window)) LeaveManagerFullScreen(display, window);
   const SDL_Rect want = WantedWindowRect();
   const bool bordered = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_BORDERLESS) == 0;
   if (bordered != backend.windowed) SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);
-  int w = 0, h = 0, x = 0, y = 0;
+  int w = 0, h = 0;
   SDL_GetWindowSize(backend.window, &w, &h);
   if (w != want.w || h != want.h) SDL_SetWindowSize(backend.window, want.w, want.h);
-  // A window that grew stays on the screen: centred again, as it was made.
-  SDL_GetWindowPosition(backend.window, &x, &y);
-  if (x != want.x || y != want.y) SDL_SetWindowPosition(backend.window, want.x, want.y);
+  if (!x11) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(backend.window, &x, &y);
+    if (x != want.x || y != want.y) SDL_SetWindowPosition(backend.window, want.x, want.y);
+    return;
+  }
+  if (!backend.windowed) {
+    // The window itself over the display, whatever frame is left around it.
+    const FrameExtents f = WindowFrame(display, window);
+    MoveFrameTo(display, window, SDL_Point{want.x - f.left, want.y - f.top});
+    return;
+  }
+  const bool sameSize = windowedPlace.w == want.w && windowedPlace.h == want.h;
+  const bool fromFullScreen = placedFullScreen;
+  placedFullScreen = false;
+  // Still in a window of the same size: it stays where the player has it.
+  if (sameSize && !fromFullScreen) return;
+  SDL_Point place{windowedPlace.x, windowedPlace.y};
+  if (!sameSize) {
+    // A window that is new or has a new size: its frame centred on the
+    // display, its title bar never above it.
+    const SDL_Rect screen = FullScreenBounds();
+    const FrameExtents f = WindowFrame(display, window);
+    place = SDL_Point{screen.x + (screen.w - want.w - f.left - f.right) / 2,
+                      screen.y + std::max(0, (screen.h - want.h - f.top - f.bottom) / 2)};
+  }
+  MoveFrameTo(display, window, place);
+  windowedPlace = SDL_Rect{place.x, place.y, want.w, want.h};
 }
 
 void ApplyWindowMode() {
@@ -256,6 +394,8 @@ void CloseDisplay() {
   backend.renderer = nullptr;
   backend.window = nullptr;
   backend.softwareDrawing = false;
+  windowedPlace = SDL_Rect{};
+  placedFullScreen = false;
 }
 
 // Records why the start failed (for the caller to report) and undoes it.

@@ -17,7 +17,9 @@ constexpr int SAVE_AS_BMP = 0;
 // InitLibrary and again at any time (then the window changes at once). Full
 // screen is a window over the whole display, the back buffer letterboxed in
 // its middle: put in full screen by the window manager where it has that
-// state, else made borderless and placed there. Returns 0.
+// state, else made borderless and placed there. Back in a window, the window
+// is where it was before, or, when its size has changed, has its frame (the
+// window manager's title bar and borders) centred on the display. Returns 0.
 int ChangeWindowMode(bool windowed);
 
 // Switches the library's log on or off (default off); when on, AddLogText

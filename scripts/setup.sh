@@ -26,7 +26,7 @@ case "${1:-}" in
     # fuzzer runtimes for the fuzz targets.
     packages+=(
       googletest libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth x11-utils openbox jwm
+      xvfb xauth x11-utils openbox jwm marco mate-settings-daemon-common metacity
       clang libclang-rt-14-dev
     )
     ;;

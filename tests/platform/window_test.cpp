@@ -3,6 +3,7 @@
 #include "platform/renderer_choice.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -416,10 +417,10 @@ class ManagedDisplay {
  public:
   ~ManagedDisplay() { Stop(); }
 
-  // Starts the server, then the manager, and waits until the manager has
-  // taken the root window over; the failure's reason goes to *why.
+  // Starts the server, then the manager (none for null), and waits until the
+  // manager has taken the root window over; the failure's reason goes to *why.
   bool Start(const char* manager, std::string* why) {
-    home = std::string(FLIT_TEST_TMP) + "/wm_home_" + manager + "_" + std::to_string(getpid());
+    home = std::string(FLIT_TEST_TMP) + "/wm_home_" + (manager ? manager : "none") + "_" + std::to_string(getpid());
     std::filesystem::create_directories(home);
     int fds[2];
     if (pipe(fds) != 0) return Fail(why, "no pipe");
@@ -441,6 +442,7 @@ class ManagedDisplay {
     setenv("DISPLAY", name.c_str(), 1);
     x = XOpenDisplay(name.c_str());
     if (!x) return Fail(why, "cannot open " + name);
+    if (!manager) return true;
     wm = StartProgram({manager}, name, home);
     // A manager holds the root window's substructure redirect, and these
     // name a window of their own on the root once they are up.
@@ -497,14 +499,68 @@ class ManagedDisplay {
 
   // Whether the manager has taken the window in (given it a frame of its own).
   bool Manages(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(x, info.info.x11.window, &root, &parent, &children, &count)) return false;
+    if (!XQueryTree(x, XWindowOf(window), &root, &parent, &children, &count)) return false;
     if (children) XFree(children);
     return parent != root;
+  }
+
+  // The window as the player sees it: the window's own rectangle with the
+  // frame the manager draws around it (its _NET_FRAME_EXTENTS) added.
+  SDL_Rect FrameRect(SDL_Window* window) {
+    const std::vector<long> extents = Property(XWindowOf(window), "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    const SDL_Rect r = WindowRect(window);
+    if (extents.size() != 4) return r;
+    const int left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
+    const int top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
+    return SDL_Rect{r.x - left, r.y - top, r.w + left + right, r.h + top + bottom};
+  }
+
+  // Whether the window is in the manager's full-screen state.
+  bool InFullScreenState(SDL_Window* window) {
+    const std::vector<long> states = Property(XWindowOf(window), "_NET_WM_STATE", XA_ATOM);
+    const long fullScreen = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False));
+    return std::find(states.begin(), states.end(), fullScreen) != states.end();
+  }
+
+  // Asks the manager to put the window in its full screen, as its own key
+  // for that does.
+  void PutInFullScreenState(SDL_Window* window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = XWindowOf(window);
+    e.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False));
+    e.xclient.data.l[3] = 2;  // asked by the player
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(x, False);
+  }
+
+  // Moves the window as a player dragging it would have it moved, from
+  // outside the game: wherever the manager lets it go.
+  void Move(SDL_Window* window, int left, int top) {
+    XMoveWindow(x, XWindowOf(window), left, top);
+    XSync(x, False);
+  }
+
+  // Leaves on the root window the word of a window manager that has gone:
+  // its supporting window named there (and on itself, as a manager does),
+  // full screen among what it supports, the window destroyed since.
+  void LeaveWordOfAGoneManager() {
+    const ::Window root = DefaultRootWindow(x);
+    const ::Window gone = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(x, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+    XChangeProperty(x, gone, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+    const Atom supported[] = {XInternAtom(x, "_NET_WM_STATE", False),
+                              XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False)};
+    XChangeProperty(x, root, XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(supported), 2);
+    XDestroyWindow(x, gone);
+    XSync(x, False);
   }
 
   // The whole screen as 0xRRGGBB, row by row.
@@ -524,6 +580,30 @@ class ManagedDisplay {
   }
 
  private:
+  static ::Window XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+  }
+
+  // The 32-bit items of a window's property of that type (none when missing).
+  std::vector<long> Property(::Window window, const char* property, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* value = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(x, window, XInternAtom(x, property, False), 0, 64, False, type, &actual, &format, &count,
+                           &left, &value) == Success &&
+        value) {
+      const long* first = reinterpret_cast<const long*>(value);
+      if (actual == type && format == 32) items.assign(first, first + count);
+      XFree(value);
+    }
+    return items;
+  }
+
   bool Fail(std::string* why, const std::string& text) {
     *why = text;
     Stop();
@@ -624,14 +704,27 @@ class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
   ManagedDisplay display;
 };
 
-INSTANTIATE_TEST_SUITE_P(Managers, PlatformWindowManaged, ::testing::Values("openbox", "jwm"));
+INSTANTIATE_TEST_SUITE_P(Managers, PlatformWindowManaged,
+                         ::testing::Values("openbox", "jwm", "marco", "metacity"));
+
+// Where the frame of a window of a size belongs on a screen of the managed
+// size: centred, but never with its title bar above the screen. A window of
+// the screen's own size is never asked for at the screen's corner (taken for
+// a request of full screen by some managers): its frame goes a pixel left.
+SDL_Point CentredFramePlace(const SDL_Rect& frame, SDL_Point size) {
+  SDL_Point place{(MANAGED_SCREEN_WIDTH - frame.w) / 2, std::max(0, (MANAGED_SCREEN_HEIGHT - frame.h) / 2)};
+  if (place.x == 0 && place.y == 0 && size.x == MANAGED_SCREEN_WIDTH && size.y == MANAGED_SCREEN_HEIGHT) place.x--;
+  return place;
+}
 
 // Switched from a window to full screen as the game does it (WINDOW MODE OFF,
 // the restart after DATA RESET), in each window size: once the manager has
 // answered, the window covers the screen and the picture sits in its middle,
-// not under the manager's panel nor off by the frame it had. Back in a
-// window, the window is where a window of that size started.
-TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreen) {
+// not under the manager's panel nor off by the frame it had. A window made
+// at start or resized by a change of window size has its frame centred on
+// the screen; back from full screen, a window is framed again (out of the
+// manager's full-screen state) and where it was, moved by the player or not.
+TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreenAndComesBackWhereItWas) {
   SDL_Window* window = StartIn(true, GAME_SIZES[0]);
   ASSERT_NE(window, nullptr);
   const Uint32 color = GetColor(40, 200, 90);
@@ -640,19 +733,63 @@ TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreen) {
     SetScreenMode(size.x, size.y, 32, 60);
     EXPECT_TRUE(FramesUntil(color, 2000, [&] { return display.Manages(window); })) << "the manager never took the window";
     FramesUntil(color, 200, [] { return false; });  // framed and placed
-    return display.WindowRect(window);
+    EXPECT_FALSE(display.InFullScreenState(window)) << "a window left in the manager's full screen";
+    return display.FrameRect(window);
+  };
+  auto expectCentred = [](const SDL_Rect& frame, const char* how) {
+    const SDL_Point want = CentredFramePlace(frame, SDL_Point{GetScreenWidth(), GetScreenHeight()});
+    EXPECT_EQ(frame.x, want.x) << how << ": frame " << frame.w << "x" << frame.h << " at (" << frame.x << ","
+                               << frame.y << ")";
+    EXPECT_EQ(frame.y, want.y) << how << ": frame " << frame.w << "x" << frame.h << " at (" << frame.x << ","
+                               << frame.y << ")";
+  };
+  auto expectSame = [](const SDL_Rect& back, const SDL_Rect& before) {
+    EXPECT_TRUE(SDL_RectEquals(&back, &before)) << "frame at (" << back.x << "," << back.y << ") " << back.w << "x"
+                                                << back.h << ", was at (" << before.x << "," << before.y << ") "
+                                                << before.w << "x" << before.h;
   };
   const SDL_Rect started = windowedIn(GAME_SIZES[0]);
+  expectCentred(started, "made at start");
   for (const SDL_Point size : GAME_SIZES) {
     SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
-    windowedIn(size);
+    const SDL_Rect resized = windowedIn(size);
+    if (size.x != GAME_SIZES[0].x || size.y != GAME_SIZES[0].y) expectCentred(resized, "after a change of size");
     ChangeWindowMode(false);
     SetScreenMode(size.x, size.y, 32, 60);
     ExpectCoversTheScreen(window, color);
+    expectSame(windowedIn(size), resized);
+    // Moved by the player, then to full screen and back: where the player left it.
+    display.Move(window, resized.x / 2 + 8, resized.y / 2 + 4);
+    FramesUntil(color, 300, [] { return false; });
+    const SDL_Rect moved = display.FrameRect(window);
+    ChangeWindowMode(false);
+    ExpectCoversTheScreen(window, color);
+    expectSame(windowedIn(size), moved);
   }
-  const SDL_Rect back = windowedIn(GAME_SIZES[0]);
-  EXPECT_TRUE(SDL_RectEquals(&back, &started)) << "window at (" << back.x << "," << back.y << ") " << back.w << "x"
-                                               << back.h << ", started at (" << started.x << "," << started.y << ")";
+  expectSame(windowedIn(GAME_SIZES[0]), started);
+}
+
+// Put in full screen by the manager's own key while the game is in a
+// window: the next change of window size gives a framed window of that size,
+// its frame centred, out of the manager's full screen.
+TEST_P(PlatformWindowManaged, AWindowTheManagerPutInFullScreenIsAWindowAgainAtTheNextSize) {
+  SDL_Window* window = StartIn(true, GAME_SIZES[0]);
+  ASSERT_NE(window, nullptr);
+  const Uint32 color = GetColor(230, 190, 40);
+  FramesUntil(color, 2000, [&] { return display.Manages(window); });
+  display.PutInFullScreenState(window);
+  if (!FramesUntil(color, 1000, [&] { return display.InFullScreenState(window); })) {
+    GTEST_SKIP() << GetParam() << " keeps a window of a fixed size out of its full screen";
+  }
+  SetScreenMode(GAME_SIZES[1].x, GAME_SIZES[1].y, 32, 60);
+  FramesUntil(color, 200, [] { return false; });
+  EXPECT_FALSE(display.InFullScreenState(window)) << "a window left in the manager's full screen";
+  const SDL_Rect frame = display.FrameRect(window), inside = display.WindowRect(window);
+  EXPECT_EQ(inside.w, GAME_SIZES[1].x);
+  EXPECT_EQ(inside.h, GAME_SIZES[1].y);
+  const SDL_Point want = CentredFramePlace(frame, GAME_SIZES[1]);
+  EXPECT_TRUE(frame.x == want.x && frame.y == want.y && frame.w > inside.w)
+      << "frame " << frame.w << "x" << frame.h << " at (" << frame.x << "," << frame.y << ")";
 }
 
 // Started in full screen under a manager: covers the screen at once.
@@ -660,6 +797,36 @@ TEST_P(PlatformWindowManaged, StartedInFullScreenCoversTheScreen) {
   SDL_Window* window = StartIn(false, SDL_Point{1280, 720});
   ASSERT_NE(window, nullptr);
   ExpectCoversTheScreen(window, GetColor(200, 60, 30));
+}
+
+// A window manager that has gone leaves its word on the root window (its
+// window named there, full screen among what it supports): nobody answers a
+// request for full screen then, so the game's own borderless full screen
+// covers the screen, switched to from a window or started in it.
+TEST(PlatformWindowGoneManager, FullScreenCoversTheScreenWithoutTheManager) {
+  for (const bool startWindowed : {true, false}) {
+    SCOPED_TRACE(startWindowed ? "switched to full screen" : "started in full screen");
+    ManagedDisplay display;
+    std::string why;
+    ASSERT_TRUE(display.Start(nullptr, &why)) << why;
+    display.LeaveWordOfAGoneManager();
+    UseWindowPlatform();
+    ChangeWindowMode(startWindowed);
+    SetScreenMode(1024, 768, 32, 60);
+    ASSERT_EQ(InitLibrary(), 0) << GetPlatformError();
+    SDL_Window* window = TheWindow();
+    ASSERT_NE(window, nullptr);
+    const Uint32 color = GetColor(90, 60, 220);
+    FramesUntil(color, 100, [] { return false; });
+    ChangeWindowMode(false);
+    const SDL_Rect whole{0, 0, MANAGED_SCREEN_WIDTH, MANAGED_SCREEN_HEIGHT};
+    FramesUntil(color, 1000, [&] { const SDL_Rect r = display.WindowRect(window); return SDL_RectEquals(&r, &whole); });
+    const SDL_Rect r = display.WindowRect(window);
+    EXPECT_TRUE(SDL_RectEquals(&r, &whole)) << "window at (" << r.x << "," << r.y << ") " << r.w << "x" << r.h;
+    ShutdownLibrary();
+    ChangeWindowMode(true);
+    SetScreenMode(640, 480, 32, 60);
+  }
 }
 
 }  // namespace
