@@ -211,10 +211,11 @@ void RunBeam(EnemyBullet& b, const BeamStyle& style) {
 }  // namespace
 
 EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double muzzleOffsetX,
-                           double muzzleOffsetY) {
-  // Made at a fixed map point and an unscaled speed; its set-up puts it on the
-  // part's muzzle.
-  EnemyBullet* b = SpawnEnemyBullet(kind, 0, 1, 0, 0, 40.0, 0.0, 15.0, owner.aimAngle, -1.0);
+                           double muzzleOffsetY, double speed, BeamSpawnPoint at) {
+  const bool fixed = at == BeamSpawnPoint::FIXED;
+  const double mapX = fixed ? 40.0 : owner.mapX;
+  const double mapY = fixed ? 0.0 : owner.mapY + owner.yOffset;
+  EnemyBullet* b = SpawnEnemyBullet(kind, 0, 1, 0, 0, mapX, mapY, speed, owner.aimAngle, -1.0);
   return SetEnemyBulletOwner(b, owner, width, muzzleOffsetX, muzzleOffsetY);
 }
 

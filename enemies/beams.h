@@ -8,11 +8,16 @@
 
 #include "core/records.h"
 
+// Where a beam is made before its set-up moves it onto its muzzle: at its
+// owner's map position, or at the fixed map point (40, 0) some parts use.
+enum class BeamSpawnPoint : unsigned char { OWNER, FIXED };
+
 // A beam or glow of the given kind from the owner's muzzle offset (along and
-// across its aim); width 0 asks for an aim line. Taken from slots 0..127
-// first; nothing while the stage is cleared or the pool is full.
+// across its aim); width 0 asks for an aim line. It is made at the spawn point
+// with the given speed, unscaled. Taken from slots 0..127 first; nothing while
+// the stage is cleared or the pool is full.
 EnemyBullet* SpawnPartBeam(EnemyPart& owner, int32_t kind, int32_t width, double muzzleOffsetX,
-                           double muzzleOffsetY);
+                           double muzzleOffsetY, double speed, BeamSpawnPoint at);
 
 // A burning kind-9 bullet that is the thin aim line of a charge: it follows
 // its part's aim, but it stops before the beam's tests, so it never hurts.

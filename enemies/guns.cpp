@@ -186,8 +186,8 @@ bool SetUpHatchGun(EnemyPart& part) {
 void SpawnLaserCharge(EnemyPart& part, double muzzle) {
   if (stageCleared != 0) return;
   // "standard1" shows the charge as a thin aim line, "standard2" as a muzzle glow.
-  if (loadedEnemySet == 0) SpawnPartBeam(part, BULLET_KIND_LASER, 0, muzzle, 0.0);
-  else SpawnPartBeam(part, BULLET_KIND_LASER_GLOW, 24, muzzle, 0.0);
+  if (loadedEnemySet == 0) SpawnPartBeam(part, BULLET_KIND_LASER, 0, muzzle, 0.0, 0.0, BeamSpawnPoint::OWNER);
+  else SpawnPartBeam(part, BULLET_KIND_LASER_GLOW, 24, muzzle, 0.0, 0.0, BeamSpawnPoint::OWNER);
 }
 
 void RunLaserCannon(EnemyPart& part, bool heavy) {
@@ -233,7 +233,7 @@ void RunLaserCannon(EnemyPart& part, bool heavy) {
       part.counterD = 1;  // ends the charge display
       RequestSound(1, SOUND_BEAM);
       part.recoil = 16;
-      if (stageCleared == 0) SpawnPartBeam(part, BULLET_KIND_LASER, 24, muzzle, 0.0);
+      if (stageCleared == 0) SpawnPartBeam(part, BULLET_KIND_LASER, 24, muzzle, 0.0, 0.0, BeamSpawnPoint::OWNER);
     }
     if (--part.phase == 0 && heavy) part.fireCount = 0;
   } else if (part.phase >= 1000) {

@@ -250,13 +250,12 @@ void RunLaser(EnemyPart& part, const Enemy& constBody) {
   part.counterC = 40;
   if (part.phase == start) {
     RequestSound(1, SOUND_CHARGE);
-    if (EnemyBullet* line = SpawnPartBeam(part, BULLET_KIND_LASER, 0, LASER_MUZZLE, 0.0)) line->speed = 15.0;
+    SpawnPartBeam(part, BULLET_KIND_LASER, 0, LASER_MUZZLE, 0.0, 15.0, BeamSpawnPoint::OWNER);
   }
   if (part.phase == LASER_BEAM_PHASE) {
     part.counterD = 1;
     RequestSound(1, SOUND_BEAM);
-    if (EnemyBullet* beam = SpawnPartBeam(part, BULLET_KIND_LASER, LASER_HALF_WIDTH, LASER_MUZZLE, 0.0))
-      beam->speed = 15.0;
+    SpawnPartBeam(part, BULLET_KIND_LASER, LASER_HALF_WIDTH, LASER_MUZZLE, 0.0, 15.0, BeamSpawnPoint::OWNER);
   }
   if (part.phase < LASER_BEAM_PHASE)
     part.auxA = TurnAngleToward(LASER_AIM, part.auxA, ScalePeriodByDifficulty(8.0, 0, 2));

@@ -224,12 +224,12 @@ void ChargeAndFire(EnemyPart& cannon, int16_t target) {
   const int32_t charge = StretchPeriodOnEasy(140);
   if (cannon.phase == charge) {
     RequestSound(1, SOUND_CHARGE);
-    if (stageCleared == 0) SpawnPartBeam(cannon, BULLET_KIND_LASER, 0, BEAM_MUZZLE, 0.0);
+    if (stageCleared == 0) SpawnPartBeam(cannon, BULLET_KIND_LASER, 0, BEAM_MUZZLE, 0.0, 15.0, BeamSpawnPoint::FIXED);
   }
   if (cannon.phase == 100) {
     cannon.counterD = 1;
     RequestSound(1, SOUND_BEAM);
-    if (stageCleared == 0) SpawnPartBeam(cannon, BULLET_KIND_LASER, BEAM_HALF_WIDTH, BEAM_MUZZLE, 0.0);
+    if (stageCleared == 0) SpawnPartBeam(cannon, BULLET_KIND_LASER, BEAM_HALF_WIDTH, BEAM_MUZZLE, 0.0, 15.0, BeamSpawnPoint::FIXED);
     cannon.recoil = 8.0;
   }
   --cannon.phase;

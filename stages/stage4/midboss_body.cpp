@@ -192,11 +192,11 @@ void StepLaser(EnemyPart& p) {
   }
   if (p.phase == 140) {
     RequestSound(1, SET_SOUND_CHARGE);
-    if (stageCleared == 0) SpawnPartBeam(p, BULLET_KIND_LASER_GLOW, BEAM_WIDTH, 23, 0);
+    if (stageCleared == 0) SpawnPartBeam(p, BULLET_KIND_LASER_GLOW, BEAM_WIDTH, 23, 0, 0.0, BeamSpawnPoint::OWNER);
   } else if (p.phase == 120) {
     p.counterD = 1;
     RequestSound(1, SET_SOUND_BEAM2);
-    if (stageCleared == 0) SpawnPartBeam(p, BULLET_KIND_LASER, BEAM_WIDTH, 23, 0);
+    if (stageCleared == 0) SpawnPartBeam(p, BULLET_KIND_LASER, BEAM_WIDTH, 23, 0, 15.0, BeamSpawnPoint::OWNER);
   }
   --p.phase;
   p.auxA = p.phase <= 30 ? 0.0 : 1.5;

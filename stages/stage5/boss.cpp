@@ -334,17 +334,11 @@ void RunCannon(EnemyPart& p, const Enemy& body) {
   if (p.phase > 0) {
     if (p.phase == 200) {
       RequestSound(1, SET_SOUND_CHARGE);
-      SpawnPartBeam(p, BULLET_KIND_LASER_GLOW, 48, 64.0, 0.0);
+      SpawnPartBeam(p, BULLET_KIND_LASER_GLOW, 48, 64.0, 0.0, 0.0, BeamSpawnPoint::FIXED);
     } else if (p.phase == 180) {
       p.counterD = 1;
       RequestSound(1, SET_SOUND_BEAM);
-      if (EnemyBullet* b = SpawnPartBeam(p, BULLET_KIND_LASER, 48, 64.0, 0.0)) {
-        b->speed = 15.0;
-        b->baseSpeed = 15.0;
-        int a = WrapAngleShort(b->angle);
-        b->velX = cosTable[a] * 15.0;
-        b->velY = sinTable[a] * 15.0;
-      }
+      SpawnPartBeam(p, BULLET_KIND_LASER, 48, 64.0, 0.0, 15.0, BeamSpawnPoint::FIXED);
       p.recoil = 48.0;
     }
     --p.phase;

@@ -148,12 +148,12 @@ void RunCannon(EnemyPart& p) {
   if (p.phase > 0) {
     if (p.phase == 55) {
       RequestSound(1, SOUND_ENEMY_CHARGE);
-      if (stageCleared == 0) SpawnPartBeam(p, BULLET_KIND_LASER_GLOW, 16, 32, 0);
+      if (stageCleared == 0) SpawnPartBeam(p, BULLET_KIND_LASER_GLOW, 16, 32, 0, 0.0, BeamSpawnPoint::OWNER);
     }
     if (p.phase == 35) {
       p.counterD = 1;
       RequestSound(1, SOUND_ENEMY_BEAM2);
-      SpawnPartBeam(p, BULLET_KIND_LASER, 16, 32, 0);
+      SpawnPartBeam(p, BULLET_KIND_LASER, 16, 32, 0, 0.0, BeamSpawnPoint::OWNER);
       p.recoil = 16;
     }
     if ((p.viewX < -384 || p.viewX > 384) && p.phase < 35) p.counterA = 1;

@@ -59,12 +59,12 @@ void RunBeamCannon(EnemyPart& part, int halfway, double muzzleX, int32_t width) 
   }
   if (part.phase == start) {
     RequestSound(1, SOUND_ENEMY_CHARGE);
-    SpawnPartBeam(part, BULLET_KIND_LASER, 0, muzzleX, 0);
+    SpawnPartBeam(part, BULLET_KIND_LASER, 0, muzzleX, 0, 15.0, BeamSpawnPoint::FIXED);
   }
   if (part.phase == 90) {
     part.counterD = 1;
     RequestSound(1, SOUND_ENEMY_BEAM2);
-    SpawnPartBeam(part, BULLET_KIND_LASER, width, muzzleX, 0);
+    SpawnPartBeam(part, BULLET_KIND_LASER, width, muzzleX, 0, 15.0, BeamSpawnPoint::FIXED);
     part.recoil = 16.0;
   }
   --part.phase;

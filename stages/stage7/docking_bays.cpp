@@ -169,7 +169,7 @@ void RunLaserTurret(EnemyPart& part) {
   if (part.fireCount < 16) return;
   if (part.phase == LASER_COUNTDOWN) {
     RequestSound(1, SOUND_ENEMY_BEAM2);
-    SpawnPartBeam(part, STAGE7_BULLET_LASER, 16, 8, 0);
+    SpawnPartBeam(part, STAGE7_BULLET_LASER, 16, 8, 0, 15.0, BeamSpawnPoint::FIXED);
   }
   if (--part.phase <= 0) {
     part.phase = 0;

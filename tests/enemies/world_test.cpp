@@ -106,7 +106,7 @@ class Laser : public EnemyWorld {
     gun = &AddPart(owner, 0, false);
     gun->aimAngle = 0;  // to the right
     gun->phase = 100;
-    beam = SpawnPartBeam(*gun, BULLET_KIND_LASER, 24, 0, 0);
+    beam = SpawnPartBeam(*gun, BULLET_KIND_LASER, 24, 0, 0, 0.0, BeamSpawnPoint::OWNER);
     ASSERT_NE(beam, nullptr);
   }
   void Frames(int n) {
@@ -229,13 +229,44 @@ TEST_F(LaserPicture, LaserAndAimLineOfBothSets) {
     loadedEnemySet = c.set;
     EnemyPart& gun = AddPart(AddEnemy(200, 100, 200), 0, false);
     gun.phase = 100;
-    EnemyBullet* b = SpawnPartBeam(gun, BULLET_KIND_LASER, c.width, 0, 0);
+    EnemyBullet* b = SpawnPartBeam(gun, BULLET_KIND_LASER, c.width, 0, 0, 0.0, BeamSpawnPoint::OWNER);
     ASSERT_NE(b, nullptr);
     UpdateEnemyBullets(0, ENEMY_BULLET_POOL_SIZE);
     ASSERT_EQ(b->state, 2);
     EXPECT_EQ(b->beamImage, c.image);
     EXPECT_EQ(b->harmful, 1);
     EXPECT_EQ(IsAimLine(*b), c.aimLine);
+  }
+}
+
+// A beam is made where and as fast as its part asks: at the part itself (its
+// y plus its offset) or at the fixed point (40, 0), its speed never scaled.
+class BeamSpawn : public EnemyWorld {};
+
+TEST_F(BeamSpawn, MadeAtItsSpawnPointWithItsSpeedUnscaled) {
+  struct Case {
+    double speed;
+    BeamSpawnPoint at;
+    double mapX, mapY;
+  };
+  const Case cases[] = {{0.0, BeamSpawnPoint::OWNER, 100, 206},
+                        {15.0, BeamSpawnPoint::OWNER, 100, 206},
+                        {0.0, BeamSpawnPoint::FIXED, 40, 0},
+                        {15.0, BeamSpawnPoint::FIXED, 40, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "speed " << c.speed << " fixed " << (c.at == BeamSpawnPoint::FIXED));
+    SetUp();
+    difficulty = 4;  // a scaled speed would differ here
+    EnemyPart& gun = AddPart(AddEnemy(200, 100, 200), 0, false);
+    gun.yOffset = 6;
+    gun.aimAngle = 256;  // straight down
+    EnemyBullet* b = SpawnPartBeam(gun, BULLET_KIND_LASER, 24, 0, 0, c.speed, c.at);
+    ASSERT_NE(b, nullptr);
+    EXPECT_DOUBLE_EQ(b->mapX, c.mapX);
+    EXPECT_DOUBLE_EQ(b->mapY, c.mapY);
+    EXPECT_DOUBLE_EQ(b->speed, c.speed);
+    EXPECT_DOUBLE_EQ(b->baseSpeed, c.speed);
+    EXPECT_NEAR(b->velY, c.speed, 1e-9);
   }
 }
 
