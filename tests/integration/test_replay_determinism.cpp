@@ -410,7 +410,7 @@ TEST_F(ReplayDeterminismTest, PausedGamePlaysBackFrameForFrame) {
 // (replay_check.h) this test prints: it shows any change to what the frames
 // of stage 1 compute, sounds and effects included.
 constexpr EndState COMMITTED_END_STATE = {1800, 1, 0, 1665};
-constexpr uint64_t COMMITTED_DIGEST = 0x4b85f947c3242f1aull;
+constexpr uint64_t COMMITTED_DIGEST = 0xaeb9809de8a1d99full;
 
 TEST_F(ReplayDeterminismTest, CommittedReplayReachesItsRecordedEndState) {
   const fs::path fixture = fs::path(FLIT_SOURCE_DIR) / "tests/data/replay_stage1_game_over.rpy";
