@@ -29,11 +29,6 @@ constexpr int SOUND_SLOT_NOISE = 21;
 
 const char* const MAIN_ITEMS[] = {"NEW GAME", "LOAD", "REPLAY", "CONFIG", "PRACTICE", "QUIT"};
 
-int16_t StepToward(int16_t value, int step, int target) {
-  return StepTowardShort(value, static_cast<int16_t>(step), static_cast<int16_t>(target));
-}
-
-
 void DrawBlended(int x, int y, int handle, int opacity) {
   if (opacity < 255) SetBlendMode(BLEND_ALPHA, opacity);
   DrawImage(x, y, handle, true);
@@ -52,11 +47,11 @@ void DrawIntroAndPicture(TitleMenu& menu) {
   if (menu.introTimer <= INTRO_ZOOM_END) DrawImage(0, 0, images.background, false);
   if (menu.introTimer < INTRO_ZOOM_END) {
     if (menu.noiseOpacity == 255) RequestSound(1, SOUND_SLOT_NOISE);
-    menu.noiseOpacity = StepToward(menu.noiseOpacity, 2, 0);
+    menu.noiseOpacity = StepTowardShort(menu.noiseOpacity, 2, 0);
   }
-  if (menu.noiseOpacity < 244) menu.overlayOpacity = StepToward(menu.overlayOpacity, 8, OVERLAY_FULL);
+  if (menu.noiseOpacity < 244) menu.overlayOpacity = StepTowardShort(menu.overlayOpacity, 8, OVERLAY_FULL);
   if (menu.overlayOpacity == OVERLAY_FULL) {
-    menu.pictureOpacity = StepToward(menu.pictureOpacity, 8, 255);
+    menu.pictureOpacity = StepTowardShort(menu.pictureOpacity, 8, 255);
   }
   DrawBlended(0, 0, images.picture, menu.pictureOpacity);
 
@@ -238,7 +233,7 @@ bool RunTitleFrame(TitleMenu& menu) {
     if (page == TITLE_PAGE_KEY_CONFIG || page == TITLE_PAGE_PAD_CONFIG) screenshotsBlocked = 1;
   }
   DrawBlackCover(fadeAlpha);
-  fadeAlpha = StepToward(fadeAlpha, 8, 0);
+  fadeAlpha = StepTowardShort(fadeAlpha, 8, 0);
 
   PlayRequestedSounds();
   const bool windowOpen = EndFrame() != 0;
