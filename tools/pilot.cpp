@@ -70,10 +70,12 @@ constexpr double BEHIND_COST = 150;    // view pixels a mark behind the ship cou
 constexpr int BOSS_DEATH_EFFECT = 4;   // the flash of a mid-boss's or boss's death
 constexpr int GAUGE_GAP = 240;         // frames the boss gauge is down between two fights
 constexpr int SAME_SPOT = 30;          // a failure this close to the furthest one is at the same spot
-constexpr int TRIES_PER_SPOT = 16;     // tries at one spot before its death is kept
+constexpr int TRIES_PER_SPOT = 32;     // tries at one spot before its death is kept
 constexpr int TIME_OVERS_KEPT_AFTER = 6;  // fights left at their time limit in a row before the time over is kept
 constexpr int FIRST_BACK_STEP = 30;    // frames gone back before a failure, doubling at the same spot
-constexpr int LONGEST_BACK_STEP = 960;
+// Up to a fight's whole time limit: a fight lost late (a boss not destroyed
+// before its attacks speed up) is flown again from before it came in.
+constexpr int LONGEST_BACK_STEP = 3840;
 constexpr int SKILL_PRESS_PERIOD = 10;  // frames between two presses on the skill screen
 constexpr int DECIDE_BEFORE_FORCED_END = 2;  // the pilot follows the world these frames before it takes over
 
