@@ -2,9 +2,11 @@
 #include "archive/archive_table.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "archive/archive_lookup.h"
@@ -255,15 +257,19 @@ void ApplyArchiveKey(unsigned char* buffer, std::uint64_t length, std::uint64_t 
 std::uint64_t ReadWithKey(PlainFile* file, unsigned char* buffer, std::uint64_t length,
                           const unsigned char key[ARCHIVE_KEY_LENGTH], std::uint64_t position) {
   if (length == 0) return 0;
-  if (position == ALL_ONES) {
-    const std::int64_t at = TellPlainFile(file);
-    if (at < 0) return 0;
-    position = static_cast<std::uint64_t>(at);
-  }
-  const std::int64_t got = ReadPlainFile(buffer, 1, length, file);
-  if (got <= 0) return 0;
-  ApplyArchiveKey(buffer, static_cast<std::uint64_t>(got), position, key);
-  return static_cast<std::uint64_t>(got);
+  const std::int64_t start = TellPlainFile(file);
+  if (start < 0) return 0;
+  if (position == ALL_ONES) position = static_cast<std::uint64_t>(start);
+  if (ReadPlainFile(buffer, 1, length, file) <= 0) return 0;
+  // A file that reads in the background returns at once with the count asked:
+  // the bytes are there once it is idle, and how far the file moved is what
+  // the read gave.
+  while (IsPlainFileIdle(file) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::int64_t end = TellPlainFile(file);
+  if (end <= start) return 0;
+  const std::uint64_t got = std::min(static_cast<std::uint64_t>(end - start), length);
+  ApplyArchiveKey(buffer, got, position, key);
+  return got;
 }
 
 std::uint64_t StoredBytesKeyPosition(const Archive& archive, std::uint64_t fileOffset, std::uint64_t dataSize) {

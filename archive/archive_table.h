@@ -68,11 +68,11 @@ extern const unsigned char ALTERNATIVE_ARCHIVE_KEY[ARCHIVE_KEY_LENGTH];
 // XORs length bytes in place, byte i with key[(position + i) mod 12].
 void ApplyArchiveKey(unsigned char* buffer, std::uint64_t length, std::uint64_t position,
                      const unsigned char key[ARCHIVE_KEY_LENGTH]);
-// Reads up to length bytes from file and unscrambles those read at key
-// position `position`; position ALL_ONES stands for the file's position
-// before the read -> bytes read (less than length on a short read). The file
-// must read without the background flag, so the read has finished when it
-// returns.
+// Reads up to length bytes from file, waits until the read has finished (a
+// file that reads in the background returns from the read at once), then
+// unscrambles the bytes read at key position `position`; position ALL_ONES
+// stands for the file's position before the read -> bytes read (less than
+// length on a short read, and only those are unscrambled).
 std::uint64_t ReadWithKey(PlainFile* file, unsigned char* buffer, std::uint64_t length,
                           const unsigned char key[ARCHIVE_KEY_LENGTH], std::uint64_t position);
 

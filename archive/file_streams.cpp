@@ -211,7 +211,8 @@ int OpenArchiveStream(ArchiveStream* stream, const Archive& archive, const char*
   stream->background = background ? 1 : 0;
   if (FindFileEntry(archive, innerPath, &stream->entry) != 0) return -1;
   // Header-only mode reads through a plain file of the stream's own, in the
-  // background when the stream reads so; a memory-mode archive reads its image.
+  // background when the stream reads so, and keeps it until the stream
+  // closes; a memory-mode archive reads its image.
   if (!archive.inMemory) {
     stream->file.reset(OpenPlainFile(archive.path.c_str(), 0, 1, stream->background));
     if (!stream->file) return -1;
@@ -222,9 +223,7 @@ int OpenArchiveStream(ArchiveStream* stream, const Archive& archive, const char*
     CloseArchiveStream(stream);
     return -1;
   }
-  const bool unpacked = UnpackEntry(stream);
-  stream->file.reset();  // the whole file is in memory now
-  if (!unpacked) {
+  if (!UnpackEntry(stream)) {
     CloseArchiveStream(stream);
     return -1;
   }
@@ -320,7 +319,6 @@ int PollArchiveStream(ArchiveStream* stream) {
     // A block that would not unpack leaves the stream with nothing to read.
     if (got != stream->pendingLength || !UnpackBlock(stream, stream->packed.get())) stream->unpacked.reset();
     stream->packed.reset();
-    stream->file.reset();  // the whole file is in memory now
   } else {
     ApplyArchiveKey(stream->pendingBuffer, got, keyPosition, archive.key);
     stream->filePosition = got == stream->pendingLength ? from + got : ALL_ONES;

@@ -32,7 +32,10 @@ constexpr StreamHandle FILE_STREAM_HANDLE_TAG = 0xF0000000;
 constexpr StreamHandle FILE_STREAM_SLOT_MASK = 0x0FFFFFFF;
 
 // One file read from an archive. Packed files are unpacked whole at open;
-// stored files are read from a plain file of the stream's own. A stream
+// stored files are read from a plain file of the stream's own. In
+// header-only mode that file, like the stream's use of its archive, is held
+// from the open until the stream closes, packed file or stored: several
+// streams on one archive read apart. A stream
 // opened with the background flag in header-only mode reads in the
 // background: the open of a packed file starts the read of its block, a
 // read of a stored file starts the read of its bytes and returns at once,
@@ -42,7 +45,7 @@ struct ArchiveStream {
   ArchiveFileEntry entry;
   std::unique_ptr<unsigned char[]> unpacked;  // packed files: the whole file
   std::unique_ptr<unsigned char[]> packed;    // the packed block while it loads in the background
-  PlainFileHolder file;                       // header-only mode: the archive, opened for this stream
+  PlainFileHolder file;                       // header-only mode: the archive, open for the stream's whole life
   std::uint64_t filePosition;                 // where `file` stands, ALL_ONES when unknown
   std::uint64_t position;                     // within the file's original bytes
   int atEnd;                                  // set by a read at the end

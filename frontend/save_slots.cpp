@@ -166,7 +166,8 @@ int ReadSaveSlotFile(int slot, SaveSlotRecord& record) {
   const FileRead read = ReadFileContents(SaveSlotPath(slot), MAX_SLOT_FILE_SIZE, text);
   if (read == FileRead::Unreadable) return SLOT_UNREADABLE;
   if (read == FileRead::TooLarge) {
-    // Read up to the limit: a number cut there is not read.
+    // Read up to the limit: a number cut there, or one that reaches it (the
+    // bytes kept do not show that it ended), is not read.
     while (!text.empty() && !std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
   }
   return ParseSaveSlotText(text, record);

@@ -77,7 +77,9 @@ void ApplySaveSlot(const SaveSlotRecord& record, int fieldsRead);
 
 constexpr int SLOT_UNREADABLE = -1;
 // Reads a slot's file into record: SLOT_UNREADABLE when it cannot be opened
-// (missing, no plain file), else the number of fields read.
+// (missing, no plain file), else the number of fields read. Of a file longer
+// than 1024 bytes only the first 1024 are read, and the reading stops before
+// a number that reaches the 1024th byte.
 int ReadSaveSlotFile(int slot, SaveSlotRecord& record);
 // Loads a slot into the live values: 1 when its file could be opened, with
 // the fields it gives taken, else 0 with nothing changed.

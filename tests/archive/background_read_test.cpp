@@ -227,4 +227,50 @@ TEST_F(BackgroundReadTest, AnArchiveCutUnderAHeldReadGivesOnlyWhatWasRead) {
   }
 }
 
+// ReadWithKey on a file scrambled at its file offsets: from where the file
+// stands (key position ALL_ONES) or at a position given, and a read that
+// runs past the end. On a file that reads in the background it returns only
+// once the read has run, with the bytes unscrambled; a short read gives and
+// unscrambles only what it read, the rest of the buffer stays as it was.
+TEST_F(BackgroundReadTest, ReadWithKeyWaitsForTheReadAndUnscramblesOnlyTheBytesRead) {
+  const std::vector<unsigned char> data = SeededBytes(100, 13);
+  unsigned char key[ARCHIVE_KEY_LENGTH];
+  BuildArchiveKey(nullptr, key);
+  std::vector<unsigned char> scrambled = data;
+  ApplyArchiveKey(scrambled.data(), scrambled.size(), 0, key);
+  WriteBytes("keyed.bin", scrambled);
+  const struct {
+    const char* what;
+    std::uint64_t from;
+    std::uint64_t asked;
+    std::uint64_t position;
+    std::uint64_t got;
+  } cases[] = {
+      {"the whole file", 0, 100, 0, 100},
+      {"from where the file stands", 30, 50, ALL_ONES, 50},
+      {"at a position given", 41, 20, 41, 20},
+      {"past the end", 60, 100, ALL_ONES, 40},
+      {"at the end", 100, 10, 100, 0},
+  };
+  for (int background : {0, 1}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (background ? ", in the background" : ""));
+      PlainFileHolder file(OpenPlainFile("keyed.bin", 0, 1, background));
+      ASSERT_TRUE(file);
+      ASSERT_EQ(SeekPlainFile(file.get(), static_cast<std::int64_t>(c.from), 0), 0);
+      std::vector<unsigned char> buffer(c.asked, '#');
+      HeldBackgroundReads held;
+      if (background) held.ReleaseSoon();
+      EXPECT_EQ(ReadWithKey(file.get(), buffer.data(), c.asked, key, c.position), c.got);
+      if (background) {
+        EXPECT_TRUE(held.released);
+      }
+      std::vector<unsigned char> expected(data.begin() + c.from, data.begin() + c.from + c.got);
+      expected.resize(c.asked, '#');
+      EXPECT_EQ(buffer, expected);
+      EXPECT_EQ(TellPlainFile(file.get()), static_cast<std::int64_t>(c.from + c.got));
+    }
+  }
+}
+
 }  // namespace

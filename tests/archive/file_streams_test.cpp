@@ -310,4 +310,27 @@ TEST_F(FileStreamTest, AnOpenArchiveKeepsItsFileOpenUntilItIsClosed) {
   EXPECT_EQ(OpenDescriptorsOn("data.DXA"), 0);
 }
 
+// A stream holds a file of its own on the archive from its open to its close,
+// also when the file is packed and its bytes are all in memory once unpacked
+// (at the open, or in the background once its block has been read).
+TEST_F(FileStreamTest, AStreamKeepsItsOwnFileOpenUntilItIsClosed) {
+  const std::vector<unsigned char> bytes = SeededBytes(3000, 11);
+  WriteArchive("data.DXA", {{"stored.dat", bytes, false}, {"packed.dat", bytes, true}});
+  for (const char* path : {"data/stored.dat", "data/packed.dat"}) {
+    for (int background : {0, 1}) {
+      SCOPED_TRACE(std::string(path) + (background ? ", in the background" : ""));
+      const StreamHandle h = OpenFileStream(path, 0, 1, background);
+      ASSERT_NE(h, 0);
+      EXPECT_EQ(OpenDescriptorsOn("data.DXA"), 2);  // the archive's and the stream's
+      std::vector<unsigned char> read(bytes.size());
+      EXPECT_EQ(ReadFileStream(read.data(), 1, read.size(), h), static_cast<std::int64_t>(read.size()));
+      EXPECT_EQ(TellFileStream(h), static_cast<std::int64_t>(read.size()));  // the read has ended
+      EXPECT_EQ(read, bytes);
+      EXPECT_EQ(OpenDescriptorsOn("data.DXA"), 2);
+      EXPECT_EQ(CloseFileStream(h), 0);
+      EXPECT_EQ(OpenDescriptorsOn("data.DXA"), 1);
+    }
+  }
+}
+
 }  // namespace

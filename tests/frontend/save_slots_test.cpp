@@ -194,6 +194,22 @@ std::string WithField(int field, const std::string& text) {
   return line + "\n";
 }
 
+// GOOD_LINE with field `field` (0-based) given as text and moved, by blanks
+// before it, so that the file's first 1024 bytes, all of it that is read,
+// end `kept` bytes into that text.
+std::string CutAtReadLimit(int field, const std::string& text, std::size_t kept) {
+  constexpr std::size_t READ_LIMIT = 1024;
+  std::istringstream in(GOOD_LINE);
+  std::string head;
+  std::string tail;
+  std::string token;
+  for (int i = 0; in >> token; ++i) {
+    if (i < field) head += token + " ";
+    if (i > field) tail += " " + token;
+  }
+  return head + std::string(READ_LIMIT - kept - head.size(), ' ') + text + tail + "\n";
+}
+
 // A slot line is read field by field up to its end, to something that is not
 // a number, to a number beyond its field's width or to a value outside the
 // table it indexes (difficulty, stage, skill level). The fields read up to
@@ -252,6 +268,14 @@ TEST_F(SaveSlotTest, ALineIsTakenUpToWhereItStopsReading) {
       {"CR LF", std::string(GOOD_LINE, std::strlen(GOOD_LINE) - 1) + "\r\n", 28, -1, 0},
       {"no line end", std::string(GOOD_LINE, std::strlen(GOOD_LINE) - 1), 28, -1, 0},
       {"huge file", std::string(GOOD_LINE) + std::string(5000, ' '), 28, -1, 0},
+      // Of a longer file only the first 1024 bytes are read: a number the cut
+      // runs through, or that reaches the cut (its end is not among the bytes
+      // read), stops the reading, and one before the cut is read.
+      {"score cut inside", CutAtReadLimit(SLOT_SCORE, "123456", 3), SLOT_SCORE, -1, 0},
+      {"score cut before its last digit", CutAtReadLimit(SLOT_SCORE, "123456", 5), SLOT_SCORE, -1, 0},
+      {"stage 40 cut after its 4", CutAtReadLimit(SLOT_STAGE, "40", 1), SLOT_STAGE, -1, 0},
+      {"lives ending at the cut", CutAtReadLimit(SLOT_LIVES, "5", 1), SLOT_LIVES, -1, 0},
+      {"cut just before the lives", CutAtReadLimit(SLOT_LIVES, "5", 0), SLOT_LIVES, -1, 0},
   };
   for (const auto& c : cases) {
     WriteFileBytes(SaveSlotPath(9), c.text);
