@@ -25,6 +25,7 @@
 #include "platform/renderer_choice.h"
 #include "platform/replace_file.h"
 #include "platform/sound.h"
+#include "platform/x_errors.h"
 
 namespace {
 
@@ -509,6 +510,7 @@ bool StartWindow() {
     SDL_SetError("no display found");
     return false;
   }
+  ReportXErrors();  // from here on an X error (SDL's requests too) is a line on stderr, not the end
   // Made where the mode puts it (full screen: borderless over the display).
   const SDL_Rect place = WantedWindowRect();
   const Uint32 flags = SDL_WINDOW_SHOWN | (backend.windowed ? 0 : SDL_WINDOW_BORDERLESS);
