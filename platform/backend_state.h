@@ -138,6 +138,7 @@ struct BackendState {
   int backBufferTexture;  // software path: the back buffer's pixels, -1 otherwise
   Mix_Music* streamPlaying;  // the track the mixer's music stream last started, or nullptr
   SDL_GameController* pad;
+  SDL_Joystick* rawPad;  // the first joystick, read raw while no game controller is open
   Uint32 startTicks;
   // Drawing state.
   int drawTarget;
@@ -214,9 +215,12 @@ void ReleaseTexture(int index);
 void FreeSoundResource(ResourceRecord& record);
 // Frees the font and the text cache (draw.cpp).
 void FreeTextResources();
-// Opens and closes the first game controller (input.cpp).
+// Opens and closes the first pad: the first game controller, else the first
+// joystick read raw (input.cpp).
 void OpenFirstPad();
 void ClosePad();
+// The event pump's pad bookkeeping: a device plugged in or out.
+void NotePadDeviceEvent(const SDL_Event& e);
 // The event pump's key bookkeeping: forget the last pump's presses, note one.
 void ForgetKeyPresses();
 void NoteKeyPress(int scancode);

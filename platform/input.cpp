@@ -1,6 +1,8 @@
-// The keyboard in DirectInput key codes and the first game controller.
+// The keyboard in DirectInput key codes and the first pad: the first game
+// controller, else the first joystick read raw.
 #include "platform/input.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/backend_state.h"
@@ -87,13 +89,65 @@ constexpr SDL_GameControllerButton PAD_BUTTONS[PAD_BUTTON_COUNT] = {
 
 bool PadButton(SDL_GameControllerButton b) { return SDL_GameControllerGetButton(backend.pad, b) != 0; }
 
+// A pad's state as the pad functions read it: the stick, the direction pad
+// (or hat) and the buttons as pad bits from bit 4.
+struct PadReading {
+  int x, y;
+  bool up, down, left, right;
+  int buttonBits;
+};
+
+// The open pad's state; false when no pad is open.
+bool ReadPad(PadReading* out) {
+  *out = PadReading{};
+  if (backend.pad) {
+    out->x = SDL_GameControllerGetAxis(backend.pad, SDL_CONTROLLER_AXIS_LEFTX);
+    out->y = SDL_GameControllerGetAxis(backend.pad, SDL_CONTROLLER_AXIS_LEFTY);
+    out->up = PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    out->down = PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    out->left = PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    out->right = PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    for (int i = 0; i < PAD_BUTTON_COUNT; i++) {
+      if (PadButton(PAD_BUTTONS[i])) out->buttonBits |= 1 << (PAD_FIRST_BUTTON_BIT + i);
+    }
+    return true;
+  }
+  SDL_Joystick* stick = backend.rawPad;
+  if (!stick) return false;
+  // A joystick without a mapping: axes 0 and 1 are the stick, hat 0 the
+  // direction pad, the buttons count in the device's own order.
+  const int axes = SDL_JoystickNumAxes(stick);
+  if (axes > 0) out->x = SDL_JoystickGetAxis(stick, 0);
+  if (axes > 1) out->y = SDL_JoystickGetAxis(stick, 1);
+  const Uint8 hat = SDL_JoystickNumHats(stick) > 0 ? SDL_JoystickGetHat(stick, 0) : SDL_HAT_CENTERED;
+  out->up = (hat & SDL_HAT_UP) != 0;
+  out->down = (hat & SDL_HAT_DOWN) != 0;
+  out->left = (hat & SDL_HAT_LEFT) != 0;
+  out->right = (hat & SDL_HAT_RIGHT) != 0;
+  const int buttons = std::min(SDL_JoystickNumButtons(stick), PAD_BUTTON_COUNT);
+  for (int i = 0; i < buttons; i++) {
+    if (SDL_JoystickGetButton(stick, i)) out->buttonBits |= 1 << (PAD_FIRST_BUTTON_BIT + i);
+  }
+  return true;
+}
+
 // The direction pad as a POV angle in hundredths of a degree clockwise from up.
-int DpadPov() {
-  const int up = PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP), down = PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  const int left = PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), right = PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-  const int dy = down - up, dx = right - left;
+int DpadPov(const PadReading& r) {
+  const int dy = int{r.down} - int{r.up}, dx = int{r.right} - int{r.left};
   static const int POV_BY_DIRECTION[3][3] = {{31500, 0, 4500}, {27000, POV_CENTRED, 9000}, {22500, 18000, 13500}};
   return POV_BY_DIRECTION[dy + 1][dx + 1];
+}
+
+// Closes the joystick read raw, if one is open.
+void CloseRawPad() {
+  if (backend.rawPad) SDL_JoystickClose(backend.rawPad);
+  backend.rawPad = nullptr;
+}
+
+// The instance of the pad open now, -1 for none.
+SDL_JoystickID OpenPadInstance() {
+  if (backend.pad) return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(backend.pad));
+  return backend.rawPad ? SDL_JoystickInstanceID(backend.rawPad) : -1;
 }
 
 }  // namespace
@@ -102,11 +156,36 @@ void OpenFirstPad() {
   for (int i = 0; i < SDL_NumJoysticks() && !backend.pad; i++) {
     if (SDL_IsGameController(i)) backend.pad = SDL_GameControllerOpen(i);
   }
+  // A game controller comes first; without one the first joystick that opens is read raw.
+  if (backend.pad) {
+    CloseRawPad();
+    return;
+  }
+  for (int i = 0; i < SDL_NumJoysticks() && !backend.rawPad; i++) backend.rawPad = SDL_JoystickOpen(i);
 }
 
 void ClosePad() {
   if (backend.pad) SDL_GameControllerClose(backend.pad);
   backend.pad = nullptr;
+  CloseRawPad();
+}
+
+void NotePadDeviceEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_JOYDEVICEADDED:
+      // A controller plugged in takes the place of a joystick read raw.
+      if (!backend.pad) OpenFirstPad();
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_JOYDEVICEREMOVED:
+      if ((e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which) == OpenPadInstance()) {
+        ClosePad();
+        OpenFirstPad();
+      }
+      break;
+    default: break;
+  }
 }
 
 void ForgetKeyPresses() { std::memset(backend.pressedThisPump, 0, sizeof backend.pressedThisPump); }
@@ -152,17 +231,13 @@ int IsKeyDown(int code) {
 int GetPadInputBits(int pad) {
   if (pad != FIRST_PAD) return 0;
   if (headless.selected) return headless.padBits;
-  if (!backend.pad) return 0;
-  const int x = SDL_GameControllerGetAxis(backend.pad, SDL_CONTROLLER_AXIS_LEFTX);
-  const int y = SDL_GameControllerGetAxis(backend.pad, SDL_CONTROLLER_AXIS_LEFTY);
-  int bits = 0;
-  if (y > STICK_THRESHOLD || PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) bits |= PAD_BIT_DOWN;
-  if (x < -STICK_THRESHOLD || PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) bits |= PAD_BIT_LEFT;
-  if (x > STICK_THRESHOLD || PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) bits |= PAD_BIT_RIGHT;
-  if (y < -STICK_THRESHOLD || PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP)) bits |= PAD_BIT_UP;
-  for (int i = 0; i < PAD_BUTTON_COUNT; i++) {
-    if (PadButton(PAD_BUTTONS[i])) bits |= 1 << (PAD_FIRST_BUTTON_BIT + i);
-  }
+  PadReading r;
+  if (!ReadPad(&r)) return 0;
+  int bits = r.buttonBits;
+  if (r.y > STICK_THRESHOLD || r.down) bits |= PAD_BIT_DOWN;
+  if (r.x < -STICK_THRESHOLD || r.left) bits |= PAD_BIT_LEFT;
+  if (r.x > STICK_THRESHOLD || r.right) bits |= PAD_BIT_RIGHT;
+  if (r.y < -STICK_THRESHOLD || r.up) bits |= PAD_BIT_UP;
   return bits;
 }
 
@@ -174,15 +249,17 @@ int ReadPadDirectInput(int pad, PadDirectInputState* out) {
     out->pov[0] = headless.padPov;
     return 0;
   }
-  if (!backend.pad) return -1;
-  out->pov[0] = DpadPov();
+  PadReading r;
+  if (!ReadPad(&r)) return -1;
+  out->pov[0] = DpadPov(r);
   return 0;
 }
 
 int ReadPadXInput(int pad, PadXInputState* out) {
   if (!out) return -1;
   *out = PadXInputState{};
-  // The headless pad is a DirectInput pad only: its POV carries the direction pad.
+  // The headless pad and a joystick read raw are DirectInput pads only: their
+  // POV carries the direction pad.
   if (pad != FIRST_PAD || headless.selected || !backend.pad) return -1;
   out->dpadUp = PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
   out->dpadDown = PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);

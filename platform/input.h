@@ -2,7 +2,10 @@
 // Keyboard and pad state. Keys are numbered as in the option files: the
 // DirectInput key codes (KEY_ESCAPE 1 ... KEY_DOWN 208), 256 entries.
 
-// The first (only) pad.
+// The first (only) pad: the first game controller connected; without one,
+// the first joystick, read raw (a pad or stick the library has no mapping
+// for): its axes 0 and 1 are the stick, its hat 0 the direction pad and its
+// button n (in the device's order) pad button n.
 constexpr int FIRST_PAD = 1;
 
 // Pad bits of GetPadInputBits.
@@ -47,7 +50,8 @@ struct PadXInputState {
   unsigned char dpadLeft;
   unsigned char dpadRight;
 };
-// Returns 0, or -1 (all 0) when no pad is connected.
+// Returns 0, or -1 (all 0) when no pad is connected or the pad is a joystick
+// read raw (a DirectInput pad: its POV carries the direction pad).
 int ReadPadXInput(int pad, PadXInputState* out);
 
 // DirectInput key codes.

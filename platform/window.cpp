@@ -668,12 +668,7 @@ int PumpMessages() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) backend.windowClosed = true;
     if (e.type == SDL_KEYDOWN && !e.key.repeat) NoteKeyPress(e.key.keysym.scancode);
-    if (e.type == SDL_CONTROLLERDEVICEADDED && !backend.pad) OpenFirstPad();
-    if (e.type == SDL_CONTROLLERDEVICEREMOVED && backend.pad &&
-        e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(backend.pad))) {
-      ClosePad();
-      OpenFirstPad();
-    }
+    NotePadDeviceEvent(e);
   }
   return backend.windowClosed ? -1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "core/game_state.h"
 #include "core/graphics.h"
 #include "core/present.h"
+#include "core/sound.h"
 #include "frontend/config.h"
 #include "frontend/options.h"
 #include "frontend/title.h"
