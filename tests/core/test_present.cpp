@@ -117,10 +117,10 @@ TEST_F(PresentTest, ScreenshotOncePerPressAndNeverWhenDisabled) {
   fastForwardPhase = 0;
 }
 
-// A screenshot is written beside its name and renamed to it: the file of
-// that name is never open for writing (a kill then would leave it cut), it
-// appears whole by the rename, showing the work screen, and no temporary
-// file stays behind.
+// A screenshot is written beside its name and renamed to it: no byte is
+// written to the file of that name (a kill then would leave it cut; the
+// write's file is only closed under it, once renamed), it appears whole by
+// the rename, showing the work screen, and no temporary file stays behind.
 TEST_F(PresentTest, ScreenshotAppearsWholeByARename) {
   const std::string dir = MakeScratchFolder("present_screenshot_rename");
   fs::create_directories(fs::path(dir) / "ScreenShots");
@@ -142,7 +142,8 @@ TEST_F(PresentTest, ScreenshotAppearsWholeByARename) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       const std::string name = event->len > 0 ? event->name : "";
       if (name == "SS0003.bmp" && (event->mask & IN_MOVED_TO)) renamedTo = name;
-      if (name == "SS0003.bmp" && (event->mask & (IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE))) writtenUnderName += " written";
+      const uint32_t writes = renamedTo.empty() ? IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE : IN_CREATE | IN_MODIFY;
+      if (name == "SS0003.bmp" && (event->mask & writes)) writtenUnderName += " written";
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
