@@ -80,6 +80,7 @@ TemporaryFile CreateTemporaryFile(const std::string& path) {
       if (errno == EEXIST || errno == EINTR) continue;
       return {};
     }
+    Step(TemporaryFileStep::Made, temporary.path);
     // A file system without locks has sweeps that cannot lock either: they
     // leave every temporary file there, this one too.
     const bool taken = flock(temporary.file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;

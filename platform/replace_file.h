@@ -39,7 +39,8 @@ int RemoveTemporaryFiles(const std::string& folder, const std::function<bool(con
 bool HasTemporaryFiles(const std::string& path);
 
 // For tests, to stop or fail a write at a step: when set, called with the
-// temporary file's path before each try at making it, once it is made and
-// locked, once the bytes are written and once they are on the disk.
-enum class TemporaryFileStep { Naming, Locked, Written, Synced };
+// temporary file's path before each try at making it, once it is made (not
+// yet locked), once it is locked, once the bytes are written and once they
+// are on the disk.
+enum class TemporaryFileStep { Naming, Made, Locked, Written, Synced };
 extern void (*temporaryFileStepHook)(TemporaryFileStep step, const std::string& temporary);

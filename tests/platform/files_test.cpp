@@ -236,6 +236,7 @@ TEST_F(PlatformFiles, CreatedFilesNeverReplaceAnEntryOfTheirName) {
 std::string plantedAt;
 void (*plantAtFirstName)(const std::string& temporary, const std::string& outside) = nullptr;
 std::string plantOutside;
+int plantedPipe = -1;
 
 void PlantAtTheFirstTemporaryName(TemporaryFileStep step, const std::string& temporary) {
   if (step != TemporaryFileStep::Naming || !plantedAt.empty()) return;
@@ -256,7 +257,13 @@ TEST_F(PlatformFiles, WritesNeverGoThroughWhatStandsAtTheTemporaryName) {
       {"a link to a folder", [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/folder", t); }},
       {"another write's file", [](const std::string& t, const std::string&) { WriteFile(t, "cut sh"); }},
       {"a folder", [](const std::string& t, const std::string&) { fs::create_directory(t); }},
-      {"a pipe", [](const std::string& t, const std::string&) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }},
+      // Held open for reading, so that a write opening it would not wait
+      // for a reader but put its bytes there.
+      {"a pipe",
+       [](const std::string& t, const std::string&) {
+         ASSERT_EQ(mkfifo(t.c_str(), 0600), 0);
+         plantedPipe = open(t.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+       }},
   };
   const struct {
     const char* name;
@@ -282,8 +289,8 @@ TEST_F(PlatformFiles, WritesNeverGoThroughWhatStandsAtTheTemporaryName) {
       ASSERT_FALSE(plantedAt.empty());
       EXPECT_TRUE(written);
       EXPECT_EQ(FileText(path), "new");
-      // The planted entry stays as it was (a pipe: open for reading here,
-      // nothing was written into it), and nothing else is left.
+      // The planted entry stays as it was (nothing was written into the
+      // pipe), and nothing else is left.
       const fs::file_status planted = fs::symlink_status(plantedAt);
       EXPECT_TRUE(fs::exists(planted));
       if (fs::is_symlink(planted)) {
@@ -292,12 +299,12 @@ TEST_F(PlatformFiles, WritesNeverGoThroughWhatStandsAtTheTemporaryName) {
       if (fs::is_regular_file(planted)) {
         EXPECT_EQ(FileText(plantedAt), "cut sh");
       }
-      if (fs::is_fifo(planted)) {
-        const int pipe = open(plantedAt.c_str(), O_RDONLY | O_NONBLOCK);
-        ASSERT_GE(pipe, 0);
+      if (plantedPipe >= 0) {
+        EXPECT_TRUE(fs::is_fifo(planted));
         char byte;
-        EXPECT_LE(read(pipe, &byte, 1), 0) << "bytes were written into the pipe";
-        close(pipe);
+        EXPECT_LE(read(plantedPipe, &byte, 1), 0) << "bytes were written into the pipe";
+        close(plantedPipe);
+        plantedPipe = -1;
       }
       EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2) << "a temporary file stayed";
       EXPECT_EQ(FileText(outside + "/file.txt"), "not the game's");

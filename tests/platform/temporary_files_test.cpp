@@ -3,7 +3,9 @@
 // take it, and a write that reports success is the file afterwards. The
 // games are real processes here, stopped or killed at a step of a write.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +161,52 @@ TEST(TemporaryFilesOfTwoGames, AKilledWritersTemporaryFileGoesAtTheNextSweep) {
     EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 1);
     EXPECT_FALSE(HasTemporaryFiles(path));
     EXPECT_EQ(BytesOf(path), "64\n");
+  }
+}
+
+// A sweep takes a write's temporary file in the moment between its making
+// and its lock: the sweep has removed it, or holds it locked to remove it.
+// The write leaves it to the sweep, makes another and succeeds.
+std::string sweptFolder;
+int sweepHold = -1;
+bool sweepHolds = false;
+int sweptFiles = 0;
+
+void SweepBeforeTheLock(TemporaryFileStep step, const std::string& temporary) {
+  if (step != TemporaryFileStep::Made || sweptFiles > 0) return;
+  if (sweepHolds) {
+    sweepHold = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (sweepHold >= 0 && flock(sweepHold, LOCK_EX) == 0) ++sweptFiles;
+  } else {
+    sweptFiles += RemoveTemporaryFiles(sweptFolder, IsOptionName);
+  }
+}
+
+TEST(TemporaryFilesOfTwoGames, AWriteWhoseTemporaryFileASweepTookBeforeItsLockMakesAnother) {
+  const std::string dir = MakeScratchFolder("swept_before_lock");
+  for (const bool holds : {false, true}) {
+    SCOPED_TRACE(holds ? "the sweep holds it" : "the sweep removed it");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = dir + "/volumese.dat";
+    std::ofstream(path) << "64\n";
+    sweptFolder = dir;
+    sweepHolds = holds;
+    sweptFiles = 0;
+    temporaryFileStepHook = SweepBeforeTheLock;
+    const bool written = ReplaceFileContents(path, "100\n");
+    temporaryFileStepHook = nullptr;
+    EXPECT_EQ(sweptFiles, 1);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(BytesOf(path), "100\n");
+    if (sweepHold >= 0) {
+      // What the sweep goes on to do with the one it holds.
+      EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 0);
+      close(sweepHold);
+      sweepHold = -1;
+      EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 1);
+    }
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"volumese.dat"});
   }
 }
 
