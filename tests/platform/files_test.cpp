@@ -253,7 +253,8 @@ TEST_F(PlatformFiles, WritesNeverGoThroughWhatStandsAtTheTemporaryName) {
   } cases[] = {
       {"a link to a file elsewhere",
        [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/file.txt", t); }},
-      {"a link leading nowhere", [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/missing.txt", t); }},
+      {"a link leading nowhere",
+       [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/missing.txt", t); }},
       {"a link to a folder", [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/folder", t); }},
       {"another write's file", [](const std::string& t, const std::string&) { WriteFile(t, "cut sh"); }},
       {"a folder", [](const std::string& t, const std::string&) { fs::create_directory(t); }},

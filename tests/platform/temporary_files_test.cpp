@@ -28,7 +28,7 @@ namespace {
 // Every wait for a child ends within this, the child killed then.
 constexpr auto LONGEST_CHILD_WAIT = std::chrono::seconds(20);
 
-std::string BytesOf(const std::string& path) {
+std::string BytesNow(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -80,7 +80,7 @@ bool ExitedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) ==
 
 bool IsOptionName(const std::string& name) { return name == "volumese.dat"; }
 
-std::vector<std::string> Entries(const std::string& dir) {
+std::vector<std::string> FolderEntries(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   return names;
@@ -111,8 +111,8 @@ TEST(TemporaryFilesOfTwoGames, ASweepPassesByAWriteUnderWay) {
     EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 0);
     kill(a, SIGCONT);
     EXPECT_TRUE(ExitedWell(WaitForChild(a))) << "A's write failed";
-    EXPECT_EQ(BytesOf(path), "100\n");
-    EXPECT_EQ(Entries(dir), std::vector<std::string>{"volumese.dat"});
+    EXPECT_EQ(BytesNow(path), "100\n");
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"volumese.dat"});
   }
 }
 
@@ -138,11 +138,11 @@ TEST(TemporaryFilesOfTwoGames, AKilledWriterOfTheSameFileLeavesTheOtherWriteWhol
   ASSERT_TRUE(WIFSIGNALED(bStatus) && WTERMSIG(bStatus) == SIGKILL);
   kill(a, SIGCONT);
   EXPECT_TRUE(ExitedWell(WaitForChild(a))) << "A's write failed";
-  EXPECT_EQ(BytesOf(path), "100\n");
-  EXPECT_EQ(Entries(dir).size(), 2u) << "B's temporary file is not beside it";
+  EXPECT_EQ(BytesNow(path), "100\n");
+  EXPECT_EQ(FolderEntries(dir).size(), 2u) << "B's temporary file is not beside it";
   EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 1);
-  EXPECT_EQ(Entries(dir), std::vector<std::string>{"volumese.dat"});
-  EXPECT_EQ(BytesOf(path), "100\n");
+  EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"volumese.dat"});
+  EXPECT_EQ(BytesNow(path), "100\n");
 }
 
 // A write killed at any step leaves the old file and a temporary file that
@@ -160,7 +160,7 @@ TEST(TemporaryFilesOfTwoGames, AKilledWritersTemporaryFileGoesAtTheNextSweep) {
     EXPECT_TRUE(HasTemporaryFiles(path));
     EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 1);
     EXPECT_FALSE(HasTemporaryFiles(path));
-    EXPECT_EQ(BytesOf(path), "64\n");
+    EXPECT_EQ(BytesNow(path), "64\n");
   }
 }
 
@@ -198,7 +198,7 @@ TEST(TemporaryFilesOfTwoGames, AWriteWhoseTemporaryFileASweepTookBeforeItsLockMa
     temporaryFileStepHook = nullptr;
     EXPECT_EQ(sweptFiles, 1);
     EXPECT_TRUE(written);
-    EXPECT_EQ(BytesOf(path), "100\n");
+    EXPECT_EQ(BytesNow(path), "100\n");
     if (sweepHold >= 0) {
       // What the sweep goes on to do with the one it holds.
       EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 0);
@@ -206,7 +206,7 @@ TEST(TemporaryFilesOfTwoGames, AWriteWhoseTemporaryFileASweepTookBeforeItsLockMa
       sweepHold = -1;
       EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 1);
     }
-    EXPECT_EQ(Entries(dir), std::vector<std::string>{"volumese.dat"});
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"volumese.dat"});
   }
 }
 
@@ -251,7 +251,7 @@ TEST(TemporaryFilesOfTwoGames, TwoWritersOfOneFileEachSucceedAndTheFileIsAlwaysW
   int statuses[2] = {0, 0};
   for (int ended = 0; ended < 2;) {
     if (wrong.empty()) {
-      wrong = CheckBigFileVersion(BytesOf(path));
+      wrong = CheckBigFileVersion(BytesNow(path));
       ++reads;
     }
     for (int w = 0; w < 2; ++w) {
@@ -266,8 +266,8 @@ TEST(TemporaryFilesOfTwoGames, TwoWritersOfOneFileEachSucceedAndTheFileIsAlwaysW
     EXPECT_EQ(WEXITSTATUS(statuses[w]), 0) << "writer " << w << ": writes that failed";
   }
   EXPECT_EQ(wrong, "") << "read " << reads;
-  EXPECT_EQ(CheckBigFileVersion(BytesOf(path)), "");
-  EXPECT_EQ(Entries(dir), std::vector<std::string>{"replay.rpy"});
+  EXPECT_EQ(CheckBigFileVersion(BytesNow(path)), "");
+  EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"replay.rpy"});
 }
 
 // Two games make the same picture names at once, neither replacing a file:
@@ -281,7 +281,9 @@ TEST(TemporaryFilesOfTwoGames, TwoWritersCreatingTheSameNamesEachKeepTheirWord) 
     std::snprintf(path, sizeof path, "/SS%04d.bmp", i);
     return dir + path;
   };
-  const auto picture = [](int writer, int i) { return "picture " + std::to_string(i) + " of " + std::to_string(writer); };
+  const auto picture = [](int writer, int i) {
+    return "picture " + std::to_string(i) + " of " + std::to_string(writer);
+  };
   int start[2], told[2][2];
   ASSERT_EQ(pipe(start), 0);
   pid_t writers[2];
@@ -310,12 +312,14 @@ TEST(TemporaryFilesOfTwoGames, TwoWritersCreatingTheSameNamesEachKeepTheirWord) 
   int wrong = 0;
   for (int i = 0; i < NAMES; ++i) {
     const bool first = results[0][i] == '1', second = results[1][i] == '1';
-    if (first == second || BytesOf(name(i)) != picture(first ? 0 : 1, i)) {
-      if (++wrong <= 5) ADD_FAILURE() << name(i) << ": told " << first << " and " << second << ", holds " << BytesOf(name(i));
+    if (first == second || BytesNow(name(i)) != picture(first ? 0 : 1, i)) {
+      if (++wrong <= 5) {
+        ADD_FAILURE() << name(i) << ": told " << first << " and " << second << ", holds " << BytesNow(name(i));
+      }
     }
   }
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(Entries(dir).size(), static_cast<std::size_t>(NAMES)) << "a temporary file stayed";
+  EXPECT_EQ(FolderEntries(dir).size(), static_cast<std::size_t>(NAMES)) << "a temporary file stayed";
 }
 
 }  // namespace
