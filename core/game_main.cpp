@@ -1,5 +1,6 @@
 #include "core/game_main.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -108,9 +109,13 @@ bool IsOptionFileName(const std::string& name) {
   return false;
 }
 
-// "Option/sav/save%02d.dat" (SaveSlotPath).
+// "Option/sav/save%02d.dat" (SaveSlotPath) of the slots WriteSaveSlot
+// writes: 0, the live state, and 1 to 60.
+constexpr int WRITTEN_SAVE_SLOTS = 61;
+
 bool IsSaveSlotName(const std::string& name) {
-  return name.size() == 10 && HasEnds(name, "save", ".dat") && IsDigits(name, 4, 2);
+  return name.size() == 10 && HasEnds(name, "save", ".dat") && IsDigits(name, 4, 2) &&
+         std::stoi(name.substr(4, 2)) < WRITTEN_SAVE_SLOTS;
 }
 
 // "replay/%s-%09dpts.rpy" with a difficulty's name (ReplayFileName).
@@ -124,9 +129,14 @@ bool IsReplayName(const std::string& name) {
   return false;
 }
 
-// "ScreenShots/SS%04d.bmp": four digits or more (SaveScreenshotIfRequested).
+// "ScreenShots/SS%04d.bmp" of a counter from 0 to INT32_MAX
+// (SaveScreenshotIfRequested): four digits, or five to ten without a
+// leading zero and within the counter's range.
 bool IsScreenshotName(const std::string& name) {
-  return name.size() >= 10 && HasEnds(name, "SS", ".bmp") && IsDigits(name, 2, name.size() - 6);
+  if (name.size() < 10 || name.size() > 16 || !HasEnds(name, "SS", ".bmp")) return false;
+  const std::size_t digits = name.size() - 6;
+  if (!IsDigits(name, 2, digits)) return false;
+  return digits == 4 || (name[2] != '0' && std::stoll(name.substr(2, digits)) <= INT32_MAX);
 }
 
 // Once at start, before anything is written: the temporary files of writes

@@ -46,11 +46,10 @@ bool IsEntry(const std::string& path) {
 }
 
 // Any entry of that name counts, a folder or a link leading nowhere too, and
-// so does any entry at the name the picture is written under before its
-// rename (a folder there would lose the picture).
-bool IsScreenshotNameTaken(const char* path) {
-  return IsEntry(path) || IsEntry(std::string(path) + TEMPORARY_FILE_SUFFIX);
-}
+// so does any entry at one of the name's temporary names: another game
+// running on the folder is writing that picture (this one's write would fail
+// when it gets the name first), or a write of it was cut short.
+bool IsScreenshotNameTaken(const char* path) { return IsEntry(path) || HasTemporaryFiles(path); }
 
 }  // namespace
 

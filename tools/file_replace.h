@@ -6,5 +6,7 @@
 #include <filesystem>
 #include <string>
 
+// The temporary files a run of the tool killed while writing path left
+// beside it are removed first (those a running write holds stay).
 // -> false when the bytes could not be written (the old file is left alone).
 bool ReplaceFileBytes(const std::filesystem::path& path, const std::string& bytes);

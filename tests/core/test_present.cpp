@@ -117,10 +117,10 @@ TEST_F(PresentTest, ScreenshotOncePerPressAndNeverWhenDisabled) {
   fastForwardPhase = 0;
 }
 
-// A screenshot is written beside its name and renamed to it: the file of
-// that name is never open for writing (a kill then would leave it cut), it
-// appears whole by the rename, showing the work screen, and no temporary
-// file stays behind.
+// A screenshot is written beside its name and renamed to it: no byte is
+// written to the file of that name (a kill then would leave it cut; the
+// write's file is only closed under it, once renamed), it appears whole by
+// the rename, showing the work screen, and no temporary file stays behind.
 TEST_F(PresentTest, ScreenshotAppearsWholeByARename) {
   const std::string dir = MakeScratchFolder("present_screenshot_rename");
   fs::create_directories(fs::path(dir) / "ScreenShots");
@@ -142,7 +142,8 @@ TEST_F(PresentTest, ScreenshotAppearsWholeByARename) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       const std::string name = event->len > 0 ? event->name : "";
       if (name == "SS0003.bmp" && (event->mask & IN_MOVED_TO)) renamedTo = name;
-      if (name == "SS0003.bmp" && (event->mask & (IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE))) writtenUnderName += " written";
+      const uint32_t writes = renamedTo.empty() ? IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE : IN_CREATE | IN_MODIFY;
+      if (name == "SS0003.bmp" && (event->mask & writes)) writtenUnderName += " written";
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
@@ -191,10 +192,11 @@ TEST_F(PresentTest, ScreenshotsPassOverTakenNamesAndNeverWriteOverOne) {
   EXPECT_EQ(std::distance(fs::directory_iterator("ScreenShots"), fs::directory_iterator{}), 8);
 }
 
-// What stands at a name's temporary name (the picture is written there before
-// its rename) holds that name as well: a folder or a link there is passed over
-// like a taken name, the picture goes to the next free one, and nothing is
-// written through the link.
+// What stands at one of a name's temporary names (another game running on
+// the folder is writing that picture, or a write of it was cut short) holds
+// that name as well: a folder, a link or another write's file there is
+// passed over like a taken name, the picture goes to the next free one, and
+// nothing is written through the link.
 TEST_F(PresentTest, ScreenshotsPassOverANameWhoseTemporaryIsTaken) {
   const std::string dir = MakeScratchFolder("present_screenshot_temporary_taken");
   fs::create_directories(fs::path(dir) / "ScreenShots");
@@ -202,14 +204,17 @@ TEST_F(PresentTest, ScreenshotsPassOverANameWhoseTemporaryIsTaken) {
   WriteFileBytes("elsewhere.txt", "not a picture");
   fs::create_directory("ScreenShots/SS0007.bmp.tmp");
   fs::create_symlink("../elsewhere.txt", "ScreenShots/SS0008.bmp.tmp");
+  WriteFileBytes("ScreenShots/SS0009.bmp.4321-0.tmp", "another game's picture, half writ");
   screenshotCounter = 7;
   buttonHold[buttonScreenshot] = 1;
   EndFrame();
   buttonHold[buttonScreenshot] = 0;
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("ScreenShots/SS0009.bmp")));
-  EXPECT_EQ(screenshotCounter, 10);
-  EXPECT_FALSE(fs::exists(fs::symlink_status("ScreenShots/SS0007.bmp")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status("ScreenShots/SS0008.bmp")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("ScreenShots/SS0010.bmp")));
+  EXPECT_EQ(screenshotCounter, 11);
+  for (const char* passed : {"ScreenShots/SS0007.bmp", "ScreenShots/SS0008.bmp", "ScreenShots/SS0009.bmp"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(passed))) << passed;
+  }
+  EXPECT_EQ(ReadFileBytes("ScreenShots/SS0009.bmp.4321-0.tmp"), "another game's picture, half writ");
   EXPECT_TRUE(fs::is_directory(fs::symlink_status("ScreenShots/SS0007.bmp.tmp")));
   EXPECT_EQ(ReadFileBytes("elsewhere.txt"), "not a picture");
 }

@@ -13,6 +13,7 @@
 #include "core/services.h"
 #include "core/sound.h"
 #include "frontend/options.h"
+#include "support/blocked_writes.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
 
@@ -346,14 +347,16 @@ TEST_F(OptionFilesTest, HiScoreAndRankWriteOnlyTheirDifficulty) {
 TEST_F(OptionFilesTest, AFailedWriteKeepsTheOldFile) {
   WriteFileBytes("Option/volumese.dat", "64\n");
   // The temporary file cannot be made: the old value must survive.
-  fs::create_directory("Option/volumese.dat.tmp");
-  soundVolume = 10;
-  WriteOptions();
+  {
+    BlockedTemporaryFiles blocked;
+    soundVolume = 10;
+    WriteOptions();
+  }
   EXPECT_EQ(ReadFileBytes("Option/volumese.dat"), "64\n");
   // A write that works replaces the file and leaves no temporary behind.
   EXPECT_TRUE(WriteOptionFile("Option/volumemusic.dat", 20));
   EXPECT_EQ(ReadFileBytes("Option/volumemusic.dat"), "20\n");
-  EXPECT_FALSE(fs::exists("Option/volumemusic.dat.tmp"));
+  EXPECT_FALSE(HasTemporaryFiles("Option/volumemusic.dat"));
 }
 
 // A pipe or a folder in place of a file is no value, even a pipe that has one

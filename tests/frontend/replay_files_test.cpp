@@ -12,6 +12,7 @@
 #include "core/input.h"
 #include "core/services.h"
 #include "frontend/replay_files.h"
+#include "support/blocked_writes.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
 
@@ -42,7 +43,7 @@ TEST_F(ReplayFileTest, SavedBytesReadBackAsSignedElements) {
   SaveReplayFile();
   const std::string path = "replay/NORMAL-000005000pts.rpy";
   EXPECT_EQ(ReadFileBytes(path), std::string("\x01\x02\x02\x01\x00\x01\x00\x00\x3F\x10\xFF\x23\x80", 13));
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_FALSE(HasTemporaryFiles(path));
 
   difficulty = 4;
   replayBuffer.clear();
@@ -98,10 +99,12 @@ TEST_F(ReplayFileTest, WritingKeepsTheOldReplayWhenTheNewOneCannotBeMade) {
   difficulty = 2;
   score = 10;
   WriteFileBytes("replay/HARD-000000010pts.rpy", std::string("\x02\x01\x01\x01\x00\x00\x00\x00", 8));
-  fs::create_directory("replay/HARD-000000010pts.rpy.tmp");
   replayBuffer = {2, 3, 3, 3, 3, 3, 3, 3, 1, 1, 1};
   replayCursor = 11;
-  SaveReplayFile();
+  {
+    BlockedTemporaryFiles blocked;
+    SaveReplayFile();
+  }
   EXPECT_EQ(ReadFileBytes("replay/HARD-000000010pts.rpy").size(), 8u);
 }
 

@@ -14,6 +14,7 @@
 #include "core/player.h"
 #include "core/services.h"
 #include "frontend/save_slots.h"
+#include "support/blocked_writes.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
 
@@ -305,16 +306,17 @@ TEST_F(SaveSlotTest, ALineIsTakenUpToWhereItStopsReading) {
 TEST_F(SaveSlotTest, WritingKeepsTheOldFileUntilTheNewOneIsComplete) {
   WriteFileBytes(SaveSlotPath(3), GOOD_LINE);
   // The temporary file cannot be made (a folder is in its way): the old slot survives.
-  fs::create_directory(SaveSlotPath(3) + ".tmp");
   stageNumber = 6;
-  WriteSaveSlot(3);
+  {
+    BlockedTemporaryFiles blocked;
+    WriteSaveSlot(3);
+  }
   EXPECT_EQ(ReadFileBytes(SaveSlotPath(3)), GOOD_LINE);
-  fs::remove(SaveSlotPath(3) + ".tmp");
 
   // Normally the new line replaces it and no temporary file is left.
   WriteSaveSlot(3);
   EXPECT_EQ(ReadFields(SaveSlotPath(3))[SLOT_STAGE], 6);
-  EXPECT_FALSE(fs::exists(SaveSlotPath(3) + ".tmp"));
+  EXPECT_FALSE(HasTemporaryFiles(SaveSlotPath(3)));
 
   // Without the folder nothing is written and nothing fails.
   fs::remove_all("Option/sav");

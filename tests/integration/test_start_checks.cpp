@@ -19,23 +19,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a write killed in each of the game's writers leaves behind.
+// What a write killed in each of the game's writers leaves behind, named as
+// the writes name their temporary files now and as earlier ones did: every
+// save slot the game writes (0 to 60) and every screenshot number its
+// counter gives (0 to 2147483647, four digits at least).
 const char* const LEFTOVERS[] = {
     "Option/volumese.dat.tmp",          "Option/savess.dat.tmp",    "Option/confKey3.dat.tmp",
     "Option/confPad3.dat.tmp",          "Option/score4.dat.tmp",    "Option/rank0.dat.tmp",
     "Option/start2.dat.tmp",            "Option/screen.dat.tmp",    "Option/jap.dat.tmp",
-    "Option/sav/save00.dat.tmp",        "Option/sav/save17.dat.tmp", "replay/HARD-000000010pts.rpy.tmp",
-    "replay/EASY-001234567pts.rpy.tmp", "ScreenShots/SS0001.bmp.tmp", "ScreenShots/SS12345.bmp.tmp",
+    "Option/volumese.dat.4321-0.tmp",   "Option/score4.dat.77-12.tmp",
+    "Option/sav/save00.dat.tmp",        "Option/sav/save17.dat.tmp", "Option/sav/save60.dat.tmp",
+    "Option/sav/save60.dat.99-3.tmp",   "replay/HARD-000000010pts.rpy.tmp",
+    "replay/EASY-001234567pts.rpy.tmp", "replay/NORMAL-000001000pts.rpy.1234-5.tmp",
+    "ScreenShots/SS0001.bmp.tmp",       "ScreenShots/SS12345.bmp.tmp", "ScreenShots/SS0000.bmp.tmp",
+    "ScreenShots/SS9999.bmp.tmp",       "ScreenShots/SS10000.bmp.tmp", "ScreenShots/SS2147483647.bmp.tmp",
+    "ScreenShots/SS1000000000.bmp.tmp", "ScreenShots/SS0042.bmp.31337-7.tmp",
 };
-// The player's own files of like names.
+// The player's own files of like names: no writer of the game gives them
+// (no slot above 60, no screenshot number with a leading zero past four
+// digits, above the counter's top or of eleven digits).
 const char* const PLAYER_FILES[] = {
     "Option/my notes.dat.tmp",  "Option/volumese.tmp",       "Option/sav/save1.dat.tmp",
     "Option/mybackup.dat.tmp",  "Option/notes.dat.tmp",      "Option/confKey9.dat.tmp",
     "Option/confPad4.dat.tmp",  "Option/score5.dat.tmp",     "Option/rank01.dat.tmp",
-    "Option/save00.dat.tmp",
-    "Option/sav/save01.tmp",    "replay/mine.rpy.tmp",       "replay/HARD-10pts.rpy.tmp",
+    "Option/save00.dat.tmp",    "Option/volumese.dat.x-1.tmp",
+    "Option/sav/save01.tmp",    "Option/sav/save61.dat.tmp", "Option/sav/save99.dat.tmp",
+    "Option/sav/save61.dat.12-3.tmp", "replay/mine.rpy.tmp",       "replay/HARD-10pts.rpy.tmp",
     "ScreenShots/holiday.bmp.tmp", "ScreenShots/SS01.bmp.tmp", "ScreenShots/SS0001.bmp.tmp.keep",
-    "ScreenShots/ss0002.bmp.tmp",  "notes.tmp",
+    "ScreenShots/ss0002.bmp.tmp",  "ScreenShots/SS00001.bmp.tmp", "ScreenShots/SS01234.bmp.tmp",
+    "ScreenShots/SS2147483648.bmp.tmp", "ScreenShots/SS9999999999.bmp.tmp", "ScreenShots/SS12345678901.bmp.tmp",
+    "ScreenShots/SS-0001.bmp.tmp", "notes.tmp",
 };
 
 std::vector<std::string> leftoversAtFirstFrame;

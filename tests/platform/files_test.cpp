@@ -1,5 +1,10 @@
 // The line reader, the stream table beneath every load, case-insensitive
 // paths and the file-system search.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -223,26 +228,43 @@ TEST_F(PlatformFiles, CreatedFilesNeverReplaceAnEntryOfTheirName) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 4) << "a temporary file stayed";
 }
 
-// Whatever stands at a write's temporary name, the bytes go to the written
-// file only: a link there (to a file elsewhere, to nothing, to a folder) and
-// what an earlier write left are removed, not written through; a folder
-// there fails the write and the old file stays. No temporary is left behind.
+// Where a write would make its temporary file something else stands (an
+// entry planted at the name the write tries first): it is another's, and
+// stays as it was, never removed, followed or opened; the write takes
+// another name and succeeds. Nothing goes through a link, nothing into a
+// pipe, and no temporary file of the write's own is left behind.
+std::string plantedAt;
+void (*plantAtFirstName)(const std::string& temporary, const std::string& outside) = nullptr;
+std::string plantOutside;
+int plantedPipe = -1;
+
+void PlantAtTheFirstTemporaryName(TemporaryFileStep step, const std::string& temporary) {
+  if (step != TemporaryFileStep::Naming || !plantedAt.empty()) return;
+  plantedAt = temporary;
+  plantAtFirstName(temporary, plantOutside);
+}
+
 TEST_F(PlatformFiles, WritesNeverGoThroughWhatStandsAtTheTemporaryName) {
   namespace fs = std::filesystem;
   const std::string outside = scratch + "/outside";
   const struct {
     const char* what;
     void (*plant)(const std::string& temporary, const std::string& outside);
-    bool written;
   } cases[] = {
       {"a link to a file elsewhere",
-       [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/file.txt", t); }, true},
+       [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/file.txt", t); }},
       {"a link leading nowhere",
-       [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/missing.txt", t); }, true},
-      {"a link to a folder", [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/folder", t); },
-       true},
-      {"a cut-short write's file", [](const std::string& t, const std::string&) { WriteFile(t, "cut sh"); }, true},
-      {"a folder", [](const std::string& t, const std::string&) { fs::create_directory(t); }, false},
+       [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/missing.txt", t); }},
+      {"a link to a folder", [](const std::string& t, const std::string& o) { fs::create_symlink(o + "/folder", t); }},
+      {"another write's file", [](const std::string& t, const std::string&) { WriteFile(t, "cut sh"); }},
+      {"a folder", [](const std::string& t, const std::string&) { fs::create_directory(t); }},
+      // Held open for reading, so that a write opening it would not wait
+      // for a reader but put its bytes there.
+      {"a pipe",
+       [](const std::string& t, const std::string&) {
+         ASSERT_EQ(mkfifo(t.c_str(), 0600), 0);
+         plantedPipe = open(t.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+       }},
   };
   const struct {
     const char* name;
@@ -259,14 +281,33 @@ TEST_F(PlatformFiles, WritesNeverGoThroughWhatStandsAtTheTemporaryName) {
       WriteFile(outside + "/file.txt", "not the game's");
       const std::string path = dir + "/file.dat";
       if (writer.replaces) WriteFile(path, "old");
-      const std::string temporary = path + TEMPORARY_FILE_SUFFIX;
-      c.plant(temporary, outside);
-      EXPECT_EQ(writer.write(path, "new"), c.written);
-      EXPECT_EQ(fs::exists(fs::symlink_status(path)) ? FileText(path) : "(none)",
-                c.written ? "new" : writer.replaces ? "old" : "(none)");
-      // No temporary stays behind; the folder that stood there does.
-      EXPECT_EQ(fs::exists(fs::symlink_status(temporary)), !c.written);
-      EXPECT_EQ(fs::is_directory(fs::symlink_status(temporary)), !c.written);
+      plantedAt.clear();
+      plantAtFirstName = c.plant;
+      plantOutside = outside;
+      temporaryFileStepHook = PlantAtTheFirstTemporaryName;
+      const bool written = writer.write(path, "new");
+      temporaryFileStepHook = nullptr;
+      ASSERT_FALSE(plantedAt.empty());
+      EXPECT_TRUE(written);
+      EXPECT_EQ(FileText(path), "new");
+      // The planted entry stays as it was (nothing was written into the
+      // pipe), and nothing else is left.
+      const fs::file_status planted = fs::symlink_status(plantedAt);
+      EXPECT_TRUE(fs::exists(planted));
+      if (fs::is_symlink(planted)) {
+        EXPECT_EQ(fs::read_symlink(plantedAt).parent_path(), outside);
+      }
+      if (fs::is_regular_file(planted)) {
+        EXPECT_EQ(FileText(plantedAt), "cut sh");
+      }
+      if (plantedPipe >= 0) {
+        EXPECT_TRUE(fs::is_fifo(planted));
+        char byte;
+        EXPECT_LE(read(plantedPipe, &byte, 1), 0) << "bytes were written into the pipe";
+        close(plantedPipe);
+        plantedPipe = -1;
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2) << "a temporary file stayed";
       EXPECT_EQ(FileText(outside + "/file.txt"), "not the game's");
       EXPECT_FALSE(fs::exists(outside + "/missing.txt"));
       EXPECT_TRUE(fs::is_empty(outside + "/folder"));
@@ -274,31 +315,49 @@ TEST_F(PlatformFiles, WritesNeverGoThroughWhatStandsAtTheTemporaryName) {
   }
 }
 
-// What a cut-short write leaves is removed, when its name is one the writer
-// gives: a plain file; a player's file of a like name, a link or a folder of
-// that name, and the written files themselves stay.
+// What a cut-short write leaves is removed, when its name is a temporary name
+// of a name the writer gives (its own, or the one earlier writes gave) and no
+// write holds it locked: a plain file. A player's file of a like name, a
+// link, a folder or a pipe of that name, a temporary file a write still
+// holds, and the written files themselves stay.
 TEST_F(PlatformFiles, RemovingTemporaryFilesTakesOnlyTheWritersOwn) {
   namespace fs = std::filesystem;
   const std::string dir = scratch + "/sav";
   fs::create_directories(dir + "/save02.dat.tmp");
-  WriteFile(dir + "/save01.dat.tmp", "cut sh");
-  WriteFile(dir + "/save03.dat.tmp", "");
-  const std::vector<std::string> staying = {"save01.dat", "notes.tmp", "mine.dat.tmp", "save01.dat.tmp.keep",
-                                            "save01.dat.TMP", "save02.dat.tmp", "save04.dat.tmp"};
+  fs::create_directories(dir + "/save02.dat.51-0.tmp");
+  const std::vector<std::string> removed = {"save01.dat.tmp", "save03.dat.tmp", "save01.dat.4242-0.tmp",
+                                            "save03.dat.1-17.tmp"};
+  for (const std::string& name : removed) WriteFile(dir + "/" + name, name == "save03.dat.tmp" ? "" : "cut sh");
+  const std::vector<std::string> players = {"notes.tmp",           "mine.dat.tmp",         "save01.dat.tmp.keep",
+                                            "save01.dat.TMP",      "save01.dat.12a-4.tmp", "save01.dat.-4.tmp",
+                                            "save01.dat.12-.tmp",  "save01.dat.12.tmp",    "save01.dat12-4.tmp",
+                                            "save01.dat.1-2-3.tmp"};
   WriteFile(dir + "/save01.dat", "whole");
-  for (const char* name : {"notes.tmp", "mine.dat.tmp", "save01.dat.tmp.keep", "save01.dat.TMP"}) {
-    WriteFile(dir + "/" + name, "the player's");
-  }
+  for (const std::string& name : players) WriteFile(dir + "/" + name, "the player's");
   fs::create_symlink("save01.dat", dir + "/save04.dat.tmp");
+  fs::create_symlink("save01.dat", dir + "/save04.dat.9-9.tmp");
+  ASSERT_EQ(mkfifo((dir + "/save05.dat.tmp").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir + "/save05.dat.77-1.tmp").c_str(), 0600), 0);
+  // A write under way holds its temporary file locked.
+  WriteFile(dir + "/save06.dat.300-2.tmp", "being writ");
+  const int held = open((dir + "/save06.dat.300-2.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::vector<std::string> staying = players;
+  for (const char* name : {"save01.dat", "save02.dat.tmp", "save02.dat.51-0.tmp", "save04.dat.tmp",
+                           "save04.dat.9-9.tmp", "save05.dat.tmp", "save05.dat.77-1.tmp", "save06.dat.300-2.tmp"}) {
+    staying.push_back(name);
+  }
   const auto isSlotName = [](const std::string& name) { return name.rfind("save", 0) == 0 && name.size() == 10; };
-  EXPECT_EQ(RemoveTemporaryFiles(dir, isSlotName), 2);
+  EXPECT_EQ(RemoveTemporaryFiles(dir, isSlotName), static_cast<int>(removed.size()));
+  close(held);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  std::vector<std::string> expected = staying;
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(left, expected);
+  std::sort(staying.begin(), staying.end());
+  EXPECT_EQ(left, staying);
   EXPECT_EQ(FileText(dir + "/save01.dat"), "whole");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir + "/save05.dat.77-1.tmp")));
   EXPECT_EQ(RemoveTemporaryFiles(scratch + "/missing", isSlotName), 0);
 }
 
