@@ -381,7 +381,7 @@ void UpdateGunshipTurretPart(EnemyPart& part) {
 
 void UpdateCycloidFlyerTurretPart(EnemyPart& part) {
   if (!SetUpHatchGun(part)) return;
-  if (part.phase == 0 && CheckPartFireTiming(24, 0, part, 12, 0) && difficulty > 0) {
+  if (CheckPartFireTiming(24, 0, part, 12, 0) && difficulty > 0) {
     part.phase = 1;
     part.counterA = 0;
   }

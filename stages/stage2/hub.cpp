@@ -12,6 +12,7 @@
 #include "core/services.h"
 #include "core/spawn.h"
 #include "core/view.h"
+#include "enemies/bullets.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/guns.h"
 #include "enemies/kinds_rules.h"
@@ -33,7 +34,6 @@ constexpr int32_t POD_SPAWN_CODE = 186;  // band 4, kind 26
 constexpr int32_t HUB_HP = 10000;
 constexpr double OPEN_VIEW_X = 40.0;
 constexpr double POD_OUT = 240, POD_IN = 192, POD_SHOOTABLE = 200;
-constexpr int32_t BULLET_KIND_MEDIUM = 10;
 
 void SetUpHub(Enemy& e) {
   e.velX = e.velY = 0;
@@ -229,7 +229,7 @@ void RunPodTurret(EnemyPart& part) {
   if (CheckPartFireTiming(40, 2, part, 20, 0) && part.phase == 0) part.phase = 1;
   if (part.phase == 1 && stageCleared == 0) {
     if (IsOutsideInnerView(8, muzzleX, muzzleY) == 0)
-      FirePartShot(BULLET_KIND_MEDIUM, 1.2, muzzleX, muzzleY, part.aimAngle);
+      FirePartShot(BULLET_KIND_MEDIUM_SHOT, 1.2, muzzleX, muzzleY, part.aimAngle);
     part.recoil = 4.0;
     part.phase = 0;
   }

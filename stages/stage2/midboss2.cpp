@@ -12,6 +12,7 @@
 #include "core/services.h"
 #include "core/spawn.h"
 #include "core/view.h"
+#include "enemies/bullets.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/guns.h"
 #include "enemies/kinds_rules.h"
@@ -25,7 +26,6 @@ constexpr int16_t FRAME_GUN = 4;
 constexpr int16_t FRAME_UPPER_TIP = 7;
 constexpr int16_t FRAME_LOWER_TIP = 8;
 constexpr int32_t CORE_HP = 1280;
-constexpr int32_t BULLET_KIND_LONG = 3;
 constexpr int32_t DASH_PAUSE = 80;
 constexpr int32_t WANDER_LENGTHS[4] = {240, 160, 280, 320};
 

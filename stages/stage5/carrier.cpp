@@ -91,8 +91,9 @@ void SailCarrier(Enemy& e) {
   int d = WrapAngleShort(TruncateToInt(e.heading));
   e.velX = cosTable[d] * e.speed;
   e.velY = sinTable[d] * e.speed;
+  // A collision destroys it where it stands; the phases and the link still
+  // step on that frame.
   MoveAndCollide(80, 1, e, 0);
-  if (e.state != 2) return;
   switch (e.phase) {
     case 0:
     case 1:

@@ -132,12 +132,10 @@ void RunSwimmer(Enemy& e) {
   e.velX = cosTable[d] * e.speed;
   e.velY = sinTable[d] * e.speed;
   const double oldX = e.viewX, oldY = e.viewY;
+  // Destroyed by a contact or by being stuck, it still steps its phase and
+  // its image on that frame.
   MoveAndCollide(6, e.phase != 1 ? 1 : 0, e, e.phase == 0 ? 1 : 0);
-  if (e.state != 2) return;
-  if (e.viewX == oldX && e.viewY == oldY && ++e.counterD > 8) {
-    e.state = 3;
-    return;
-  }
+  if (e.viewX == oldX && e.viewY == oldY && ++e.counterD > 8) e.state = 3;
   if (e.phase == 0) {
     if (waterMode < 0 && e.viewY < waterLevel - 16) {
       e.speed = StepToward(e.speed, 0.8, 0);

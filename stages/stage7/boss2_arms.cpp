@@ -10,13 +10,13 @@
 #include "core/game_state.h"
 #include "core/sound.h"
 #include "enemies/beams.h"
+#include "enemies/bullets.h"
 #include "enemies/guns.h"
 #include "enemies/part_routines.h"
 #include "stages/stage7/stage7.h"
 
 namespace {
 
-constexpr int32_t BULLET_KIND_LASER = 9;
 constexpr int16_t HARD = 2;
 
 bool OwnerFights(const EnemyPart& part) { return part.owner->phase >= 0 && part.owner->phase <= 3; }

@@ -123,23 +123,33 @@ TEST_F(UpdateOrder, ChildNeverFollowsAReusedParentSlot) {
   }
 }
 
-// A child already in its own death when its parent finishes plays that death
-// out, but no longer reads the parent's slot, whatever record takes it next.
-TEST_F(UpdateOrder, DyingChildOutlivesItsFinishedParent) {
-  for (int16_t childState : {int16_t(3), int16_t(4)})
+// When its parent finishes, a child still alive (state 1 or 2) ends with it,
+// and a child already in its own death (3, 4, or finished after it, 5) plays
+// that death out; neither reads the parent's slot again, whatever record
+// takes it next.
+TEST_F(UpdateOrder, ChildOfAFinishedParentEndsOnlyWhileAlive) {
+  struct Case {
+    int16_t childState;
+    bool ends;
+  } cases[] = {{1, true}, {2, true}, {3, false}, {4, false}, {5, false}};
+  for (const Case& c : cases)
     for (int16_t childSlot : {int16_t(190), int16_t(201)}) {
-      SCOPED_TRACE(testing::Message() << "state " << childState << ", slot " << childSlot);
+      SCOPED_TRACE(testing::Message() << "state " << c.childState << ", slot " << childSlot);
       SetUp();
       Build(200, childSlot);
-      child->state = childState;
+      child->state = c.childState;
       MakeFinishAtOnce(*parent);
       Frame();
       Frame();  // the parent is freed
       ASSERT_LT(parent->kind, 0);
       AddEnemy(200, 500, 100, 5);  // a new record in the old slot, finishing after a death
       Frame();
+      if (c.ends) {
+        EXPECT_LT(child->kind, 0);
+        continue;
+      }
       EXPECT_EQ(child->kind, INERT_ENEMY_KIND);
-      EXPECT_EQ(child->state, childState);
+      EXPECT_EQ(child->state, c.childState);
       EXPECT_EQ(child->parent, nullptr);
     }
 }

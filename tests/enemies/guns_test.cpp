@@ -2,6 +2,7 @@
 // and the bullets it makes, the laser cannon's aim line and laser.
 #include <gtest/gtest.h>
 
+#include "core/balance.h"
 #include "core/game_math.h"
 #include "core/game_state.h"
 #include "core/player.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int16_t AIMING_GUN_KIND = 0;
 constexpr int16_t WALKER_CANNON_KIND = 3;
 constexpr int16_t BIPED_LASER_KIND = 5;
+constexpr int16_t CYCLOID_TURRET_KIND = 17;  // in "standard2"
 
 class Guns : public EnemyWorld {
  protected:
@@ -98,6 +100,37 @@ TEST_F(Guns, BipedLaserChargesWithAnAimLineThenBurns) {
   EXPECT_TRUE(aimLine);
   EXPECT_TRUE(laser);
   EXPECT_GT(gun.counterB, 0) << "the walker is held still while the laser runs";
+}
+
+// The cycloid flyer's turret starts its sequence whenever its timing comes,
+// a sequence under way included: met with its hatch open two passes before
+// its shot, it counts again from the start and holds the shot back. (Its
+// cool-down keeps the timing away from its own sequences; one the timing
+// meets is set up here by hand.)
+TEST_F(Guns, CycloidTurretStartsItsSequenceAgainWhenItsTimingComesMidway) {
+  difficulty = 2;
+  const int32_t timingFrame = ScaleCountByDifficulty(0, 12, 0);  // of the period 24, scaled
+  struct Case {
+    int32_t fireCount;
+    bool timing;
+  } cases[] = {{timingFrame, true}, {timingFrame + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fireCount);
+    SetUp();
+    loadedEnemySet = 1;
+    difficulty = 2;
+    EnemyPart& turret = Mount(CYCLOID_TURRET_KIND);
+    Frames(1);  // set-up
+    ASSERT_EQ(turret.state, 2);
+    turret.phase = 1;
+    turret.frame = 3;     // open
+    turret.counterA = 2;  // its shot is due at this pass
+    turret.fireCount = c.fireCount;
+    Frames(1);
+    EXPECT_EQ(turret.phase, 1);
+    EXPECT_EQ(turret.counterA, c.timing ? 1 : 3);
+    EXPECT_EQ(CountBulletsOfKind(BULLET_KIND_ACCELERATING), c.timing ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -249,4 +249,63 @@ TEST_F(Stage5Kinds, BossBodyOpensAfterTheLastTipAndTheGaugeFollowsIt) {
   EXPECT_EQ(b.hp, 1920);
 }
 
+// The carrier that sails into terrain stays where it was and is destroyed, and
+// its phases and its link still step on that frame: here it has crossed view
+// x 96 (its guns wake) and lies more than 239 pixels below the view (the link
+// goes).
+TEST_F(Stage5Kinds, CarrierDestroyedByTerrainStillStepsItsPhaseAndLinkThatFrame) {
+  Enemy& c = Spawn(STAGE5_ENEMY_CARRIER, 0, 384 + 380, 192, 0, 3);
+  Frame();
+  ASSERT_EQ(c.state, 2);
+  ASSERT_EQ(c.phase, 0);
+  ASSERT_EQ(stageLink, c.slot);
+  for (auto& row : collisionGrid)
+    for (int16_t& cell : row) cell = 1;
+  c.viewX = 90;
+  c.viewY = 438;
+  c.mapX = c.viewX + 384;
+  c.mapY = c.viewY + 192;
+  UpdateStage5Carrier(c);
+  EXPECT_EQ(c.state, 3);
+  EXPECT_EQ(c.mapX, 474);
+  EXPECT_EQ(c.mapY, 630);
+  EXPECT_EQ(c.phase, 1);
+  EXPECT_EQ(stageLink, -1);
+}
+
+// A swimmer destroyed by a contact (sinking or leaving) or by its ninth frame
+// without moving still runs its phase's step and its image on that frame.
+TEST_F(Stage5Kinds, SwimmerDestroyedStillStepsItsPhaseAndImageThatFrame) {
+  struct Case {
+    const char* what;
+    int16_t phase;
+    double speed;
+    int16_t stillFrames;
+    bool walls;
+    double speedAfter;
+  } cases[] = {
+      {"sinking into a wall: it falls faster", 0, 3.2, 0, true, 3.2 + G / 2},
+      {"leaving into a wall: put under the surface, it speeds up", 2, 3.2, 0, true, 3.2 * 0.75 + 0.1},
+      {"its ninth frame without moving", 0, 0.0, 8, false, G / 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    Enemy& s = Spawn(STAGE5_ENEMY_SWIMMER, 0, 384, 192, 256);
+    Frame();
+    ASSERT_EQ(s.state, 2);
+    if (k.walls)
+      for (auto& row : collisionGrid)
+        for (int16_t& cell : row) cell = 1;
+    s.phase = k.phase;
+    s.speed = k.speed;
+    s.counterD = k.stillFrames;
+    s.frameCount = 0;  // the image steps on this frame
+    UpdateStage5Swimmer(s);
+    EXPECT_EQ(s.state, 3);
+    EXPECT_NEAR(s.speed, k.speedAfter, 1e-12);
+    EXPECT_EQ(s.subtype, 1);
+  }
+}
+
 }  // namespace
