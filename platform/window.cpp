@@ -175,8 +175,8 @@ SDL_Rect WantedWindowRect() {
 // manager that does not answer costs a moment, never a hang.
 constexpr Uint32 MANAGER_ANSWER_MS = 500;
 // How long a window already where it is asked to be is watched for a move
-// after the request (the manager's answer to an earlier one, or its own
-// reading of this one): as long as the library waits for its own requests.
+// (the manager's answer to an earlier request): as long as the library
+// waits for its own requests.
 constexpr Uint32 SETTLE_MS = 100;
 
 // The window's place in a window, kept across full screen: the top-left of
@@ -360,11 +360,11 @@ bool LeaveManagerFullScreenNow(Display* display, ::Window window) {
 // most MANAGER_ANSWER_MS for each request (a few at most), until it is
 // there. The request names the frame's place, as a manager takes it by
 // default; one that takes it for the window's own place is answered with
-// the difference. Under a manager the request goes out even where the
-// window is there already, and the window is watched a moment for a move:
-// the library's own move of a window it resizes or takes out of full screen
-// may not have been answered yet. A window the manager has put in its full
-// screen by itself meanwhile is taken out again and asked for once more.
+// the difference. Under a manager a window that is there already is
+// watched a moment for a move all the same: the library's own move of a
+// window it resizes or takes out of full screen may not have been answered
+// yet. A window the manager has put in its full screen by itself meanwhile
+// is taken out again and asked for once more.
 void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool managed) {
   // A window of the display's size asked for at the display's corner is
   // the old way of asking for full screen, and some managers take it so:
@@ -381,7 +381,9 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     const SDL_Point before = FramePlace(display, window);
     const bool there = before.x == place.x && before.y == place.y;
     if (there && !managed) return;  // nobody else moves it
-    XMoveWindow(display, window, request.x, request.y);
+    // A window already there is only watched: a manager that takes the
+    // request for the window's own place would move it off.
+    if (!there) XMoveWindow(display, window, request.x, request.y);
     SDL_Point now = before;
     bool fullScreen = false;
     auto answered = [&] {
@@ -438,8 +440,18 @@ void PlaceWindow() {
   const bool bordered = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_BORDERLESS) == 0;
   const bool reframed = bordered != backend.windowed;
   if (reframed) SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);
+  // The size the window has (the library's may be one it had in full
+  // screen, and its resize of a window already of the size is a move to
+  // where it last had it).
   int w = 0, h = 0;
   SDL_GetWindowSize(backend.window, &w, &h);
+  if (x11) {
+    const SDL_Rect now = WindowOnScreen(display, window);
+    if (now.w > 0 && now.h > 0) {
+      w = now.w;
+      h = now.h;
+    }
+  }
   const bool resized = w != want.w || h != want.h;
   if (resized) SDL_SetWindowSize(backend.window, want.w, want.h);
   if (!x11) {
