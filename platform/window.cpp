@@ -175,6 +175,10 @@ SDL_Rect WantedWindowRect() {
 // The longest wait for the window manager's answer to one request: a
 // manager that does not answer costs a moment, never a hang.
 constexpr Uint32 MANAGER_ANSWER_MS = 500;
+// How long a window already where it is asked to be is watched for a move
+// (the manager's answer to an earlier request): as long as the library
+// waits for its own requests.
+constexpr Uint32 SETTLE_MS = 100;
 
 // The window's place in a window, kept across full screen: the top-left of
 // its frame on the screen and the window's size (w 0 before it was placed).
@@ -237,16 +241,17 @@ std::vector<unsigned long> ManagerSupports() {
   return supported;
 }
 
+// Whether the manager (on X11) keeps windows in a full screen of its own.
+bool ManagerHasFullScreen() {
+  Display* display = nullptr;
+  ::Window window = 0;
+  return X11Window(&display, &window) && HasItem(ManagerSupports(), display, "_NET_WM_STATE_FULLSCREEN");
+}
+
 // The widths of the frame the manager has put around the window.
 struct FrameExtents {
   int left, right, top, bottom;
 };
-
-FrameExtents WindowFrame(Display* display, ::Window window) {
-  const std::vector<unsigned long> e = PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-  if (e.size() != 4) return FrameExtents{0, 0, 0, 0};
-  return FrameExtents{static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]), static_cast<int>(e[3])};
-}
 
 // The window's top-left on the screen and its size, as the X server has them now.
 SDL_Rect WindowOnScreen(Display* display, ::Window window) {
@@ -259,11 +264,45 @@ SDL_Rect WindowOnScreen(Display* display, ::Window window) {
   return SDL_Rect{x, y, attributes.width, attributes.height};
 }
 
-// Waits, at most MANAGER_ANSWER_MS, until answered() holds.
+// The window the manager put the game's window in, just below the root (the
+// game's own window when it has none): its place and its whole size.
+SDL_Rect ManagerWindowRect(Display* display, ::Window window) {
+  for (;;) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == 0 || parent == root) break;
+    window = parent;
+  }
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return SDL_Rect{};
+  const int border = 2 * attributes.border_width;
+  return SDL_Rect{attributes.x, attributes.y, attributes.width + border, attributes.height + border};
+}
+
+// The frame around the window: as the manager names it, or, from a manager
+// that names none, the window it put the game's window in.
+FrameExtents WindowFrame(Display* display, ::Window window) {
+  const std::vector<unsigned long> e = PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (e.size() == 4) {
+    return FrameExtents{static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]), static_cast<int>(e[3])};
+  }
+  const SDL_Rect inside = WindowOnScreen(display, window), outer = ManagerWindowRect(display, window);
+  if (outer.w < inside.w || outer.h < inside.h) return FrameExtents{0, 0, 0, 0};
+  return FrameExtents{inside.x - outer.x, outer.x + outer.w - inside.x - inside.w, inside.y - outer.y,
+                      outer.y + outer.h - inside.y - inside.h};
+}
+
+// Waits, at most ms, until answered() holds; true when it did.
 template <class Answered>
-void AwaitManager(Answered answered) {
-  const Uint32 deadline = SDL_GetTicks() + MANAGER_ANSWER_MS;
-  while (!answered() && !SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) SDL_Delay(5);
+bool AwaitManager(Answered answered, Uint32 ms = MANAGER_ANSWER_MS) {
+  const Uint32 deadline = SDL_GetTicks() + ms;
+  for (;;) {
+    if (answered()) return true;
+    if (SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) return false;
+    SDL_Delay(5);
+  }
 }
 
 bool InManagerFullScreen(Display* display, ::Window window) {
@@ -291,28 +330,79 @@ SDL_Point FramePlace(Display* display, ::Window window) {
   return SDL_Point{now.x - f.left, now.y - f.top};
 }
 
-// Moves the window so that its frame's top-left is at place (a request for
-// a framed window names its frame's place) and waits for the move.
-void MoveFrameTo(Display* display, ::Window window, SDL_Point place) {
-  const SDL_Point now = FramePlace(display, window);
-  if (now.x == place.x && now.y == place.y) return;
-  // A window of the display's size asked for at the display's corner is
-  // the old way of asking for full screen, and some managers take it so:
-  // such a window goes a pixel further left.
-  const SDL_Rect screen = FullScreenBounds(), size = WindowOnScreen(display, window);
-  if (backend.windowed && size.w == screen.w && size.h == screen.h && place.x == screen.x && place.y == screen.y) {
-    place.x--;
-  }
-  XMoveWindow(display, window, place.x, place.y);
+// Waits until the manager has framed the window at the screen size, out of
+// its full screen. One that puts the window back in it by itself (as some do
+// with a window of the display's size at its corner) is asked once more to
+// take it out.
+void AwaitWindowedFrame(Display* display, ::Window window) {
+  bool askedAgain = false;
   AwaitManager([&] {
-    const SDL_Point moved = FramePlace(display, window);
-    return moved.x != now.x || moved.y != now.y;
+    if (InManagerFullScreen(display, window)) {
+      if (!askedAgain) LeaveManagerFullScreen(display, window);
+      askedAgain = true;
+      return false;
+    }
+    const SDL_Rect now = WindowOnScreen(display, window);
+    const FrameExtents f = WindowFrame(display, window);
+    return now.w == backend.screenWidth && now.h == backend.screenHeight && f.left + f.right + f.top + f.bottom > 0;
   });
 }
 
+// Takes the window out of the manager's full screen where it is in it and
+// waits for that; true when it was in it.
+bool LeaveManagerFullScreenNow(Display* display, ::Window window) {
+  if (!InManagerFullScreen(display, window)) return false;
+  LeaveManagerFullScreen(display, window);
+  AwaitManager([&] { return !InManagerFullScreen(display, window); });
+  return true;
+}
+
+// Moves the window so that its frame's top-left is at place and waits, at
+// most MANAGER_ANSWER_MS for each request (a few at most), until it is
+// there. The request names the frame's place, as a manager takes it by
+// default; one that takes it for the window's own place is answered with
+// the difference. Under a manager a window that is there already is
+// watched a moment for a move all the same: the library's own move of a
+// window it resizes or takes out of full screen may not have been answered
+// yet. A window the manager has put in its full screen by itself meanwhile
+// is taken out again and asked for once more.
+void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool managed) {
+  // A window of the display's size asked for at the display's corner is
+  // the old way of asking for full screen, and some managers take it so:
+  // such a window goes a pixel further left (where nobody manages the
+  // window, it stays where asked).
+  const SDL_Rect screen = FullScreenBounds(), size = WindowOnScreen(display, window);
+  if (managed && backend.windowed && size.w == screen.w && size.h == screen.h && place.x == screen.x &&
+      place.y == screen.y) {
+    place.x--;
+  }
+  SDL_Point request = place;
+  for (int attempt = 0; attempt < 3; attempt++) {
+    if (managed && backend.windowed) LeaveManagerFullScreenNow(display, window);
+    const SDL_Point before = FramePlace(display, window);
+    const bool there = before.x == place.x && before.y == place.y;
+    if (there && !managed) return;  // nobody else moves it
+    // A window already there is only watched: a manager that takes the
+    // request for the window's own place would move it off.
+    if (!there) XMoveWindow(display, window, request.x, request.y);
+    SDL_Point now = before;
+    bool fullScreen = false;
+    auto answered = [&] {
+      fullScreen = managed && backend.windowed && InManagerFullScreen(display, window);
+      now = FramePlace(display, window);
+      return fullScreen || now.x != before.x || now.y != before.y;
+    };
+    if (!AwaitManager(answered, there ? SETTLE_MS : MANAGER_ANSWER_MS)) return;
+    if (fullScreen) continue;
+    if (now.x == place.x && now.y == place.y) return;
+    request = SDL_Point{request.x + place.x - now.x, request.y + place.y - now.y};
+  }
+}
+
 // Puts the window in the manager's full screen where there is one to ask,
-// else makes it borderless over the display; back in a window, it is framed,
-// sized, and its frame goes back where it was, or is centred on the display
+// else makes it borderless over the display; back in a window, it is taken
+// out of the manager's full screen first, framed, sized, and once the frame
+// is there, the frame goes back where it was, or is centred on the display
 // when the window has a new size. Each request is made only where something
 // differs: each waits a moment for the window system, even one that changes
 // nothing.
@@ -323,6 +413,7 @@ void PlaceWindow() {
   const bool managerFullScreen = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                                  SDL_WINDOW_FULLSCREEN_DESKTOP;
   const std::vector<unsigned long> supported = ManagerSupports();
+  const bool managed = x11 && !supported.empty();
   if (!backend.windowed) {
     // The window's place, for the way back.
     if (x11 && !placedFullScreen && windowedPlace.w > 0) {
@@ -332,20 +423,38 @@ void PlaceWindow() {
     }
     placedFullScreen = true;
     if (x11 && HasItem(supported, display, "_NET_WM_STATE_FULLSCREEN")) {
+      // The manager's answer is awaited: one that comes after the next
+      // change would undo it.
       if (!managerFullScreen) SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      AwaitManager([&] { return InManagerFullScreen(display, window); });
       return;
     }
   }
+  // Out of the manager's full screen before anything else is asked of the
+  // window: the library gives up waiting for that after a moment, and a
+  // window still in it is not framed, sized nor moved as asked. Also where
+  // the manager or the player put it there (the flags of SDL know only its
+  // own requests).
   if (managerFullScreen) SDL_SetWindowFullscreen(backend.window, 0);
-  // Out of the manager's full screen also where the manager or the player
-  // put the window there (the flags of SDL know only its own requests).
-  if (x11 && InManagerFullScreen(display, window)) LeaveManagerFullScreen(display, window);
+  const bool leftFullScreen = x11 && LeaveManagerFullScreenNow(display, window);
   const SDL_Rect want = WantedWindowRect();
   const bool bordered = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_BORDERLESS) == 0;
-  if (bordered != backend.windowed) SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);
+  const bool reframed = bordered != backend.windowed;
+  if (reframed) SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);
+  // The size the window has (the library's may be one it had in full
+  // screen, and its resize of a window already of the size is a move to
+  // where it last had it).
   int w = 0, h = 0;
   SDL_GetWindowSize(backend.window, &w, &h);
-  if (w != want.w || h != want.h) SDL_SetWindowSize(backend.window, want.w, want.h);
+  if (x11) {
+    const SDL_Rect now = WindowOnScreen(display, window);
+    if (now.w > 0 && now.h > 0) {
+      w = now.w;
+      h = now.h;
+    }
+  }
+  const bool resized = w != want.w || h != want.h;
+  if (resized) SDL_SetWindowSize(backend.window, want.w, want.h);
   if (!x11) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(backend.window, &x, &y);
@@ -355,14 +464,17 @@ void PlaceWindow() {
   if (!backend.windowed) {
     // The window itself over the display, whatever frame is left around it.
     const FrameExtents f = WindowFrame(display, window);
-    MoveFrameTo(display, window, SDL_Point{want.x - f.left, want.y - f.top});
+    MoveFrameTo(display, window, SDL_Point{want.x - f.left, want.y - f.top}, managed);
     return;
   }
   const bool sameSize = windowedPlace.w == want.w && windowedPlace.h == want.h;
   const bool fromFullScreen = placedFullScreen;
   placedFullScreen = false;
   // Still in a window of the same size: it stays where the player has it.
-  if (sameSize && !fromFullScreen) return;
+  if (sameSize && !fromFullScreen && !leftFullScreen && !reframed && !resized) return;
+  // The frame the manager gives back or resizes is waited for: a place
+  // worked out before it is there would be the window's, not the frame's.
+  if (managed) AwaitWindowedFrame(display, window);
   SDL_Point place{windowedPlace.x, windowedPlace.y};
   if (!sameSize) {
     // A window that is new or has a new size: its frame centred on the
@@ -372,7 +484,7 @@ void PlaceWindow() {
     place = SDL_Point{screen.x + (screen.w - want.w - f.left - f.right) / 2,
                       screen.y + std::max(0, (screen.h - want.h - f.top - f.bottom) / 2)};
   }
-  MoveFrameTo(display, window, place);
+  MoveFrameTo(display, window, place, managed);
   windowedPlace = SDL_Rect{place.x, place.y, want.w, want.h};
 }
 
@@ -511,11 +623,16 @@ bool StartWindow() {
     return false;
   }
   ReportXErrors();  // from here on an X error (SDL's requests too) is a line on stderr, not the end
-  // Made where the mode puts it (full screen: borderless over the display).
+  // Made where the mode puts it, over the display in full screen: there it
+  // is borderless, made so before it shows, only where the manager has no
+  // full screen to ask for. A window the manager's full screen takes keeps
+  // its frame for the way back to a window, which then changes nothing
+  // else about it.
   const SDL_Rect place = WantedWindowRect();
-  const Uint32 flags = SDL_WINDOW_SHOWN | (backend.windowed ? 0 : SDL_WINDOW_BORDERLESS);
-  backend.window = SDL_CreateWindow("", place.x, place.y, place.w, place.h, flags);
+  backend.window = SDL_CreateWindow("", place.x, place.y, place.w, place.h, SDL_WINDOW_HIDDEN);
   if (!backend.window) return false;
+  if (!backend.windowed && !ManagerHasFullScreen()) SDL_SetWindowBordered(backend.window, SDL_FALSE);
+  SDL_ShowWindow(backend.window);
   // Only a real GPU's renderer draws; a CPU one (SDL's own or a GL driver's)
   // is far slower at rotated and blended sprites than our rasterizer, which
   // then draws, and the frame goes to the window's surface.

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -372,7 +373,11 @@ pid_t StartProgram(const std::vector<const char*>& argv, const std::string& disp
                    int keepFd = -1) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid != 0) return pid;
+  if (pid != 0) {
+    if (pid > 0) setpgid(pid, pid);
+    return pid;
+  }
+  setpgid(0, 0);  // a group of its own, ended whole with what it started
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) _exit(1);
   const int null = open("/dev/null", O_RDWR);
@@ -394,14 +399,17 @@ pid_t StartProgram(const std::vector<const char*>& argv, const std::string& disp
   _exit(127);
 }
 
+// Ends the program and whatever it started in its group (a manager's
+// session bus, say).
 void EndProgram(pid_t& pid) {
   if (pid <= 0) return;
-  kill(pid, SIGTERM);
+  kill(-pid, SIGTERM);
   for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; i++) usleep(10000);
   if (waitpid(pid, nullptr, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
+    kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  kill(-pid, SIGKILL);
   pid = -1;
 }
 
@@ -443,7 +451,7 @@ class ManagedDisplay {
     x = XOpenDisplay(name.c_str());
     if (!x) return Fail(why, "cannot open " + name);
     if (!manager) return true;
-    wm = StartProgram({manager}, name, home);
+    wm = StartProgram(ManagerCommand(manager), name, home);
     // A manager holds the root window's substructure redirect, and these
     // name a window of their own on the root once they are up.
     const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
@@ -482,6 +490,23 @@ class ManagedDisplay {
     if (!home.empty()) std::filesystem::remove_all(home, ec);
   }
 
+  // The command that runs a manager as a player's desktop has it: i3 with a
+  // configuration of its own (the packaged one starts a wizard asking for
+  // one), xfwm4 in a session bus of its own, as its settings are read there.
+  std::vector<const char*> ManagerCommand(const char* manager) {
+    if (std::strcmp(manager, "i3") == 0) {
+      i3Config = home + "/i3.config";
+      std::FILE* config = std::fopen(i3Config.c_str(), "w");
+      if (config) {
+        std::fputs("# i3 config file (v4)\nfont pango:monospace 8\nfloating_modifier Mod1\n", config);
+        std::fclose(config);
+      }
+      return {"i3", "-c", i3Config.c_str()};
+    }
+    if (std::strcmp(manager, "xfwm4") == 0) return {"dbus-run-session", "--", "xfwm4"};
+    return {manager};
+  }
+
   // The window's top-left on the root window and its size, as this
   // display's own connection sees them.
   SDL_Rect WindowRect(SDL_Window* window) {
@@ -507,14 +532,32 @@ class ManagedDisplay {
   }
 
   // The window as the player sees it: the window's own rectangle with the
-  // frame the manager draws around it (its _NET_FRAME_EXTENTS) added.
+  // frame the manager draws around it (its _NET_FRAME_EXTENTS) added; where
+  // the manager names no frame, the window it put the game's window in.
   SDL_Rect FrameRect(SDL_Window* window) {
     const std::vector<long> extents = Property(XWindowOf(window), "_NET_FRAME_EXTENTS", XA_CARDINAL);
     const SDL_Rect r = WindowRect(window);
-    if (extents.size() != 4) return r;
+    if (extents.size() != 4) return TopWindowRect(XWindowOf(window), r);
     const int left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
     const int top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
     return SDL_Rect{r.x - left, r.y - top, r.w + left + right, r.h + top + bottom};
+  }
+
+  // The rectangle of the window's ancestor just below the root (r when the
+  // window is the root's own child).
+  SDL_Rect TopWindowRect(::Window window, SDL_Rect r) {
+    for (;;) {
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(x, window, &root, &parent, &children, &count)) return r;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) break;
+      window = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, window, &attributes)) return r;
+    return SDL_Rect{attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                    attributes.height + 2 * attributes.border_width};
   }
 
   // Whether the window is in the manager's full-screen state.
@@ -612,7 +655,7 @@ class ManagedDisplay {
 
   pid_t server = -1, wm = -1;
   Display* x = nullptr;
-  std::string name, home, oldDisplay;
+  std::string name, home, oldDisplay, i3Config;
   bool hadDisplay = false;
 };
 
@@ -642,6 +685,9 @@ class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!ProgramOnPath(GetParam())) GTEST_SKIP() << GetParam() << " is not installed: no window manager to test under";
+    if (std::strcmp(GetParam(), "xfwm4") == 0 && !ProgramOnPath("dbus-run-session")) {
+      GTEST_SKIP() << "dbus-run-session is not installed: no session bus for xfwm4";
+    }
     std::string why;
     ASSERT_TRUE(display.Start(GetParam(), &why)) << why;
   }
@@ -705,7 +751,7 @@ class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Managers, PlatformWindowManaged,
-                         ::testing::Values("openbox", "jwm", "marco", "metacity"));
+                         ::testing::Values("openbox", "jwm", "marco", "metacity", "i3", "xfwm4"));
 
 // Where the frame of a window of a size belongs on a screen of the managed
 // size: centred, but never with its title bar above the screen. A window of
@@ -797,6 +843,83 @@ TEST_P(PlatformWindowManaged, StartedInFullScreenCoversTheScreen) {
   SDL_Window* window = StartIn(false, SDL_Point{1280, 720});
   ASSERT_NE(window, nullptr);
   ExpectCoversTheScreen(window, GetColor(200, 60, 30));
+}
+
+// What the DISPLAY page does on WINDOW MODE ON: the option is applied at
+// once, and the title's set-up that follows gives the window size again.
+void TurnWindowModeOn(SDL_Point size) {
+  ChangeWindowMode(true);
+  SetScreenMode(size.x, size.y, 32, 60);
+}
+
+// Started in full screen (as DATA RESET leaves the game), then WINDOW MODE ON,
+// in each window size: once the manager has answered, the window has its
+// size, is framed and out of the manager's full screen, its frame centred on
+// the screen with the title bar on it.
+TEST_P(PlatformWindowManaged, WindowModeOnFromAFullScreenStartGivesACentredFramedWindow) {
+  for (const SDL_Point size : GAME_SIZES) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    SDL_Window* window = StartIn(false, size);
+    ASSERT_NE(window, nullptr);
+    const Uint32 color = GetColor(70, 130, 210);
+    const SDL_Rect whole{0, 0, MANAGED_SCREEN_WIDTH, MANAGED_SCREEN_HEIGHT};
+    EXPECT_TRUE(FramesUntil(color, 2000, [&] {
+      const SDL_Rect r = display.WindowRect(window);
+      return SDL_RectEquals(&r, &whole);
+    })) << "the start in full screen never covered the screen";
+    FramesUntil(color, 100, [] { return false; });
+    TurnWindowModeOn(size);
+    FramesUntil(color, 300, [] { return false; });  // and it stays so
+    const SDL_Rect frame = display.FrameRect(window), inside = display.WindowRect(window);
+    const SDL_Point want = CentredFramePlace(frame, size);
+    const bool fullScreenState = display.InFullScreenState(window);
+    EXPECT_FALSE(fullScreenState) << "a window left in the manager's full screen";
+    EXPECT_EQ(inside.w, size.x);
+    EXPECT_EQ(inside.h, size.y);
+    EXPECT_TRUE(frame.w > inside.w || frame.h > inside.h) << "no frame around the window";
+    EXPECT_TRUE(frame.x == want.x && frame.y == want.y && frame.y >= 0)
+        << "frame " << frame.w << "x" << frame.h << " at (" << frame.x << "," << frame.y << "), window at ("
+        << inside.x << "," << inside.y << "); centred is (" << want.x << "," << want.y << ")";
+    if (fullScreenState || frame.x != want.x || frame.y != want.y || frame.y < 0) {
+      int w = 0, h = 0;
+      const std::vector<unsigned int> screen = display.Screen(&w, &h);
+      SaveScreen(screen, w, h);
+    }
+    ShutdownLibrary();
+  }
+}
+
+// Without a window manager: from a full-screen start, WINDOW MODE ON puts the
+// window centred on the screen, and so does each change of size after it; a
+// window of the screen's own size stands at its corner, all of it on the
+// screen.
+TEST(PlatformWindowUnmanaged, WindowModeOnFromAFullScreenStartAndEachSizeCentreTheWindow) {
+  ManagedDisplay display;
+  std::string why;
+  ASSERT_TRUE(display.Start(nullptr, &why)) << why;
+  const Uint32 color = GetColor(150, 90, 40);
+  for (const SDL_Point start : GAME_SIZES) {
+    UseWindowPlatform();
+    ChangeWindowMode(false);
+    SetScreenMode(start.x, start.y, 32, 60);
+    ASSERT_EQ(InitLibrary(), 0) << GetPlatformError();
+    SDL_Window* window = TheWindow();
+    ASSERT_NE(window, nullptr);
+    FramesUntil(color, 50, [] { return false; });
+    TurnWindowModeOn(start);
+    for (const SDL_Point size : GAME_SIZES) {
+      SCOPED_TRACE("started in full screen at " + std::to_string(start.x) + "x" + std::to_string(start.y) +
+                   ", then " + std::to_string(size.x) + "x" + std::to_string(size.y));
+      SetScreenMode(size.x, size.y, 32, 60);
+      FramesUntil(color, 50, [] { return false; });
+      const SDL_Rect r = display.WindowRect(window);
+      const SDL_Rect want{(MANAGED_SCREEN_WIDTH - size.x) / 2, (MANAGED_SCREEN_HEIGHT - size.y) / 2, size.x, size.y};
+      EXPECT_TRUE(SDL_RectEquals(&r, &want)) << "window at (" << r.x << "," << r.y << ") " << r.w << "x" << r.h;
+    }
+    ShutdownLibrary();
+    ChangeWindowMode(true);
+    SetScreenMode(640, 480, 32, 60);
+  }
 }
 
 // A window manager that has gone leaves its word on the root window (its
