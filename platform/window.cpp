@@ -281,14 +281,15 @@ SDL_Rect ManagerWindowRect(Display* display, ::Window window) {
   return SDL_Rect{attributes.x, attributes.y, attributes.width + border, attributes.height + border};
 }
 
-// The frame around the window: as the manager names it, or, from a manager
-// that names none, the window it put the game's window in.
-FrameExtents WindowFrame(Display* display, ::Window window) {
+// The frame around the window, which is at inside on the screen (its
+// WindowOnScreen): as the manager names it, or, from a manager that names
+// none, the window it put the game's window in.
+FrameExtents WindowFrame(Display* display, ::Window window, const SDL_Rect& inside) {
   const std::vector<unsigned long> e = PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
   if (e.size() == 4) {
     return FrameExtents{static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]), static_cast<int>(e[3])};
   }
-  const SDL_Rect inside = WindowOnScreen(display, window), outer = ManagerWindowRect(display, window);
+  const SDL_Rect outer = ManagerWindowRect(display, window);
   if (outer.w < inside.w || outer.h < inside.h) return FrameExtents{0, 0, 0, 0};
   return FrameExtents{inside.x - outer.x, outer.x + outer.w - inside.x - inside.w, inside.y - outer.y,
                       outer.y + outer.h - inside.y - inside.h};
@@ -326,7 +327,7 @@ void LeaveManagerFullScreen(Display* display, ::Window window) {
 // The top-left of the window's frame on the screen.
 SDL_Point FramePlace(Display* display, ::Window window) {
   const SDL_Rect now = WindowOnScreen(display, window);
-  const FrameExtents f = WindowFrame(display, window);
+  const FrameExtents f = WindowFrame(display, window, now);
   return SDL_Point{now.x - f.left, now.y - f.top};
 }
 
@@ -343,7 +344,7 @@ void AwaitWindowedFrame(Display* display, ::Window window) {
       return false;
     }
     const SDL_Rect now = WindowOnScreen(display, window);
-    const FrameExtents f = WindowFrame(display, window);
+    const FrameExtents f = WindowFrame(display, window, now);
     return now.w == backend.screenWidth && now.h == backend.screenHeight && f.left + f.right + f.top + f.bottom > 0;
   });
 }
@@ -463,7 +464,7 @@ void PlaceWindow() {
   }
   if (!backend.windowed) {
     // The window itself over the display, whatever frame is left around it.
-    const FrameExtents f = WindowFrame(display, window);
+    const FrameExtents f = WindowFrame(display, window, WindowOnScreen(display, window));
     MoveFrameTo(display, window, SDL_Point{want.x - f.left, want.y - f.top}, managed);
     return;
   }
@@ -480,7 +481,7 @@ void PlaceWindow() {
     // A window that is new or has a new size: its frame centred on the
     // display, its title bar never above it.
     const SDL_Rect screen = FullScreenBounds();
-    const FrameExtents f = WindowFrame(display, window);
+    const FrameExtents f = WindowFrame(display, window, WindowOnScreen(display, window));
     place = SDL_Point{screen.x + (screen.w - want.w - f.left - f.right) / 2,
                       screen.y + std::max(0, (screen.h - want.h - f.top - f.bottom) / 2)};
   }
