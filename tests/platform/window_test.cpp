@@ -877,10 +877,11 @@ TEST_P(PlatformWindowManaged, WindowModeOnFromAFullScreenStartGivesACentredFrame
     EXPECT_EQ(inside.w, size.x);
     EXPECT_EQ(inside.h, size.y);
     EXPECT_TRUE(frame.w > inside.w || frame.h > inside.h) << "no frame around the window";
-    EXPECT_TRUE(frame.x == want.x && frame.y == want.y && frame.y >= 0)
+    const bool centred = frame.x == want.x && frame.y == want.y && frame.y >= 0;
+    EXPECT_TRUE(centred)
         << "frame " << frame.w << "x" << frame.h << " at (" << frame.x << "," << frame.y << "), window at ("
         << inside.x << "," << inside.y << "); centred is (" << want.x << "," << want.y << ")";
-    if (fullScreenState || frame.x != want.x || frame.y != want.y || frame.y < 0) {
+    if (fullScreenState || !centred) {
       int w = 0, h = 0;
       const std::vector<unsigned int> screen = display.Screen(&w, &h);
       SaveScreen(screen, w, h);
