@@ -80,6 +80,13 @@ bool ExitedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) ==
 
 bool IsOptionName(const std::string& name) { return name == "volumese.dat"; }
 
+// The option file in the folder dir as an earlier write left it: -> its path.
+std::string OldOptionFile(const std::string& dir) {
+  const std::string path = dir + "/volumese.dat";
+  std::ofstream(path) << "64\n";
+  return path;
+}
+
 std::vector<std::string> FolderEntries(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
@@ -98,13 +105,10 @@ const struct {
 // Game B starts while game A's write stands still at a step: B's sweep
 // passes A's temporary file by, and A's write goes on to succeed, whole.
 TEST(TemporaryFilesOfTwoGames, ASweepPassesByAWriteUnderWay) {
-  const std::string dir = MakeScratchFolder("sweep_passes_by");
   for (const auto& step : WRITE_STEPS) {
     SCOPED_TRACE(std::string("A's write ") + step.what);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string path = dir + "/volumese.dat";
-    std::ofstream(path) << "64\n";
+    const std::string dir = MakeScratchFolder("sweep_passes_by");
+    const std::string path = OldOptionFile(dir);
     const pid_t a = StartWriteSignalledAt(step.step, SIGSTOP, path, "100\n");
     ASSERT_TRUE(WIFSTOPPED(WaitForChild(a, WUNTRACED)));
     EXPECT_TRUE(HasTemporaryFiles(path));
@@ -122,8 +126,7 @@ TEST(TemporaryFilesOfTwoGames, ASweepPassesByAWriteUnderWay) {
 // the next start's to remove.
 TEST(TemporaryFilesOfTwoGames, AKilledWriterOfTheSameFileLeavesTheOtherWriteWhole) {
   const std::string dir = MakeScratchFolder("killed_beside");
-  const std::string path = dir + "/volumese.dat";
-  std::ofstream(path) << "64\n";
+  const std::string path = OldOptionFile(dir);
   const pid_t a = StartWriteSignalledAt(TemporaryFileStep::Written, SIGSTOP, path, "100\n");
   ASSERT_TRUE(WIFSTOPPED(WaitForChild(a, WUNTRACED)));
   const pid_t b = StartChild([&] {
@@ -148,13 +151,10 @@ TEST(TemporaryFilesOfTwoGames, AKilledWriterOfTheSameFileLeavesTheOtherWriteWhol
 // A write killed at any step leaves the old file and a temporary file that
 // no one holds any more: the next sweep removes it.
 TEST(TemporaryFilesOfTwoGames, AKilledWritersTemporaryFileGoesAtTheNextSweep) {
-  const std::string dir = MakeScratchFolder("killed_leftover");
   for (const auto& step : WRITE_STEPS) {
     SCOPED_TRACE(std::string("killed ") + step.what);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string path = dir + "/volumese.dat";
-    std::ofstream(path) << "64\n";
+    const std::string dir = MakeScratchFolder("killed_leftover");
+    const std::string path = OldOptionFile(dir);
     const int status = WaitForChild(StartWriteSignalledAt(step.step, SIGKILL, path, "100\n"));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(HasTemporaryFiles(path));
@@ -183,13 +183,10 @@ void SweepBeforeTheLock(TemporaryFileStep step, const std::string& temporary) {
 }
 
 TEST(TemporaryFilesOfTwoGames, AWriteWhoseTemporaryFileASweepTookBeforeItsLockMakesAnother) {
-  const std::string dir = MakeScratchFolder("swept_before_lock");
   for (const bool holds : {false, true}) {
     SCOPED_TRACE(holds ? "the sweep holds it" : "the sweep removed it");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string path = dir + "/volumese.dat";
-    std::ofstream(path) << "64\n";
+    const std::string dir = MakeScratchFolder("swept_before_lock");
+    const std::string path = OldOptionFile(dir);
     sweptFolder = dir;
     sweepHolds = holds;
     sweptFiles = 0;
