@@ -2,11 +2,9 @@
 #include "archive/archive_table.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <new>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "archive/archive_lookup.h"
@@ -261,10 +259,9 @@ std::uint64_t ReadWithKey(PlainFile* file, unsigned char* buffer, std::uint64_t 
   if (start < 0) return 0;
   if (position == ALL_ONES) position = static_cast<std::uint64_t>(start);
   if (ReadPlainFile(buffer, 1, length, file) <= 0) return 0;
-  // A file that reads in the background returns at once with the count asked:
-  // the bytes are there once it is idle, and how far the file moved is what
+  // A file that reads in the background returns at once with the count asked;
+  // the tell waits for the read to finish, and how far the file moved is what
   // the read gave.
-  while (IsPlainFileIdle(file) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const std::int64_t end = TellPlainFile(file);
   if (end <= start) return 0;
   const std::uint64_t got = std::min(static_cast<std::uint64_t>(end - start), length);
