@@ -2,11 +2,9 @@
 #include "archive/archive_table.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <new>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "archive/archive_lookup.h"
@@ -261,15 +259,17 @@ std::uint64_t ReadWithKey(PlainFile* file, unsigned char* buffer, std::uint64_t 
   if (start < 0) return 0;
   if (position == ALL_ONES) position = static_cast<std::uint64_t>(start);
   if (ReadPlainFile(buffer, 1, length, file) <= 0) return 0;
-  // A file that reads in the background returns at once with the count asked:
-  // the bytes are there once it is idle, and how far the file moved is what
-  // the read gave.
-  while (IsPlainFileIdle(file) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const std::int64_t end = TellPlainFile(file);
-  if (end <= start) return 0;
-  const std::uint64_t got = std::min(static_cast<std::uint64_t>(end - start), length);
+  // A file that reads in the background returns at once with the count asked.
+  const std::uint64_t got = BytesReadSince(file, static_cast<std::uint64_t>(start), length);
   ApplyArchiveKey(buffer, got, position, key);
   return got;
+}
+
+std::uint64_t BytesReadSince(PlainFile* file, std::uint64_t from, std::uint64_t asked) {
+  // The tell waits for a background read to finish.
+  const std::int64_t at = TellPlainFile(file);
+  if (at < 0 || static_cast<std::uint64_t>(at) < from) return 0;
+  return std::min(static_cast<std::uint64_t>(at) - from, asked);
 }
 
 std::uint64_t StoredBytesKeyPosition(const Archive& archive, std::uint64_t fileOffset, std::uint64_t dataSize) {

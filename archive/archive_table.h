@@ -75,6 +75,10 @@ void ApplyArchiveKey(unsigned char* buffer, std::uint64_t length, std::uint64_t 
 // length on a short read, and only those are unscrambled).
 std::uint64_t ReadWithKey(PlainFile* file, unsigned char* buffer, std::uint64_t length,
                           const unsigned char key[ARCHIVE_KEY_LENGTH], std::uint64_t position);
+// The bytes a read of `asked` bytes from file offset `from` gave, once it has
+// finished (waiting for a background read): how far the file moved, at most
+// `asked`; 0 when it did not move on.
+std::uint64_t BytesReadSince(PlainFile* file, std::uint64_t from, std::uint64_t asked);
 
 // Key position of the first stored byte of a file entry at file offset
 // fileOffset: the file offset in versions 1-4, the original size after that.

@@ -308,10 +308,8 @@ int PollArchiveStream(ArchiveStream* stream) {
   const ArchiveFileEntry& entry = stream->entry;
   // The bytes the read gave: fewer than asked when the archive file was cut
   // after it was opened.
-  const std::int64_t at = TellPlainFile(file);
   const std::uint64_t from = stream->pendingFilePosition;
-  const std::uint64_t reached = at < 0 ? 0 : static_cast<std::uint64_t>(at);
-  const std::uint64_t got = reached < from ? 0 : std::min(reached - from, stream->pendingLength);
+  const std::uint64_t got = BytesReadSince(file, from, stream->pendingLength);
   const std::uint64_t base = StoredBytesOffset(archive, entry);
   const std::uint64_t keyPosition = StoredBytesKeyPosition(archive, base, entry.dataSize) + (from - base);
   if (stream->pending == 1) {

@@ -97,38 +97,46 @@ struct PadReading {
   int buttonBits;
 };
 
-// The open pad's state; false when no pad is open.
-bool ReadPad(PadReading* out) {
-  *out = PadReading{};
+// The open pad's direction pad into out (a joystick read raw: its hat 0);
+// false when no pad is open.
+bool ReadPadDpad(PadReading* out) {
   if (backend.pad) {
-    out->x = SDL_GameControllerGetAxis(backend.pad, SDL_CONTROLLER_AXIS_LEFTX);
-    out->y = SDL_GameControllerGetAxis(backend.pad, SDL_CONTROLLER_AXIS_LEFTY);
     out->up = PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
     out->down = PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     out->left = PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     out->right = PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    for (int i = 0; i < PAD_BUTTON_COUNT; i++) {
-      if (PadButton(PAD_BUTTONS[i])) out->buttonBits |= 1 << (PAD_FIRST_BUTTON_BIT + i);
-    }
     return true;
   }
   SDL_Joystick* stick = backend.rawPad;
   if (!stick) return false;
-  // A joystick without a mapping: axes 0 and 1 are the stick, hat 0 the
-  // direction pad, the buttons count in the device's own order.
-  const int axes = SDL_JoystickNumAxes(stick);
-  if (axes > 0) out->x = SDL_JoystickGetAxis(stick, 0);
-  if (axes > 1) out->y = SDL_JoystickGetAxis(stick, 1);
   const Uint8 hat = SDL_JoystickNumHats(stick) > 0 ? SDL_JoystickGetHat(stick, 0) : SDL_HAT_CENTERED;
   out->up = (hat & SDL_HAT_UP) != 0;
   out->down = (hat & SDL_HAT_DOWN) != 0;
   out->left = (hat & SDL_HAT_LEFT) != 0;
   out->right = (hat & SDL_HAT_RIGHT) != 0;
+  return true;
+}
+
+// The open pad's stick and buttons into out (a joystick read raw: axes 0 and
+// 1, the buttons in the device's own order); nothing when no pad is open.
+void ReadPadStickAndButtons(PadReading* out) {
+  if (backend.pad) {
+    out->x = SDL_GameControllerGetAxis(backend.pad, SDL_CONTROLLER_AXIS_LEFTX);
+    out->y = SDL_GameControllerGetAxis(backend.pad, SDL_CONTROLLER_AXIS_LEFTY);
+    for (int i = 0; i < PAD_BUTTON_COUNT; i++) {
+      if (PadButton(PAD_BUTTONS[i])) out->buttonBits |= 1 << (PAD_FIRST_BUTTON_BIT + i);
+    }
+    return;
+  }
+  SDL_Joystick* stick = backend.rawPad;
+  if (!stick) return;
+  const int axes = SDL_JoystickNumAxes(stick);
+  if (axes > 0) out->x = SDL_JoystickGetAxis(stick, 0);
+  if (axes > 1) out->y = SDL_JoystickGetAxis(stick, 1);
   const int buttons = std::min(SDL_JoystickNumButtons(stick), PAD_BUTTON_COUNT);
   for (int i = 0; i < buttons; i++) {
     if (SDL_JoystickGetButton(stick, i)) out->buttonBits |= 1 << (PAD_FIRST_BUTTON_BIT + i);
   }
-  return true;
 }
 
 // The direction pad as a POV angle in hundredths of a degree clockwise from up.
@@ -231,8 +239,9 @@ int IsKeyDown(int code) {
 int GetPadInputBits(int pad) {
   if (pad != FIRST_PAD) return 0;
   if (headless.selected) return headless.padBits;
-  PadReading r;
-  if (!ReadPad(&r)) return 0;
+  PadReading r{};
+  if (!ReadPadDpad(&r)) return 0;
+  ReadPadStickAndButtons(&r);
   int bits = r.buttonBits;
   if (r.y > STICK_THRESHOLD || r.down) bits |= PAD_BIT_DOWN;
   if (r.x < -STICK_THRESHOLD || r.left) bits |= PAD_BIT_LEFT;
@@ -249,8 +258,8 @@ int ReadPadDirectInput(int pad, PadDirectInputState* out) {
     out->pov[0] = headless.padPov;
     return 0;
   }
-  PadReading r;
-  if (!ReadPad(&r)) return -1;
+  PadReading r{};
+  if (!ReadPadDpad(&r)) return -1;
   out->pov[0] = DpadPov(r);
   return 0;
 }

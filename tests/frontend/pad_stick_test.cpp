@@ -23,6 +23,14 @@ constexpr int STICK_BUTTONS = 12;
 
 SDL_Joystick* stick = nullptr;
 
+// Sets what the stick holds: its axes, its hat and its buttons (bit n, button n).
+void HoldOnStick(Sint16 x, Sint16 y, Uint8 hat, unsigned buttons) {
+  SDL_JoystickSetVirtualAxis(stick, 0, x);
+  SDL_JoystickSetVirtualAxis(stick, 1, y);
+  SDL_JoystickSetVirtualHat(stick, 0, hat);
+  for (int b = 0; b < STICK_BUTTONS; b++) SDL_JoystickSetVirtualButton(stick, b, (buttons >> b) & 1);
+}
+
 // The game set up in a window of a run folder's copy, with the stick plugged
 // in after the start (the pad layer finds it at the next pump).
 class PadStickGame : public ::testing::Test {
@@ -56,13 +64,6 @@ class PadStickGame : public ::testing::Test {
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
   }
 
-  static void Hold(Sint16 x, Sint16 y, Uint8 hat, unsigned buttons) {
-    SDL_JoystickSetVirtualAxis(stick, 0, x);
-    SDL_JoystickSetVirtualAxis(stick, 1, y);
-    SDL_JoystickSetVirtualHat(stick, 0, hat);
-    for (int b = 0; b < STICK_BUTTONS; b++) SDL_JoystickSetVirtualButton(stick, b, (buttons >> b) & 1);
-  }
-
   std::unique_ptr<ScopedWorkingDirectory> cwd_;
   bool started_ = false;
 };
@@ -88,7 +89,7 @@ TEST_F(PadStickGame, ItsDirectionsAndTheButtonBoundToShotAreTheGamesButtons) {
       {"hat_left_and_shot", 0, 0, SDL_HAT_LEFT, 1u << 3, false, false, true, false, true},
   };
   for (const auto& c : cases) {
-    Hold(c.x, c.y, c.hat, c.buttons);
+    HoldOnStick(c.x, c.y, c.hat, c.buttons);
     ASSERT_EQ(PumpMessages(), 0);
     PollInput(false, true);
     EXPECT_EQ(buttonHold[buttonUp] > 0, c.up) << c.name;
@@ -136,9 +137,7 @@ void TitleStickHook(int frame) {
     if (t == step.frame) now = step;
   }
   if (t >= HELD_FROM_FRAME) now.buttons |= HELD_BUTTON;
-  SDL_JoystickSetVirtualAxis(stick, 1, now.y);
-  SDL_JoystickSetVirtualHat(stick, 0, now.hat);
-  for (int b = 0; b < STICK_BUTTONS; b++) SDL_JoystickSetVirtualButton(stick, b, (now.buttons >> b) & 1);
+  HoldOnStick(0, now.y, now.hat, now.buttons);
   if (t == TITLE_CLOSE_FRAME) SetHeadlessCloseAfterFrames(1);
 }
 
