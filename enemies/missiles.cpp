@@ -13,6 +13,7 @@
 #include "core/spawn.h"
 #include "core/view.h"
 #include "core/weapons.h"
+#include "enemies/bullets.h"
 #include "enemies/enemy_dispatch.h"
 #include "enemies/enemy_routines.h"
 #include "enemies/kind_tables.h"
@@ -24,7 +25,6 @@ constexpr int SOUND_HIT = 17;
 constexpr int SOUND_DESTROYED = 20;
 constexpr int SOUND_MISSILE_LAUNCH = 25;
 constexpr int SOUND_MINE_LAUNCH = 26;
-constexpr int32_t MINE_RING_BULLET_KIND = 11;
 constexpr int MINE_RING_BULLETS = 32;
 
 void MapFromView(EnemyMissile& m) {
@@ -99,7 +99,7 @@ void BurstMine(EnemyMissile& m) {
   if (stageCleared == 1) return;
   for (int k = 0; k < MINE_RING_BULLETS; ++k) {
     int a = WrapAngleShort(m.drawAngle + 32 * k);
-    SpawnEnemyBullet(MINE_RING_BULLET_KIND, 1, 0, 0, 0, m.mapX + cosTable[a] * 8.0, m.mapY + sinTable[a] * 8.0, 2.4,
+    SpawnEnemyBullet(BULLET_KIND_GLOW_BALL, 1, 0, 0, 0, m.mapX + cosTable[a] * 8.0, m.mapY + sinTable[a] * 8.0, 2.4,
                      a, 16.0);
   }
 }
