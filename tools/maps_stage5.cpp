@@ -16,6 +16,25 @@ EnemyPlacement InBand(int band, int kind, int at, int param, int row, bool hardO
   return EnemyPlacement{kind, band, at, Place::AIR, param, row, hardOnly};
 }
 
+constexpr int VIEW_COLUMNS = 24;
+constexpr int WATERFALL_SHIFT_CELLS = 2;  // its set-up moves it 64 pixels right
+constexpr int FLOOD_SEGMENTS[] = {3, 4};  // the path's segments of the flooded section
+
+// A waterfall pours, and lets its swimmers go, from above the view (view y
+// -224): its column is opened from there through the ceiling, so that
+// what comes down it is not in the rock. Placed cells along the path, as
+// the waterfalls in the enemy list are; a waterfall stands two cells right
+// of its own cell.
+void OpenWaterfallShafts(MapImage& map, const StageDescription& d) {
+  for (const EnemyPlacement& e : d.enemies) {
+    if (e.kind != KIND_WATER || e.param != WATERFALL) continue;
+    int col = 0, row = 0;
+    ViewTopLeftAt(d, e.at, col, row);
+    const int fallCol = col + VIEW_COLUMNS + WATERFALL_SHIFT_CELLS;
+    for (int r = row - 2; r < row + 4; ++r) map.Set(LAYER_COLLISION, fallCol, r, FMF_EMPTY);
+  }
+}
+
 // The boss is placed by the common arena rules in band 0; stage 5's boss is
 // hit by the player's weapons, so it moves to band 3 at the same cell.
 void MoveBossToBand3(MapImage& map) {
@@ -38,6 +57,9 @@ StageDescription DescribeStage5() {
   d.path = {{SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 90, 18, true}, {SCROLL_DOWN, 20, 18, true},
             {SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 50, 18, true}, {SCROLL_RIGHT, 60, 18, true},
             {SCROLL_RIGHT, 40, 18, true}};
+  // The flooded section is flat: the carrier needs the room between floor
+  // and ceiling that slopes would take.
+  for (int segment : FLOOD_SEGMENTS) d.path[segment].flat = true;
   d.boundPoints = 2;
   // Between the first two bound points the game hides the far layer.
   d.nearLayerOnlyVariant = 1;
@@ -77,7 +99,9 @@ StageDescription DescribeStage5() {
       InBand(5, KIND_GRAVITY, 174, GRAVITY_GENERATOR, 8),
       InBand(2, KIND_SPIN_BOMB, 180, 0, 2),
       InBand(5, KIND_WATER, 186, WATERFALL, 6),
-      InBand(3, KIND_CARRIER, 196, -1, 9),
+      // Near the view's middle height, where its hull (80 pixels round its
+      // middle) clears the flat floor and ceiling as it sails across.
+      InBand(3, KIND_CARRIER, 196, -1, 6),
       InBand(5, KIND_WATER, 206, WATERFALL, 6),
       InBand(2, KIND_SPIN_BOMB, 216, 0, 2, true),
       InBand(5, KIND_WATER, 232, WATER_SET_LEVEL, 6),
@@ -105,6 +129,7 @@ StageDescription DescribeStage5() {
     for (const auto& move : movedOutOfRestartViews)
       if (e.at == move.from) e.at = move.to;
   d.enemies.insert(d.enemies.end(), common.begin(), common.end());
+  d.carve = [d](MapImage& map, bool) { OpenWaterfallShafts(map, d); };
   d.finish = [](MapImage& map, bool) { MoveBossToBand3(map); };
   return d;
 }

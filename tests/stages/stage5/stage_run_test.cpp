@@ -1,9 +1,10 @@
 // The default stage-5 map played headless on NORMAL and on HARD with the
 // scripted pilot, helped on the test side (the ship kept alive, the scroll
 // hurried), so the runs show the stage's mechanics: every stage-5 kind is
-// met, gravity turns both ways, the water rises, the pilot's shots destroy
-// the carrier, and the mid-boss and the boss in time, the result is reached,
-// and the recording plays back frame for frame.
+// met, gravity turns both ways, the water rises, the carrier sails into the
+// view and swimmers reach the water, the pilot's shots destroy the carrier,
+// and the mid-boss and the boss in time, the result is reached, and the
+// recording plays back frame for frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ namespace {
 
 struct Lived {
   bool gravityDown = false, gravityUp = false, underWater = false, dashers = false;
+  bool carrierSailed = false, swimmerSwam = false;
 };
 Lived lived;
 
@@ -31,11 +33,18 @@ void Observe() {
   if (gravity < 0) lived.gravityUp = true;
   if ((waterMode < 0 && player.viewY < waterLevel) || (waterMode > 0 && player.viewY > waterLevel))
     lived.underWater = true;
-  for (const Enemy& e : enemies)
+  for (const Enemy& e : enemies) {
     if (e.kind == STAGE5_ENEMY_GRAVITY_DASHER && e.state == 2) lived.dashers = true;
+    // Not ended by the terrain where they come in: the carrier sails into
+    // the view, and swimmers come down their waterfalls into the water.
+    if (e.kind == STAGE5_ENEMY_CARRIER && e.state == 2 && e.phase >= 1) lived.carrierSailed = true;
+    if (e.kind == STAGE5_ENEMY_SWIMMER && e.state == 2 && e.phase == 1) lived.swimmerSwam = true;
+  }
 }
 
 int bodyOpenFrames = 0;
+// Frames the opened body is left to its ring gun before the pilot shoots it.
+constexpr int RING_GUN_FRAMES = 200;
 
 // The mid-boss's core while it is open, as a target point.
 bool OpenMidBossCore(double& x, double& y) {
@@ -79,14 +88,14 @@ void Pilot() {
   for (const EnemyPart& p : enemyParts)
     if (p.kind == STAGE5_PART_BOSS_ARM && p.owner == boss && p.state == 2 && p.hp > 0) consider(p.viewX, p.viewY);
   double goalX = std::clamp(tx - 110, -360.0, 300.0);
-  if (bodyOpenFrames > 0 && bodyOpenFrames <= 150) {
+  if (bodyOpenFrames > 0 && bodyOpenFrames <= RING_GUN_FRAMES) {
     // Away from the opened body while its ring gun gets going: ramming it
     // would do the shooting.
     goalX = boss->viewX > 0 ? -340 : 340;
     ty = boss->viewY > 0 ? -170 : 170;
   }
   HoldKeysToward(player.viewX, player.viewY, goalX, ty, 8, 4);
-  SetHeadlessKeyState(keyShot, bodyOpenFrames == 0 || bodyOpenFrames > 150);
+  SetHeadlessKeyState(keyShot, bodyOpenFrames == 0 || bodyOpenFrames > RING_GUN_FRAMES);
 }
 
 void RunStage5(int onDifficulty) {
@@ -111,6 +120,8 @@ void RunStage5(int onDifficulty) {
   EXPECT_TRUE(lived.gravityDown);
   EXPECT_TRUE(lived.gravityUp);
   EXPECT_TRUE(lived.underWater);
+  EXPECT_TRUE(lived.carrierSailed) << "the carrier never sailed into the view";
+  EXPECT_TRUE(lived.swimmerSwam) << "no swimmer reached the water";
   EXPECT_GT(r.comparedFrames, 0);
   EXPECT_EQ(r.mismatch, "");
   std::printf("stage 5 on %d: %d frames; %s\n", onDifficulty, r.stageFrames, tally.c_str());
