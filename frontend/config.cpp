@@ -314,7 +314,11 @@ void DrawPadConfigPage(const TitleMenu& menu) {
     const uint8_t highlight = Highlight(menu, row);
     DrawBigText(32, y, PAD_ROW_LABELS[row], highlight);
     if (row < PAD_SETTING_COUNT && !IsBlinkedOut(menu, row)) {
-      DrawBigNumber(296, y, 0, *padSettings[row] - 3, highlight);
+      // A button from the option file may be any int: below 0 it shows
+      // nothing, as any negative number does, and is never taken below the
+      // int's range.
+      const int button = *padSettings[row];
+      DrawBigNumber(296, y, 0, button < 0 ? -1 : button - 3, highlight);
     }
   }
 }

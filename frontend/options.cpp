@@ -110,13 +110,16 @@ void ReadOptions() {
   // Any value but 0 selects Japanese (and is written back as 1).
   if (ReadOptionFile("Option/jap.dat", INT16_MIN, INT16_MAX, value)) japanese = value != 0 ? 1 : 0;
 
-  // A key code indexes the 256 key counters and a pad button the 16 button
-  // counters: a value past them is refused and the old one stays.
+  // A key code indexes the 256 key counters: a value past them is refused
+  // and the old one stays.
   for (int i = 0; i < KEY_SETTING_COUNT; ++i) {
     ReadSetting(NumberedPath("confKey", i), *keySettings[i], IsKeyCode);
   }
+  // A pad button is taken as it stands: one outside the 16 button counters
+  // matches none (no pad button and no key does what it is bound to), since
+  // every reader of a button tests it before it indexes a counter.
   for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
-    ReadSetting(NumberedPath("confPad", i), *padSettings[i], IsButtonIndex);
+    ReadSetting(NumberedPath("confPad", i), *padSettings[i]);
   }
 }
 

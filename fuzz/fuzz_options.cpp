@@ -18,6 +18,7 @@
 #include "core/present.h"
 #include "core/services.h"
 #include "core/sound.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (dir == nullptr) dir = mkdtemp(tmp);
   if (dir == nullptr || chdir(dir) != 0) std::abort();
   mkdir("Option", 0700);
+  UseHeadlessPlatform(0);
   return 0;
 }
 
@@ -68,10 +70,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ReadAll();
   // Settings and records are taken as they stand; only what indexes a table
-  // is held to it: the language flag, key codes and pad buttons.
+  // is held to it: the language flag and key codes.
   Check(japanese <= 1 && windowed <= 1);
   for (long long key : {keyLeft, keyRight, keyUp, keyDown, keyShot, keyFlit, keyScreenshot, keyReset, keyPause})
     Check(key >= 0 && key < 256);
-  for (long long button : {buttonShot, buttonFlit, buttonScreenshot, buttonPause}) Check(button >= 0 && button < 16);
+  // Pad buttons are any number: the input's readers, live, recording and
+  // playing back, with every button held, test one before it indexes a counter.
+  SetHeadlessPadState(0xFFFF, POV_CENTRED);
+  SetHeadlessKeyState(keyShot, true);
+  PollInput(false, true);
+  stageNumber = 1;
+  gameMode = GAME_MODE_NORMAL;
+  ResetReplayBuffer();
+  PollInput(true, true);
+  gameMode = GAME_MODE_REPLAY;
+  replayBuffer = {0, 0x3F};
+  replayCursor = 1;
+  PollInput(true, true);
+  gameMode = GAME_MODE_NORMAL;
+  stageNumber = 0;
+  for (int button : {buttonShot, buttonFlit, buttonScreenshot, buttonPause}) {
+    if (button < 0 || button >= LOGICAL_BUTTON_COUNT) Check(GetButtonHold(button) == -1);
+  }
+  Check(IsRawButtonHeld(true) == 1);  // the shot key is held
   return 0;
 }

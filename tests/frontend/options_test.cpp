@@ -5,14 +5,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
+#include "core/graphics.h"
 #include "core/input.h"
 #include "core/present.h"
 #include "core/services.h"
 #include "core/sound.h"
+#include "frontend/config.h"
+#include "frontend/menu_cursor.h"
 #include "frontend/options.h"
+#include "frontend/title.h"
+#include "platform/platform.h"
 #include "support/blocked_writes.h"
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
@@ -141,9 +148,11 @@ TEST_F(OptionFilesTest, MissingFilesKeepValuesButResetPadAndScreenDefaults) {
 }
 
 // Every volume, key and pad file holds the same text. A number that fits the
-// value's width is taken as it stands, out of the menus' range or not,
-// unless it would index past the key counters (0..255) or the button
-// counters (0..15); anything else (KEEP) leaves the value as it was.
+// value's width (16 bits for the volumes, 32 for keys and pad buttons) is
+// taken as it stands, out of the menus' range or not, unless it is a key code
+// that would index past the key counters (0..255); a pad button is taken
+// whatever it is, inside the button counters (0..15) or not. Anything else
+// (KEEP) leaves the value as it was.
 TEST_F(OptionFilesTest, VolumesKeysAndPadButtonsTakeWhatTheFilesHold) {
   constexpr int KEEP = -99;
   const struct {
@@ -154,11 +163,14 @@ TEST_F(OptionFilesTest, VolumesKeysAndPadButtonsTakeWhatTheFilesHold) {
   } corpus[] = {
       {"abc", KEEP, KEEP, KEEP},   {"", KEEP, KEEP, KEEP},      {"+", KEEP, KEEP, KEEP},
       {"- 5", KEEP, KEEP, KEEP},   {"99999999999999999999999", KEEP, KEEP, KEEP},
-      {"150", 150, 150, KEEP},     {"101", 101, 101, KEEP},     {"-1", -1, KEEP, KEEP},
-      {"255", 255, 255, KEEP},     {"256", 256, KEEP, KEEP},    {"15", 15, 15, 15},
-      {"16", 16, 16, KEEP},        {"1", 1, 1, 1},              {"59", 59, 59, KEEP},
-      {"0x10", 0, 0, 0},           {"3", 3, 3, 3},              {"12abc", 12, 12, 12},
-      {"32767", 32767, KEEP, KEEP}, {"32768", KEEP, KEEP, KEEP},
+      {"150", 150, 150, 150},      {"101", 101, 101, 101},      {"-1", -1, KEEP, -1},
+      {"255", 255, 255, 255},      {"256", 256, KEEP, 256},     {"15", 15, 15, 15},
+      {"16", 16, 16, 16},          {"20", 20, 20, 20},          {"1", 1, 1, 1},
+      {"59", 59, 59, 59},          {"0x10", 0, 0, 0},           {"3", 3, 3, 3},
+      {"12abc", 12, 12, 12},       {"-16", -16, KEEP, -16},
+      {"32767", 32767, KEEP, 32767}, {"32768", KEEP, KEEP, 32768},
+      {"2147483647", KEEP, KEEP, 2147483647}, {"-2147483648", KEEP, KEEP, INT32_MIN},
+      {"2147483648", KEEP, KEEP, KEEP}, {"-2147483649", KEEP, KEEP, KEEP},
       // 2^64 + 17 and 2^64 + 5 are refused, not wrapped onto 17 and 5; leading
       // zeros are no digits too many.
       {"18446744073709551633", KEEP, KEEP, KEEP}, {"18446744073709551621", KEEP, KEEP, KEEP},
@@ -183,6 +195,121 @@ TEST_F(OptionFilesTest, VolumesKeysAndPadButtonsTakeWhatTheFilesHold) {
     }
     for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
       EXPECT_EQ(*padSettings[i], c.pad == KEEP ? STARTUP_PAD_BUTTONS[i] : c.pad) << c.text << " pad " << i;
+    }
+  }
+}
+
+// The game's own run folder, set up headless with its fonts, so that what the
+// pages draw can be told apart.
+class OptionReadersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    const std::string dir = TryMakeRunFolderCopy("option_readers", why);
+    if (dir.empty()) GTEST_SKIP() << why;
+    cwd_ = std::make_unique<ScopedWorkingDirectory>(dir);
+    UseHeadlessPlatform(0);
+    ASSERT_EQ(InitLibrary(), 0) << GetPlatformError();
+    started_ = true;
+    LoadGlobalGraphics();
+  }
+  void TearDown() override {
+    SetImageDrawHook(nullptr);
+    stageNumber = 0;
+    gameMode = GAME_MODE_NORMAL;
+    ResetPadConfig();
+    if (!started_) return;
+    FreeGlobalGraphics();
+    ShutdownLibrary();
+  }
+  std::unique_ptr<ScopedWorkingDirectory> cwd_;
+  bool started_ = false;
+};
+
+std::vector<int> drawnHandles;
+void RecordHandle(const ImageDrawReport& report) { drawnHandles.push_back(report.handle); }
+
+// The digits the PAD CONFIG page shows for its button rows, as characters.
+std::string PadPageDigits() {
+  TitleMenu menu{};
+  menu.page = TITLE_PAGE_PAD_CONFIG;
+  menu.cursor = 5;  // RETURN: no button row blinks
+  fastForwardPhase = 0;
+  drawnHandles.clear();
+  SetImageDrawHook(RecordHandle);
+  DrawPadConfigPage(menu);
+  SetImageDrawHook(nullptr);
+  std::string digits;
+  for (int handle : drawnHandles) {
+    for (char d = '0'; d <= '9'; ++d) {
+      if (handle == fontGraphs[static_cast<int>(d)] || handle == fontHighlightGraphs[static_cast<int>(d)]) digits += d;
+    }
+  }
+  return digits;
+}
+
+// Every pad file holds the same button. It is taken as read and written back
+// as it stands; one outside the 16 button counters matches nothing wherever
+// the game reads it: a pad with every button and direction held neither
+// holds it, nor confirms a menu, nor sets its bit in a recorded frame, and a
+// played-back frame with every bit set holds no counter for it. The PAD
+// CONFIG page shows the button's number less 3, its last digit, and nothing
+// for a number below 3.
+TEST_F(OptionReadersTest, APadButtonIsTakenAsReadAndOneOutsideTheCountersMatchesNothing) {
+  const struct {
+    const char* text;
+    int button;
+    const char* shown;  // the digit of each of the four rows
+  } cases[] = {
+      {"4", 4, "1111"},          {"11", 11, "8888"},        {"15", 15, "2222"},
+      {"0", 0, ""},              {"16", 16, "3333"},        {"20", 20, "7777"},
+      {"255", 255, "2222"},      {"-1", -1, ""},            {"-2147483648", INT32_MIN, ""},
+      {"2147483647", INT32_MAX, "4444"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
+      WriteFileBytes("Option/confPad" + std::to_string(i) + ".dat", std::string(c.text) + "\n");
+    }
+    ReadOptions();
+    for (int i = 0; i < PAD_SETTING_COUNT; ++i) EXPECT_EQ(*padSettings[i], c.button) << "pad " << i;
+    const bool counts = c.button >= 0 && c.button < LOGICAL_BUTTON_COUNT;
+
+    for (int& hold : buttonHold) hold = 0;
+    ClearHeadlessKeyStates();
+    SetHeadlessPadState(0xFFFF, POV_CENTRED);
+    gameMode = GAME_MODE_NORMAL;
+    stageNumber = 0;
+    PollInput(false, true);
+    EXPECT_EQ(GetButtonHold(buttonShot), counts ? 1 : -1);
+    EXPECT_EQ(IsMenuConfirm(), counts);
+    EXPECT_EQ(IsRawButtonHeld(true), counts ? 1 : 0);
+    EXPECT_EQ(IsRawButtonHeld(false), counts ? 1 : 0);
+
+    stageNumber = 1;
+    ResetReplayBuffer();
+    PollInput(true, true);
+    ASSERT_EQ(replayBuffer.size(), 2u);
+    EXPECT_EQ((replayBuffer[1] & REPLAY_SHOT) != 0, counts);
+    EXPECT_EQ((replayBuffer[1] & REPLAY_FLIT) != 0, counts);
+
+    SetHeadlessPadState(0, POV_CENTRED);
+    gameMode = GAME_MODE_REPLAY;
+    replayBuffer = {0, REPLAY_SHOT | REPLAY_FLIT};
+    replayCursor = 1;
+    PollInput(true, true);
+    EXPECT_EQ(GetButtonHold(buttonShot) > 0, counts);
+    EXPECT_EQ(GetButtonHold(buttonFlit) > 0, counts);
+    gameMode = GAME_MODE_NORMAL;
+    stageNumber = 0;
+
+    EXPECT_EQ(PadPageDigits(), c.shown);
+
+    for (int i = 0; i < PAD_SETTING_COUNT; ++i) *padSettings[i] = STARTUP_PAD_BUTTONS[i];
+    ReadOptions();
+    WriteOptions();
+    for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
+      EXPECT_EQ(ReadFileBytes("Option/confPad" + std::to_string(i) + ".dat"), std::string(c.text) + "\n");
     }
   }
 }
