@@ -36,15 +36,17 @@ const char* const LEFTOVERS[] = {
     "ScreenShots/SS1000000000.bmp.tmp", "ScreenShots/SS0042.bmp.31337-7.tmp",
 };
 // The player's own files of like names: no writer of the game gives them
-// (no slot above 60, no screenshot number with a leading zero past four
-// digits, above the counter's top or of eleven digits).
+// (no slot above 60 nor of three digits, no slot name with more after its
+// number, no screenshot number with a leading zero past four digits, above
+// the counter's top or of eleven digits).
 const char* const PLAYER_FILES[] = {
     "Option/my notes.dat.tmp",  "Option/volumese.tmp",       "Option/sav/save1.dat.tmp",
     "Option/mybackup.dat.tmp",  "Option/notes.dat.tmp",      "Option/confKey9.dat.tmp",
     "Option/confPad4.dat.tmp",  "Option/score5.dat.tmp",     "Option/rank01.dat.tmp",
     "Option/save00.dat.tmp",    "Option/volumese.dat.x-1.tmp",
     "Option/sav/save01.tmp",    "Option/sav/save61.dat.tmp", "Option/sav/save99.dat.tmp",
-    "Option/sav/save61.dat.12-3.tmp", "replay/mine.rpy.tmp",       "replay/HARD-10pts.rpy.tmp",
+    "Option/sav/save61.dat.12-3.tmp", "Option/sav/save017.dat.tmp", "Option/sav/save01-old.dat.tmp",
+    "Option/sav/save017.dat.12-3.tmp", "replay/mine.rpy.tmp",       "replay/HARD-10pts.rpy.tmp",
     "ScreenShots/holiday.bmp.tmp", "ScreenShots/SS01.bmp.tmp", "ScreenShots/SS0001.bmp.tmp.keep",
     "ScreenShots/ss0002.bmp.tmp",  "ScreenShots/SS00001.bmp.tmp", "ScreenShots/SS01234.bmp.tmp",
     "ScreenShots/SS2147483648.bmp.tmp", "ScreenShots/SS9999999999.bmp.tmp", "ScreenShots/SS12345678901.bmp.tmp",

@@ -3,6 +3,7 @@
 // take it, and a write that reports success is the file afterwards. The
 // games are real processes here, stopped or killed at a step of a write.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -205,6 +206,54 @@ TEST(TemporaryFilesOfTwoGames, AWriteWhoseTemporaryFileASweepTookBeforeItsLockMa
     }
     EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"volumese.dat"});
   }
+}
+
+// Something another game does in the moment before this process's next
+// lock: the sweep's lock of a file it opened. The library's flock is called
+// once that has run.
+std::function<void()> beforeNextLock;
+
+}  // namespace
+
+extern "C" int flock(int fd, int operation) noexcept {
+  static const auto real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+  if (beforeNextLock) {
+    const std::function<void()> step = std::move(beforeNextLock);
+    beforeNextLock = nullptr;
+    step();
+  }
+  return real(fd, operation);
+}
+
+namespace {
+
+// Game A's write stands still, its temporary file made and locked. The sweep
+// of game B opens a leftover at that same name, and before it holds the
+// leftover's lock the name leads to A's file again (the leftover gone in
+// that moment): the sweep removes nothing, since what the name leads to is
+// no longer what it locked, and A's write goes on to succeed, whole.
+TEST(TemporaryFilesOfTwoGames, ASweepRemovesNoFileButTheOneItLocked) {
+  const std::string dir = MakeScratchFolder("sweep_locks_one_file");
+  const std::string path = OldOptionFile(dir);
+  const pid_t a = StartWriteSignalledAt(TemporaryFileStep::Locked, SIGSTOP, path, "100\n");
+  ASSERT_TRUE(WIFSTOPPED(WaitForChild(a, WUNTRACED)));
+  std::string temporary;
+  for (const std::string& name : FolderEntries(dir)) {
+    if (name != "volumese.dat") temporary = dir + "/" + name;
+  }
+  ASSERT_FALSE(temporary.empty());
+  const std::string aside = dir + "/aside";
+  ASSERT_EQ(std::rename(temporary.c_str(), aside.c_str()), 0);
+  std::ofstream(temporary) << "cut sh";
+  beforeNextLock = [&] { std::rename(aside.c_str(), temporary.c_str()); };
+  EXPECT_EQ(RemoveTemporaryFiles(dir, IsOptionName), 0);
+  EXPECT_FALSE(beforeNextLock) << "the sweep took no lock";
+  beforeNextLock = nullptr;
+  EXPECT_TRUE(fs::exists(temporary)) << "A's temporary file was removed";
+  kill(a, SIGCONT);
+  EXPECT_TRUE(ExitedWell(WaitForChild(a))) << "A's write failed";
+  EXPECT_EQ(BytesNow(path), "100\n");
+  EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"volumese.dat"});
 }
 
 // The bytes of writer w's write i of the big file: a head naming it, then
