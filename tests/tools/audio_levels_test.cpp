@@ -230,10 +230,11 @@ void NoteSceneFrame() {
       s.trackFiles[t] = musicPlayTypes[t] != -1 && next < oggs.size() ? oggs[next++] : "";
     s.trackSet = musicSet;
   }
-  if (musicTrack >= 0 && musicTrack < MUSIC_TRACK_COUNT) {
+  if (musicTrack >= 0 && musicTrack < MUSIC_TRACK_COUNT && !s.trackFiles[musicTrack].empty()) {
+    // The frames go to the track; its intro, a short lead-in, counts for its peak.
+    s.musicFrames[s.trackFiles[musicTrack]] += 1;
     const int16_t intro = musicIntroTrack[musicTrack];
-    const int16_t t = musicIntroPlaying != 0 && intro >= 0 && intro < MUSIC_TRACK_COUNT ? intro : musicTrack;
-    if (!s.trackFiles[t].empty()) s.musicFrames[s.trackFiles[t]] += 1;
+    if (intro >= 0 && intro < MUSIC_TRACK_COUNT && !s.trackFiles[intro].empty()) s.musicFrames[s.trackFiles[intro]] += 0;
   }
   s.frames += 1;
 }
@@ -262,6 +263,7 @@ std::vector<double> MixEffects(const SceneLog& log, std::map<std::string, Sample
 
 struct SceneLevels {
   double effectsPeak = 0;   // the loudest overlap of the effects, unit gain
+  double effectsPeakAt = 0; // seconds into the scene
   double musicPeak = 0;     // the loudest track the scene plays
   double effectsPower = 0;  // mean over the scene
   double musicPower = 0;    // mean over the frames with music
@@ -286,9 +288,12 @@ SceneLevels LevelsOf(const SceneLog& log) {
   if (rate == 0) rate = 22050;
   const std::vector<double> mix = MixEffects(log, cache, rate);
   double energy = 0;
-  for (double x : mix) {
-    l.effectsPeak = std::max(l.effectsPeak, std::fabs(x));
-    energy += x * x;
+  for (size_t i = 0; i < mix.size(); ++i) {
+    if (std::fabs(mix[i]) > l.effectsPeak) {
+      l.effectsPeak = std::fabs(mix[i]);
+      l.effectsPeakAt = static_cast<double>(i) / rate;
+    }
+    energy += mix[i] * mix[i];
   }
   l.effectsPower = mix.empty() ? 0.0 : energy / mix.size();
   l.effects = static_cast<int>(log.starts.size());
@@ -305,9 +310,9 @@ void ExpectLevels(const std::string& name, const SceneLog& log) {
   const int se = OptionValue("volumese.dat"), music = OptionValue("volumemusic.dat");
   const double effectsDb = Db(l.effectsPower * MixGain(se) * MixGain(se));
   const double musicDb = Db(l.musicPower * MixGain(music) * MixGain(music));
-  std::printf("%s: %d frames, %d effects; loudest overlap at %d/%d: effects %.3f + music %.3f = %.3f; "
+  std::printf("%s: %d frames, %d effects; loudest overlap (%.1f s in) at %d/%d: effects %.3f + music %.3f = %.3f; "
               "at %d/%d: effects %.1f dBFS, music %.1f dBFS\n",
-              name.c_str(), log.frames, l.effects, FULL_VOLUME, FULL_VOLUME, l.effectsPeak * full,
+              name.c_str(), log.frames, l.effects, l.effectsPeakAt, FULL_VOLUME, FULL_VOLUME, l.effectsPeak * full,
               l.musicPeak * full, loudest, se, music, effectsDb, musicDb);
   EXPECT_LE(loudest, MIX_CEILING) << name << ": overlapping sounds reach full scale at full volumes";
   EXPECT_LE(std::fabs(effectsDb - musicDb), BALANCE_DB)
