@@ -9,12 +9,35 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frontend/title.h"
+#include "stages/ending/ending.h"
 #include "tools/raster.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr int OGG_SERIAL = 0x464C4954;  // fixed, so encoded files repeat byte for byte
+
+// Levels, as fractions of full scale. The mixer adds every channel and the
+// music at the volumes of the settings, so the peaks leave room for the
+// overlaps of a busy fight: up to four or five effects sound at their peaks
+// together with the music's. The two are matched in loudness: over a scene
+// the effects, dense or sparse, play about as loud as the music.
+constexpr double EFFECT_PEAK = 0.125;
+constexpr double MUSIC_PEAK = 0.26;
+
+constexpr double FRAMES_PER_SECOND = 60.0;
+// The title's track is played once: it lasts until the demo starts after the
+// idle frames, with time to spare for the title's opening fades.
+constexpr int TITLE_OPENING_FRAMES = 600;
+constexpr double TITLE_TRACK_SECONDS = (TITLE_IDLE_DEMO_FRAMES + TITLE_OPENING_FRAMES) / FRAMES_PER_SECOND;
+// An ending's track is played once, after the white fade: it lasts from the
+// ending's first frame to the end of the longest staff roll (64 lines, 30
+// pixels apart, scrolled from 10 pixels under the field's 384 until the last
+// is 10 pixels over its top), which also covers the frames before the GAME END
+// menu: the track starts later than the ending's first frame by more.
+constexpr int STAFF_ROLL_LONGEST_FRAMES = 404 + 30 * 63;
+constexpr double ENDING_TRACK_SECONDS = (STAFF_ROLL_START_FRAME + STAFF_ROLL_LONGEST_FRAMES) / FRAMES_PER_SECOND;
 
 std::string Lower(const char* s) {
   std::string out = s ? s : "";
@@ -34,10 +57,11 @@ struct Noise {
 double Square(double phase) { return std::fmod(phase, 1.0) < 0.5 ? 1.0 : -1.0; }
 double Saw(double phase) { return 2.0 * std::fmod(phase, 1.0) - 1.0; }
 
-std::vector<int16_t> ToPcm(const std::vector<double>& v, double gain) {
+// 16-bit samples whose peak is `level` of full scale.
+std::vector<int16_t> ToPcm(const std::vector<double>& v, double level) {
   double peak = 1e-9;
   for (double x : v) peak = std::max(peak, std::fabs(x));
-  double scale = gain * 32000.0 / peak;
+  double scale = level * 32767.0 / peak;
   std::vector<int16_t> out(v.size());
   for (size_t i = 0; i < v.size(); ++i)
     out[i] = static_cast<int16_t>(std::clamp(v[i] * scale, -32767.0, 32767.0));
@@ -123,7 +147,7 @@ std::vector<int16_t> SynthesiseEffect(const AudioAsset& asset) {
     // Shots and anything else: a quick falling zap.
     AddSweep(v, 1400 * vary, 300 * vary, 0.09, Square, 0.45);
   }
-  return ToPcm(v, 0.7);
+  return ToPcm(v, EFFECT_PEAK);
 }
 
 std::vector<int16_t> SynthesiseMusic(const AudioAsset& asset) {
@@ -136,6 +160,11 @@ std::vector<int16_t> SynthesiseMusic(const AudioAsset& asset) {
   int bars = intro ? 2 : jingle ? 4 : 8;
   double bpm = 112 + h % 40;
   double beat = 60.0 / bpm;
+  // A track played once under a long scene repeats its progression to cover it.
+  const double sceneSeconds = Has(path, "titl")                             ? TITLE_TRACK_SECONDS
+                              : Has(path, "goodend") || Has(path, "badend") ? ENDING_TRACK_SECONDS
+                                                                            : 0.0;
+  bars = std::max(bars, static_cast<int>(std::ceil(sceneSeconds / (4 * beat))));
   int root = 45 + static_cast<int>(h / 7 % 7);  // MIDI note of the key (A2 and up)
   bool minor = !(Has(path, "clear") || Has(path, "goodend"));
   // Chord roots of a four-bar progression, in semitones above the key.
@@ -187,7 +216,7 @@ std::vector<int16_t> SynthesiseMusic(const AudioAsset& asset) {
     if (last) sample *= 1.0 - (beats - bar * 4) / 4.0;
     v[i] = sample;
   }
-  return ToPcm(v, 0.6);
+  return ToPcm(v, MUSIC_PEAK);
 }
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int rate) {
