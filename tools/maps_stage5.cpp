@@ -16,33 +16,56 @@ EnemyPlacement InBand(int band, int kind, int at, int param, int row, bool hardO
   return EnemyPlacement{kind, band, at, Place::AIR, param, row, hardOnly};
 }
 
-constexpr int VIEW_COLUMNS = 24;
+constexpr int VIEW_COLUMNS = 24, VIEW_ROWS = 12;
+constexpr int FLOOR_ROWS = 1;  // a flat floor's depth in cells
 constexpr int WATERFALL_SHIFT_CELLS = 2;  // its set-up moves it 64 pixels right
-constexpr int FLOOD_SEGMENTS[] = {3, 4};  // the path's segments of the flooded section
+// The cell row (from the view's top) where the drops and swimmers of a
+// waterfall under upward gravity start: view y 224.
+constexpr int WATERFALL_SOURCE_ROW = (224 + 192) / 32;
+// The path's segments of the flooded section, and the one after it: the
+// carrier shuttles on across the view until the view has passed map x 8640,
+// in the next segment, and then sails out to the left.
+constexpr int FLAT_SEGMENTS[] = {3, 4, 5};
+// The boss enters from beyond the right edge about 23 frames after its cell
+// comes in; the music switch fades the stage theme out over 255 frames
+// first, so it comes in 7 cells (224 frames at the arena's scroll) earlier.
+constexpr int MUSIC_SWITCH_LEAD = 7;
+constexpr int MUSIC_CHANGE_CODE = 64 + 22;  // kind 22 in band 2
+constexpr int BOSS_TRACK = 1;
 
-// A waterfall pours, and lets its swimmers go, from above the view (view y
-// -224): its column is opened from there through the ceiling, so that
-// what comes down it is not in the rock. Placed cells along the path, as
-// the waterfalls in the enemy list are; a waterfall stands two cells right
-// of its own cell.
+// In the flooded section gravity pulls up, toward the water on the upper
+// side: a waterfall pours its drops, and lets its swimmers go, from below
+// the view (view y 224), up to the surface. Its column is opened from the
+// floor down to there, so that what rises up it is not in the rock. Placed
+// cells along the path, as the waterfalls in the enemy list are; a
+// waterfall stands two cells right of its own cell.
 void OpenWaterfallShafts(MapImage& map, const StageDescription& d) {
   for (const EnemyPlacement& e : d.enemies) {
     if (e.kind != KIND_WATER || e.param != WATERFALL) continue;
     int col = 0, row = 0;
     ViewTopLeftAt(d, e.at, col, row);
     const int fallCol = col + VIEW_COLUMNS + WATERFALL_SHIFT_CELLS;
-    for (int r = row - 2; r < row + 4; ++r) map.Set(LAYER_COLLISION, fallCol, r, FMF_EMPTY);
+    for (int r = row + VIEW_ROWS - FLOOR_ROWS; r <= row + WATERFALL_SOURCE_ROW + 1; ++r)
+      map.Set(LAYER_COLLISION, fallCol, r, FMF_EMPTY);
   }
 }
 
 // The boss is placed by the common arena rules in band 0; stage 5's boss is
-// hit by the player's weapons, so it moves to band 3 at the same cell.
+// hit by the player's weapons, so it moves to band 3 at the same cell. The
+// switch to the boss's theme goes in its row, MUSIC_SWITCH_LEAD cells before
+// it (or the nearest free cell of that column above it).
 void MoveBossToBand3(MapImage& map) {
-  const int layerEnemy = 2;
   for (int row = 0; row < map.height; ++row)
-    for (int col = 0; col < map.width; ++col)
-      if (map.GetCode(layerEnemy, col, row) == KIND_BOSS - 24 + 1)
-        map.SetCode(layerEnemy, col, row, 112 + KIND_BOSS + 1);
+    for (int col = 0; col < map.width; ++col) {
+      if (map.GetCode(LAYER_ENEMY, col, row) != KIND_BOSS - 24 + 1) continue;
+      map.SetCode(LAYER_ENEMY, col, row, 112 + KIND_BOSS + 1);
+      const int at = col - MUSIC_SWITCH_LEAD;
+      int r = row;
+      while (r > 0 && (map.GetCode(LAYER_COLLISION, at, r) >= 1 || map.GetCode(LAYER_ENEMY, at, r) >= 1)) --r;
+      map.SetCode(LAYER_ENEMY, at, r, MUSIC_CHANGE_CODE + 1);
+      map.SetCode(LAYER_MARKER, at, r, 32 + BOSS_TRACK);
+      return;
+    }
 }
 
 }  // namespace
@@ -57,9 +80,10 @@ StageDescription DescribeStage5() {
   d.path = {{SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 90, 18, true}, {SCROLL_DOWN, 20, 18, true},
             {SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 50, 18, true}, {SCROLL_RIGHT, 60, 18, true},
             {SCROLL_RIGHT, 40, 18, true}};
-  // The flooded section is flat: the carrier needs the room between floor
-  // and ceiling that slopes would take.
-  for (int segment : FLOOD_SEGMENTS) d.path[segment].flat = true;
+  // The flooded section and the next segment are flat: the carrier needs
+  // the room between floor and ceiling that slopes would take, as far as it
+  // sails.
+  for (int segment : FLAT_SEGMENTS) d.path[segment].flat = true;
   d.boundPoints = 2;
   // Between the first two bound points the game hides the far layer.
   d.nearLayerOnlyVariant = 1;
@@ -72,7 +96,10 @@ StageDescription DescribeStage5() {
       OnCeiling(KIND_WALL_HATCH, 26, -1),
       InBand(3, KIND_GRAVITY, 30, GRAVITY_SWITCH, 6),
       OnFloor(KIND_WALL_HATCH, 36, -1),
-      InBand(3, KIND_GRAVITY, 40, GUNSHIP_POD, 9),
+      // In the upper half, where the switch has turned gravity: the
+      // generator of cell 50 turns it away, and the pod launches its six
+      // gunships about 100 frames later, from the view's middle on.
+      InBand(3, KIND_GRAVITY, 42, GUNSHIP_POD, 3),
       InAir(KIND_PULSE_FLYER, 44, -1, 3, true),
       InBand(5, KIND_GRAVITY, 50, GRAVITY_GENERATOR, 8),
       InAir(KIND_PULSE_FLYER, 56, -1, 6),
@@ -94,9 +121,11 @@ StageDescription DescribeStage5() {
       InBand(5, KIND_GRAVITY, 152, GRAVITY_GENERATOR, 8),
       InAir(KIND_PULSE_FLYER, 158, -1, 4, true),
       // The flooded section (checkpoints at cells 170 and 230); the water
-      // recedes once the view has passed map x 8640.
+      // recedes once the view has passed map x 8640. Its generators stand
+      // in the upper half: gravity pulls toward the water, so the drops and
+      // swimmers of the waterfalls rise from below up to its surface.
       InBand(5, KIND_WATER, 172, WATER_RISING, 6),
-      InBand(5, KIND_GRAVITY, 174, GRAVITY_GENERATOR, 8),
+      InBand(5, KIND_GRAVITY, 174, GRAVITY_GENERATOR, 3),
       InBand(2, KIND_SPIN_BOMB, 180, 0, 2),
       InBand(5, KIND_WATER, 186, WATERFALL, 6),
       // Near the view's middle height, where its hull (80 pixels round its
@@ -105,7 +134,7 @@ StageDescription DescribeStage5() {
       InBand(5, KIND_WATER, 206, WATERFALL, 6),
       InBand(2, KIND_SPIN_BOMB, 216, 0, 2, true),
       InBand(5, KIND_WATER, 232, WATER_SET_LEVEL, 6),
-      InBand(5, KIND_GRAVITY, 234, GRAVITY_GENERATOR, 8),
+      InBand(5, KIND_GRAVITY, 234, GRAVITY_GENERATOR, 3),
       InBand(5, KIND_WATER, 240, WATERFALL, 6),
       InBand(2, KIND_SPIN_BOMB, 246, 0, 2),
       InBand(5, KIND_WATER, 252, WATERFALL, 6, true),

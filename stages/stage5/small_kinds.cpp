@@ -225,10 +225,11 @@ void RunBomb(Enemy& e) {
   int d = WrapAngleShort(TruncateToInt(e.heading));
   e.velX = cosTable[d] * e.speed * 0.5;
   e.velY = e.speed;
-  if (MoveAndCollide(12, 1, e, 1) >= 0) {
-    ReleaseMissiles(e);
-    return;
-  }
+  // Struck by terrain, the bomb releases its missiles and is destroyed, but
+  // its unfolding or spin still steps on that frame; only the carrier test
+  // is left out (it would release three more for the same bomb).
+  const bool struck = MoveAndCollide(12, 1, e, 1) >= 0;
+  if (struck) ReleaseMissiles(e);
   if (e.phase == 0) {
     if (e.frameCount % 4 == 0 && ++e.subtype >= 4) {
       e.phase = 1;
@@ -239,7 +240,7 @@ void RunBomb(Enemy& e) {
     e.heading = WrapAngle(e.heading + 16);
     if (e.frameCount % 4 == 0 && ++e.subtype >= 7) e.subtype = 4;
   }
-  if (TouchesCarrier(e)) {
+  if (!struck && TouchesCarrier(e)) {
     ReleaseMissiles(e);
     e.state = 3;
   }

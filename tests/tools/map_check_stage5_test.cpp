@@ -94,6 +94,51 @@ TEST(Stage5MapRules, BrokenMapsNameTheirRule) {
              if (v == 208 + 26 + 1 || v == 208 + 27 + 1) m.Set(LAYER_ENEMY, col, row, FMF_EMPTY);
            }
        }},
+      // The pod in the lower half, where the first switch has turned
+      // gravity away (as it was): it would launch only at the next turn.
+      {"pod-launch", [](MapImage& m) {
+         int col, row;
+         ASSERT_TRUE(FindCode(m, 112 + 26, 1, col, row));
+         MoveEnemyCell(m, {col, row}, {col, row + 6});
+       }},
+      // The pod nine columns earlier: the turn comes too late for the view.
+      {"pod-launch", [](MapImage& m) {
+         int col, row;
+         ASSERT_TRUE(FindCode(m, 112 + 26, 1, col, row));
+         MoveEnemyCell(m, {col, row}, {col - 9, row});
+       }},
+      // The flooded section's generators in the lower half (as they were):
+      // gravity pulls away from the ceiling water.
+      {"waterfall-gravity", [](MapImage& m) {
+         for (int row = m.height - 1; row >= 0; --row)
+           for (int col = 170; col < 280; ++col)
+             if (m.GetCode(LAYER_ENEMY, col, row) == 208 + 26 + 1) MoveEnemyCell(m, {col, row}, {col, row + 5});
+       }},
+      // The floor under the first waterfall closed again.
+      {"waterfall-shaft", [](MapImage& m) {
+         int col, row;
+         ASSERT_TRUE(FindCode(m, 208 + 27, 1, col, row));
+         m.SetCode(LAYER_COLLISION, col + 2, row + 5, 1);
+       }},
+      // The next segment's sloped ceiling where the carrier shuttles (as it
+      // was, from column 280).
+      {"carrier-path", [](MapImage& m) {
+         int col, row;
+         ASSERT_TRUE(FindCode(m, 112 + 33, -1, col, row));
+         m.SetCode(LAYER_COLLISION, 280, row - 3, 1);
+       }},
+      {"boss-music", [](MapImage& m) {
+         int col, row;
+         ASSERT_TRUE(FindCode(m, 64 + 22, 1, col, row));
+         m.Set(LAYER_ENEMY, col, row, FMF_EMPTY);
+       }},
+      // The switch as far before the boss as the fade is long and more:
+      // the boss's theme would start well before the boss.
+      {"boss-music", [](MapImage& m) {
+         int col, row;
+         ASSERT_TRUE(FindCode(m, 64 + 22, 1, col, row));
+         MoveCode(m, 64 + 22, 1, col - 8);
+       }},
   };
   const StageDescription d = DescribeStage(5);
   for (const Case& c : cases) {

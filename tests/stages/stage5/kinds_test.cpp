@@ -308,4 +308,38 @@ TEST_F(Stage5Kinds, SwimmerDestroyedStillStepsItsPhaseAndImageThatFrame) {
   }
 }
 
+// A falling spin bomb that strikes rock releases its three missiles and is
+// destroyed, and its spin still steps on that frame (image cell, heading,
+// speed); touching the carrier on that frame as well releases no more.
+TEST_F(Stage5Kinds, SpinBombStruckByRockStillSpinsThatFrameAndReleasesThreeMissiles) {
+  for (bool besideCarrier : {false, true}) {
+    SCOPED_TRACE(besideCarrier ? "touching the carrier too" : "rock alone");
+    SetUp();
+    double x = 100, y = 100;
+    if (besideCarrier) {
+      Enemy& carrier = Spawn(STAGE5_ENEMY_CARRIER, 0, 384 + 380, 192, 0, 3);
+      Frames(2);
+      ASSERT_EQ(stageLink, carrier.slot);
+      x = carrier.mapX, y = carrier.mapY - 70;  // on the body's top circle
+    }
+    Enemy& bomb = Spawn(STAGE5_ENEMY_SPIN_BOMB, -1, x, y, 0);
+    UpdateEnemy(bomb, bomb.slot);
+    ASSERT_EQ(bomb.state, 2);
+    bomb.phase = 1;  // unfolded, falling
+    bomb.subtype = 5;
+    bomb.speed = 2.0;
+    bomb.frameCount = 0;  // the image steps on this frame
+    for (auto& row : collisionGrid)
+      for (int16_t& cell : row) cell = 1;
+    UpdateStage5SpinBomb(bomb);
+    int missiles = 0;
+    for (const EnemyMissile& m : enemyMissiles) missiles += m.kind >= 0;
+    EXPECT_EQ(bomb.state, 3);
+    EXPECT_EQ(missiles, 3);
+    EXPECT_EQ(bomb.subtype, 6);
+    EXPECT_EQ(bomb.heading, 256.0 + 16);
+    EXPECT_NEAR(bomb.speed, 2.1, 1e-12);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The default stage-5 map played headless on NORMAL and on HARD with the
 // scripted pilot, helped on the test side (the ship kept alive, the scroll
-// hurried), so the runs show the stage's mechanics: every stage-5 kind is
+// hurried but past the waterfalls), so the runs show the stage's mechanics: every stage-5 kind is
 // met, gravity turns both ways, the water rises, the carrier sails into the
 // view and swimmers reach the water, the pilot's shots destroy the carrier,
 // and the mid-boss and the boss in time, the result is reached, and the
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/camera.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/player.h"
@@ -40,6 +41,21 @@ void Observe() {
     if (e.kind == STAGE5_ENEMY_CARRIER && e.state == 2 && e.phase >= 1) lived.carrierSailed = true;
     if (e.kind == STAGE5_ENEMY_SWIMMER && e.state == 2 && e.phase == 1) lived.swimmerSwam = true;
   }
+}
+
+// The flooded section's own scroll, in pixels a frame.
+constexpr double FLOOD_SCROLL_SPEED = 1.0;
+constexpr int16_t WATERFALL = 1;  // the map's waterfalls (kind 27, sub-type 1)
+
+// The common help, but the scroll keeps the flooded section's own speed
+// while a waterfall lives: hurried, the view would pass the waterfalls
+// before the water had risen into the view for their swimmers to reach.
+void Assist() {
+  AssistStageFrame();
+  if (stageNumber != 5) return;
+  for (const Enemy& e : enemies)
+    if (e.kind == STAGE5_ENEMY_WATER && e.state == 2 && e.subtype == WATERFALL && scrollSpeed > 0)
+      scrollSpeed = FLOOD_SCROLL_SPEED;
 }
 
 int bodyOpenFrames = 0;
@@ -104,6 +120,7 @@ void RunStage5(int onDifficulty) {
   StageRunScript script;
   script.stage = 5;
   script.difficulty = onDifficulty;
+  script.assist = Assist;
   script.observe = Observe;
   script.pilot = Pilot;
   StageRunResult r = RunScriptedStage(script);
