@@ -1,0 +1,210 @@
+// What a player meets, over every recorded clear (tests/data/clears/) and
+// both whole games (tests/data/games/), each enemy's life followed after
+// every stage frame (player_meets.h):
+//   - every kind a stage spawns is alive on screen in at least one of the
+//     stage's clears, but for the kinds that are never drawn (UNSEEN_KINDS);
+//   - stage 5's waterfalls let drops fall that are seen;
+//   - no formation ends with all its members in rock or a solid enemy;
+//   - stage 5's carrier, left alone (its core not shot), sails out of the
+//     view to the left, once the view has passed the flooded section;
+//   - each boss that comes into view has its boss track started within a
+//     few seconds (BOSS_TRACK_GRACE_FRAMES);
+//   - no stretch outside the boss fights and the clear sequence holds nothing
+//     to meet for longer than 20 s.
+// One test per stage over its five clears (the kinds are met across them),
+// one per whole game and one per difficulty for the carrier, so that they
+// run side by side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/camera.h"
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/player.h"
+#include "core/present.h"
+#include "core/records.h"
+#include "player_meets.h"
+#include "stage_clear_playback.h"
+#include "stages/stage5/stage5_kinds.h"
+#include "support/run_folder.h"
+#include "tools/recorded_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int DIFFICULTY_COUNT = 5;
+constexpr int STAGE_COUNT = 7;
+
+// The kinds no player sees, by the rules that make them: each is a record
+// that acts on the stage without a picture of its own.
+//
+// Other hidden records share their kind with seen ones, and the kind is met
+// through those: the formation leaders (kinds 0, 10 and 12 hide themselves
+// once they start spawning; their members are what is met), stage 5's
+// gravity switch and gunship pod (kind 26, with the seen gravity generators)
+// and its floor-water setter (kind 27, with the waterfalls and the body of
+// water the controllers draw). A record that ends on the frame it is made
+// (stage 2's placement relay for NORMAL and above, kind 33; the gravity
+// switch; the floor-water setter) is never alive after a frame and is not
+// counted as spawned.
+struct UnseenKind {
+  int stage;  // 0: every stage
+  int32_t kind;
+  const char* why;
+};
+const UnseenKind UNSEEN_KINDS[] = {
+    {0, ENEMY_KIND_MUSIC_CHANGE, "the music switch hides itself at its set-up and has no parts"},
+    {1, 29, "the container dispenser is invisible: the containers it lets go are what is met"},
+    {2, 29, "the drone launcher is invisible: the drones it launches are what is met"},
+    {6, 25, "a regenerating wall's anchor is invisible: the wall frames it spawns carry the blocks that are met"},
+    {6, 33, "a dasher emitter sits invisible inside the wall: the dashers it lets out are what is met"},
+};
+
+const char* WhyUnseen(int stage, int32_t kind) {
+  for (const UnseenKind& u : UNSEEN_KINDS)
+    if ((u.stage == 0 || u.stage == stage) && u.kind == kind) return u.why;
+  return nullptr;
+}
+
+std::string KindList(const std::set<int32_t>& kinds) {
+  std::string s;
+  for (int32_t k : kinds) s += (s.empty() ? "" : " ") + std::to_string(k);
+  return s.empty() ? "none" : s;
+}
+
+// What every play of a stage must show, whatever the others show.
+void ExpectWhatEveryPlayMeets(const MeetingLog& log, const std::string& name) {
+  std::printf("%s: %d frames, kinds spawned %s, met %s; longest empty stretch %d frames from %d", name.c_str(),
+              log.frames, KindList(log.KindsSpawned()).c_str(), KindList(log.KindsMet()).c_str(), log.longestEmpty,
+              log.longestEmptyFrom);
+  if (log.stage == 5) std::printf("; drops made %d, met %d", log.DropsMade(), log.DropsMet());
+  std::printf("\n");
+  if (log.stage == 5) {
+    EXPECT_GT(log.DropsMet(), 0) << name << ": no waterfall drop is seen falling (" << log.DropsMade() << " made)";
+  }
+  for (const std::string& f : log.FormationsAllCrashed())
+    ADD_FAILURE() << name << ": a formation ends all in rock or a solid enemy: " << f;
+  for (const std::string& b : log.BossesWithoutTheirTrack())
+    ADD_FAILURE() << name << ": a boss comes without its track: " << b;
+  EXPECT_LE(log.longestEmpty, EMPTY_STRETCH_FRAMES)
+      << name << ": nothing to meet for " << log.longestEmpty << " frames from stage frame " << log.longestEmptyFrom;
+}
+
+class PlayerMeetsOnStage : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlayerMeetsOnStage, EveryKindAndStretchOfItsClears) {
+  const int stage = GetParam();
+  std::set<int32_t> spawned, met;
+  int played = 0;
+  for (int difficulty = 0; difficulty < DIFFICULTY_COUNT; ++difficulty) {
+    const StageClearPlayback clear(stage, difficulty, "player_meets_s" + std::to_string(stage));
+    if (!clear.skip.empty()) continue;
+    ASSERT_EQ(clear.error, "");
+    MeetingLog log(stage);
+    clear.Play([&log] { log.Note(); });
+    ExpectWhatEveryPlayMeets(log, "s" + std::to_string(stage) + "_" + DifficultyCaseName(difficulty));
+    const std::set<int32_t> s = log.KindsSpawned(), m = log.KindsMet();
+    spawned.insert(s.begin(), s.end());
+    met.insert(m.begin(), m.end());
+    played += 1;
+  }
+  if (played == 0) GTEST_SKIP() << "no recording of stage " << stage;
+  for (int32_t kind : spawned) {
+    const char* why = WhyUnseen(stage, kind);
+    if (why == nullptr) {
+      EXPECT_TRUE(met.count(kind)) << "stage " << stage << "'s kind " << kind
+                                   << " is spawned but never alive on screen in any of its clears";
+    } else {
+      EXPECT_FALSE(met.count(kind)) << "stage " << stage << "'s kind " << kind
+                                    << " is seen, though listed as unseen (" << why << ")";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clears, PlayerMeetsOnStage, ::testing::Range(1, STAGE_COUNT + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
+
+class PlayerMeetsOnWholeGame : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlayerMeetsOnWholeGame, EveryStretchOfEachStage) {
+  const std::string name = GetParam();
+  const fs::path game = fs::path(FLIT_SOURCE_DIR) / "tests/data/games" / (name + ".rpy");
+  if (!fs::exists(game)) GTEST_SKIP() << "no game " << game;
+  std::string why;
+  const std::string dir = TryMakeRunFolderCopy("player_meets_" + name, why);
+  if (dir.empty()) GTEST_SKIP() << why;
+  ScopedWorkingDirectory cwd(dir);
+  PutTheOnlyReplay(game.string());
+  std::vector<MeetingLog> logs;
+  const GamePlayback played = PlayFromReplayScreen([&logs] {
+    if (stageNumber < 1 || stageNumber > STAGE_COUNT) return;
+    if (logs.empty() || logs.back().stage != stageNumber) logs.emplace_back(stageNumber);
+    logs.back().Note();
+  });
+  ASSERT_EQ(played.stuck, "");
+  ASSERT_EQ(logs.size(), size_t{STAGE_COUNT});
+  for (const MeetingLog& log : logs) ExpectWhatEveryPlayMeets(log, name + " stage " + std::to_string(log.stage));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, PlayerMeetsOnWholeGame, ::testing::Values("easy_good", "easy_bad"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Stage 5's carrier left alone: its clear is played back up to the carrier's
+// coming, and from then on the ship holds its fire (no shot, no flit) and
+// cannot be hurt, while the scroll goes on as the stage drives it. The
+// carrier must not be destroyed, by the ship or by rock, and must leave the
+// view on its left.
+class CarrierLeftAlone : public ::testing::TestWithParam<int> {};
+
+TEST_P(CarrierLeftAlone, SailsOutOfTheViewToTheLeft) {
+  constexpr int GIVE_UP_FRAMES = 90 * 60;  // after its coming
+  const StageClearPlayback clear(5, GetParam(), "carrier_left_alone");
+  if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
+  ASSERT_EQ(clear.error, "");
+  int frame = 0, came = 0, slot = -1, ended = 0;
+  bool destroyed = false;
+  double lastViewX = 0, lastViewY = 0, viewLeftMapX = 0;
+  clear.Play([&] {
+    frame += 1;
+    if (ended != 0) return;
+    if (came == 0) {
+      for (int s = 0; s < ENEMY_POOL_SIZE && came == 0; ++s)
+        if (enemies[s].kind == STAGE5_ENEMY_CARRIER && enemies[s].state == 2) came = frame, slot = s;
+      if (came == 0) return;
+    }
+    // From here on the recording's buttons move the ship but no longer fire.
+    for (size_t i = static_cast<size_t>(std::max(replayCursor, 0)); i < replayBuffer.size(); ++i)
+      replayBuffer[i] &= ~(REPLAY_SHOT | REPLAY_FLIT);
+    player.invulnerableFrames = 2;
+    const Enemy& c = enemies[slot];
+    if (c.kind != STAGE5_ENEMY_CARRIER || c.state == 0 || frame - came > GIVE_UP_FRAMES) {
+      ended = frame;
+      return;
+    }
+    if (c.state >= 3) destroyed = true;
+    if (c.state == 2) {
+      lastViewX = ConvertX(CONVERT_MAP_TO_VIEW, c.mapX);
+      lastViewY = ConvertY(CONVERT_MAP_TO_VIEW, c.mapY);
+      viewLeftMapX = -cameraX;
+    }
+  });
+  ASSERT_NE(came, 0) << "no carrier came";
+  std::printf("the carrier came at stage frame %d and ended at %d at view (%.0f, %.0f), the view's left edge at map x "
+              "%.0f, %s\n",
+              came, ended, lastViewX, lastViewY, viewLeftMapX, destroyed ? "destroyed" : "not destroyed");
+  EXPECT_NE(ended, 0) << "the carrier was still there when the stage ended";
+  EXPECT_LE(ended - came, GIVE_UP_FRAMES) << "the carrier was still there " << GIVE_UP_FRAMES << " frames on";
+  EXPECT_FALSE(destroyed) << "the carrier left alone was destroyed at view (" << lastViewX << ", " << lastViewY
+                          << "), the view's left edge at map x " << viewLeftMapX;
+  EXPECT_LT(lastViewX, -WORK_SCREEN_WIDTH / 2.0) << "the carrier did not leave the view on its left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clears, CarrierLeftAlone, ::testing::Range(0, DIFFICULTY_COUNT), DifficultyParamName);
+
+}  // namespace
