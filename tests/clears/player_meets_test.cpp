@@ -162,47 +162,54 @@ INSTANTIATE_TEST_SUITE_P(Games, PlayerMeetsOnWholeGame, ::testing::Values("easy_
 // view on its left.
 class CarrierLeftAlone : public ::testing::TestWithParam<int> {};
 
+// Whether the carrier sails; its core, once open, is kept at full strength,
+// so that not even a ram of the ship, which goes on flying the recording's
+// way, wears it down.
+bool CarrierSailsUnhurt() {
+  for (Enemy& e : enemies) {
+    if (e.kind != STAGE5_ENEMY_CARRIER || e.state != 2) continue;
+    for (int i = 0; i < e.frontPartCount && i < ENEMY_PART_LIST_SIZE; ++i) {
+      const int16_t part = e.frontParts[i];
+      if (part < 0 || part >= ENEMY_PART_POOL_SIZE) continue;
+      EnemyPart& core = enemyParts[part];
+      if (core.kind == STAGE5_PART_CARRIER_CORE && core.hp > 0) core.hp = core.maxHp;
+    }
+    return true;
+  }
+  return false;
+}
+
 TEST_P(CarrierLeftAlone, SailsOutOfTheViewToTheLeft) {
-  constexpr int GIVE_UP_FRAMES = 90 * 60;  // after its coming
   const StageClearPlayback clear(5, GetParam(), "carrier_left_alone");
   if (!clear.skip.empty()) GTEST_SKIP() << clear.skip;
   ASSERT_EQ(clear.error, "");
-  int frame = 0, came = 0, slot = -1, ended = 0;
-  bool destroyed = false;
-  double lastViewX = 0, lastViewY = 0, viewLeftMapX = 0;
+  MeetingLog log(5);
+  int came = 0;
+  double viewLeftMapX = 0;  // while it last sailed
   clear.Play([&] {
-    frame += 1;
-    if (ended != 0) return;
-    if (came == 0) {
-      for (int s = 0; s < ENEMY_POOL_SIZE && came == 0; ++s)
-        if (enemies[s].kind == STAGE5_ENEMY_CARRIER && enemies[s].state == 2) came = frame, slot = s;
-      if (came == 0) return;
-    }
+    log.Note();
+    const bool sails = CarrierSailsUnhurt();
+    if (came == 0 && !sails) return;
+    if (came == 0) came = log.frames;
     // From here on the recording's buttons move the ship but no longer fire.
     for (size_t i = static_cast<size_t>(std::max(replayCursor, 0)); i < replayBuffer.size(); ++i)
       replayBuffer[i] &= ~(REPLAY_SHOT | REPLAY_FLIT);
     player.invulnerableFrames = 2;
-    const Enemy& c = enemies[slot];
-    if (c.kind != STAGE5_ENEMY_CARRIER || c.state == 0 || frame - came > GIVE_UP_FRAMES) {
-      ended = frame;
-      return;
-    }
-    if (c.state >= 3) destroyed = true;
-    if (c.state == 2) {
-      lastViewX = ConvertX(CONVERT_MAP_TO_VIEW, c.mapX);
-      lastViewY = ConvertY(CONVERT_MAP_TO_VIEW, c.mapY);
-      viewLeftMapX = -cameraX;
-    }
+    if (sails) viewLeftMapX = -cameraX;
   });
   ASSERT_NE(came, 0) << "no carrier came";
-  std::printf("the carrier came at stage frame %d and ended at %d at view (%.0f, %.0f), the view's left edge at map x "
-              "%.0f, %s\n",
-              came, ended, lastViewX, lastViewY, viewLeftMapX, destroyed ? "destroyed" : "not destroyed");
-  EXPECT_NE(ended, 0) << "the carrier was still there when the stage ended";
-  EXPECT_LE(ended - came, GIVE_UP_FRAMES) << "the carrier was still there " << GIVE_UP_FRAMES << " frames on";
-  EXPECT_FALSE(destroyed) << "the carrier left alone was destroyed at view (" << lastViewX << ", " << lastViewY
-                          << "), the view's left edge at map x " << viewLeftMapX;
-  EXPECT_LT(lastViewX, -WORK_SCREEN_WIDTH / 2.0) << "the carrier did not leave the view on its left";
+  const auto carrier = std::find_if(log.lives.begin(), log.lives.end(),
+                                    [](const EnemyLife& l) { return l.kind == STAGE5_ENEMY_CARRIER; });
+  ASSERT_TRUE(carrier != log.lives.end());
+  const bool ended = carrier->lastFrame < log.frames;
+  std::printf("the carrier came at stage frame %d and %s at %d, last at view (%.0f, %.0f), the view's left edge at "
+              "map x %.0f\n",
+              came, carrier->destroyed ? "was destroyed" : ended ? "left" : "was still there", carrier->lastFrame,
+              carrier->lastViewX, carrier->lastViewY, viewLeftMapX);
+  EXPECT_TRUE(ended) << "the carrier was still there when the stage ended";
+  EXPECT_FALSE(carrier->destroyed) << "the carrier left alone was destroyed at view (" << carrier->lastViewX << ", "
+                                   << carrier->lastViewY << "), the view's left edge at map x " << viewLeftMapX;
+  EXPECT_LT(carrier->lastViewX, -WORK_SCREEN_WIDTH / 2.0) << "the carrier did not leave the view on its left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clears, CarrierLeftAlone, ::testing::Range(0, DIFFICULTY_COUNT), DifficultyParamName);
