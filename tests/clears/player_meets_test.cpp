@@ -30,7 +30,10 @@
 #include "core/records.h"
 #include "player_meets.h"
 #include "stage_clear_playback.h"
+#include "stages/stage1/stage1_kinds.h"
+#include "stages/stage2/stage2_kinds.h"
 #include "stages/stage5/stage5_kinds.h"
+#include "stages/stage6/stage6.h"
 #include "support/run_folder.h"
 #include "tools/recorded_game.h"
 
@@ -50,9 +53,8 @@ constexpr int STAGE_COUNT = 7;
 // gravity switch and gunship pod (kind 26, with the seen gravity generators)
 // and its floor-water setter (kind 27, with the waterfalls and the body of
 // water the controllers draw). A record that ends on the frame it is made
-// (stage 2's placement relay for NORMAL and above, kind 33; the gravity
-// switch; the floor-water setter) is never alive after a frame and is not
-// counted as spawned.
+// (the gravity switch, the floor-water setter, stage 2's placement relay) is
+// never alive after a frame and is not counted as spawned.
 struct UnseenKind {
   int stage;  // 0: every stage
   int32_t kind;
@@ -60,10 +62,11 @@ struct UnseenKind {
 };
 const UnseenKind UNSEEN_KINDS[] = {
     {0, ENEMY_KIND_MUSIC_CHANGE, "the music switch hides itself at its set-up and has no parts"},
-    {1, 29, "the container dispenser is invisible: the containers it lets go are what is met"},
-    {2, 29, "the drone launcher is invisible: the drones it launches are what is met"},
-    {6, 25, "a regenerating wall's anchor is invisible: the wall frames it spawns carry the blocks that are met"},
-    {6, 33, "a dasher emitter sits invisible inside the wall: the dashers it lets out are what is met"},
+    {1, STAGE1_ENEMY_CONTAINER_SPAWNER, "the container dispenser is invisible: the containers it lets go are met"},
+    {2, STAGE2_ENEMY_DRONE_LAUNCHER, "the drone launcher is invisible: the drones it launches are met"},
+    {2, STAGE2_ENEMY_EXTRA_SPAWNER, "the placement relay for NORMAL and above only places the enemies that are met"},
+    {6, STAGE6_ENEMY_WALL_ANCHOR, "a regenerating wall's anchor is invisible: its wall frames carry the blocks met"},
+    {6, STAGE6_ENEMY_DASHER_EMITTER, "a dasher emitter sits invisible inside the wall: the dashers it lets out are met"},
 };
 
 const char* WhyUnseen(int stage, int32_t kind) {
