@@ -74,10 +74,7 @@ TEST_P(RecordedJourney, PlaysFromTheReplayScreenAsRecordedThroughTheStaffRollBea
   const std::string dir = TryMakeRunFolderCopy("recorded_journey_" + name, why);
   if (dir.empty()) GTEST_SKIP() << why;
   ScopedWorkingDirectory cwd(dir);
-  fs::remove_all("replay");
-  fs::create_directories("replay");
-  const fs::path replay = fs::path("replay") / (name + ".rpy");
-  fs::copy_file(GAMES / (name + ".rpy"), replay);
+  const fs::path replay = PutTheOnlyReplay((GAMES / (name + ".rpy")).string());
 
   std::map<int, int> pointsEarned;  // upgradePointsEarned once the stage was cleared
   std::map<int, int> inTime;        // bossBeatenInTime then

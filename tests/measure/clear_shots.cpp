@@ -41,6 +41,7 @@
 #include "support/file_bytes.h"
 #include "support/run_folder.h"
 #include "support/state_hash.h"
+#include "support/view_watch.h"
 #include "tools/pilot.h"
 #include "tools/record_clears_file.h"
 
@@ -48,16 +49,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What comes into view (map positions, as they are drawn): the play field
-// and a margin, as the positions are the pictures' centres.
-constexpr double VIEW_MARGIN = 16.0;
 constexpr int DEATH_PUFF_EFFECT = 4;
-
-bool InView(double mapX, double mapY) {
-  const double x = ConvertX(CONVERT_MAP_TO_DRAW, mapX), y = ConvertY(CONVERT_MAP_TO_DRAW, mapY);
-  return x > -VIEW_MARGIN && x < WORK_SCREEN_WIDTH + VIEW_MARGIN && y > -VIEW_MARGIN &&
-         y < PLAYFIELD_HEIGHT + VIEW_MARGIN;
-}
 
 struct Look {
   ClearRecording recording;
@@ -96,15 +88,15 @@ bool AddFrames(const std::string& arg) {
 std::set<std::string> WhatIsInView() {
   std::set<std::string> seen;
   for (const Enemy& e : enemies)
-    if (e.kind >= 0 && InView(e.mapX, e.mapY + e.yOffset))
+    if (e.kind >= 0 && IsInPlayView(e.mapX, e.mapY + e.yOffset))
       seen.insert("e" + std::to_string(e.kind) + ":" + std::to_string(e.subtype));
   for (const EnemyPart& p : enemyParts)
-    if (p.kind >= 0 && InView(p.mapX, p.mapY + p.yOffset))
+    if (p.kind >= 0 && IsInPlayView(p.mapX, p.mapY + p.yOffset))
       seen.insert("p" + std::to_string(p.kind) + ":" + std::to_string(p.frame));
   for (const EnemyBullet& b : enemyBullets)
-    if (b.kind >= 0 && InView(b.mapX, b.mapY)) seen.insert("b" + std::to_string(b.kind));
+    if (b.kind >= 0 && IsInPlayView(b.mapX, b.mapY)) seen.insert("b" + std::to_string(b.kind));
   for (const EnemyMissile& m : enemyMissiles)
-    if (m.kind >= 0 && InView(m.mapX, m.mapY)) seen.insert("m" + std::to_string(m.kind));
+    if (m.kind >= 0 && IsInPlayView(m.mapX, m.mapY)) seen.insert("m" + std::to_string(m.kind));
   for (int slot = 0; slot < EFFECT_POOL_SIZE; ++slot)
     if (effects[slot].state != 0 && effects[slot].kind == DEATH_PUFF_EFFECT)
       seen.insert(slot >= EFFECT_TOP_LAYER_FIRST ? "x1" : "x0");

@@ -39,6 +39,14 @@ std::string TryMakeRunFolderCopy(const std::string& name, std::string& why) {
   }
 }
 
+std::string PutTheOnlyReplay(const std::string& file) {
+  fs::remove_all("replay");
+  fs::create_directories("replay");
+  const fs::path replay = fs::path("replay") / fs::path(file).filename();
+  fs::copy_file(file, replay);
+  return replay.string();
+}
+
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir)
     : previous_(fs::current_path().string()) {
   fs::current_path(dir);

@@ -15,6 +15,11 @@ void CopyRunFolder(const std::string& from, const std::string& dir);
 //   if (dir.empty()) GTEST_SKIP() << why;
 std::string TryMakeRunFolderCopy(const std::string& name, std::string& why);
 
+// Empties replay/ of the working directory (a run folder copy) and copies the
+// replay file there, the one file the title's REPLAY screen then lists;
+// returns its path in replay/.
+std::string PutTheOnlyReplay(const std::string& file);
+
 // A fresh, empty scratch folder for a test.
 std::string MakeScratchFolder(const std::string& name);
 
