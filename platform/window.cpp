@@ -447,15 +447,15 @@ bool ConfigureAnswered(Display* display, ::Window window, unsigned long serial) 
 // default; one that takes it for the window's own place is answered with
 // the difference. Under a manager a window the library has just resized
 // (its resize is also a move to where it last had it, which may not have
-// been answered yet) is watched a moment for a move even where it is
-// already there. A manager that keeps the window where it is answers so,
-// and is not waited for longer. A window the manager has put in its full
+// been answered yet) or that has just been shown (the manager may still
+// place it) is watched a moment for a late move (lateMove) even where it is
+// already there. A window the manager has put in its full
 // screen by itself meanwhile is taken out again and asked for once more. A
 // manager that
 // keeps a window's bottom clear of its panel moves the title bar of a tall
 // window above the screen: the window is then shown again where it was
 // asked to be, as a window that is new there.
-void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool managed, bool resized) {
+void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool managed, bool lateMove) {
   // A window of the display's size asked for at the display's corner is
   // the old way of asking for full screen, and some managers take it so:
   // such a window goes a pixel further left (where nobody manages the
@@ -470,7 +470,10 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     if (managed && backend.windowed) LeaveManagerFullScreenNow(display, window);
     const SDL_Point before = FramePlace(display, window);
     const bool there = before.x == place.x && before.y == place.y;
-    if (there && (!managed || !resized)) return;  // nothing else moves it
+    if (there && (!managed || !lateMove)) return;  // nothing else moves it
+    // A window whose title bar is above the screen may be one the manager
+    // keeps there: its answer that it stays is not waited for longer.
+    const bool titleBarAbove = before.y < screen.y && place.y >= screen.y;
     // A window already there is only watched: a manager that takes the
     // request for the window's own place would move it off.
     const unsigned long serial = NextRequest(display);
@@ -481,16 +484,17 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
       fullScreen = managed && backend.windowed && InManagerFullScreen(display, window);
       now = FramePlace(display, window);
       return fullScreen || now.x != before.x || now.y != before.y ||
-             (managed && !there && ConfigureAnswered(display, window, serial));
+             (managed && titleBarAbove && ConfigureAnswered(display, window, serial));
     };
     const bool moved = AwaitManager(answered, there ? SETTLE_MS : MANAGER_ANSWER_MS);
     if (fullScreen) continue;
     if (now.x == place.x && now.y == place.y) return;
-    if (managed && backend.windowed && place.y >= screen.y && now.y < screen.y) {
+    const bool kept = !moved || (now.x == before.x && now.y == before.y);  // not answered, or kept where it was
+    if (managed && backend.windowed && place.y >= screen.y && now.y < screen.y && (kept || attempt == 2)) {
       ShowAgainAt(display, window, place);
       return;
     }
-    if (!moved || (now.x == before.x && now.y == before.y)) return;  // not answered, or kept where it was
+    if (kept) return;
     request = SDL_Point{request.x + place.x - now.x, request.y + place.y - now.y};
   }
 }
@@ -592,6 +596,7 @@ void PlaceWindow() {
     return;
   }
   const bool sameSize = windowedPlace.w == want.w && windowedPlace.h == want.h;
+  const bool newWindow = windowedPlace.w == 0;
   const bool fromFullScreen = placedFullScreen;
   placedFullScreen = false;
   // Still in a window of the same size: it stays where the player has it.
@@ -608,7 +613,7 @@ void PlaceWindow() {
     place = SDL_Point{screen.x + (screen.w - want.w - f.left - f.right) / 2,
                       screen.y + std::max(0, (screen.h - want.h - f.top - f.bottom) / 2)};
   }
-  MoveFrameTo(display, window, place, managed, resized);
+  MoveFrameTo(display, window, place, managed, resized || newWindow);
   windowedPlace = SDL_Rect{place.x, place.y, want.w, want.h};
 }
 

@@ -604,9 +604,9 @@ class ManagedDisplay {
     XSync(x, False);
   }
 
-  // Sizes the window from outside the game, as a tiling manager does.
-  void Resize(SDL_Window* window, int w, int h) {
-    XResizeWindow(x, XWindowOf(window), static_cast<unsigned>(w), static_cast<unsigned>(h));
+  // Moves and sizes the window from outside the game.
+  void Reshape(SDL_Window* window, const SDL_Rect& r) {
+    XMoveResizeWindow(x, XWindowOf(window), r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
     XSync(x, False);
   }
 
@@ -876,6 +876,28 @@ TEST_P(PlatformWindowManaged, AWindowTheManagerPutInFullScreenIsAWindowAgainAtTh
       << "frame " << frame.w << "x" << frame.h << " at (" << frame.x << "," << frame.y << ")";
 }
 
+// Sized from outside the game while in a window (as a tiling manager or a
+// player's resize key does): at the next set-up of the same window size the
+// window has its size back and its frame is where it was.
+TEST_P(PlatformWindowManaged, AWindowSizedFromOutsideIsPlacedAgainAtTheSameSize) {
+  SDL_Window* window = StartWindowIn(true, GAME_SIZES[1]);
+  ASSERT_NE(window, nullptr);
+  const Uint32 color = GetColor(120, 40, 160);
+  FramesUntil(color, 2000, [&] { return display.Manages(window); });
+  FramesUntil(color, 200, [] { return false; });
+  const SDL_Rect placed = display.FrameRect(window);
+  display.Reshape(window, SDL_Rect{placed.x, placed.y, 800, 600});
+  if (!FramesUntil(color, 1000, [&] { return display.WindowRect(window).w == 800; })) {
+    GTEST_SKIP() << GetParam() << " keeps the window's size";
+  }
+  SetScreenMode(GAME_SIZES[1].x, GAME_SIZES[1].y, 32, 60);
+  FramesUntil(color, 200, [] { return false; });
+  const SDL_Rect back = display.FrameRect(window), inside = display.WindowRect(window);
+  EXPECT_TRUE(SDL_RectEquals(&back, &placed) && inside.w == GAME_SIZES[1].x && inside.h == GAME_SIZES[1].y)
+      << "window " << inside.w << "x" << inside.h << " in a frame " << back.w << "x" << back.h << " at (" << back.x
+      << "," << back.y << "), was at (" << placed.x << "," << placed.y << ")";
+}
+
 // Started in full screen under a manager: covers the screen at once.
 TEST_P(PlatformWindowManaged, StartedInFullScreenCoversTheScreen) {
   SDL_Window* window = StartWindowIn(false, SDL_Point{1280, 720});
@@ -986,29 +1008,6 @@ TEST(PlatformWindowGoneManager, FullScreenCoversTheScreenWithoutTheManager) {
     ChangeWindowMode(true);
     SetScreenMode(640, 480, 32, 60);
   }
-}
-
-// Without a window manager, a window sized from outside the game (as a
-// tiling manager sizes it) has its size back and is centred again at the
-// next set-up of the same window size.
-TEST(PlatformWindowUnmanaged, AWindowSizedFromOutsideIsPlacedAgainAtTheSameSize) {
-  ManagedDisplay display;
-  std::string why;
-  ASSERT_TRUE(display.Start(nullptr, &why)) << why;
-  SDL_Window* window = StartWindowIn(true, SDL_Point{1024, 768});
-  ASSERT_NE(window, nullptr);
-  const Uint32 color = GetColor(120, 40, 160);
-  FramesUntil(color, 50, [] { return false; });
-  display.Resize(window, 800, 600);
-  EXPECT_TRUE(FramesUntil(color, 1000, [&] { return display.WindowRect(window).w == 800; }));
-  SetScreenMode(1024, 768, 32, 60);
-  FramesUntil(color, 50, [] { return false; });
-  const SDL_Rect r = display.WindowRect(window);
-  const SDL_Rect want{(MANAGED_SCREEN_WIDTH - 1024) / 2, (MANAGED_SCREEN_HEIGHT - 768) / 2, 1024, 768};
-  EXPECT_TRUE(SDL_RectEquals(&r, &want)) << "window at (" << r.x << "," << r.y << ") " << r.w << "x" << r.h;
-  ShutdownLibrary();
-  ChangeWindowMode(true);
-  SetScreenMode(640, 480, 32, 60);
 }
 
 // Under a manager that draws no frames (the tests' own): no placement waits
