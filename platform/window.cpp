@@ -449,12 +449,11 @@ bool ConfigureAnswered(Display* display, ::Window window, unsigned long serial) 
 // (its resize is also a move to where it last had it, which may not have
 // been answered yet) or that has just been shown (the manager may still
 // place it) is watched a moment for a late move (lateMove) even where it is
-// already there. A window the manager has put in its full
-// screen by itself meanwhile is taken out again and asked for once more. A
-// manager that
-// keeps a window's bottom clear of its panel moves the title bar of a tall
-// window above the screen: the window is then shown again where it was
-// asked to be, as a window that is new there.
+// already there. A window the manager has put in its full screen by itself
+// meanwhile is taken out again and asked for once more. A manager that keeps
+// a window's bottom clear of its panel moves the title bar of a tall window
+// above the screen: the window is then shown again where it was asked to
+// be, as a window that is new there.
 void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool managed, bool lateMove) {
   // A window of the display's size asked for at the display's corner is
   // the old way of asking for full screen, and some managers take it so:
