@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include <SDL_ttf.h>
 
 #include <poll.h>
@@ -176,8 +177,9 @@ SDL_Rect WantedWindowRect() {
 // manager that does not answer costs a moment, never a hang.
 constexpr Uint32 MANAGER_ANSWER_MS = 500;
 // How long a window already where it is asked to be is watched for a move
-// (the manager's answer to an earlier request): as long as the library
-// waits for its own requests.
+// (the manager's answer to the library's own resize, which moves the window
+// to where it last had it): as long as the library waits for its own
+// requests.
 constexpr Uint32 SETTLE_MS = 100;
 
 // The window's place in a window, kept across full screen: the top-left of
@@ -185,6 +187,9 @@ constexpr Uint32 SETTLE_MS = 100;
 SDL_Rect windowedPlace{};
 // Whether the window was last placed in full screen.
 bool placedFullScreen = false;
+// Whether the manager has been seen to draw no frame around the window in a
+// window (learnt once the window is framed; false before).
+bool managerDrawsNoFrame = false;
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -331,22 +336,55 @@ SDL_Point FramePlace(Display* display, ::Window window) {
   return SDL_Point{now.x - f.left, now.y - f.top};
 }
 
+// Whether the manager has put the window in a window of its own (the one
+// it draws its frame in); a manager that frames nothing leaves it on the root.
+bool InManagerWindow(Display* display, ::Window window) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent != 0 && parent != root;
+}
+
+bool HasProperty(Display* display, ::Window window, const char* name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* value = nullptr;
+  const bool read = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 0, False,
+                                       AnyPropertyType, &type, &format, &count, &left, &value) == Success;
+  if (value) XFree(value);
+  return read && type != None;
+}
+
 // Waits until the manager has framed the window at the screen size, out of
-// its full screen. One that puts the window back in it by itself (as some do
-// with a window of the display's size at its corner) is asked once more to
-// take it out.
-void AwaitWindowedFrame(Display* display, ::Window window) {
+// its full screen. The frame is there at once where it does not change (the
+// manager framed the window before it showed it, and keeps its frame through
+// a resize); given back after the manager's full screen or a change of
+// border, it is awaited, except from a manager that frames nothing (the
+// window left on the root, or no frame drawn around it before). One that
+// puts the window back in its full screen by itself (as some do with a
+// window of the display's size at its corner) is asked once more to take it
+// out.
+void AwaitWindowedFrame(Display* display, ::Window window, bool frameChanges) {
   bool askedAgain = false;
-  AwaitManager([&] {
+  bool sized = false;
+  FrameExtents f{};
+  const bool answered = AwaitManager([&] {
     if (InManagerFullScreen(display, window)) {
       if (!askedAgain) LeaveManagerFullScreen(display, window);
       askedAgain = true;
       return false;
     }
     const SDL_Rect now = WindowOnScreen(display, window);
-    const FrameExtents f = WindowFrame(display, window, now);
-    return now.w == backend.screenWidth && now.h == backend.screenHeight && f.left + f.right + f.top + f.bottom > 0;
+    sized = now.w == backend.screenWidth && now.h == backend.screenHeight;
+    if (!sized) return false;
+    f = WindowFrame(display, window, now);
+    if (f.left + f.right + f.top + f.bottom > 0 || !InManagerWindow(display, window)) return true;
+    return frameChanges ? managerDrawsNoFrame : HasProperty(display, window, "_NET_FRAME_EXTENTS");
   });
+  // A frame that stays empty in a window is the manager's way.
+  if (sized && (answered || frameChanges)) managerDrawsNoFrame = f.left + f.right + f.top + f.bottom == 0;
 }
 
 // Takes the window out of the manager's full screen where it is in it and
@@ -358,16 +396,65 @@ bool LeaveManagerFullScreenNow(Display* display, ::Window window) {
   return true;
 }
 
+// Shows the window again with its frame's top-left at place: a manager
+// places a window it is given anew where the window asks, even where it
+// keeps a window it has from moving there.
+void ShowAgainAt(Display* display, ::Window window, SDL_Point place) {
+  XWithdrawWindow(display, window, DefaultScreen(display));
+  XWindowAttributes attributes{};
+  AwaitManager([&] {
+    XSync(display, False);
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsUnmapped &&
+           !InManagerWindow(display, window);
+  });
+  XMoveWindow(display, window, place.x, place.y);
+  XMapWindow(display, window);
+  AwaitManager([&] {
+    XSync(display, False);
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+  });
+}
+
+// A look at the configure notices for a window that came in since the
+// request of a serial, leaving them all to the library that reads them.
+struct NoticeWatch {
+  ::Window window;
+  unsigned long serial;
+  bool seen;
+};
+
+Bool NoteConfigureNotice(Display*, XEvent* e, XPointer arg) {
+  NoticeWatch* watch = reinterpret_cast<NoticeWatch*>(arg);
+  if (e->type == ConfigureNotify && e->xconfigure.window == watch->window && e->xany.serial >= watch->serial) {
+    watch->seen = true;
+  }
+  return False;  // taken by nobody
+}
+
+// Whether the manager has answered the configure request of that serial: it
+// tells the window where it is after each one, also after one it refuses.
+bool ConfigureAnswered(Display* display, ::Window window, unsigned long serial) {
+  XSync(display, False);
+  NoticeWatch watch{window, serial, false};
+  XEvent e;
+  XCheckIfEvent(display, &e, NoteConfigureNotice, reinterpret_cast<XPointer>(&watch));
+  return watch.seen;
+}
+
 // Moves the window so that its frame's top-left is at place and waits, at
 // most MANAGER_ANSWER_MS for each request (a few at most), until it is
 // there. The request names the frame's place, as a manager takes it by
 // default; one that takes it for the window's own place is answered with
-// the difference. Under a manager a window that is there already is
-// watched a moment for a move all the same: the library's own move of a
-// window it resizes or takes out of full screen may not have been answered
-// yet. A window the manager has put in its full screen by itself meanwhile
-// is taken out again and asked for once more.
-void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool managed) {
+// the difference. Under a manager a window the library has just resized
+// (its resize is also a move to where it last had it, which may not have
+// been answered yet) or that has just been shown (the manager may still
+// place it) is watched a moment for a late move (lateMove) even where it is
+// already there. A window the manager has put in its full screen by itself
+// meanwhile is taken out again and asked for once more. A manager that keeps
+// a window's bottom clear of its panel moves the title bar of a tall window
+// above the screen: the window is then shown again where it was asked to
+// be, as a window that is new there.
+void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool managed, bool lateMove) {
   // A window of the display's size asked for at the display's corner is
   // the old way of asking for full screen, and some managers take it so:
   // such a window goes a pixel further left (where nobody manages the
@@ -382,22 +469,57 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     if (managed && backend.windowed) LeaveManagerFullScreenNow(display, window);
     const SDL_Point before = FramePlace(display, window);
     const bool there = before.x == place.x && before.y == place.y;
-    if (there && !managed) return;  // nobody else moves it
+    if (there && (!managed || !lateMove)) return;  // nothing else moves it
+    // A window whose title bar is above the screen may be one the manager
+    // keeps there: its answer that it stays is not waited for longer.
+    const bool titleBarAbove = before.y < screen.y && place.y >= screen.y;
     // A window already there is only watched: a manager that takes the
     // request for the window's own place would move it off.
+    const unsigned long serial = NextRequest(display);
     if (!there) XMoveWindow(display, window, request.x, request.y);
     SDL_Point now = before;
     bool fullScreen = false;
     auto answered = [&] {
       fullScreen = managed && backend.windowed && InManagerFullScreen(display, window);
       now = FramePlace(display, window);
-      return fullScreen || now.x != before.x || now.y != before.y;
+      return fullScreen || now.x != before.x || now.y != before.y ||
+             (managed && titleBarAbove && ConfigureAnswered(display, window, serial));
     };
-    if (!AwaitManager(answered, there ? SETTLE_MS : MANAGER_ANSWER_MS)) return;
+    const bool moved = AwaitManager(answered, there ? SETTLE_MS : MANAGER_ANSWER_MS);
     if (fullScreen) continue;
     if (now.x == place.x && now.y == place.y) return;
+    const bool kept = !moved || (now.x == before.x && now.y == before.y);  // not answered, or kept where it was
+    if (managed && backend.windowed && place.y >= screen.y && now.y < screen.y && (kept || attempt == 2)) {
+      ShowAgainAt(display, window, place);
+      return;
+    }
+    if (kept) return;
     request = SDL_Point{request.x + place.x - now.x, request.y + place.y - now.y};
   }
+}
+
+// Makes the window one the manager can put in its full screen: a window of
+// a fixed size (as the library makes one the player cannot resize) is
+// refused by a manager that reads the window's size limits again only at
+// its next configure request, not when the library lifts them just before
+// it asks; and one already of the display's size is left by a manager at
+// its old place in the frame, under the room of its title bar, as its size
+// does not change. So the limits are lifted here and the window asked for a
+// size, a pixel lower where it has the display's: the manager takes both
+// before the request that follows.
+void OpenToManagerFullScreen(Display* display, ::Window window) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  XGetWMNormalHints(display, window, hints, &supplied);
+  hints->flags &= ~(PMinSize | PMaxSize);
+  XSetWMNormalHints(display, window, hints);
+  XFree(hints);
+  const SDL_Rect now = WindowOnScreen(display, window), screen = FullScreenBounds();
+  if (now.w < 1 || now.h < 1) return;
+  XResizeWindow(display, window, static_cast<unsigned>(now.w),
+                static_cast<unsigned>(now.w == screen.w && now.h == screen.h && now.h > 1 ? now.h - 1 : now.h));
+  XFlush(display);
 }
 
 // Puts the window in the manager's full screen where there is one to ask,
@@ -426,7 +548,11 @@ void PlaceWindow() {
     if (x11 && HasItem(supported, display, "_NET_WM_STATE_FULLSCREEN")) {
       // The manager's answer is awaited: one that comes after the next
       // change would undo it.
-      if (!managerFullScreen) SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      if (!managerFullScreen) {
+        // (A manager may have put a window of the display's size there by itself.)
+        if (!InManagerFullScreen(display, window)) OpenToManagerFullScreen(display, window);
+        SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
       AwaitManager([&] { return InManagerFullScreen(display, window); });
       return;
     }
@@ -465,17 +591,18 @@ void PlaceWindow() {
   if (!backend.windowed) {
     // The window itself over the display, whatever frame is left around it.
     const FrameExtents f = WindowFrame(display, window, WindowOnScreen(display, window));
-    MoveFrameTo(display, window, SDL_Point{want.x - f.left, want.y - f.top}, managed);
+    MoveFrameTo(display, window, SDL_Point{want.x - f.left, want.y - f.top}, managed, resized);
     return;
   }
   const bool sameSize = windowedPlace.w == want.w && windowedPlace.h == want.h;
+  const bool newWindow = windowedPlace.w == 0;
   const bool fromFullScreen = placedFullScreen;
   placedFullScreen = false;
   // Still in a window of the same size: it stays where the player has it.
   if (sameSize && !fromFullScreen && !leftFullScreen && !reframed && !resized) return;
   // The frame the manager gives back or resizes is waited for: a place
   // worked out before it is there would be the window's, not the frame's.
-  if (managed) AwaitWindowedFrame(display, window);
+  if (managed) AwaitWindowedFrame(display, window, fromFullScreen || leftFullScreen || reframed);
   SDL_Point place{windowedPlace.x, windowedPlace.y};
   if (!sameSize) {
     // A window that is new or has a new size: its frame centred on the
@@ -485,7 +612,7 @@ void PlaceWindow() {
     place = SDL_Point{screen.x + (screen.w - want.w - f.left - f.right) / 2,
                       screen.y + std::max(0, (screen.h - want.h - f.top - f.bottom) / 2)};
   }
-  MoveFrameTo(display, window, place, managed);
+  MoveFrameTo(display, window, place, managed, resized || newWindow);
   windowedPlace = SDL_Rect{place.x, place.y, want.w, want.h};
 }
 
@@ -510,6 +637,7 @@ void CloseDisplay() {
   backend.softwareDrawing = false;
   windowedPlace = SDL_Rect{};
   placedFullScreen = false;
+  managerDrawsNoFrame = false;
 }
 
 // Records why the start failed (for the caller to report) and undoes it.

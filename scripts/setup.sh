@@ -23,12 +23,13 @@ case "${1:-}" in
   --tests)
     # The test and benchmark libraries; the virtual display, its tools and the
     # window managers the window tests run under (xfwm4 in a session bus of
-    # its own, which dbus-daemon's dbus-run-session starts); clang with its
-    # sanitizer and fuzzer runtimes for the fuzz targets.
+    # its own, which dbus-daemon's dbus-run-session starts; one that draws no
+    # frames is the tests' own); clang with its sanitizer and fuzzer runtimes
+    # for the fuzz targets.
     packages+=(
       googletest libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth x11-utils openbox jwm marco mate-settings-daemon-common metacity
-      i3-wm xfwm4 dbus-daemon
+      i3-wm xfwm4 dbus-daemon fvwm fluxbox icewm
       clang libclang-rt-14-dev
     )
     ;;

@@ -492,7 +492,9 @@ class ManagedDisplay {
 
   // The command that runs a manager as a player's desktop has it: i3 with a
   // configuration of its own (the packaged one starts a wizard asking for
-  // one), xfwm4 in a session bus of its own, as its settings are read there.
+  // one), fvwm's packaged desktop without its start-up logo, xfwm4 in a
+  // session bus of its own, as its settings are read there; "frameless" is
+  // the tests' own manager that draws no frames.
   std::vector<const char*> ManagerCommand(const char* manager) {
     if (std::strcmp(manager, "i3") == 0) {
       i3Config = home + "/i3.config";
@@ -503,7 +505,20 @@ class ManagedDisplay {
       }
       return {"i3", "-c", i3Config.c_str()};
     }
+    if (std::strcmp(manager, "fvwm") == 0) {
+      // Its packaged desktop without the logo it shows over everything for
+      // the first five seconds.
+      std::filesystem::create_directories(home + "/.fvwm");
+      if (std::FILE* config = std::fopen((home + "/.fvwm/config").c_str(), "w")) {
+        std::fputs("Read /usr/share/fvwm2/default-config/config\nDestroyFunc StartFunction\nAddToFunc StartFunction\n"
+                   "+ I Test (Init) InitBackground\n+ I Module FvwmButtons RightPanel\n"
+                   "+ I Module FvwmEvent EventNewDesk\n",
+                   config);
+        std::fclose(config);
+      }
+    }
     if (std::strcmp(manager, "xfwm4") == 0) return {"dbus-run-session", "--", "xfwm4"};
+    if (std::strcmp(manager, "frameless") == 0) return {FLIT_FRAMELESS_MANAGER};
     return {manager};
   }
 
@@ -586,6 +601,12 @@ class ManagedDisplay {
   // outside the game: wherever the manager lets it go.
   void Move(SDL_Window* window, int left, int top) {
     XMoveWindow(x, XWindowOf(window), left, top);
+    XSync(x, False);
+  }
+
+  // Moves and sizes the window from outside the game.
+  void Reshape(SDL_Window* window, const SDL_Rect& r) {
+    XMoveResizeWindow(x, XWindowOf(window), r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
     XSync(x, False);
   }
 
@@ -681,10 +702,21 @@ bool FramesUntil(Uint32 color, int ms, Done done) {
   }
 }
 
+// Starts the window back end in the mode and size -> the window, or null.
+SDL_Window* StartWindowIn(bool windowed, SDL_Point size) {
+  UseWindowPlatform();
+  ChangeWindowMode(windowed);
+  SetScreenMode(size.x, size.y, 32, 60);
+  EXPECT_EQ(InitLibrary(), 0) << GetPlatformError();
+  return TheWindow();
+}
+
 class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!ProgramOnPath(GetParam())) GTEST_SKIP() << GetParam() << " is not installed: no window manager to test under";
+    if (std::strcmp(GetParam(), "frameless") != 0 && !ProgramOnPath(GetParam())) {
+      GTEST_SKIP() << GetParam() << " is not installed: no window manager to test under";
+    }
     if (std::strcmp(GetParam(), "xfwm4") == 0 && !ProgramOnPath("dbus-run-session")) {
       GTEST_SKIP() << "dbus-run-session is not installed: no session bus for xfwm4";
     }
@@ -698,14 +730,6 @@ class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
     display.Stop();
   }
 
-  // Starts the window back end in the mode and size -> the window, or null.
-  SDL_Window* StartIn(bool windowed, SDL_Point size) {
-    UseWindowPlatform();
-    ChangeWindowMode(windowed);
-    SetScreenMode(size.x, size.y, 32, 60);
-    EXPECT_EQ(InitLibrary(), 0) << GetPlatformError();
-    return TheWindow();
-  }
 
   // Full screen as the player sees it, once the manager has answered: the
   // window over the whole screen, the frame's colour in its letterboxed
@@ -751,7 +775,21 @@ class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Managers, PlatformWindowManaged,
-                         ::testing::Values("openbox", "jwm", "marco", "metacity", "i3", "xfwm4"));
+                         ::testing::Values("openbox", "jwm", "marco", "metacity", "i3", "xfwm4", "fvwm", "fluxbox",
+                                           "icewm"));
+
+// How long a call takes, in milliseconds.
+template <class Call>
+long MillisecondsOf(Call call) {
+  const auto start = std::chrono::steady_clock::now();
+  call();
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// Longer than a placement takes where nothing is awaited (a few ms), well
+// short of the wait for a manager's answer that never comes.
+constexpr long QUICK_PLACEMENT_MS = 250;
 
 // Where the frame of a window of a size belongs on a screen of the managed
 // size: centred, but never with its title bar above the screen. A window of
@@ -771,7 +809,7 @@ SDL_Point CentredFramePlace(const SDL_Rect& frame, SDL_Point size) {
 // the screen; back from full screen, a window is framed again (out of the
 // manager's full-screen state) and where it was, moved by the player or not.
 TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreenAndComesBackWhereItWas) {
-  SDL_Window* window = StartIn(true, GAME_SIZES[0]);
+  SDL_Window* window = StartWindowIn(true, GAME_SIZES[0]);
   ASSERT_NE(window, nullptr);
   const Uint32 color = GetColor(40, 200, 90);
   auto windowedIn = [&](SDL_Point size) {
@@ -819,7 +857,7 @@ TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreenAndComesBackWh
 // window: the next change of window size gives a framed window of that size,
 // its frame centred, out of the manager's full screen.
 TEST_P(PlatformWindowManaged, AWindowTheManagerPutInFullScreenIsAWindowAgainAtTheNextSize) {
-  SDL_Window* window = StartIn(true, GAME_SIZES[0]);
+  SDL_Window* window = StartWindowIn(true, GAME_SIZES[0]);
   ASSERT_NE(window, nullptr);
   const Uint32 color = GetColor(230, 190, 40);
   FramesUntil(color, 2000, [&] { return display.Manages(window); });
@@ -838,9 +876,31 @@ TEST_P(PlatformWindowManaged, AWindowTheManagerPutInFullScreenIsAWindowAgainAtTh
       << "frame " << frame.w << "x" << frame.h << " at (" << frame.x << "," << frame.y << ")";
 }
 
+// Sized from outside the game while in a window (as a tiling manager or a
+// player's resize key does): at the next set-up of the same window size the
+// window has its size back and its frame is where it was.
+TEST_P(PlatformWindowManaged, AWindowSizedFromOutsideIsPlacedAgainAtTheSameSize) {
+  SDL_Window* window = StartWindowIn(true, GAME_SIZES[1]);
+  ASSERT_NE(window, nullptr);
+  const Uint32 color = GetColor(120, 40, 160);
+  FramesUntil(color, 2000, [&] { return display.Manages(window); });
+  FramesUntil(color, 200, [] { return false; });
+  const SDL_Rect placed = display.FrameRect(window);
+  display.Reshape(window, SDL_Rect{placed.x, placed.y, 800, 600});
+  if (!FramesUntil(color, 1000, [&] { return display.WindowRect(window).w == 800; })) {
+    GTEST_SKIP() << GetParam() << " keeps the window's size";
+  }
+  SetScreenMode(GAME_SIZES[1].x, GAME_SIZES[1].y, 32, 60);
+  FramesUntil(color, 200, [] { return false; });
+  const SDL_Rect back = display.FrameRect(window), inside = display.WindowRect(window);
+  EXPECT_TRUE(SDL_RectEquals(&back, &placed) && inside.w == GAME_SIZES[1].x && inside.h == GAME_SIZES[1].y)
+      << "window " << inside.w << "x" << inside.h << " in a frame " << back.w << "x" << back.h << " at (" << back.x
+      << "," << back.y << "), was at (" << placed.x << "," << placed.y << ")";
+}
+
 // Started in full screen under a manager: covers the screen at once.
 TEST_P(PlatformWindowManaged, StartedInFullScreenCoversTheScreen) {
-  SDL_Window* window = StartIn(false, SDL_Point{1280, 720});
+  SDL_Window* window = StartWindowIn(false, SDL_Point{1280, 720});
   ASSERT_NE(window, nullptr);
   ExpectCoversTheScreen(window, GetColor(200, 60, 30));
 }
@@ -859,7 +919,7 @@ void TurnWindowModeOn(SDL_Point size) {
 TEST_P(PlatformWindowManaged, WindowModeOnFromAFullScreenStartGivesACentredFramedWindow) {
   for (const SDL_Point size : GAME_SIZES) {
     SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
-    SDL_Window* window = StartIn(false, size);
+    SDL_Window* window = StartWindowIn(false, size);
     ASSERT_NE(window, nullptr);
     const Uint32 color = GetColor(70, 130, 210);
     const SDL_Rect whole{0, 0, MANAGED_SCREEN_WIDTH, MANAGED_SCREEN_HEIGHT};
@@ -907,11 +967,12 @@ TEST(PlatformWindowUnmanaged, WindowModeOnFromAFullScreenStartAndEachSizeCentreT
     SDL_Window* window = TheWindow();
     ASSERT_NE(window, nullptr);
     FramesUntil(color, 50, [] { return false; });
-    TurnWindowModeOn(start);
+    // Nothing is awaited where nobody manages the window.
+    EXPECT_LT(MillisecondsOf([&] { TurnWindowModeOn(start); }), QUICK_PLACEMENT_MS) << "window mode on";
     for (const SDL_Point size : GAME_SIZES) {
       SCOPED_TRACE("started in full screen at " + std::to_string(start.x) + "x" + std::to_string(start.y) +
                    ", then " + std::to_string(size.x) + "x" + std::to_string(size.y));
-      SetScreenMode(size.x, size.y, 32, 60);
+      EXPECT_LT(MillisecondsOf([&] { SetScreenMode(size.x, size.y, 32, 60); }), QUICK_PLACEMENT_MS);
       FramesUntil(color, 50, [] { return false; });
       const SDL_Rect r = display.WindowRect(window);
       const SDL_Rect want{(MANAGED_SCREEN_WIDTH - size.x) / 2, (MANAGED_SCREEN_HEIGHT - size.y) / 2, size.x, size.y};
@@ -934,11 +995,7 @@ TEST(PlatformWindowGoneManager, FullScreenCoversTheScreenWithoutTheManager) {
     std::string why;
     ASSERT_TRUE(display.Start(nullptr, &why)) << why;
     display.LeaveWordOfAGoneManager();
-    UseWindowPlatform();
-    ChangeWindowMode(startWindowed);
-    SetScreenMode(1024, 768, 32, 60);
-    ASSERT_EQ(InitLibrary(), 0) << GetPlatformError();
-    SDL_Window* window = TheWindow();
+    SDL_Window* window = StartWindowIn(startWindowed, SDL_Point{1024, 768});
     ASSERT_NE(window, nullptr);
     const Uint32 color = GetColor(90, 60, 220);
     FramesUntil(color, 100, [] { return false; });
@@ -950,6 +1007,44 @@ TEST(PlatformWindowGoneManager, FullScreenCoversTheScreenWithoutTheManager) {
     ShutdownLibrary();
     ChangeWindowMode(true);
     SetScreenMode(640, 480, 32, 60);
+  }
+}
+
+// Under a manager that draws no frames (the tests' own): no placement waits
+// for a frame, from a start in a window or in full screen, through every
+// window size, to full screen and back; the window is centred on the screen,
+// covers it in full screen and comes back where it was.
+class PlatformWindowFrameless : public PlatformWindowManaged {};
+
+INSTANTIATE_TEST_SUITE_P(Frameless, PlatformWindowFrameless, ::testing::Values("frameless"));
+
+TEST_P(PlatformWindowFrameless, NoPlacementWaitsForAFrame) {
+  for (const bool startWindowed : {true, false}) {
+    SCOPED_TRACE(startWindowed ? "started in a window" : "started in full screen");
+    SDL_Window* window = StartWindowIn(startWindowed, GAME_SIZES[0]);
+    ASSERT_NE(window, nullptr);
+    const Uint32 color = GetColor(60, 170, 170);
+    FramesUntil(color, 100, [] { return false; });
+    if (!startWindowed) {
+      EXPECT_LT(MillisecondsOf([] { TurnWindowModeOn(GAME_SIZES[0]); }), QUICK_PLACEMENT_MS) << "window mode on";
+    }
+    for (const SDL_Point size : GAME_SIZES) {
+      SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+      EXPECT_LT(MillisecondsOf([&] { SetScreenMode(size.x, size.y, 32, 60); }), QUICK_PLACEMENT_MS) << "new size";
+      FramesUntil(color, 100, [] { return false; });
+      const SDL_Rect placed = display.WindowRect(window);
+      const SDL_Point want = CentredFramePlace(placed, size);
+      EXPECT_TRUE(placed.x == want.x && placed.y == want.y && placed.w == size.x && placed.h == size.y)
+          << "window " << placed.w << "x" << placed.h << " at (" << placed.x << "," << placed.y << ")";
+      EXPECT_LT(MillisecondsOf([] { ChangeWindowMode(false); }), QUICK_PLACEMENT_MS) << "window mode off";
+      ExpectCoversTheScreen(window, color);
+      EXPECT_LT(MillisecondsOf([] { ChangeWindowMode(true); }), QUICK_PLACEMENT_MS) << "window mode on";
+      FramesUntil(color, 100, [] { return false; });
+      const SDL_Rect back = display.WindowRect(window);
+      EXPECT_TRUE(SDL_RectEquals(&back, &placed)) << "window " << back.w << "x" << back.h << " at (" << back.x << ","
+                                                  << back.y << ")";
+    }
+    ShutdownLibrary();
   }
 }
 
