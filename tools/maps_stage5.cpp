@@ -149,13 +149,18 @@ StageDescription DescribeStage5() {
       InBand(5, KIND_WATER, 344, FLOOR_WATER, 6),
   };
   std::vector<EnemyPlacement> common = SprinkleEnemies(d.enemySet, PathCells(d));
-  // Two of the common placements would be built right beside a ship
-  // restarting at the checkpoints of cells 230 and 340 and touch it on its
-  // first frame (the large medal block; the floor walker, on the hard map's
-  // higher floor): they come in a few cells before those restart views.
-  const struct { int from, to; } movedOutOfRestartViews[] = {{212, 200}, {322, 312}};
+  // Three of the common placements come in elsewhere. Two would be built
+  // right beside a ship restarting at the checkpoints of cells 230 and 340
+  // and touch it on its first frame (the large medal block; the floor
+  // walker, on the hard map's higher floor): they come in a few cells before
+  // those restart views. The weave pair of cell 80 would come in at the
+  // falling maze's right wall, which its members fly into on their first
+  // frames: it comes in once the maze (map columns 91-106) is well behind
+  // the view's left edge, so that its members swing along the open middle of
+  // the corridor and leave the view on the left before they could reach it.
+  const struct { int from, to; } moves[] = {{212, 200}, {322, 312}, {80, 110}};
   for (EnemyPlacement& e : common)
-    for (const auto& move : movedOutOfRestartViews)
+    for (const auto& move : moves)
       if (e.at == move.from) e.at = move.to;
   d.enemies.insert(d.enemies.end(), common.begin(), common.end());
   d.carve = [d](MapImage& map, bool) { OpenWaterfallShafts(map, d); };

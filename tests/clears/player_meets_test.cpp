@@ -167,16 +167,22 @@ class CarrierLeftAlone : public ::testing::TestWithParam<int> {};
 
 // Whether the carrier sails; its core, once open, is kept at full strength,
 // so that not even a ram of the ship, which goes on flying the recording's
-// way, wears it down.
+// way, wears it down. The carrier's parts are in its back list; both lists
+// are looked through.
 bool CarrierSailsUnhurt() {
   for (Enemy& e : enemies) {
     if (e.kind != STAGE5_ENEMY_CARRIER || e.state != 2) continue;
-    for (int i = 0; i < e.frontPartCount && i < ENEMY_PART_LIST_SIZE; ++i) {
-      const int16_t part = e.frontParts[i];
-      if (part < 0 || part >= ENEMY_PART_POOL_SIZE) continue;
-      EnemyPart& core = enemyParts[part];
-      if (core.kind == STAGE5_PART_CARRIER_CORE && core.hp > 0) core.hp = core.maxHp;
-    }
+    const struct {
+      const int16_t* slots;
+      int16_t count;
+    } lists[] = {{e.backParts, e.backPartCount}, {e.frontParts, e.frontPartCount}};
+    for (const auto& list : lists)
+      for (int i = 0; i < list.count && i < ENEMY_PART_LIST_SIZE; ++i) {
+        const int16_t part = list.slots[i];
+        if (part < 0 || part >= ENEMY_PART_POOL_SIZE) continue;
+        EnemyPart& core = enemyParts[part];
+        if (core.kind == STAGE5_PART_CARRIER_CORE && core.hp > 0) core.hp = core.maxHp;
+      }
     return true;
   }
   return false;
