@@ -3,7 +3,7 @@
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
-#include "tools/map_check_weave.h"
+#include "tools/map_check_meet.h"
 
 // Stage 3's own map rules.
 //
@@ -22,6 +22,7 @@
 //   maze-midboss  at most one mid-boss in a maze
 //   weave-air     the weaving pairs swing in open air across the view, clear
 //                 of the rock and of the rings and mazes turning in their way
+//   boss-music    the switch to the boss track lies 6 to 12 rows below the wheel
 namespace {
 
 constexpr int FIRST_HITTABLE_CODE = 64;
@@ -83,7 +84,8 @@ std::string CheckStage(const MapImage& map, const MapRules& rules) {
     return "maze-hubs: the map has " + std::to_string(hubs[0]) + " first and " + std::to_string(hubs[1]) +
            " second mazes, needs one of each";
   if (wheels != 1) return "boss-wheel: the map has " + std::to_string(wheels) + " wheels, needs 1";
-  return CheckWeavePairsInOpenAir(map, rules, TurningSolids(map));
+  const std::string weave = CheckWeavePairsInOpenAir(map, rules, TurningSolids(map));
+  return weave.empty() ? CheckBossMusicAhead(map) : weave;
 }
 
 // The half extents of a rider's block in the hub's frame, from the cell

@@ -6,6 +6,8 @@
 
 struct MapImage;
 
+// Rules of what a player meets on the way, shared by the stages that need them.
+
 // weave-air: a pair of weaving flyers (a kind-10 leader with its member
 // count) is made where its members swing in open air all the way across the
 // view: no rock, and none of the solid objects given, within the band of
@@ -15,3 +17,11 @@ struct MapImage;
 // that room, else "weave-air: ..." naming the pair's cell.
 std::string CheckWeavePairsInOpenAir(const MapImage& map, const MapRules& rules,
                                      const std::vector<PlacedSolid>& solids);
+
+// boss-music: a music switch (kind 22) to the boss track (1) lies 6 to 12
+// cells ahead of the boss (kind 24 placed without a parameter) along the
+// approach (columns to its left, or rows below it for a climb), so that the
+// switch's fade of the stage theme (255 frames, eight cells at a pixel a
+// frame) ends about as the boss comes into view. "" when it does, or when
+// the map holds no such boss.
+std::string CheckBossMusicAhead(const MapImage& map);

@@ -1,4 +1,4 @@
-#include "tools/map_check_weave.h"
+#include "tools/map_check_meet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,5 +104,32 @@ std::string CheckWeavePairsInOpenAir(const MapImage& map, const MapRules& rules,
               return RuleFailure("weave-air", "a member of the weaving pairs flies into " + hit, col, row);
           }
     }
+  return {};
+}
+
+std::string CheckBossMusicAhead(const MapImage& map) {
+  constexpr int KIND_MUSIC_SWITCH = 22, KIND_BOSS = 24, BOSS_TRACK = 1, LEAD_LEAST = 6, LEAD_MOST = 12;
+  struct Found {
+    int col, row;
+  };
+  std::vector<Found> bosses, switches;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      const int e = map.GetCode(LAYER_ENEMY, col, row);
+      if (e < 1) continue;
+      const int kind = KindOfSpawnCode(e - 1), m = map.GetCode(LAYER_MARKER, col, row);
+      if (kind == KIND_BOSS && !(m >= 32 && m <= 47)) bosses.push_back({col, row});
+      if (kind == KIND_MUSIC_SWITCH && m == 32 + BOSS_TRACK) switches.push_back({col, row});
+    }
+  for (const Found& boss : bosses) {
+    bool ahead = false;
+    for (const Found& s : switches) {
+      const int lead = std::max(boss.col - s.col, s.row - boss.row);
+      ahead = ahead || (lead >= LEAD_LEAST && lead <= LEAD_MOST);
+    }
+    if (!ahead)
+      return RuleFailure("boss-music", "no switch to the boss track 6 to 12 cells ahead of the boss", boss.col,
+                         boss.row);
+  }
   return {};
 }
