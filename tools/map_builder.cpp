@@ -317,11 +317,8 @@ struct Builder {
   }
 
   void PlaceEnemies() {
-    Cell end = g.steps.back();
-    if (d.musicTrackAtArena >= 0)
-      PutEnemy({22, 2, 0, Place::AIR, d.musicTrackAtArena, 0, false}, end.col + VIEW_COLUMNS - 2, end.row + 1);
     for (const EnemyPlacement& e : d.enemies) {
-      if (e.hardOnly && !hard) continue;
+      if ((e.hardOnly && !hard) || (e.easyOnly && hard)) continue;
       int at = std::clamp(e.at, 0, static_cast<int>(g.steps.size()) - 1);
       const PathSegment& seg = d.path[SegmentAt(at)];
       if (seg.loop >= 0) continue;

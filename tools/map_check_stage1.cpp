@@ -4,6 +4,7 @@
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 
 // Stage 1's own map rules, each failure "<rule>: what is wrong":
 //
@@ -20,6 +21,7 @@
 //   midboss-scroll  no scroll stop within a view's width around the mid-boss
 //   boss-arena      a loop starts within 32 cells after the boss, so that its arena
 //                   lasts its whole time limit
+//   boss-music      the switch to the boss track lies 6 to 12 cells ahead of the boss
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -203,5 +205,6 @@ std::string CheckStage1Map(const MapImage& map, const MapRules& rules) {
   std::string bad = CheckPlacements(map, kinds);
   if (bad.empty()) bad = CheckRide(map, kinds);
   if (bad.empty()) bad = CheckContainers(map, kinds);
+  if (bad.empty()) bad = CheckBossMusicAhead(map);
   return bad;
 }

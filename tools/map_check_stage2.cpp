@@ -22,11 +22,14 @@
 //                    (end column left of start column, start at or left of
 //                    the view's left column when the boss comes in) over an
 //                    open stretch without enemies or scroll commands
+//   boss-music       the switch to the boss track lies 6 to 12 cells ahead
+//                    of the boss
 #include <string>
 #include <vector>
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 
 namespace {
 
@@ -232,7 +235,7 @@ std::string CheckStage2Map(const MapImage& map, const MapRules& rules) {
   const Stage2Map m(map);
   for (const std::string& error : {m.Bands(), m.Kinds(), m.Boss(), m.CeilingFloors(), m.LauncherSpace(),
                                    rules.hard ? std::string() : m.ExtraHammers(), m.HubStop(), m.MidBoss2(),
-                                   m.BossLoop()})
+                                   m.BossLoop(), CheckBossMusicAhead(map)})
     if (!error.empty()) return error;
   return {};
 }

@@ -3,6 +3,7 @@
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 
 // Stage 3's own map rules.
 //
@@ -19,6 +20,9 @@
 //   maze-fits     every rider, slides included, stays within the reach a
 //                 corridor gives a turning maze
 //   maze-midboss  at most one mid-boss in a maze
+//   weave-air     the weaving pairs swing in open air across the view, clear
+//                 of the rock and of the rings and mazes turning in their way
+//   boss-music    the switch to the boss track lies 6 to 12 rows below the wheel
 namespace {
 
 constexpr int FIRST_HITTABLE_CODE = 64;
@@ -37,7 +41,25 @@ bool RockWithin(const MapImage& map, double x, double y, double radius, int& col
   return false;
 }
 
-std::string CheckStage(const MapImage& map) {
+// The rings and mazes of the map, as the square each may sweep while it turns.
+std::vector<PlacedSolid> TurningSolids(const MapImage& map) {
+  std::vector<PlacedSolid> solids;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      int code = map.GetCode(LAYER_ENEMY, col, row) - 1;
+      if (code < FIRST_HITTABLE_CODE) continue;
+      int kind = KindOfSpawnCode(code);
+      double x = col * 32.0 + 16, y = row * 32.0 + 16, r = 0;
+      const char* what = "";
+      if (kind == KIND_MAZE) x += MAZE_CELLS * 16 - 16, y += 16, r = MAZE_REACH, what = "a maze";
+      if (kind == KIND_BIG_RING) x += 208, y += 16, r = 176 + 26, what = "a ring";
+      if (kind == KIND_SMALL_RING) x += 96, r = 88 + 13, what = "a ring";
+      if (r > 0) solids.push_back({col, row, x - r, y - r, x + r, y + r, what});
+    }
+  return solids;
+}
+
+std::string CheckStage(const MapImage& map, const MapRules& rules) {
   int hubs[2] = {0, 0}, wheels = 0;
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) {
@@ -62,7 +84,8 @@ std::string CheckStage(const MapImage& map) {
     return "maze-hubs: the map has " + std::to_string(hubs[0]) + " first and " + std::to_string(hubs[1]) +
            " second mazes, needs one of each";
   if (wheels != 1) return "boss-wheel: the map has " + std::to_string(wheels) + " wheels, needs 1";
-  return {};
+  const std::string weave = CheckWeavePairsInOpenAir(map, rules, TurningSolids(map));
+  return weave.empty() ? CheckBossMusicAhead(map) : weave;
 }
 
 // The half extents of a rider's block in the hub's frame, from the cell
@@ -127,6 +150,6 @@ std::string CheckMaze(const MapImage& map) {
 
 std::string CheckStage3Map(const MapImage& map, const MapRules& rules) {
   if (rules.kind == MapKind::MAZE) return CheckMaze(map);
-  if (rules.kind == MapKind::STAGE) return CheckStage(map);
+  if (rules.kind == MapKind::STAGE) return CheckStage(map, rules);
   return {};
 }

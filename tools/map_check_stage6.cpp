@@ -2,6 +2,7 @@
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 
 // Stage 6's own map rules, each failure "<rule>: what is wrong":
 //
@@ -19,6 +20,10 @@
 //                    128..143) whose route leads into the open or ends on a
 //                    stop cell (144), within the map
 //   stage6-wall-guns a wall gun (kind 34) faces into the open with rock behind it
+//   weave-air        the braking weave pairs swing in open air across the
+//                    view, clear of the rock, the regenerating walls and pipes
+//   boss-music       the switch to the boss track lies 6 to 12 cells ahead of
+//                    the airship
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -191,5 +196,6 @@ std::string CheckStage6Map(const MapImage& map, const MapRules& rules) {
       return RuleFailure("stage6-midboss", "the scroll restarts from a stop the mid-boss does not enter with",
                   stop.col, stop.row);
   }
-  return {};
+  const std::string weave = CheckWeavePairsInOpenAir(map, rules, Stage6PlacedSolids(map));
+  return weave.empty() ? CheckBossMusicAhead(map) : weave;
 }

@@ -38,7 +38,16 @@ struct EnemyPlacement {
   int param;       // spawn parameter 0..15, -1 none
   int offset;      // AIR: row in the view (right scroll) or column / 2 (down scroll)
   bool hardOnly;   // only on the map of the hard difficulties
+  bool easyOnly = false;  // only on the map of EASY and NORMAL
 };
+
+// The boss theme of a stage's music set (with its intro) and the music
+// switch (kind 22) that starts it: the switch fades the stage theme out over
+// 255 frames first, eight cells of scroll at a pixel a frame, so it is
+// placed that far before the cell where the boss comes into view.
+inline constexpr int BOSS_THEME_TRACK = 1;
+inline constexpr int BOSS_THEME_LEAD_CELLS = 8;
+inline constexpr int MUSIC_SWITCH_KIND = 22;
 
 // Placements of the stage descriptions: flyers in band 2 at a row of the
 // view, walkers and mounted guns in band 3 on the floor or the ceiling.
@@ -50,6 +59,15 @@ inline EnemyPlacement OnFloor(int kind, int at, int param, bool hardOnly = false
 }
 inline EnemyPlacement OnCeiling(int kind, int at, int param, bool hardOnly = false) {
   return EnemyPlacement{kind, 3, at, Place::CEILING, param, 0, hardOnly};
+}
+// A placement on the map of EASY and NORMAL only.
+inline EnemyPlacement OnEasyMapOnly(EnemyPlacement e) {
+  e.easyOnly = true;
+  return e;
+}
+// The switch to the boss theme for a boss that comes into view at `bossAt`.
+inline EnemyPlacement BossMusicSwitch(int bossAt) {
+  return InAir(MUSIC_SWITCH_KIND, bossAt - BOSS_THEME_LEAD_CELLS, BOSS_THEME_TRACK, 6);
 }
 
 struct StageDescription {
@@ -66,7 +84,6 @@ struct StageDescription {
   // A background variant the game draws without its far layer: its near
   // layer is filled whole, so that nothing behind it shows black.
   int nearLayerOnlyVariant = -1;
-  int musicTrackAtArena;  // track for a music change at the final arena, -1 none
   // Stop cells from which the stage's own code restarts the scroll, and
   // whether its loops run only after the final stop (for the map checker).
   std::vector<ScrollRestart> scrollRestarts;
@@ -110,6 +127,8 @@ StageDescription DescribeStage(int stage);  // 1..8, with the stage's boss place
 // common kinds for the stretches a stage does not fill with its own.
 StageDescription BaseStageDescription(int stage, int enemySet, int backgroundVariants);
 int PathCells(const StageDescription& d);
+// Where the boss that the stage does not place itself comes into view.
+int BossCell(const StageDescription& d);
 std::vector<EnemyPlacement> SprinkleEnemies(int enemySet, int pathCells);
 
 // A ring of riders around an empty middle (maps_stages.cpp).

@@ -29,6 +29,7 @@ constexpr int AT_WALKERS = 162;
 constexpr int AT_MIDBOSS = 218;
 constexpr int AT_APPROACH = 290;
 constexpr int AT_ARENA = 314;
+constexpr int AT_BOSS = AT_ARENA - 4;
 
 struct Spot {
   int col, row;
@@ -163,13 +164,13 @@ void PlaceStageKinds(const std::vector<PathSegment>& path, MapImage& map, bool h
   v = ViewAt(path, AT_MIDBOSS + 12);
   Put(map, 30, 2, v.col + VIEW_COLUMNS, FreeRow(map, v.col + VIEW_COLUMNS, v.row + 6));
 
-  // The boss, met just before its looping arena, and the music change before it.
+  // The boss, met just before its looping arena, and the switch to its music
+  // before it.
   int col, row;
-  TakeEnemy(map, 0, col, row);       // the generic builder's boss (band 0)
-  TakeEnemy(map, 64 + 22, col, row);  // and its music change at the arena's end
-  v = ViewAt(path, AT_ARENA - 6);
-  Put(map, 22, 2, v.col + VIEW_COLUMNS, FreeRow(map, v.col + VIEW_COLUMNS, v.row + 1), 1);
-  v = ViewAt(path, AT_ARENA - 4);
+  TakeEnemy(map, 0, col, row);  // the generic builder's boss (band 0)
+  v = ViewAt(path, AT_BOSS - BOSS_THEME_LEAD_CELLS);
+  Put(map, MUSIC_SWITCH_KIND, 2, v.col + VIEW_COLUMNS, FreeRow(map, v.col + VIEW_COLUMNS, v.row + 1), BOSS_THEME_TRACK);
+  v = ViewAt(path, AT_BOSS);
   Put(map, 24, 2, v.col + VIEW_COLUMNS, FreeRow(map, v.col + VIEW_COLUMNS, v.row + 6));
 }
 
@@ -241,7 +242,6 @@ StageDescription DescribeStage1() {
   d.enemySet = 0;
   d.backgroundWrap = 14;
   d.backgroundVariants = 2;
-  d.musicTrackAtArena = 1;
   const std::vector<PathSegment> path = d.path;
   d.finish = [path](MapImage& map, bool hard) { PlaceStageKinds(path, map, hard); };
   return d;

@@ -30,6 +30,7 @@ constexpr int MIDBOSS2_STOP_COL = 175, MIDBOSS2_STOP_ROW = 93;
 constexpr int LOOP_START_COL = 304, LOOP_END_COL = 280, LOOP_ROW = 118;
 
 constexpr int MARKER_LOOP_START = 98, MARKER_LOOP_END = 99;
+constexpr int BOSS_AT = 412;  // the path cell where the boss comes into view
 constexpr int SPEED_STOP = 16;
 
 // Kinds of the stage.
@@ -124,8 +125,20 @@ StageDescription DescribeStage2() {
       OnCeiling(CEILING, 315, 1, true),
       OnFloor(RELAY, 328, -1),
       OnFloor(3, 332, -1),
+      // The flat stretch. The boss's backward loop spawns the view's left
+      // column from column 304 down to 256 over and over, so nothing stands
+      // in columns 256-305 (cells 339-388): a wide slab and flyers bridge
+      // the gap.
+      InAir(5, 336, -1, 4),
+      OnFloor(6, 338, -1),
+      OnCeiling(CEILING, 338, 4),  // its slab reaches over columns 255-262
+      InAir(0, 389, 5, 3),
+      InAir(5, 392, -1, 8),
+      InAir(9, 396, -1, 6),
+      InAir(14, 398, -1, 5, true),
       // The boss comes into view at the end of the flat stretch.
-      In(BOSS, 2, 412, Place::AIR, -1, 8),
+      BossMusicSwitch(BOSS_AT),
+      In(BOSS, 2, BOSS_AT, Place::AIR, -1, 8),
   };
   d.boundPoints = 1, d.rowBoundPoints = true;
   d.scrollRestarts = {{HUB_STOP_COL, HUB_STOP_ROW, SCROLL_DOWN, 1.0},

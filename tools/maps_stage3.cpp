@@ -89,20 +89,26 @@ StageDescription DescribeStage3() {
   d.enemies = {
       // The first cave: common flyers and walkers, then a small ring.
       InAir(0, 8, 5, 4), OnFloor(1, 16, -1), InAir(5, 22, -1, 7), OnCeiling(6, 28, -1),
-      Stage3Kind(KIND_SMALL_RING, 38, 1, 5), InAir(10, 50, 2, 3), OnFloor(3, 56, -1),
+      Stage3Kind(KIND_SMALL_RING, 38, 1, 5), OnFloor(3, 56, -1),
+      // Weaving pairs past the ring, where the cave leaves NORMAL's swing
+      // open; HARD's swing, twice as tall, finds no such room before the
+      // shaft up, so the hard map has them at the shaft's top.
+      OnEasyMapOnly(InAir(10, 62, 2, 6)),
       InAir(23, 60, 1, 8, true),
       // The first maze: the scroll slows while it turns past.
       Stage3Kind(KIND_MAZE, 76, 0, 5), OnFloor(15, 104, -1), InAir(9, 110, -1, 4, true),
       // The shaft up: the big ring.
       Stage3Kind(KIND_BIG_RING, 124, 0, 3), InAir(5, 140, -1, 6, true),
-      // The second cave: rings, walkers, and the second maze with the mid-boss.
-      InAir(11, 156, -1, 5), OnFloor(2, 164, -1), Stage3Kind(KIND_SMALL_RING, 174, 2, 5),
+      // The second cave: rings, walkers, and the second maze with the mid-boss;
+      // the hard map's weaving pairs come in at the top of the shaft.
+      InAir(10, 152, 2, 5, true), InAir(11, 156, -1, 5), OnFloor(2, 164, -1), Stage3Kind(KIND_SMALL_RING, 174, 2, 5),
       InAir(14, 190, -1, 6), Stage3Kind(KIND_SMALL_RING, 194, 0, 5, true), OnFloor(13, 200, -1, true),
       Stage3Kind(KIND_MAZE, 212, 1, 5),
       // The last stretch and the climb to the wheel.
       InAir(12, 240, 3, 5), OnFloor(8, 248, -1), InAir(0, 256, 4, 8, true), OnFloor(7, 262, -1),
       InAir(23, 268, 0, 6),
   };
+  d.enemies.push_back(BossMusicSwitch(BossCell(d)));
   d.finish = OpenStage3Room;
   return d;
 }

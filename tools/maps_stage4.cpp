@@ -18,7 +18,6 @@ constexpr int HOMING_FLYER = 30;
 // Spawn parameters that pick a pod's size (none: the large one).
 constexpr int SMALL_EGG = 1;
 constexpr int SMALL_BURST_POD = 4;
-constexpr int BOSS_TRACK = 1;
 
 // Where the path's segments start, in cells along it.
 constexpr int SHAFT_START = 64;
@@ -95,7 +94,6 @@ StageDescription DescribeStage4() {
       OnFloor(16, 218, -1, true),
       InAir(10, 220, 3, 4, true),
       OnCeiling(BURST_POD, 221, -1, true),
-      InAir(22, LOOP1_START - 12, BOSS_TRACK, 6),  // the boss track, before the boss comes in
       OnFloor(1, 226, -1),
       InAir(23, 228, 0, 6),
       OnCeiling(EGG_POD, 229, -1, true),
@@ -108,6 +106,6 @@ StageDescription DescribeStage4() {
   d.backgroundWrap = 12;
   d.backgroundVariants = 3;
   d.nearLayerOnlyVariant = 1;  // the climb: the game hides the far layer there
-  d.musicTrackAtArena = -1;
+  d.enemies.push_back(BossMusicSwitch(BossCell(d)));
   return d;
 }

@@ -215,9 +215,12 @@ StageDescription DescribeStage6() {
       InAir(0, 34, 4, 5),     // looping formation
       OnFloor(16, 46, -1),    // four-legged walker
       InAir(23, 100, 1, 4),   // medal block
-      InAir(10, 150, 2, 6),   // braking weave pair
+      // Braking weave pairs, as the view turns out of the shaft: clear of
+      // the walls and pipes of the last stretch over their whole flight.
+      InAir(10, 138, 2, 6),
       OnFloor(1, 170, -1, true),
   };
+  d.enemies.push_back(BossMusicSwitch(BossCell(d)));
   d.finish = [d](MapImage& map, bool hard) { Finish(d, map, hard); };
   return d;
 }

@@ -15,18 +15,6 @@ const int FLYERS[2][5] = {{ENEMY_KIND_FORMATION_FLYER, ENEMY_KIND_HOVER_DRONE, E
                           {ENEMY_KIND_FORMATION_FLYER, ENEMY_KIND_HOVER_DRONE, ENEMY_KIND_CYCLOID_FLYER,
                            ENEMY_KIND_WEAVE_FLYER, ENEMY_KIND_MEDAL_BLOCK}};
 
-// Where the stage's boss comes into view: the arena at the end of the path,
-// or, on a map with a second looping section, just before that section (no
-// stage code ever releases it: stage 4 fights its boss while it loops).
-int BossCell(const StageDescription& d) {
-  int cells = 0;
-  for (const PathSegment& seg : d.path) {
-    if (seg.loop == 1) return cells - 4;
-    cells += seg.cells;
-  }
-  return cells - 8;
-}
-
 // The stage's boss (kind 24); on stage 3 it is the wheel that splits into the
 // two halves of its boss group. The ending places its controller itself.
 void PlaceStageBosses(StageDescription& d) {
@@ -73,6 +61,18 @@ std::vector<EnemyPlacement> SprinkleEnemies(int enemySet, int pathCells) {
   return list;
 }
 
+// Where the stage's boss comes into view: the arena at the end of the path,
+// or, on a map with a second looping section, just before that section (no
+// stage code ever releases it: stage 4 fights its boss while it loops).
+int BossCell(const StageDescription& d) {
+  int cells = 0;
+  for (const PathSegment& seg : d.path) {
+    if (seg.loop == 1) return cells - 4;
+    cells += seg.cells;
+  }
+  return cells - 8;
+}
+
 int PathCells(const StageDescription& d) {
   int cells = 0;
   for (const PathSegment& seg : d.path) cells += seg.cells;
@@ -89,7 +89,6 @@ StageDescription BaseStageDescription(int stage, int enemySet, int variants) {
   d.enemySet = enemySet;
   d.backgroundWrap = 12;
   d.backgroundVariants = variants;
-  d.musicTrackAtArena = -1;
   return d;
 }
 

@@ -65,7 +65,6 @@ StageDescription OneEnemy(int kind, int param, int enemySet) {
   d.enemySet = enemySet;
   d.backgroundWrap = 12;
   d.backgroundVariants = 2;
-  d.musicTrackAtArena = -1;
   return d;
 }
 

@@ -60,6 +60,18 @@ TEST(MapCheckStage6, TheAirshipShowsInItsArena) {
   }
 }
 
+// Made just right of the last stretch's first regenerating wall, the braking
+// weave pairs fly into it on every difficulty.
+TEST(MapCheckStage6, WeavePairsFlyingIntoAWallAreRefused) {
+  const StageDescription d = WithWeavePairsAt(DescribeStage(6), 150, 6);
+  MapRules rules = RulesForStage(d);
+  for (bool hard : {false, true}) {
+    rules.hard = hard;
+    const std::string why = CheckStage6Map(BuildStageMap(d, hard), rules);
+    EXPECT_EQ(why.rfind("weave-air: a member of the weaving pairs flies into a regenerating wall", 0), 0u) << why;
+  }
+}
+
 TEST(MapCheckStage6, RefusesBrokenMapsNamingTheRule) {
   struct Case {
     const char* rule;

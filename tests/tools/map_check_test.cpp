@@ -25,7 +25,6 @@ StageDescription SmallStage() {
   d.enemySet = 0;
   d.backgroundWrap = 12;
   d.backgroundVariants = 2;
-  d.musicTrackAtArena = -1;
   return d;
 }
 

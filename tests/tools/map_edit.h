@@ -3,6 +3,7 @@
 // layers, the cell a marker stands in, an enemy cell moved with its
 // parameter marker.
 #include "tools/fmf.h"
+#include "tools/maps.h"
 
 
 // A cell of the map; col -1 when nothing was found.
@@ -24,4 +25,15 @@ inline void MoveEnemyCell(MapImage& map, FoundCell from, FoundCell to) {
     map.Set(layer, to.col, to.row, map.Get(layer, from.col, from.row));
     map.Set(layer, from.col, from.row, FMF_EMPTY);
   }
+}
+
+// The description with one placement of weaving pairs (kind 10), at path
+// cell `at` and view row `row` on both maps, in place of its own.
+inline StageDescription WithWeavePairsAt(StageDescription d, int at, int row) {
+  std::vector<EnemyPlacement> others;
+  for (const EnemyPlacement& e : d.enemies)
+    if (e.kind != 10) others.push_back(e);
+  others.push_back(InAir(10, at, 2, row));
+  d.enemies = others;
+  return d;
 }

@@ -89,6 +89,30 @@ TEST(Stage3MapRules, BrokenStageMapsAreRefusedNamingTheRule) {
   }
 }
 
+// The weaving pairs need their whole swing open all the way across the view:
+// four rows either way of their row on HARD and above, two on NORMAL.
+TEST(Stage3MapRules, WeavePairsWithoutRoomToSwingAreRefused) {
+  struct Case {
+    int at, row;
+    bool hard;
+    const char* rule;
+  };
+  const Case cases[] = {
+      {50, 3, false, "weave-air"},  // near the ceiling, into the first ring
+      {50, 3, true, "weave-air"},
+      {63, 5, false, ""},           // past the ring, on NORMAL's swing
+      {63, 5, true, "weave-air"},   // HARD's swing meets the first cave's rock
+      {152, 5, true, ""},           // the top of the shaft up
+  };
+  for (const Case& c : cases) {
+    const StageDescription d = WithWeavePairsAt(DescribeStage(3), c.at, c.row);
+    MapRules rules = RulesForStage(d);
+    rules.hard = c.hard;
+    const std::string message = CheckMap(EncodeFmf(BuildStageMap(d, c.hard)), rules);
+    EXPECT_EQ(message.substr(0, message.find(':')), c.rule) << c.at << (c.hard ? " hard: " : ": ") << message;
+  }
+}
+
 TEST(Stage3MapRules, BrokenMazesAreRefusedNamingTheRule) {
   MapRules rules;
   rules.kind = MapKind::MAZE;
