@@ -357,16 +357,53 @@ bool HasProperty(Display* display, ::Window window, const char* name) {
   return read && type != None;
 }
 
+// A look at the notices for a window that came in since the request of a
+// serial, leaving them all to the library that reads them: whether the
+// manager has answered a configure request (it tells the window where it is
+// after each one, also after one it refuses), and whether it wrote the
+// frame's extents after its last change of the window's state (out of its
+// full screen, the frame it names then is the one it draws).
+struct NoticeWatch {
+  ::Window window;
+  unsigned long serial;
+  Atom state, extents;
+  bool configured, stateChanged, extentsAfterState;
+};
+
+Bool NoteNotice(Display*, XEvent* e, XPointer arg) {
+  NoticeWatch* watch = reinterpret_cast<NoticeWatch*>(arg);
+  if (e->xany.window != watch->window || e->xany.serial < watch->serial) return False;
+  if (e->type == ConfigureNotify) watch->configured = true;
+  if (e->type == PropertyNotify && e->xproperty.atom == watch->state) {
+    watch->stateChanged = true;
+    watch->extentsAfterState = false;  // written again since
+  }
+  if (e->type == PropertyNotify && e->xproperty.atom == watch->extents && watch->stateChanged) {
+    watch->extentsAfterState = true;
+  }
+  return False;  // taken by nobody
+}
+
+NoticeWatch NoticesSince(Display* display, ::Window window, unsigned long serial) {
+  XSync(display, False);
+  NoticeWatch watch{window, serial, XInternAtom(display, "_NET_WM_STATE", False),
+                    XInternAtom(display, "_NET_FRAME_EXTENTS", False), false, false, false};
+  XEvent e;
+  XCheckIfEvent(display, &e, NoteNotice, reinterpret_cast<XPointer>(&watch));
+  return watch;
+}
+
 // Waits until the manager has framed the window at the screen size, out of
 // its full screen. The frame is there at once where it does not change (the
 // manager framed the window before it showed it, and keeps its frame through
 // a resize); given back after the manager's full screen or a change of
 // border, it is awaited, except from a manager that frames nothing (the
-// window left on the root, or no frame drawn around it before). One that
-// puts the window back in its full screen by itself (as some do with a
-// window of the display's size at its corner) is asked once more to take it
-// out.
-void AwaitWindowedFrame(Display* display, ::Window window, bool frameChanges) {
+// window left on the root, no frame drawn around it before, or none named
+// once it has taken the window out of its full screen: leftSerial is the
+// request that asked for that, 0 where none did). One that puts the window
+// back in its full screen by itself (as some do with a window of the
+// display's size at its corner) is asked once more to take it out.
+void AwaitWindowedFrame(Display* display, ::Window window, bool frameChanges, unsigned long leftSerial) {
   bool askedAgain = false;
   bool sized = false;
   FrameExtents f{};
@@ -381,7 +418,8 @@ void AwaitWindowedFrame(Display* display, ::Window window, bool frameChanges) {
     if (!sized) return false;
     f = WindowFrame(display, window, now);
     if (f.left + f.right + f.top + f.bottom > 0 || !InManagerWindow(display, window)) return true;
-    return frameChanges ? managerDrawsNoFrame : HasProperty(display, window, "_NET_FRAME_EXTENTS");
+    if (!frameChanges) return HasProperty(display, window, "_NET_FRAME_EXTENTS");
+    return managerDrawsNoFrame || (leftSerial != 0 && NoticesSince(display, window, leftSerial).extentsAfterState);
   });
   // A frame that stays empty in a window is the manager's way.
   if (sized && (answered || frameChanges)) managerDrawsNoFrame = f.left + f.right + f.top + f.bottom == 0;
@@ -415,32 +453,6 @@ void ShowAgainAt(Display* display, ::Window window, SDL_Point place) {
   });
 }
 
-// A look at the configure notices for a window that came in since the
-// request of a serial, leaving them all to the library that reads them.
-struct NoticeWatch {
-  ::Window window;
-  unsigned long serial;
-  bool seen;
-};
-
-Bool NoteConfigureNotice(Display*, XEvent* e, XPointer arg) {
-  NoticeWatch* watch = reinterpret_cast<NoticeWatch*>(arg);
-  if (e->type == ConfigureNotify && e->xconfigure.window == watch->window && e->xany.serial >= watch->serial) {
-    watch->seen = true;
-  }
-  return False;  // taken by nobody
-}
-
-// Whether the manager has answered the configure request of that serial: it
-// tells the window where it is after each one, also after one it refuses.
-bool ConfigureAnswered(Display* display, ::Window window, unsigned long serial) {
-  XSync(display, False);
-  NoticeWatch watch{window, serial, false};
-  XEvent e;
-  XCheckIfEvent(display, &e, NoteConfigureNotice, reinterpret_cast<XPointer>(&watch));
-  return watch.seen;
-}
-
 // Moves the window so that its frame's top-left is at place and waits, at
 // most MANAGER_ANSWER_MS for each request (a few at most), until it is
 // there. The request names the frame's place, as a manager takes it by
@@ -460,10 +472,9 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
   // such a window goes a pixel further left (where nobody manages the
   // window, it stays where asked).
   const SDL_Rect screen = FullScreenBounds(), size = WindowOnScreen(display, window);
-  if (managed && backend.windowed && size.w == screen.w && size.h == screen.h && place.x == screen.x &&
-      place.y == screen.y) {
-    place.x--;
-  }
+  const bool nudged = managed && backend.windowed && size.w == screen.w && size.h == screen.h &&
+                      place.x == screen.x && place.y == screen.y;
+  if (nudged) place.x--;
   SDL_Point request = place;
   for (int attempt = 0; attempt < 3; attempt++) {
     if (managed && backend.windowed) LeaveManagerFullScreenNow(display, window);
@@ -473,17 +484,25 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     // A window whose title bar is above the screen may be one the manager
     // keeps there: its answer that it stays is not waited for longer.
     const bool titleBarAbove = before.y < screen.y && place.y >= screen.y;
+    // So may the pixel further left be (a manager that keeps windows on the
+    // screen refuses it); but where the library's own resize or the
+    // manager's placing of a window just shown may still be answered, no
+    // answer is taken for the refusal before those have had their moment.
     // A window already there is only watched: a manager that takes the
     // request for the window's own place would move it off.
     const unsigned long serial = NextRequest(display);
+    const Uint32 asked = SDL_GetTicks();
     if (!there) XMoveWindow(display, window, request.x, request.y);
     SDL_Point now = before;
     bool fullScreen = false;
     auto answered = [&] {
+      const bool refusalTold =
+          titleBarAbove || (nudged && (!lateMove || SDL_TICKS_PASSED(SDL_GetTicks(), asked + SETTLE_MS)));
+      // The answer is read before the place: a manager that moves the window tells it so after the move.
+      const bool told = managed && refusalTold && NoticesSince(display, window, serial).configured;
       fullScreen = managed && backend.windowed && InManagerFullScreen(display, window);
       now = FramePlace(display, window);
-      return fullScreen || now.x != before.x || now.y != before.y ||
-             (managed && titleBarAbove && ConfigureAnswered(display, window, serial));
+      return fullScreen || now.x != before.x || now.y != before.y || told;
     };
     const bool moved = AwaitManager(answered, there ? SETTLE_MS : MANAGER_ANSWER_MS);
     if (fullScreen) continue;
@@ -562,6 +581,7 @@ void PlaceWindow() {
   // window still in it is not framed, sized nor moved as asked. Also where
   // the manager or the player put it there (the flags of SDL know only its
   // own requests).
+  const unsigned long leaveSerial = x11 ? NextRequest(display) : 0;
   if (managerFullScreen) SDL_SetWindowFullscreen(backend.window, 0);
   const bool leftFullScreen = x11 && LeaveManagerFullScreenNow(display, window);
   const SDL_Rect want = WantedWindowRect();
@@ -602,7 +622,10 @@ void PlaceWindow() {
   if (sameSize && !fromFullScreen && !leftFullScreen && !reframed && !resized) return;
   // The frame the manager gives back or resizes is waited for: a place
   // worked out before it is there would be the window's, not the frame's.
-  if (managed) AwaitWindowedFrame(display, window, fromFullScreen || leftFullScreen || reframed);
+  if (managed) {
+    AwaitWindowedFrame(display, window, fromFullScreen || leftFullScreen || reframed,
+                       managerFullScreen || leftFullScreen ? leaveSerial : 0);
+  }
   SDL_Point place{windowedPlace.x, windowedPlace.y};
   if (!sameSize) {
     // A window that is new or has a new size: its frame centred on the

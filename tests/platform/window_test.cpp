@@ -494,7 +494,8 @@ class ManagedDisplay {
   // configuration of its own (the packaged one starts a wizard asking for
   // one), fvwm's packaged desktop without its start-up logo, xfwm4 in a
   // session bus of its own, as its settings are read there; "frameless" is
-  // the tests' own manager that draws no frames.
+  // the tests' own manager that draws no frames, "frameless-framed" the same
+  // putting each window in an empty frame window kept on the screen.
   std::vector<const char*> ManagerCommand(const char* manager) {
     if (std::strcmp(manager, "i3") == 0) {
       i3Config = home + "/i3.config";
@@ -519,6 +520,7 @@ class ManagedDisplay {
     }
     if (std::strcmp(manager, "xfwm4") == 0) return {"dbus-run-session", "--", "xfwm4"};
     if (std::strcmp(manager, "frameless") == 0) return {FLIT_FRAMELESS_MANAGER};
+    if (std::strcmp(manager, "frameless-framed") == 0) return {FLIT_FRAMELESS_MANAGER, "--frames"};
     return {manager};
   }
 
@@ -714,7 +716,7 @@ SDL_Window* StartWindowIn(bool windowed, SDL_Point size) {
 class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (std::strcmp(GetParam(), "frameless") != 0 && !ProgramOnPath(GetParam())) {
+    if (std::strncmp(GetParam(), "frameless", 9) != 0 && !ProgramOnPath(GetParam())) {
       GTEST_SKIP() << GetParam() << " is not installed: no window manager to test under";
     }
     if (std::strcmp(GetParam(), "xfwm4") == 0 && !ProgramOnPath("dbus-run-session")) {
@@ -1010,13 +1012,16 @@ TEST(PlatformWindowGoneManager, FullScreenCoversTheScreenWithoutTheManager) {
   }
 }
 
-// Under a manager that draws no frames (the tests' own): no placement waits
-// for a frame, from a start in a window or in full screen, through every
-// window size, to full screen and back; the window is centred on the screen,
-// covers it in full screen and comes back where it was.
+// Under a manager that draws no frames (the tests' own, leaving windows on
+// the root or putting each in an empty frame window): no placement waits for
+// a frame, nor for a move the manager refuses, from a start in a window or in
+// full screen, through every window size, to full screen and back; the
+// window is centred on the screen (a window of the screen's size at its
+// corner where the manager keeps it from the pixel left of it), covers it in
+// full screen and comes back where it was.
 class PlatformWindowFrameless : public PlatformWindowManaged {};
 
-INSTANTIATE_TEST_SUITE_P(Frameless, PlatformWindowFrameless, ::testing::Values("frameless"));
+INSTANTIATE_TEST_SUITE_P(Frameless, PlatformWindowFrameless, ::testing::Values("frameless", "frameless-framed"));
 
 TEST_P(PlatformWindowFrameless, NoPlacementWaitsForAFrame) {
   for (const bool startWindowed : {true, false}) {
@@ -1034,7 +1039,9 @@ TEST_P(PlatformWindowFrameless, NoPlacementWaitsForAFrame) {
       FramesUntil(color, 100, [] { return false; });
       const SDL_Rect placed = display.WindowRect(window);
       const SDL_Point want = CentredFramePlace(placed, size);
-      EXPECT_TRUE(placed.x == want.x && placed.y == want.y && placed.w == size.x && placed.h == size.y)
+      const bool keptOnScreen = want.x < 0 && std::strcmp(GetParam(), "frameless-framed") == 0;
+      EXPECT_TRUE((placed.x == want.x || (keptOnScreen && placed.x == 0)) && placed.y == want.y && placed.w == size.x &&
+                  placed.h == size.y)
           << "window " << placed.w << "x" << placed.h << " at (" << placed.x << "," << placed.y << ")";
       EXPECT_LT(MillisecondsOf([] { ChangeWindowMode(false); }), QUICK_PLACEMENT_MS) << "window mode off";
       ExpectCoversTheScreen(window, color);

@@ -2,12 +2,20 @@
 // root window over, says so as a manager does (its own window named on the
 // root and on itself) and that it keeps windows in a full screen, maps and
 // configures windows as they ask and puts them in its full screen and back
-// when asked, but never reparents a window nor names a frame around one. It
-// stands for a desktop whose manager draws no frames at all.
+// when asked, but never names a frame around one. It stands for a desktop
+// whose manager draws no frames at all. Without arguments it never
+// reparents a window either; with --frames it puts each window in a frame
+// window of its own with nothing drawn around it, names that empty frame
+// (again after each change of state, as it would a frame it redraws) and
+// keeps frames on the screen, refusing a place left of or above it (it tells
+// the window where it stays), as a manager whose frames are left undrawn
+// does.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -23,8 +31,26 @@ int NoteAnotherManager(Display*, XErrorEvent* e) {
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 struct Atoms {
-  Atom state, fullScreen, check, supported;
+  Atom state, fullScreen, check, supported, extents;
 };
+
+// Names an empty frame around the window.
+void SetNoFrameExtents(Display* d, const Atoms& a, Window w) {
+  const long none[4] = {0, 0, 0, 0};
+  XChangeProperty(d, w, a.extents, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(none), 4);
+}
+
+// Tells the window where it is on the screen (the root), at its size.
+void TellPlace(Display* d, Window w, int x, int y, int width, int height) {
+  XEvent notice{};
+  notice.xconfigure.type = ConfigureNotify;
+  notice.xconfigure.event = notice.xconfigure.window = w;
+  notice.xconfigure.x = x;
+  notice.xconfigure.y = y;
+  notice.xconfigure.width = width;
+  notice.xconfigure.height = height;
+  XSendEvent(d, w, False, StructureNotifyMask, &notice);
+}
 
 void SetFullScreenState(Display* d, const Atoms& a, Window w, bool on) {
   if (on) {
@@ -37,7 +63,8 @@ void SetFullScreenState(Display* d, const Atoms& a, Window w, bool on) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool frames = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "frameless_manager: no display\n");
@@ -53,33 +80,76 @@ int main() {
   }
   XSetErrorHandler(IgnoreError);
   const Atoms a{XInternAtom(d, "_NET_WM_STATE", False), XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False),
-                XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XInternAtom(d, "_NET_SUPPORTED", False)};
+                XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XInternAtom(d, "_NET_SUPPORTED", False),
+                XInternAtom(d, "_NET_FRAME_EXTENTS", False)};
   const Window own = XCreateSimpleWindow(d, root, -1, -1, 1, 1, 0, 0, 0);
   XChangeProperty(d, own, a.check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&own), 1);
   XChangeProperty(d, root, a.check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&own), 1);
-  const Atom supported[] = {a.state, a.fullScreen, a.check, a.supported};
+  const Atom supported[] = {a.state, a.fullScreen, a.check, a.supported, a.extents};
   XChangeProperty(d, root, a.supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(supported),
-                  4);
+                  frames ? 5 : 4);
   XSync(d, False);
   XWindowAttributes screen;
   XGetWindowAttributes(d, root, &screen);
-  // The place each window in the full screen had before it.
+  // The place each window in the full screen had before it, and the frame
+  // each window is in (with --frames).
   std::map<Window, XRectangle> before;
+  std::map<Window, Window> frameOf;
+  // Where a window's frame is (the window itself without frames), and its size.
+  auto geometry = [&](Window w, XRectangle* r) {
+    Window top = frameOf.count(w) ? frameOf[w] : w, rootOut = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0, cw = 0, ch = 0;
+    if (!XGetGeometry(d, top, &rootOut, &x, &y, &width, &height, &border, &depth)) return false;
+    int cx = 0, cy = 0;
+    if (!XGetGeometry(d, w, &rootOut, &cx, &cy, &cw, &ch, &border, &depth)) return false;
+    *r = XRectangle{static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(cw),
+                    static_cast<unsigned short>(ch)};
+    return true;
+  };
+  // Puts a window (its frame) at a place and size.
+  auto place = [&](Window w, int x, int y, unsigned width, unsigned height) {
+    if (!frameOf.count(w)) {
+      XMoveResizeWindow(d, w, x, y, width, height);
+      return;
+    }
+    XMoveResizeWindow(d, frameOf[w], x, y, width, height);
+    XResizeWindow(d, w, width, height);
+    TellPlace(d, w, x, y, static_cast<int>(width), static_cast<int>(height));
+  };
   for (;;) {
     XEvent e;
     XNextEvent(d, &e);
     if (e.type == MapRequest) {
-      XMapWindow(d, e.xmaprequest.window);
+      const Window w = e.xmaprequest.window;
+      if (frames && !frameOf.count(w)) {
+        XWindowAttributes at;
+        if (!XGetWindowAttributes(d, w, &at)) continue;
+        const Window frame = XCreateSimpleWindow(d, root, at.x, at.y, static_cast<unsigned>(at.width),
+                                                 static_cast<unsigned>(at.height), 0, 0, 0);
+        XSelectInput(d, frame, SubstructureRedirectMask | SubstructureNotifyMask);
+        XAddToSaveSet(d, w);
+        XReparentWindow(d, w, frame, 0, 0);
+        frameOf[w] = frame;
+        SetNoFrameExtents(d, a, w);
+        XMapWindow(d, frame);
+      }
+      XMapWindow(d, w);
     } else if (e.type == ConfigureRequest) {
       const XConfigureRequestEvent& r = e.xconfigurerequest;
+      XRectangle now{};
       if (before.count(r.window)) {
         // Kept over the screen; told where it stays.
-        XEvent notice{};
-        notice.xconfigure.type = ConfigureNotify;
-        notice.xconfigure.event = notice.xconfigure.window = r.window;
-        notice.xconfigure.width = screen.width;
-        notice.xconfigure.height = screen.height;
-        XSendEvent(d, r.window, False, StructureNotifyMask, &notice);
+        TellPlace(d, r.window, 0, 0, screen.width, screen.height);
+        continue;
+      }
+      if (frames && frameOf.count(r.window) && geometry(r.window, &now)) {
+        // The frame kept on the screen; the window told where it is.
+        const int x = std::max(0, (r.value_mask & CWX) ? r.x : now.x);
+        const int y = std::max(0, (r.value_mask & CWY) ? r.y : now.y);
+        const unsigned width = (r.value_mask & CWWidth) ? static_cast<unsigned>(r.width) : now.width;
+        const unsigned height = (r.value_mask & CWHeight) ? static_cast<unsigned>(r.height) : now.height;
+        place(r.window, x, y, width, height);
         continue;
       }
       XWindowChanges c{};
@@ -98,22 +168,31 @@ int main() {
       const bool want = m.data.l[0] == 1 || (m.data.l[0] == 2 && !in);
       if (want == in) continue;
       if (want) {
-        Window r = 0;
-        int x = 0, y = 0;
-        unsigned w = 0, h = 0, border = 0, depth = 0;
-        if (!XGetGeometry(d, m.window, &r, &x, &y, &w, &h, &border, &depth)) continue;
-        before[m.window] = XRectangle{static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(w),
-                                      static_cast<unsigned short>(h)};
-        XMoveResizeWindow(d, m.window, 0, 0, static_cast<unsigned>(screen.width), static_cast<unsigned>(screen.height));
-        XRaiseWindow(d, m.window);
+        XRectangle old{};
+        if (!geometry(m.window, &old)) continue;
+        before[m.window] = old;
+        place(m.window, 0, 0, static_cast<unsigned>(screen.width), static_cast<unsigned>(screen.height));
+        XRaiseWindow(d, frameOf.count(m.window) ? frameOf[m.window] : m.window);
       } else {
         const XRectangle old = before[m.window];
         before.erase(m.window);
-        XMoveResizeWindow(d, m.window, old.x, old.y, old.width, old.height);
+        place(m.window, old.x, old.y, old.width, old.height);
       }
       SetFullScreenState(d, a, m.window, want);
+      if (frameOf.count(m.window)) SetNoFrameExtents(d, a, m.window);
+    } else if (e.type == UnmapNotify && !e.xunmap.send_event && frameOf.count(e.xunmap.window)) {
+      // Given up by the window (withdrawn): back on the root, its frame gone.
+      const Window w = e.xunmap.window;
+      XRectangle at{};
+      geometry(w, &at);
+      XReparentWindow(d, w, root, at.x, at.y);
+      XRemoveFromSaveSet(d, w);
+      XDestroyWindow(d, frameOf[w]);
+      frameOf.erase(w);
     } else if (e.type == DestroyNotify) {
       before.erase(e.xdestroywindow.window);
+      if (frameOf.count(e.xdestroywindow.window)) XDestroyWindow(d, frameOf[e.xdestroywindow.window]);
+      frameOf.erase(e.xdestroywindow.window);
     }
     XFlush(d);
   }
