@@ -89,8 +89,8 @@ TEST(Stage3MapRules, BrokenStageMapsAreRefusedNamingTheRule) {
   }
 }
 
-// The weaving pairs need their whole swing open all the way across the view:
-// four rows either way of their row on HARD and above, two on NORMAL.
+// The weaving pairs of the hard map need their whole swing open all the way
+// across the view: four rows either way of their row.
 TEST(Stage3MapRules, WeavePairsWithoutRoomToSwingAreRefused) {
   struct Case {
     int at, row;
@@ -98,10 +98,8 @@ TEST(Stage3MapRules, WeavePairsWithoutRoomToSwingAreRefused) {
     const char* rule;
   };
   const Case cases[] = {
-      {50, 3, false, "weave-air"},  // near the ceiling, into the first ring
-      {50, 3, true, "weave-air"},
-      {63, 5, false, ""},           // past the ring, on NORMAL's swing
-      {63, 5, true, "weave-air"},   // HARD's swing meets the first cave's rock
+      {50, 3, true, "weave-air"},  // near the ceiling, into the first ring
+      {63, 5, true, "weave-air"},  // past the ring: HARD's swing meets the cave's rock
       {152, 5, true, ""},           // the top of the shaft up
   };
   for (const Case& c : cases) {
