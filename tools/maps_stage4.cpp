@@ -90,7 +90,11 @@ StageDescription DescribeStage4() {
       InAir(15, 208, -1, 5),               // spread gunship
       OnCeiling(EGG_POD, 212, SMALL_EGG),
       OnFloor(BURST_POD, 214, -1),
-      InAir(0, 216, 3, 8),
+      // The looping formation of three comes in a row above the hard map's
+      // higher floor (row 8 lay on it, and its members died where they were
+      // made) and a cell later, so that the top of each member's loop passes
+      // clear of the hard map's ceiling slope of columns 149-150.
+      InAir(0, 217, 3, 7),
       OnFloor(16, 218, -1, true),
       InAir(10, 220, 3, 4, true),
       OnCeiling(BURST_POD, 221, -1, true),
