@@ -190,6 +190,9 @@ bool placedFullScreen = false;
 // Whether the manager has been seen to draw no frame around the window in a
 // window (learnt once the window is framed; false before).
 bool managerDrawsNoFrame = false;
+// Whether the manager has been seen to take a request to move the window for
+// the window's own top-left, not its frame's (learnt at the first such move).
+bool managerPlacesTheWindowItself = false;
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -475,7 +478,14 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
   const bool nudged = managed && backend.windowed && size.w == screen.w && size.h == screen.h &&
                       place.x == screen.x && place.y == screen.y;
   if (nudged) place.x--;
+  // A manager known to take the request for the window's own place is asked
+  // for that: asked for the frame's place, it would not move a window whose
+  // own top-left is already there, and give no answer.
   SDL_Point request = place;
+  if (managerPlacesTheWindowItself) {
+    const FrameExtents f = WindowFrame(display, window, size);
+    request = SDL_Point{place.x + f.left, place.y + f.top};
+  }
   for (int attempt = 0; attempt < 3; attempt++) {
     if (managed && backend.windowed) LeaveManagerFullScreenNow(display, window);
     const SDL_Point before = FramePlace(display, window);
@@ -506,6 +516,10 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     };
     const bool moved = AwaitManager(answered, there ? SETTLE_MS : MANAGER_ANSWER_MS);
     if (fullScreen) continue;
+    if (moved && (now.x != before.x || now.y != before.y) && (now.x != request.x || now.y != request.y)) {
+      const SDL_Rect inside = WindowOnScreen(display, window);
+      if (inside.x == request.x && inside.y == request.y) managerPlacesTheWindowItself = true;
+    }
     if (now.x == place.x && now.y == place.y) return;
     const bool kept = !moved || (now.x == before.x && now.y == before.y);  // not answered, or kept where it was
     if (managed && backend.windowed && place.y >= screen.y && now.y < screen.y && (kept || attempt == 2)) {
@@ -661,6 +675,7 @@ void CloseDisplay() {
   windowedPlace = SDL_Rect{};
   placedFullScreen = false;
   managerDrawsNoFrame = false;
+  managerPlacesTheWindowItself = false;
 }
 
 // Records why the start failed (for the caller to report) and undoes it.
