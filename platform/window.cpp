@@ -190,9 +190,6 @@ bool placedFullScreen = false;
 // Whether the manager has been seen to draw no frame around the window in a
 // window (learnt once the window is framed; false before).
 bool managerDrawsNoFrame = false;
-// Whether the manager has been seen to take a request to move the window for
-// the window's own top-left, not its frame's (learnt at the first such move).
-bool managerPlacesTheWindowItself = false;
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -478,14 +475,7 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
   const bool nudged = managed && backend.windowed && size.w == screen.w && size.h == screen.h &&
                       place.x == screen.x && place.y == screen.y;
   if (nudged) place.x--;
-  // A manager known to take the request for the window's own place is asked
-  // for that: asked for the frame's place, it would not move a window whose
-  // own top-left is already there, and give no answer.
   SDL_Point request = place;
-  if (managerPlacesTheWindowItself) {
-    const FrameExtents f = WindowFrame(display, window, size);
-    request = SDL_Point{place.x + f.left, place.y + f.top};
-  }
   for (int attempt = 0; attempt < 3; attempt++) {
     if (managed && backend.windowed) LeaveManagerFullScreenNow(display, window);
     const SDL_Point before = FramePlace(display, window);
@@ -500,6 +490,11 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     // answer is taken for the refusal before those have had their moment.
     // A window already there is only watched: a manager that takes the
     // request for the window's own place would move it off.
+    // A manager that takes the request for the window's own place does not
+    // move a window whose own top-left is already where the frame is asked
+    // for: its answer (or none) is taken for that, and it is asked again.
+    const SDL_Rect inside = WindowOnScreen(display, window);
+    const bool ownPlaceAsked = !there && inside.x == request.x && inside.y == request.y;
     const unsigned long serial = NextRequest(display);
     const Uint32 asked = SDL_GetTicks();
     if (!there) XMoveWindow(display, window, request.x, request.y);
@@ -507,7 +502,7 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     bool fullScreen = false;
     auto answered = [&] {
       const bool refusalTold =
-          titleBarAbove || (nudged && (!lateMove || SDL_TICKS_PASSED(SDL_GetTicks(), asked + SETTLE_MS)));
+          titleBarAbove || ownPlaceAsked || (nudged && (!lateMove || SDL_TICKS_PASSED(SDL_GetTicks(), asked + SETTLE_MS)));
       // The answer is read before the place: a manager that moves the window tells it so after the move.
       const bool told = managed && refusalTold && NoticesSince(display, window, serial).configured;
       fullScreen = managed && backend.windowed && InManagerFullScreen(display, window);
@@ -516,17 +511,14 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     };
     const bool moved = AwaitManager(answered, there ? SETTLE_MS : MANAGER_ANSWER_MS);
     if (fullScreen) continue;
-    if (moved && (now.x != before.x || now.y != before.y) && (now.x != request.x || now.y != request.y)) {
-      const SDL_Rect inside = WindowOnScreen(display, window);
-      if (inside.x == request.x && inside.y == request.y) managerPlacesTheWindowItself = true;
-    }
     if (now.x == place.x && now.y == place.y) return;
     const bool kept = !moved || (now.x == before.x && now.y == before.y);  // not answered, or kept where it was
-    if (managed && backend.windowed && place.y >= screen.y && now.y < screen.y && (kept || attempt == 2)) {
+    if (!(kept && ownPlaceAsked) &&
+        managed && backend.windowed && place.y >= screen.y && now.y < screen.y && (kept || attempt == 2)) {
       ShowAgainAt(display, window, place);
       return;
     }
-    if (kept) return;
+    if (kept && !ownPlaceAsked) return;
     request = SDL_Point{request.x + place.x - now.x, request.y + place.y - now.y};
   }
 }
@@ -675,7 +667,6 @@ void CloseDisplay() {
   windowedPlace = SDL_Rect{};
   placedFullScreen = false;
   managerDrawsNoFrame = false;
-  managerPlacesTheWindowItself = false;
 }
 
 // Records why the start failed (for the caller to report) and undoes it.
