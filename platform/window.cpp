@@ -501,8 +501,8 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     SDL_Point now = before;
     bool fullScreen = false;
     auto answered = [&] {
-      const bool refusalTold =
-          titleBarAbove || ownPlaceAsked || (nudged && (!lateMove || SDL_TICKS_PASSED(SDL_GetTicks(), asked + SETTLE_MS)));
+      const bool refusalTold = titleBarAbove || ownPlaceAsked ||
+                               (nudged && (!lateMove || SDL_TICKS_PASSED(SDL_GetTicks(), asked + SETTLE_MS)));
       // The answer is read before the place: a manager that moves the window tells it so after the move.
       const bool told = managed && refusalTold && NoticesSince(display, window, serial).configured;
       fullScreen = managed && backend.windowed && InManagerFullScreen(display, window);
