@@ -490,14 +490,19 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     // answer is taken for the refusal before those have had their moment.
     // A window already there is only watched: a manager that takes the
     // request for the window's own place would move it off.
+    // A manager that takes the request for the window's own place does not
+    // move a window whose own top-left is already where the frame is asked
+    // for: its answer (or none) is taken for that, and it is asked again.
+    const SDL_Rect inside = WindowOnScreen(display, window);
+    const bool ownPlaceAsked = !there && inside.x == request.x && inside.y == request.y;
     const unsigned long serial = NextRequest(display);
     const Uint32 asked = SDL_GetTicks();
     if (!there) XMoveWindow(display, window, request.x, request.y);
     SDL_Point now = before;
     bool fullScreen = false;
     auto answered = [&] {
-      const bool refusalTold =
-          titleBarAbove || (nudged && (!lateMove || SDL_TICKS_PASSED(SDL_GetTicks(), asked + SETTLE_MS)));
+      const bool refusalTold = titleBarAbove || ownPlaceAsked ||
+                               (nudged && (!lateMove || SDL_TICKS_PASSED(SDL_GetTicks(), asked + SETTLE_MS)));
       // The answer is read before the place: a manager that moves the window tells it so after the move.
       const bool told = managed && refusalTold && NoticesSince(display, window, serial).configured;
       fullScreen = managed && backend.windowed && InManagerFullScreen(display, window);
@@ -508,11 +513,12 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     if (fullScreen) continue;
     if (now.x == place.x && now.y == place.y) return;
     const bool kept = !moved || (now.x == before.x && now.y == before.y);  // not answered, or kept where it was
-    if (managed && backend.windowed && place.y >= screen.y && now.y < screen.y && (kept || attempt == 2)) {
+    if (!(kept && ownPlaceAsked) &&
+        managed && backend.windowed && place.y >= screen.y && now.y < screen.y && (kept || attempt == 2)) {
       ShowAgainAt(display, window, place);
       return;
     }
-    if (kept) return;
+    if (kept && !ownPlaceAsked) return;
     request = SDL_Point{request.x + place.x - now.x, request.y + place.y - now.y};
   }
 }

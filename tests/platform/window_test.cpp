@@ -469,8 +469,61 @@ class ManagedDisplay {
       }
       usleep(10000);
     }
-    usleep(200000);  // its panels up, as on a player's desktop
+    // Its panels up, as on a player's desktop: fvwm's packaged desktop maps
+    // its panel and the modules it swallows one by one for a second or more
+    // after fvwm has taken the display, and a window mapped then goes over
+    // a full screen that was there first; a player starts the game on a
+    // desktop that is up.
+    if (std::strcmp(manager, "fvwm") == 0 &&
+        !WaitUntilViewable("FvwmButtons", {"FvwmPager", "FvwmIconMan", "FvwmScript"})) {
+      return Fail(why, "fvwm's panel did not come up with its pager, window list and clock");
+    }
+    usleep(200000);  // the other managers' panels
     return true;
+  }
+
+  // Waits (10 s at most) until a window of the class is viewable with
+  // windows of each of the inner classes viewable inside it.
+  bool WaitUntilViewable(const char* outer, const std::vector<const char*>& inner) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Windows the modules destroy while they are looked at are passed over.
+    XSync(x, False);
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    bool up = false;
+    while (!up && std::chrono::steady_clock::now() <= deadline) {
+      std::vector<::Window> panels;
+      ViewableOfClass(DefaultRootWindow(x), outer, &panels);
+      for (::Window panel : panels) {
+        bool all = true;
+        for (const char* name : inner) {
+          std::vector<::Window> found;
+          ViewableOfClass(panel, name, &found);
+          all = all && !found.empty();
+        }
+        up = up || all;
+      }
+      if (!up) usleep(10000);
+    }
+    XSync(x, False);
+    XSetErrorHandler(previous);
+    return up;
+  }
+
+  // The viewable windows of the class under (and at) the window.
+  void ViewableOfClass(::Window window, const char* name, std::vector<::Window>* found) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, window, &attributes) || attributes.map_state != IsViewable) return;
+    XClassHint hint{};
+    if (XGetClassHint(x, window, &hint)) {
+      if (hint.res_class && std::strcmp(hint.res_class, name) == 0) found->push_back(window);
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+    }
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, window, &root, &parent, &children, &count)) return;
+    for (unsigned int i = 0; i < count; i++) ViewableOfClass(children[i], name, found);
+    if (children) XFree(children);
   }
 
   void Stop() {
