@@ -20,7 +20,7 @@
 //   maze-fits     every rider, slides included, stays within the reach a
 //                 corridor gives a turning maze
 //   maze-midboss  at most one mid-boss in a maze
-//   weave-air     (hard map) the weaving pairs swing in open air across the
+//   weave-air     the weaving pairs swing in open air across the
 //                 view, clear of the rock and of the rings and mazes turning
 //                 in their way
 //   boss-music    the switch to the boss track lies 6 to 12 rows below the wheel
@@ -85,8 +85,7 @@ std::string CheckStage(const MapImage& map, const MapRules& rules) {
     return "maze-hubs: the map has " + std::to_string(hubs[0]) + " first and " + std::to_string(hubs[1]) +
            " second mazes, needs one of each";
   if (wheels != 1) return "boss-wheel: the map has " + std::to_string(wheels) + " wheels, needs 1";
-  // On the hard map: the easy map's pairs still meet the first ring.
-  const std::string weave = rules.hard ? CheckWeavePairsInOpenAir(map, rules, TurningSolids(map)) : std::string();
+  const std::string weave = CheckWeavePairsInOpenAir(map, rules, TurningSolids(map));
   return weave.empty() ? CheckBossMusicAhead(map) : weave;
 }
 

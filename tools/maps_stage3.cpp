@@ -90,9 +90,10 @@ StageDescription DescribeStage3() {
       // The first cave: common flyers and walkers, then a small ring.
       InAir(0, 8, 5, 4), OnFloor(1, 16, -1), InAir(5, 22, -1, 7), OnCeiling(6, 28, -1),
       Stage3Kind(KIND_SMALL_RING, 38, 1, 5), OnFloor(3, 56, -1),
-      // Weaving pairs; HARD's swing, twice as tall as NORMAL's, finds no
-      // room in the first cave, so the hard map has them at the shaft's top.
-      OnEasyMapOnly(InAir(10, 50, 2, 3)),
+      // Weaving pairs past the ring, where the cave leaves NORMAL's swing
+      // open; HARD's swing, twice as tall, finds no such room before the
+      // shaft up, so the hard map has them at the shaft's top.
+      OnEasyMapOnly(InAir(10, 62, 2, 5)),
       InAir(23, 60, 1, 8, true),
       // The first maze: the scroll slows while it turns past.
       Stage3Kind(KIND_MAZE, 76, 0, 5), OnFloor(15, 104, -1), InAir(9, 110, -1, 4, true),

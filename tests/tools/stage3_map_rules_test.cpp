@@ -89,8 +89,8 @@ TEST(Stage3MapRules, BrokenStageMapsAreRefusedNamingTheRule) {
   }
 }
 
-// The weaving pairs of the hard map need their whole swing open all the way
-// across the view: four rows either way of their row.
+// The weaving pairs need their whole swing open all the way across the view:
+// on the hard map four rows either way of their row.
 TEST(Stage3MapRules, WeavePairsWithoutRoomToSwingAreRefused) {
   struct Case {
     int at, row;
@@ -98,7 +98,9 @@ TEST(Stage3MapRules, WeavePairsWithoutRoomToSwingAreRefused) {
     const char* rule;
   };
   const Case cases[] = {
-      {50, 3, true, "weave-air"},  // near the ceiling, into the first ring
+      {50, 3, false, "weave-air"},  // near the ceiling, into the first ring
+      {62, 5, false, ""},           // past the ring: NORMAL's swing has room
+      {50, 3, true, "weave-air"},
       {63, 5, true, "weave-air"},  // past the ring: HARD's swing meets the cave's rock
       {152, 5, true, ""},           // the top of the shaft up
   };
