@@ -5,13 +5,16 @@
 // when a change to play is meant (see the README's Test section):
 //
 //   record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--resume]
-//                 [--verbose] [--keep-time-overs] [SPEC...]
+//                 [--replay-buttons] [--verbose] [--keep-time-overs] [SPEC...]
 //
 // SPEC is STAGE or STAGE:DIFFICULTY (0..4 or easy .. ultra); none means every
 // stage 1-7 on every difficulty. --seconds bounds the pilot's time on one
 // recording (30 minutes by default). --rehash keeps each recording's replay and
 // only plays it again for its frame hashes (after a change to what the hash
-// covers); --resume keeps the old recording's buttons up to shortly before
+// covers); --replay-buttons plays each recording's buttons again on the game
+// as it is now and keeps them, with the result the game now gives, when they
+// reach the result screen with every fight beaten in time (after a change to
+// play that the pilot's old flight still clears); --resume keeps the old recording's buttons up to shortly before
 // the first frame the game now computes otherwise, and flies on from there
 // (after a change to play late in a stage); --verbose prints each rollback;
 // --keep-time-overs keeps every fight the pilot leaves to its time limit from
@@ -51,6 +54,7 @@ struct Options {
   fs::path runFolder, clearsFolder;
   int jobs = 8;
   bool rehash = false;
+  bool replayButtons = false;  // implies rehash: the old buttons, the result taken anew
   bool keepTimeOvers = false;
   bool verbose = false;
   bool resume = false;
@@ -76,6 +80,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (o.jobs < 1) return false;
     } else if (a == "--rehash") {
       o.rehash = true;
+    } else if (a == "--replay-buttons") {
+      o.rehash = o.replayButtons = true;
     } else if (a == "--keep-time-overs") {
       o.keepTimeOvers = true;
     } else if (a == "--resume") {
@@ -189,6 +195,12 @@ std::string Record(const Options& o, const Job& job) {
   recording.hashes.clear();  // the playback takes them anew
   const ClearPlayback played = PlayClearRecording(recording);
   recording.hashes = played.hashes;
+  if (o.replayButtons) {
+    if (!played.resultReached || played.fightsBeaten != played.fightsMet)
+      return finish("FAILED " + std::string(head) + ": its buttons no longer beat every fight in time (" +
+                    std::to_string(played.fightsBeaten) + " of " + std::to_string(played.fightsMet) + ")");
+    recording.result = played.result;
+  }
   const std::string differs = CompareClearPlayback(recording, played);
   if (!differs.empty()) return finish("FAILED " + std::string(head) + ": its playback: " + differs);
   if (!ReplaceFileBytes(file, EncodeClearRecording(recording)))
@@ -212,6 +224,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: record_clears <run folder> <clears folder> [--jobs N] [--seconds S] [--rehash] [--resume]\n"
+                 "       [--replay-buttons]\n"
                  "       [--verbose] [--keep-time-overs]\n"
                  "       [STAGE[:DIFFICULTY]...]\n");
     return 2;
