@@ -29,11 +29,31 @@ void CountHold(int& counter, bool held) {
   }
 }
 
-// Button index takes the larger of itself and the key's count; numbers out of
-// range (from the option files) take part in nothing.
+// The logical buttons of the game's actions, in the order of their keys.
+int* const ACTION_BUTTONS[] = {&buttonLeft, &buttonUp,   &buttonRight,      &buttonDown,
+                               &buttonShot, &buttonFlit, &buttonScreenshot, &buttonPause};
+constexpr int ACTION_COUNT = sizeof ACTION_BUTTONS / sizeof ACTION_BUTTONS[0];
+// An option file may give an action a button no pad has (outside 0..15): such
+// a button has a counter of its own, which no pad ever holds and the action's
+// key counts into, so that the key works whatever the pad button holds.
+int padlessHold[ACTION_COUNT] = {};
+
+// The counter of a button: buttonHold for 0..15; for another number, that of
+// the first action bound to it (actions that share a button share its
+// counter); nullptr when no action is.
+int* HoldCounter(int button) {
+  if (IsButtonIndex(button)) return &buttonHold[button];
+  for (int a = 0; a < ACTION_COUNT; ++a)
+    if (*ACTION_BUTTONS[a] == button) return &padlessHold[a];
+  return nullptr;
+}
+
+// The button's counter takes the larger of itself and the key's count; a key
+// code out of range (from the option files) takes part in nothing.
 void MergeKeyIntoButton(int button, int code) {
-  if (!IsButtonIndex(button) || !IsKeyCode(code)) return;
-  if (keyHold[code] > buttonHold[button]) buttonHold[button] = keyHold[code];
+  int* counter = HoldCounter(button);
+  if (counter == nullptr || !IsKeyCode(code)) return;
+  if (keyHold[code] > *counter) *counter = keyHold[code];
 }
 
 // The six game buttons and their bits in a replay byte.
@@ -59,30 +79,23 @@ constexpr int GAME_BUTTON_COUNT = 6;
 void ApplyGameBits(const int base[GAME_BUTTON_COUNT], int byte) {
   for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
     const ReplayBit& r = REPLAY_BITS[i];
-    if (!IsButtonIndex(*r.button)) continue;
     const bool held = (byte & r.bit) != 0;
-    buttonHold[*r.button] = held ? (base[i] < HOLD_COUNTER_CAP ? base[i] + 1 : HOLD_COUNTER_CAP) : 0;
+    *HoldCounter(*r.button) = held ? (base[i] < HOLD_COUNTER_CAP ? base[i] + 1 : HOLD_COUNTER_CAP) : 0;
   }
 }
 
 void ReadGameCounters(int out[GAME_BUTTON_COUNT]) {
-  for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
-    const int button = *REPLAY_BITS[i].button;
-    out[i] = IsButtonIndex(button) ? buttonHold[button] : 0;
-  }
+  for (int i = 0; i < GAME_BUTTON_COUNT; ++i) out[i] = *HoldCounter(*REPLAY_BITS[i].button);
 }
 
 void WriteGameCounters(const int in[GAME_BUTTON_COUNT]) {
-  for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
-    const int button = *REPLAY_BITS[i].button;
-    if (IsButtonIndex(button)) buttonHold[button] = in[i];
-  }
+  for (int i = 0; i < GAME_BUTTON_COUNT; ++i) *HoldCounter(*REPLAY_BITS[i].button) = in[i];
 }
 
 int GameBitsOfCounters() {
   int byte = 0;
   for (const ReplayBit& r : REPLAY_BITS) {
-    if (IsButtonIndex(*r.button) && buttonHold[*r.button] > 0) byte |= r.bit;
+    if (*HoldCounter(*r.button) > 0) byte |= r.bit;
   }
   return byte;
 }
@@ -157,6 +170,7 @@ void PollPad() {
     }
     CountHold(buttonHold[i], held);
   }
+  for (int& hold : padlessHold) hold = 0;  // held by the keys alone
 }
 
 void PollDevices(bool gameKeys) {
@@ -213,7 +227,10 @@ void CommitStageInput() {
   TakeStageInput(worldHoldKept ? worldHold : base);
 }
 
-int GetButtonHold(int index) { return IsButtonIndex(index) ? buttonHold[index] : -1; }
+int GetButtonHold(int index) {
+  const int* counter = HoldCounter(index);
+  return counter != nullptr ? *counter : -1;
+}
 
 int GetKeyHold(int code) { return IsKeyCode(code) ? keyHold[code] : 0; }
 

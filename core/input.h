@@ -24,7 +24,9 @@ constexpr int REPLAY_FLIT = 0x20;
 extern int keyHold[KEY_COUNT];
 extern int buttonHold[LOGICAL_BUTTON_COUNT];
 
-// Logical buttons of the game actions (a value of 16 or more matches nothing).
+// Logical buttons of the game actions. One outside 0..15 (an option file may
+// hold any number) is a button no pad has: the pad never holds it, the
+// action's key still does.
 extern int buttonLeft, buttonUp, buttonRight, buttonDown;
 extern int buttonShot, buttonFlit, buttonScreenshot, buttonPause;
 // Keys of the game actions (key codes 0-255; any other value matches nothing).
@@ -48,11 +50,12 @@ void PollInput(bool record, bool gameKeys);
 // polled for the menu.
 void WithdrawStageInput();
 void CommitStageInput();
-// A number that indexes keyHold (0-255) or buttonHold (0-15); numbers from the
-// option files that do not are refused where they are read.
+// A number that indexes keyHold (0-255) or buttonHold (0-15). A key code from
+// the option files that does not is refused where it is read.
 bool IsKeyCode(long long code);
 bool IsButtonIndex(long long index);
-// buttonHold[index] for 0-15, else -1.
+// buttonHold[index] for 0-15; for another number the counter of the action
+// bound to it, which only its key holds; -1 when no action is bound to it.
 int GetButtonHold(int index);
 // keyHold[code] for 0-255, else 0 (codes come from the option files).
 int GetKeyHold(int code);

@@ -248,7 +248,7 @@ void UpdateFlitAim() {
   const int drain = ship.aimDrainStep + FLIT_AIM_DRAIN;
   ship.flitGauge = static_cast<std::int16_t>(ship.flitGauge > drain ? ship.flitGauge - drain : 0);
   ship.aimDrainStep = 0;
-  const bool released = GetButtonHold(buttonFlit) == 0;  // a button number out of range is never released
+  const bool released = GetButtonHold(buttonFlit) == 0;
   if (ship.flitGauge == 0 || released || deathTimer > 0) ReleaseFlit();
 }
 

@@ -407,14 +407,12 @@ void UpdateMainWeapon() {
   if (stageFrame < 4) return;
   if (ship.fireRequest > 0) ship.fireRequest -= 1;
 
-  if (buttonShot >= 0 && buttonShot < LOGICAL_BUTTON_COUNT) {
-    const int hold = buttonHold[buttonShot];
-    if (shotReleaseWait == 1) {
-      // After the pause menu the button must be let go once before it fires.
-      if (hold == 0) shotReleaseWait = 0;
-    } else if (hold > 0) {
-      ship.fireRequest = 8;
-    }
+  const int hold = GetButtonHold(buttonShot);  // the shot key's too, whatever button the pad has
+  if (shotReleaseWait == 1) {
+    // After the pause menu the button must be let go once before it fires.
+    if (hold == 0) shotReleaseWait = 0;
+  } else if (hold > 0) {
+    ship.fireRequest = 8;
   }
 
   if (ship.volleyCooldown > 0) return;

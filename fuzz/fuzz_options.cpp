@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (long long key : {keyLeft, keyRight, keyUp, keyDown, keyShot, keyFlit, keyScreenshot, keyReset, keyPause})
     Check(key >= 0 && key < 256);
   // Pad buttons are any number: the input's readers, live, recording and
-  // playing back, with every button held, test one before it indexes a counter.
+  // playing back, with every button held, test one before it indexes a
+  // counter (one no pad has keeps a counter of its own, for its key).
   SetHeadlessPadState(0xFFFF, POV_CENTRED);
   SetHeadlessKeyState(keyShot, true);
   PollInput(false, true);
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gameMode = GAME_MODE_NORMAL;
   stageNumber = 0;
   for (int button : {buttonShot, buttonFlit, buttonScreenshot, buttonPause}) {
-    if (button < 0 || button >= LOGICAL_BUTTON_COUNT) Check(GetButtonHold(button) == -1);
+    Check(GetButtonHold(button) >= 0 && GetButtonHold(button) <= HOLD_COUNTER_CAP);
   }
   Check(IsRawButtonHeld(true) == 1);  // the shot key is held
   return 0;

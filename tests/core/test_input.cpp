@@ -1,7 +1,16 @@
+#include <climits>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "core/game_flow.h"
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/player.h"
+#include "core/present.h"
+#include "core/weapons.h"
+#include "frontend/menu_cursor.h"
+#include "support/run_folder.h"
 #include "test_flow_support.h"
 
 namespace {
@@ -95,9 +104,112 @@ TEST_F(InputTest, OutOfRangeKeyAndButtonNumbersMatchNothing) {
     PollInput(false, true);
     EXPECT_EQ(GetKeyHold(keyReset), 0);
     EXPECT_FALSE(IsButtonPressed(buttonPause));
-    EXPECT_EQ(GetButtonHold(buttonShot), bad >= 0 && bad < 16 ? buttonHold[bad] : -1);
+    EXPECT_EQ(GetButtonHold(buttonShot), bad >= 0 && bad < 16 ? buttonHold[bad] : 0);
     EXPECT_EQ(IsRawButtonHeld(true), 0);
   }
+  EXPECT_EQ(GetButtonHold(-7), -1);  // a number no action is bound to has no counter
+}
+
+// A pad button that bits past the pad's sixteen do not hold either: the raw
+// test reads no bit beyond them, whichever number the button has.
+TEST_F(InputTest, RawButtonReadsNoBitPastThePads) {
+  SetHeadlessPadState(0xFFFF, POV_CENTRED);  // every direction and button held
+  SetHeadlessKeyState(KEY_Z, false);
+  for (int button : {16, 20, 31, 32, 36, 47, 64, 100000, INT_MAX, -1, -16, INT_MIN}) {
+    buttonShot = buttonFlit = button;
+    EXPECT_EQ(IsRawButtonHeld(true), 0) << button;
+    EXPECT_EQ(IsRawButtonHeld(false), 0) << button;
+  }
+  buttonShot = 4, buttonFlit = 5;
+  EXPECT_EQ(IsRawButtonHeld(true), 1);
+  EXPECT_EQ(IsRawButtonHeld(false), 1);
+}
+
+// What each action does, polled with its key down (or up) this frame.
+bool ShotConfirms() {
+  PollInput(false, true);
+  return IsMenuConfirm() && IsButtonPressed(buttonShot);  // the skill screen buys on the press
+}
+bool ShotFiresAndIsRecorded() {
+  stageNumber = 1;
+  shotReleaseWait = 0;
+  ResetReplayBuffer();
+  PollInput(true, true);
+  player = PlayerShip{};
+  stageFrame = 10;
+  UpdateMainWeapon();
+  ResetAllPlayerShots();
+  stageNumber = 0;
+  return player.fireRequest > 0 && (replayBuffer.back() & REPLAY_SHOT) != 0;
+}
+bool FlitAimsAndIsRecorded() {
+  stageNumber = 1;
+  ResetReplayBuffer();
+  PollInput(true, true);
+  stageNumber = 0;
+  return IsButtonPressed(buttonFlit) && (replayBuffer.back() & REPLAY_FLIT) != 0;
+}
+bool PauseOpensTheMenu() {
+  stageNumber = 1;
+  PollInput(false, true);
+  TogglePauseFromInput();
+  const bool opened = paused == 1;
+  paused = 0;
+  stageNumber = 0;
+  return opened;
+}
+bool ScreenShotTakesAPicture() {
+  const int before = screenshotCounter;
+  PollInput(false, true);
+  SaveScreenshotIfRequested();
+  return screenshotCounter == before + 1;
+}
+
+// An option file may give an action any pad button. One no pad has (outside
+// 0..15) is never pressed by the pad, even with every pad bit held, but the
+// action's key does what the key does whatever the button holds: SHOT
+// confirms, buys, fires and is recorded, FLIT aims and is recorded and is
+// let go, PAUSE opens the pause menu, SCREEN SHOT takes a picture.
+TEST_F(InputTest, AnActionsKeyWorksWhateverItsPadButtonHolds) {
+  const std::string dir = MakeScratchFolder("input_padless_buttons");
+  std::filesystem::create_directories(std::filesystem::path(dir) / "ScreenShots");
+  ScopedWorkingDirectory cwd(dir);
+  screenshotScreen = CreateDrawTarget(WORK_SCREEN_WIDTH, WORK_SCREEN_HEIGHT, false);
+  screenshotCounter = 1;
+  screenshotsBlocked = 0;
+  const struct {
+    const char* name;
+    int* button;
+    const int* key;
+    bool (*acts)();
+  } actions[] = {
+      {"SHOT confirms", &buttonShot, &keyShot, ShotConfirms},
+      {"SHOT fires", &buttonShot, &keyShot, ShotFiresAndIsRecorded},
+      {"FLIT", &buttonFlit, &keyFlit, FlitAimsAndIsRecorded},
+      {"PAUSE", &buttonPause, &keyPause, PauseOpensTheMenu},
+      {"SCREEN SHOT", &buttonScreenshot, &keyScreenshot, ScreenShotTakesAPicture},
+  };
+  for (int button : {20, -16, 16, 32, INT_MAX, INT_MIN}) {
+    for (const auto& a : actions) {
+      SCOPED_TRACE(std::string(a.name) + " with pad button " + std::to_string(button));
+      const int kept = *a.button;
+      *a.button = button;
+      ClearHeadlessKeyStates();
+      SetHeadlessPadState(0xFFFF, POV_CENTRED);
+      EXPECT_FALSE(a.acts()) << "the pad pressed a button it does not have";
+      SetHeadlessPadState(0, POV_CENTRED);
+      PollInput(false, true);
+      SetHeadlessKeyState(*a.key, true);
+      EXPECT_TRUE(a.acts()) << "the key did nothing";
+      EXPECT_EQ(GetButtonHold(button), 1);
+      SetHeadlessKeyState(*a.key, false);
+      PollInput(false, true);
+      EXPECT_EQ(GetButtonHold(button), 0) << "the key was let go";
+      *a.button = kept;
+    }
+  }
+  DeleteHandle(screenshotScreen);
+  screenshotScreen = 0;
 }
 
 // One scripted frame of input: a bit mask of the six game keys.
@@ -112,8 +224,8 @@ void ScriptKeys(int frame) {
 }
 
 std::vector<int> GameCounters() {
-  return {buttonHold[buttonUp], buttonHold[buttonRight], buttonHold[buttonDown],
-          buttonHold[buttonLeft], buttonHold[buttonShot], buttonHold[buttonFlit]};
+  return {GetButtonHold(buttonUp),   GetButtonHold(buttonRight), GetButtonHold(buttonDown),
+          GetButtonHold(buttonLeft), GetButtonHold(buttonShot),  GetButtonHold(buttonFlit)};
 }
 
 TEST_F(InputTest, RecordedRunPlaysBackWithIdenticalCounters) {
@@ -248,6 +360,27 @@ TEST_F(InputTest, NothingRecordedOutsideStagesOrNormalGames) {
   gameMode = GAME_MODE_CONTINUED;
   PollInput(true, true);
   EXPECT_EQ(replayBuffer.size(), 1u);
+}
+
+// Recorded with the keys while SHOT and FLIT have buttons no pad has, a
+// stage frame plays back holding them, as the recording's frame did.
+TEST_F(InputTest, KeysOfPadlessButtonsPlayBackAsRecorded) {
+  buttonShot = 20;
+  buttonFlit = -16;
+  stageNumber = 1;
+  ResetReplayBuffer();
+  SetHeadlessKeyState(KEY_Z, true);
+  SetHeadlessKeyState(KEY_X, true);
+  for (int i = 0; i < 3; ++i) PollInput(true, true);
+  const std::vector<int> recorded = GameCounters();
+  EXPECT_EQ(recorded[4], 3);
+  EXPECT_EQ(recorded[5], 3);
+  ClearHeadlessKeyStates();
+  PollInput(false, true);
+  gameMode = GAME_MODE_REPLAY;
+  replayCursor = 1;
+  for (int i = 0; i < 3; ++i) PollInput(true, true);
+  EXPECT_EQ(GameCounters(), recorded);
 }
 
 }  // namespace

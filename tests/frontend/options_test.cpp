@@ -249,13 +249,13 @@ std::string PadPageDigits() {
 }
 
 // Every pad file holds the same button. It is taken as read and written back
-// as it stands; one outside the 16 button counters matches nothing wherever
-// the game reads it: a pad with every button and direction held neither
-// holds it, nor confirms a menu, nor sets its bit in a recorded frame, and a
-// played-back frame with every bit set holds no counter for it. The PAD
-// CONFIG page shows the button's number less 3, its last digit, and nothing
-// for a number below 3.
-TEST_F(OptionReadersTest, APadButtonIsTakenAsReadAndOneOutsideTheCountersMatchesNothing) {
+// as it stands; one outside the 16 button counters is a button no pad has:
+// a pad with every button and direction held neither holds it, nor confirms
+// a menu, nor sets its bit in a recorded frame, while the action's key still
+// confirms. A played-back frame holds the actions its bits hold, whatever
+// their buttons. The PAD CONFIG page shows the button's number less 3, its
+// last digit, and nothing for a number below 3.
+TEST_F(OptionReadersTest, APadButtonIsTakenAsReadAndOneOutsideTheCountersNoPadHolds) {
   const struct {
     const char* text;
     int button;
@@ -281,10 +281,17 @@ TEST_F(OptionReadersTest, APadButtonIsTakenAsReadAndOneOutsideTheCountersMatches
     gameMode = GAME_MODE_NORMAL;
     stageNumber = 0;
     PollInput(false, true);
-    EXPECT_EQ(GetButtonHold(buttonShot), counts ? 1 : -1);
+    EXPECT_EQ(GetButtonHold(buttonShot), counts ? 1 : 0);
     EXPECT_EQ(IsMenuConfirm(), counts);
     EXPECT_EQ(IsRawButtonHeld(true), counts ? 1 : 0);
     EXPECT_EQ(IsRawButtonHeld(false), counts ? 1 : 0);
+    SetHeadlessPadState(0, POV_CENTRED);
+    PollInput(false, true);
+    SetHeadlessKeyState(keyShot, true);
+    PollInput(false, true);
+    EXPECT_TRUE(IsMenuConfirm()) << "the shot key";
+    ClearHeadlessKeyStates();
+    SetHeadlessPadState(0xFFFF, POV_CENTRED);
 
     stageNumber = 1;
     ResetReplayBuffer();
@@ -298,8 +305,8 @@ TEST_F(OptionReadersTest, APadButtonIsTakenAsReadAndOneOutsideTheCountersMatches
     replayBuffer = {0, REPLAY_SHOT | REPLAY_FLIT};
     replayCursor = 1;
     PollInput(true, true);
-    EXPECT_EQ(GetButtonHold(buttonShot) > 0, counts);
-    EXPECT_EQ(GetButtonHold(buttonFlit) > 0, counts);
+    EXPECT_GT(GetButtonHold(buttonShot), 0);
+    EXPECT_GT(GetButtonHold(buttonFlit), 0);
     gameMode = GAME_MODE_NORMAL;
     stageNumber = 0;
 
@@ -311,6 +318,23 @@ TEST_F(OptionReadersTest, APadButtonIsTakenAsReadAndOneOutsideTheCountersMatches
     for (int i = 0; i < PAD_SETTING_COUNT; ++i) {
       EXPECT_EQ(ReadFileBytes("Option/confPad" + std::to_string(i) + ".dat"), std::string(c.text) + "\n");
     }
+  }
+}
+
+// Each row of the PAD CONFIG page shows its own action's button (less 3),
+// in row order: SHOT, FLIT, SCREEN SHOT, PAUSE.
+TEST_F(OptionReadersTest, PadConfigRowsShowTheirOwnButtons) {
+  const struct {
+    int buttons[PAD_SETTING_COUNT];
+    const char* shown;
+  } cases[] = {
+      {{4, 5, 10, 8}, "1275"},   // the DEFAULT command's
+      {{11, 7, 4, 6}, "8413"},
+      {{20, -16, 9, 2}, "76"},   // 17 shows its last digit; below 3 nothing
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < PAD_SETTING_COUNT; ++i) *padSettings[i] = c.buttons[i];
+    EXPECT_EQ(PadPageDigits(), c.shown) << c.shown;
   }
 }
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/services.h"
 #include "frontend/skill_screen.h"
+#include "platform/headless.h"
+#include "support/headless_stage.h"
 
 namespace {
 
@@ -114,6 +117,33 @@ TEST_F(SkillScreenTest, AShortReplayStopsThePlaybackInsteadOfReadingPastIt) {
   EXPECT_LE(replayCursor, 3);
   EXPECT_EQ(leaveStageLoop, 1);
   EXPECT_EQ(replayEnded, 1);
+}
+
+// The shot key buys the skill at the cursor whatever the shot's pad button
+// holds, a button no pad has among them (an option file may give it any).
+TEST_F(SkillScreenTest, TheShotKeyBuysWhateverTheShotsPadButtonHolds) {
+  ASSERT_TRUE(StartHeadlessLibrary());
+  const int keptButton = buttonShot, keptKey = keyShot;
+  keyShot = KEY_Z;
+  for (int button : {4, 20, -16}) {
+    SCOPED_TRACE("pad button " + std::to_string(button));
+    buttonShot = button;
+    InitPlayerForNewGame();
+    SetLevels({0, 0, 0, 0, 0, 0, 0});
+    upgradePoints = 1;
+    ClearHeadlessKeyStates();
+    PollInput(false, true);
+    SetHeadlessKeyState(KEY_Z, true);  // goes down on the screen's first frame
+    // Unbought, the screen would wait 9600 frames: the window closes first.
+    SetHeadlessCloseAfterFrames(120);
+    EXPECT_EQ(RunSkillUpgradeScreen(), 1) << "the window closed before the point was spent";
+    EXPECT_EQ(skillLevels[0], 1);  // SHOT POWER, under the cursor
+    EXPECT_EQ(upgradePoints, 0);
+  }
+  ClearHeadlessKeyStates();
+  SetHeadlessCloseAfterFrames(0);
+  buttonShot = keptButton, keyShot = keptKey;
+  ShutdownLibrary();
 }
 
 }  // namespace

@@ -53,4 +53,30 @@ TEST(BossMusicMaps, EveryStageSwitchesToItsBossTrackAheadOfTheBoss) {
     }
 }
 
+// The rule on a small map of a boss alone with one switch: it takes a
+// switch to the boss track 6 to 12 cells ahead of the boss along the
+// approach (left of it, or below it for a climb), and no other.
+TEST(BossMusicMaps, TakesOnlyASwitchToTheBossTrack6To12CellsAhead) {
+  constexpr int BOSS_COL = 40, BOSS_ROW = 10, BOSS_CODE = 0, SWITCH_CODE = 64 + MUSIC_SWITCH_KIND;
+  const struct {
+    int left, below;  // the switch's cell from the boss's
+    int track;
+    bool taken;
+  } cases[] = {
+      {6, 0, 1, true},    {12, 0, 1, true},   {9, 3, 1, true},     {5, 0, 1, false},
+      {13, 0, 1, false},  {30, 0, 1, false},  {0, 6, 1, true},     {0, 12, 1, true},
+      {0, 13, 1, false},  {0, 19, 1, false},  {-8, 0, 1, false},   {8, 0, 2, false},
+  };
+  for (const auto& c : cases) {
+    MapImage map;
+    map.Reset(60, 30, 5);
+    map.SetCode(LAYER_ENEMY, BOSS_COL, BOSS_ROW, BOSS_CODE + 1);
+    map.SetCode(LAYER_ENEMY, BOSS_COL - c.left, BOSS_ROW + c.below, SWITCH_CODE + 1);
+    map.SetCode(LAYER_MARKER, BOSS_COL - c.left, BOSS_ROW + c.below, 32 + c.track);
+    const std::string error = CheckBossMusicAhead(map);
+    EXPECT_EQ(error.empty(), c.taken) << "switch " << c.left << " left, " << c.below << " below, track " << c.track
+                                      << ": " << error;
+  }
+}
+
 }  // namespace

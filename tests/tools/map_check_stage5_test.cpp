@@ -2,8 +2,10 @@
 // way is refused by the rule that names what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "map_edit.h"
 #include "tools/fmf.h"
@@ -39,6 +41,24 @@ void MoveCode(MapImage& map, int code, int param, int toCol) {
   map.SetCode(LAYER_ENEMY, toCol, row, code + 1);
   map.Set(LAYER_MARKER, toCol, row, marker);
 }
+
+// Every cell whose enemy code is code (+1 stored) and, for a param of 0 or
+// more, whose parameter is param.
+std::vector<FoundCell> Stage5CellsOf(const MapImage& map, int code, int param) {
+  std::vector<FoundCell> cells;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col)
+      if (map.GetCode(LAYER_ENEMY, col, row) == code + 1 &&
+          (param < 0 || map.GetCode(LAYER_MARKER, col, row) == 32 + param))
+        cells.push_back({col, row});
+  return cells;
+}
+
+// The rule a failure names.
+std::string Stage5RuleOf(const std::string& error) { return error.substr(0, error.find(':')); }
+
+constexpr int STAGE5_WATERFALL_CODE = 208 + 27, STAGE5_WATERFALL = 1, STAGE5_CARRIER_CODE = 112 + 33;
+constexpr int STAGE5_BOSS_CODE = 112 + 24, STAGE5_MUSIC_SWITCH_CODE = 64 + 22, STAGE5_BOSS_TRACK = 1;
 
 TEST(Stage5MapRules, DefaultMapsHoldAndTheHardOneHoldsMore) {
   const StageDescription d = DescribeStage(5);
@@ -145,7 +165,91 @@ TEST(Stage5MapRules, BrokenMapsNameTheirRule) {
     MapImage map = BuildStageMap(d, false);
     c.breakIt(map);
     const std::string error = CheckStage5Map(map, Stage5Rules(false));
-    EXPECT_EQ(error.substr(0, error.find(':')), c.rule) << error;
+    EXPECT_EQ(Stage5RuleOf(error), c.rule) << error;
+  }
+}
+
+// A waterfall's shaft runs, two cells right of its cell, from its own row
+// (view row 6) down to view row 13, where its drops and swimmers start under
+// the flooded section's upward gravity: rock in the first or the last of
+// those rows is refused, on both maps, for every waterfall.
+TEST(Stage5MapRules, RockInAWaterfallShaftsFirstOrLastRowIsRefused) {
+  constexpr int SHIFT = 2, LAST_ROW_BELOW_CELL = 13 - 6;
+  const StageDescription d = DescribeStage(5);
+  for (bool hard : {false, true}) {
+    const MapImage built = BuildStageMap(d, hard);
+    const std::vector<FoundCell> falls = Stage5CellsOf(built, STAGE5_WATERFALL_CODE, STAGE5_WATERFALL);
+    EXPECT_EQ(falls.size(), hard ? 4u : 3u);
+    for (const FoundCell& fall : falls)
+      for (int below : {0, LAST_ROW_BELOW_CELL}) {
+        MapImage map = built;
+        map.SetCode(LAYER_COLLISION, fall.col + SHIFT, fall.row + below, 1);
+        const std::string error = CheckStage5Map(map, Stage5Rules(hard));
+        EXPECT_EQ(Stage5RuleOf(error), "waterfall-shaft") << (hard ? "map_h" : "map_e") << " waterfall at column "
+                                                    << fall.col << ", rock " << below << " rows below it: " << error;
+      }
+  }
+}
+
+// The carrier's hull reaches 80 pixels about its middle, 16 pixels below its
+// cell's top on the hard map and 32 pixels higher on the easy one: a rock
+// cell that reaches into the hull, or only touches its top or bottom, is
+// refused; one a row further out is not.
+TEST(Stage5MapRules, CarrierPathTakesTheHullOfItsOwnMap) {
+  const struct {
+    bool hard;
+    int rowsFromCell;
+    bool refused;
+  } cases[] = {
+      {false, -4, true},  {false, 2, true},  {false, -5, false}, {false, 3, false},
+      {true, -3, true},   {true, 3, true},   {true, -4, false},  {true, 4, false},
+  };
+  const StageDescription d = DescribeStage(5);
+  const MapImage built[2] = {BuildStageMap(d, false), BuildStageMap(d, true)};
+  for (const auto& c : cases) {
+    MapImage map = built[c.hard];
+    const std::vector<FoundCell> carriers = Stage5CellsOf(map, STAGE5_CARRIER_CODE, -1);
+    ASSERT_EQ(carriers.size(), 1u);
+    const FoundCell carrier = carriers[0];
+    map.SetCode(LAYER_COLLISION, carrier.col + 1, carrier.row + c.rowsFromCell, 1);
+    const std::string error = CheckStage5Map(map, Stage5Rules(c.hard));
+    EXPECT_EQ(Stage5RuleOf(error), c.refused ? "carrier-path" : "")
+        << (c.hard ? "map_h" : "map_e") << ", rock " << c.rowsFromCell << " rows from the carrier's cell: " << error;
+  }
+}
+
+// A restart at the boss's checkpoint must still meet the switch to its
+// theme: the boss and its switch (7 columns before it) moved to just past
+// the checkpoint, the switch coming in with the checkpoint's view or after
+// it, but not before.
+TEST(Stage5MapRules, BossMusicTakesNoSwitchBeforeTheBosssCheckpoint) {
+  const StageDescription d = DescribeStage(5);
+  const MapImage built = BuildStageMap(d, false);
+  const std::vector<FoundCell> bosses = Stage5CellsOf(built, STAGE5_BOSS_CODE, -1);
+  const std::vector<FoundCell> switches = Stage5CellsOf(built, STAGE5_MUSIC_SWITCH_CODE, STAGE5_BOSS_TRACK);
+  ASSERT_EQ(bosses.size(), 1u);
+  ASSERT_EQ(switches.size(), 1u);
+  const FoundCell boss = bosses[0], music = switches[0];
+  // The boss's checkpoint: the last one whose view the view has reached as
+  // the boss comes in at its right edge.
+  int checkpointCol = -1;
+  for (int m = 80; m <= 88; ++m) {
+    const FoundCell at = FindMarker(built, m);
+    if (at.col >= 0 && at.col <= boss.col - 24) checkpointCol = std::max(checkpointCol, at.col);
+  }
+  ASSERT_GE(checkpointCol, 0);
+  const struct {
+    int switchCol;  // from the checkpoint's view's left column
+    bool refused;
+  } cases[] = {{19, true}, {23, true}, {24, false}, {26, false}};
+  for (const auto& c : cases) {
+    MapImage map = built;
+    const int lead = boss.col - music.col;
+    MoveEnemyCell(map, boss, {checkpointCol + c.switchCol + lead, boss.row});
+    MoveEnemyCell(map, music, {checkpointCol + c.switchCol, music.row});
+    const std::string error = CheckStage5Map(map, Stage5Rules(false));
+    EXPECT_EQ(Stage5RuleOf(error), c.refused ? "boss-music" : "")
+        << "switch " << c.switchCol << " columns past the checkpoint: " << error;
   }
 }
 
