@@ -212,11 +212,18 @@ TEST(MixerOnADevice, OverlappingLoudSoundsReachTheDeviceUnderTheCeiling) {
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
   unsetenv("SDL_DISKAUDIODELAY");
+  // The device's samples, as floats or (where floats could not be had) 16-bit.
   const std::string bytes = ReadFileBytes(file);
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
   double peak = 0;
-  for (float v : samples) peak = std::max(peak, std::fabs(static_cast<double>(v)));
+  if (format == AUDIO_S16SYS) {
+    std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+    for (int16_t v : samples) peak = std::max(peak, std::fabs(v / 32768.0));
+  } else {
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    for (float v : samples) peak = std::max(peak, std::fabs(static_cast<double>(v)));
+  }
   EXPECT_GT(peak, MIX_CEILING * 0.95) << "the sounds did not reach the device";
   EXPECT_LE(peak, MIX_CEILING + 1e-6);
 }
