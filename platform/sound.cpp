@@ -254,6 +254,9 @@ bool OpenMixer() {
     return false;
   }
   Mix_AllocateChannels(64);
+  // The mixer runs on the audio thread from here on: no limiter of an earlier
+  // opening while this one is made.
+  Mix_SetPostMix(nullptr, nullptr);
   int rate = 0, channels = 0;
   Mix_QuerySpec(&rate, &deviceFormat, &channels);
   ResetMixLimiter(deviceLimiter, rate, channels);
