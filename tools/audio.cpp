@@ -63,24 +63,6 @@ struct Noise {
 double Square(double phase) { return std::fmod(phase, 1.0) < 0.5 ? 1.0 : -1.0; }
 double Saw(double phase) { return 2.0 * std::fmod(phase, 1.0) - 1.0; }
 
-// The K-weighted mean square of the loudest `window` samples in a row (all of
-// them for 0); a sound shorter than the window counts as followed by silence.
-double LoudestPower(const std::vector<double>& v, size_t window);
-
-// 16-bit samples of the sound at the given loudness (its loudest `window`
-// samples'), and never above the file's peak limit.
-std::vector<int16_t> ToPcm(const std::vector<double>& v, double lufs, size_t window) {
-  double peak = 1e-9;
-  for (double x : v) peak = std::max(peak, std::fabs(x));
-  const double power = std::max(LoudestPower(v, window), 1e-18);
-  const double gain = std::min(std::sqrt(std::pow(10.0, (lufs - K_WEIGHTING_OFFSET_DB) / 10.0) / power),
-                               FILE_PEAK_LIMIT / peak);
-  std::vector<int16_t> out(v.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    out[i] = static_cast<int16_t>(std::clamp(v[i] * gain * 32767.0, -32767.0, 32767.0));
-  return out;
-}
-
 // A pitch sweep with an envelope: the common shape of most effects.
 void AddSweep(std::vector<double>& out, double startHz, double endHz, double seconds,
               double (*wave)(double), double volume, double attack = 0.005) {
@@ -154,6 +136,8 @@ std::vector<double> KWeighted(const std::vector<double>& samples, int rate) {
 
 namespace {
 
+// The K-weighted mean square of the loudest `window` samples in a row (all of
+// them for 0); a sound shorter than the window counts as followed by silence.
 double LoudestPower(const std::vector<double>& v, size_t window) {
   const std::vector<double> k = KWeighted(v, SOUND_RATE);
   if (window == 0) window = std::max<size_t>(k.size(), 1);
@@ -164,6 +148,20 @@ double LoudestPower(const std::vector<double>& v, size_t window) {
     loudest = std::max(loudest, sum);
   }
   return loudest / static_cast<double>(window);
+}
+
+// 16-bit samples of the sound at the given loudness (its loudest `window`
+// samples'), and never above the file's peak limit.
+std::vector<int16_t> ToPcm(const std::vector<double>& v, double lufs, size_t window) {
+  double peak = 1e-9;
+  for (double x : v) peak = std::max(peak, std::fabs(x));
+  const double power = std::max(LoudestPower(v, window), 1e-18);
+  const double gain = std::min(std::sqrt(std::pow(10.0, (lufs - K_WEIGHTING_OFFSET_DB) / 10.0) / power),
+                               FILE_PEAK_LIMIT / peak);
+  std::vector<int16_t> out(v.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    out[i] = static_cast<int16_t>(std::clamp(v[i] * gain * 32767.0, -32767.0, 32767.0));
+  return out;
 }
 
 }  // namespace
