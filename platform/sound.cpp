@@ -138,14 +138,17 @@ size_t Ring(long long frame, size_t size) {
 // The largest magnitude over all channels from `frame` up to the next frame.
 double PeakAfter(const MixLimiter& l, long long frame) {
   const size_t frames = l.input.size() / l.channels;
+  const long long first = frame - (PEAK_AHEAD - 1);
   double peak = 0;
   for (int c = 0; c < l.channels; ++c) {
+    double x[PEAK_TAPS];
+    for (int k = 0, at = static_cast<int>(Ring(first, frames)); k < PEAK_TAPS; ++k) {
+      x[k] = first + k >= 0 ? l.input[static_cast<size_t>(at) * l.channels + c] : 0.0;
+      at = at + 1 == static_cast<int>(frames) ? 0 : at + 1;
+    }
     for (int p = 0; p < PEAK_POINTS; ++p) {
       double v = 0;
-      for (int k = 0; k < PEAK_TAPS; ++k) {
-        const long long at = frame + k - (PEAK_AHEAD - 1);
-        if (at >= 0) v += peakTaps.at[p][k] * l.input[Ring(at, frames) * l.channels + c];
-      }
+      for (int k = 0; k < PEAK_TAPS; ++k) v += peakTaps.at[p][k] * x[k];
       peak = std::max(peak, std::fabs(v));
     }
   }
