@@ -808,13 +808,7 @@ bool StartWindow() {
     SDL_RenderSetLogicalSize(backend.renderer, backend.screenWidth, backend.screenHeight);
   }
   // Sound and pads are optional: without them the game runs silent or keyboard-only.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
-      backend.audioOpen = true;
-      Mix_AllocateChannels(64);
-    }
-  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) backend.audioOpen = OpenMixer();
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) OpenFirstPad();
   return true;
 }

@@ -18,13 +18,19 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr int OGG_SERIAL = 0x464C4954;  // fixed, so encoded files repeat byte for byte
 
-// Levels, as fractions of full scale. The mixer adds every channel and the
-// music at the volumes of the settings, so the peaks leave room for the
-// overlaps of a busy fight: up to four or five effects sound at their peaks
-// together with the music's. The two are matched in loudness: over a scene
-// the effects, dense or sparse, play about as loud as the music.
-constexpr double EFFECT_PEAK = 0.125;
-constexpr double MUSIC_PEAK = 0.26;
+// Levels, as the loudness of the file (K-weighted power, LUFS). An effect is
+// levelled by its loudest 400 ms, as a loudness meter reads a moment, so that
+// a click, a roar and a held tone sound about as loud as each other; a track
+// by its mean over the whole track. The two are matched: over a scene the
+// effects, dense or sparse, play about as loud as the music. At the first
+// start's volumes a busy scene reads about -21 LUFS; at full volumes the
+// mixer's limiter keeps the busiest overlaps of effects and music under full
+// scale.
+constexpr double EFFECT_LUFS = -26.0;
+constexpr double MUSIC_LUFS = -22.0;
+constexpr double MOMENT_SECONDS = 0.4;
+// No sample of a file above this share of full scale.
+constexpr double FILE_PEAK_LIMIT = 0.7;
 
 constexpr double FRAMES_PER_SECOND = 60.0;
 // The title's track is played once: it lasts until the demo starts after the
@@ -57,17 +63,6 @@ struct Noise {
 double Square(double phase) { return std::fmod(phase, 1.0) < 0.5 ? 1.0 : -1.0; }
 double Saw(double phase) { return 2.0 * std::fmod(phase, 1.0) - 1.0; }
 
-// 16-bit samples whose peak is `level` of full scale.
-std::vector<int16_t> ToPcm(const std::vector<double>& v, double level) {
-  double peak = 1e-9;
-  for (double x : v) peak = std::max(peak, std::fabs(x));
-  double scale = level * 32767.0 / peak;
-  std::vector<int16_t> out(v.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    out[i] = static_cast<int16_t>(std::clamp(v[i] * scale, -32767.0, 32767.0));
-  return out;
-}
-
 // A pitch sweep with an envelope: the common shape of most effects.
 void AddSweep(std::vector<double>& out, double startHz, double endHz, double seconds,
               double (*wave)(double), double volume, double attack = 0.005) {
@@ -99,6 +94,75 @@ void AddNoiseBurst(std::vector<double>& out, double seconds, double smoothing, d
 }
 
 double SineWave(double p) { return std::sin(2 * PI * p); }
+
+// A second-order filter section, run in place.
+void Biquad(std::vector<double>& x, const double b[3], const double a[3]) {
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (double& v : x) {
+    const double y = b[0] * v + b[1] * x1 + b[2] * x2 - a[1] * y1 - a[2] * y2;
+    x2 = x1;
+    x1 = v;
+    y2 = y1;
+    y1 = y;
+    v = y;
+  }
+}
+
+}  // namespace
+
+std::vector<double> KWeighted(const std::vector<double>& samples, int rate) {
+  std::vector<double> out = samples;
+  // The shelf that models the head, then the high-pass, from their analogue
+  // prototypes by the bilinear transform at this rate.
+  {
+    const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+    const double k = std::tan(PI * f0 / rate);
+    const double vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / q + k * k;
+    const double b[3] = {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0};
+    const double a[3] = {1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    Biquad(out, b, a);
+  }
+  {
+    const double f0 = 38.13547087602444, q = 0.5003270373238773;
+    const double k = std::tan(PI * f0 / rate);
+    const double a0 = 1.0 + k / q + k * k;
+    const double b[3] = {1.0, -2.0, 1.0};
+    const double a[3] = {1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    Biquad(out, b, a);
+  }
+  return out;
+}
+
+namespace {
+
+// The K-weighted mean square of the loudest `window` samples in a row (all of
+// them for 0); a sound shorter than the window counts as followed by silence.
+double LoudestPower(const std::vector<double>& v, size_t window) {
+  const std::vector<double> k = KWeighted(v, SOUND_RATE);
+  if (window == 0) window = std::max<size_t>(k.size(), 1);
+  double sum = 0, loudest = 0;
+  for (size_t i = 0; i < k.size(); ++i) {
+    sum += k[i] * k[i];
+    if (i >= window) sum -= k[i - window] * k[i - window];
+    loudest = std::max(loudest, sum);
+  }
+  return loudest / static_cast<double>(window);
+}
+
+// 16-bit samples of the sound at the given loudness (its loudest `window`
+// samples'), and never above the file's peak limit.
+std::vector<int16_t> ToPcm(const std::vector<double>& v, double lufs, size_t window) {
+  double peak = 1e-9;
+  for (double x : v) peak = std::max(peak, std::fabs(x));
+  const double power = std::max(LoudestPower(v, window), 1e-18);
+  const double gain = std::min(std::sqrt(std::pow(10.0, (lufs - K_WEIGHTING_OFFSET_DB) / 10.0) / power),
+                               FILE_PEAK_LIMIT / peak);
+  std::vector<int16_t> out(v.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    out[i] = static_cast<int16_t>(std::clamp(v[i] * gain * 32767.0, -32767.0, 32767.0));
+  return out;
+}
 
 }  // namespace
 
@@ -147,7 +211,7 @@ std::vector<int16_t> SynthesiseEffect(const AudioAsset& asset) {
     // Shots and anything else: a quick falling zap.
     AddSweep(v, 1400 * vary, 300 * vary, 0.09, Square, 0.45);
   }
-  return ToPcm(v, EFFECT_PEAK);
+  return ToPcm(v, EFFECT_LUFS, static_cast<size_t>(MOMENT_SECONDS * SOUND_RATE));
 }
 
 std::vector<int16_t> SynthesiseMusic(const AudioAsset& asset) {
@@ -216,7 +280,7 @@ std::vector<int16_t> SynthesiseMusic(const AudioAsset& asset) {
     if (last) sample *= 1.0 - (beats - bar * 4) / 4.0;
     v[i] = sample;
   }
-  return ToPcm(v, MUSIC_PEAK);
+  return ToPcm(v, MUSIC_LUFS, 0);
 }
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int rate) {

@@ -16,6 +16,13 @@ std::vector<int16_t> SynthesiseEffect(const AudioAsset& asset);
 // Mono 16-bit samples of a music track ("music", "intro", "jingle", ...).
 std::vector<int16_t> SynthesiseMusic(const AudioAsset& asset);
 
+// A signal weighted as loudness meters weigh it (the K weighting of broadcast
+// loudness: a shelf of +4 dB above about 1.7 kHz, then a high-pass at 38 Hz),
+// at any sample rate. Its mean square, in dB less 0.691, is the loudness of a
+// channel in LUFS.
+std::vector<double> KWeighted(const std::vector<double>& samples, int rate);
+constexpr double K_WEIGHTING_OFFSET_DB = -0.691;
+
 // A RIFF WAVE file of 16-bit mono PCM.
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int rate);
 // An Ogg Vorbis file with a fixed stream serial number, so the bytes repeat.

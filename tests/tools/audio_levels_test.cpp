@@ -1,10 +1,12 @@
 // The built data set's sounds as the game mixes them. Levels: the busiest
 // scenes (the idle demo, and every stage's recorded clear with its heaviest
-// fights and its boss deaths) are played headless, every effect the game
-// starts is noted, and the mix is worked out from the data set's own samples
-// with the mixer's volume law: at full volumes the loudest overlap stays
-// under full scale, and at the default volumes the effects and the music are
-// about as loud as each other. Lengths: each track played once lasts at least
+// fights and its boss deaths) are played headless, every effect and track the
+// game starts is noted, and the mix is made again from the data set's own
+// samples with the mixer's volume law, at the device's rate and through the
+// mix limiter, as a player hears it. At the first start's volumes it is as
+// loud as a player expects, with the effects and the music about as loud as
+// each other; at full volumes its true peak stays under full scale; and full
+// volumes are clearly louder. Lengths: each track played once lasts at least
 // as long as the scene it plays under, as the game's own frames measure it.
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
@@ -26,9 +28,11 @@
 #include "core/headless_stage_run.h"
 #include "platform/file_stream.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 #include "stages/ending/ending.h"
 #include "support/file_bytes.h"
 #include "support/headless_stage.h"
+#include "support/loudness.h"
 #include "support/run_folder.h"
 #include "tools/pilot.h"
 #include "tools/record_clears_file.h"
@@ -43,11 +47,22 @@ constexpr int FULL_VOLUME = 100;
 // started in a frame begins at the next such block, 512 samples of the data
 // set's 22050 Hz.
 constexpr int MIX_BLOCK_AT_DATA_RATE = 512;
-// Under full scale by 1 dB: the device's resampling of the 22050 Hz samples
-// may overshoot the sharp edges of a square wave by a little.
-constexpr double MIX_CEILING = 0.89;
+constexpr int DEVICE_RATE_FACTOR = 2;  // the device plays 44100 Hz, the data set's rate twice
+constexpr int SPEAKERS = 2;            // every sound is heard on both
+// At the first start's volumes, as loud as the game-audio recommendations for
+// a console and a desktop or portable player leave between them.
+constexpr double FIRST_START_LUFS_LOW = -24.0;
+constexpr double FIRST_START_LUFS_HIGH = -19.0;
+// At full volumes the true peak stays at or under this.
+constexpr double FULL_VOLUME_TRUE_PEAK_DBTP = -1.0;
 // Neither the effects nor the music more than this much louder than the other.
-constexpr double BALANCE_DB = 3.0;
+constexpr double BALANCE_LU = 3.0;
+// Full volumes at least this much louder than the first start's.
+constexpr double VOLUME_LAW_LU = 4.0;
+// The levels keep the headroom: at the first start's volumes the limiter
+// never has to act, at full volumes it lowers the busiest overlaps by this
+// much at the most.
+constexpr double LIMITER_DEEPEST_DB = -4.0;
 
 // ---- The data set's samples ----
 
@@ -55,16 +70,6 @@ struct Samples {
   std::vector<int16_t> pcm;
   int rate = 0;
   double Seconds() const { return rate > 0 ? static_cast<double>(pcm.size()) / rate : 0.0; }
-  double Peak() const {
-    int peak = 0;
-    for (int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak / 32768.0;
-  }
-  double Power() const {
-    double sum = 0;
-    for (int16_t s : pcm) sum += static_cast<double>(s) * s;
-    return pcm.empty() ? 0.0 : sum / pcm.size() / (32768.0 * 32768.0);
-  }
 };
 
 uint32_t Le32(const std::string& b, size_t at) {
@@ -117,15 +122,14 @@ Samples ReadOgg(const std::string& relative) {
 }
 
 // The factor a volume of the settings (0-100) puts on a sample: the game
-// gives the library volume x 255 / 100, the library the mixer that x 128 /
-// 255 of its 128.
-double MixGain(int volume) { return (volume * 255 / 100) * 128 / 255 / 128.0; }
+// gives the library volume x 255 / 100 (a fading track that x level / 255),
+// the library the mixer that x 128 / 255 of its 128.
+double MixGain(int volume, int level = 255) { return (volume * 255 / 100) * level / 255 * 128 / 255 / 128.0; }
 
 int OptionValue(const char* file) {
   return std::atoi(ReadFileBytes((fs::path(FLIT_RUN_DIR) / "Option" / file).string()).c_str());
 }
 
-double Db(double power) { return 10.0 * std::log10(std::max(power, 1e-12)); }
 
 // ---- What a scene plays ----
 
@@ -174,14 +178,24 @@ struct EffectStart {
   int stopFrame = -1; // stopped, or cut by the slot's next start (one channel a slot)
 };
 
+struct MusicStart {
+  int frame;
+  std::string intro;  // played once first ("" none), the track after it
+  std::string track;
+  bool loop;
+  int stopFrame = -1;  // stopped, or ended by another track
+};
+
 struct SceneLog {
   int frames = 0;  // frames of the scene
   std::vector<EffectStart> starts;
   int lastStart[SOUND_SLOT_COUNT];
-  std::map<std::string, int> musicFrames;  // frames each track was the one playing
   bool playing[SOUND_SLOT_COUNT] = {};
+  std::vector<MusicStart> music;
+  std::vector<int16_t> musicLevels;  // each frame's level of the current track (its fade)
   std::vector<std::string> trackFiles = std::vector<std::string>(MUSIC_TRACK_COUNT);
   int16_t trackSet = -1;
+  int16_t track = -1;
   SceneLog() { std::fill(std::begin(lastStart), std::end(lastStart), -1); }
 } scene;
 
@@ -209,7 +223,9 @@ void NoteSceneFrame() {
     const bool requested = soundCooldowns[slot] == (wall ? WALL_COLLAPSE_COOLDOWN_FRAMES : SOUND_COOLDOWN_FRAMES) - 1;
     const bool plays = soundHandles[slot] != 0 && IsSoundPlaying(soundHandles[slot]) == 1;
     // A slot plays on one channel: a new start, or a stop, ends what it played.
-    const bool starts = requested || (plays && !s.playing[slot]);
+    // (Without a device a sound played once plays on: one already playing
+    // when the scene begins started before it.)
+    const bool starts = requested || (plays && !s.playing[slot] && s.frames > 0);
     if ((starts || (!plays && s.playing[slot])) && s.lastStart[slot] >= 0) {
       EffectStart& before = s.starts[s.lastStart[slot]];
       if (before.stopFrame < 0) before.stopFrame = s.frames;
@@ -220,7 +236,8 @@ void NoteSceneFrame() {
     }
     s.playing[slot] = plays;
   }
-  if (musicSet != s.trackSet) {
+  const bool newSet = musicSet != s.trackSet;
+  if (newSet) {
     // The set's files were opened in track order, the tracks it lacks skipped.
     const std::vector<std::string> oggs = OpenedOf(".ogg");
     int count = 0;
@@ -230,93 +247,169 @@ void NoteSceneFrame() {
       s.trackFiles[t] = musicPlayTypes[t] != -1 && next < oggs.size() ? oggs[next++] : "";
     s.trackSet = musicSet;
   }
-  if (musicTrack >= 0 && musicTrack < MUSIC_TRACK_COUNT && !s.trackFiles[musicTrack].empty()) {
-    // The frames go to the track; its intro, a short lead-in, counts for its peak.
-    s.musicFrames[s.trackFiles[musicTrack]] += 1;
-    const int16_t intro = musicIntroTrack[musicTrack];
-    if (intro >= 0 && intro < MUSIC_TRACK_COUNT && !s.trackFiles[intro].empty()) s.musicFrames[s.trackFiles[intro]] += 0;
+  const bool sounding = musicTrack >= 0 && musicTrack < MUSIC_TRACK_COUNT && !s.trackFiles[musicTrack].empty();
+  if (newSet || musicTrack != s.track) {
+    if (!s.music.empty() && s.music.back().stopFrame < 0) s.music.back().stopFrame = s.frames;
+    if (sounding) {
+      // Without a device an intro never ends; the mix plays the track after it.
+      const int16_t intro = musicIntroTrack[musicTrack];
+      const bool introFirst = musicIntroPlaying != 0 && intro >= 0 && intro < MUSIC_TRACK_COUNT;
+      s.music.push_back({s.frames, introFirst ? s.trackFiles[intro] : "", s.trackFiles[musicTrack],
+                         musicPlayTypes[musicTrack] == PLAY_LOOP});
+    }
+    s.track = musicTrack;
   }
+  s.musicLevels.push_back(sounding ? musicFadeLevel[musicTrack] : 0);
   s.frames += 1;
 }
 
-// The effects of the scene mixed at unit gain, at the data set's rate.
-std::vector<double> MixEffects(const SceneLog& log, std::map<std::string, Samples>& cache, int rate) {
-  auto startSample = [rate](int frame) {
-    const long at = static_cast<long>(static_cast<double>(frame + 1) * rate / FRAME_RATE);
-    return (at + MIX_BLOCK_AT_DATA_RATE - 1) / MIX_BLOCK_AT_DATA_RATE * MIX_BLOCK_AT_DATA_RATE;
-  };
-  std::vector<double> mix(static_cast<size_t>(startSample(log.frames)), 0.0);
+// Where a sound started in a frame begins, in samples of the data set's rate.
+long StartSample(int frame, int rate) {
+  const long at = static_cast<long>(static_cast<double>(frame + 1) * rate / FRAME_RATE);
+  return (at + MIX_BLOCK_AT_DATA_RATE - 1) / MIX_BLOCK_AT_DATA_RATE * MIX_BLOCK_AT_DATA_RATE;
+}
+
+Samples& CachedSound(std::map<std::string, Samples>& cache, const std::string& file) {
+  Samples& sound = cache[file];
+  if (sound.pcm.empty()) sound = EndsWith(file, ".ogg") ? ReadOgg(file) : ReadWav(file);
+  return sound;
+}
+
+// The effects of the scene mixed at the mixer's gain for the volume, at the data set's rate.
+std::vector<double> MixEffects(const SceneLog& log, std::map<std::string, Samples>& cache, int rate, int volume) {
+  const double gain = MixGain(volume);
+  std::vector<double> mix(static_cast<size_t>(StartSample(log.frames, rate)), 0.0);
   for (const EffectStart& e : log.starts) {
-    Samples& sound = cache[e.file];
-    if (sound.pcm.empty()) sound = ReadWav(e.file);
+    const Samples& sound = CachedSound(cache, e.file);
     EXPECT_FALSE(sound.pcm.empty()) << e.file;
     EXPECT_EQ(sound.rate, rate) << e.file;
     if (sound.pcm.empty()) continue;
-    const size_t from = static_cast<size_t>(startSample(e.frame));
-    size_t to = e.loop ? static_cast<size_t>(startSample(log.frames)) : from + sound.pcm.size();
-    if (e.stopFrame >= 0) to = std::min(to, static_cast<size_t>(startSample(e.stopFrame)));
-    if (mix.size() < to) mix.resize(to, 0.0);
-    for (size_t i = from; i < to; ++i) mix[i] += sound.pcm[(i - from) % sound.pcm.size()] / 32768.0;
+    const size_t from = static_cast<size_t>(StartSample(e.frame, rate));
+    size_t to = e.loop ? static_cast<size_t>(StartSample(log.frames, rate)) : from + sound.pcm.size();
+    if (e.stopFrame >= 0) to = std::min(to, static_cast<size_t>(StartSample(e.stopFrame, rate)));
+    to = std::min(to, mix.size());
+    for (size_t i = from; i < to; ++i) mix[i] += gain * sound.pcm[(i - from) % sound.pcm.size()] / 32768.0;
   }
   return mix;
 }
 
-struct SceneLevels {
-  double effectsPeak = 0;   // the loudest overlap of the effects, unit gain
-  double effectsPeakAt = 0; // seconds into the scene
-  double musicPeak = 0;     // the loudest track the scene plays
-  double effectsPower = 0;  // mean over the scene
-  double musicPower = 0;    // mean over the frames with music
-  int effects = 0;
-};
-
-SceneLevels LevelsOf(const SceneLog& log) {
-  SceneLevels l;
-  std::map<std::string, Samples> cache;
-  int rate = 0;
-  double musicEnergy = 0;
-  int musicFrames = 0;
-  for (const auto& [file, frames] : log.musicFrames) {
-    const Samples track = ReadOgg(file);
-    EXPECT_FALSE(track.pcm.empty()) << file;
-    rate = track.rate;
-    l.musicPeak = std::max(l.musicPeak, track.Peak());
-    musicEnergy += track.Power() * frames;
-    musicFrames += frames;
-  }
-  l.musicPower = musicFrames > 0 ? musicEnergy / musicFrames : 0.0;
-  if (rate == 0) rate = 22050;
-  const std::vector<double> mix = MixEffects(log, cache, rate);
-  double energy = 0;
-  for (size_t i = 0; i < mix.size(); ++i) {
-    if (std::fabs(mix[i]) > l.effectsPeak) {
-      l.effectsPeak = std::fabs(mix[i]);
-      l.effectsPeakAt = static_cast<double>(i) / rate;
+// The scene's music at the mixer's gain for the volume and each frame's fade
+// level: an intro once, then its track, looped or once, until it is stopped.
+std::vector<double> MixMusic(const SceneLog& log, std::map<std::string, Samples>& cache, int rate, int volume) {
+  std::vector<double> mix(static_cast<size_t>(StartSample(log.frames, rate)), 0.0);
+  for (const MusicStart& m : log.music) {
+    const Samples empty;
+    const Samples& intro = m.intro.empty() ? empty : CachedSound(cache, m.intro);
+    const Samples& track = CachedSound(cache, m.track);
+    EXPECT_FALSE(track.pcm.empty()) << m.track;
+    EXPECT_EQ(track.rate, rate) << m.track;
+    if (track.pcm.empty()) continue;
+    const size_t from = static_cast<size_t>(StartSample(m.frame, rate));
+    const size_t to = m.stopFrame >= 0 ? std::min(mix.size(), static_cast<size_t>(StartSample(m.stopFrame, rate)))
+                                       : mix.size();
+    for (size_t i = from; i < to; ++i) {
+      size_t t = i - from;
+      int16_t v = 0;
+      if (t < intro.pcm.size()) {
+        v = intro.pcm[t];
+      } else {
+        t -= intro.pcm.size();
+        if (!m.loop && t >= track.pcm.size()) break;
+        v = track.pcm[t % track.pcm.size()];
+      }
+      const size_t frame = std::min(i * FRAME_RATE / rate, log.musicLevels.size() - 1);
+      mix[i] += MixGain(volume, log.musicLevels[frame]) * v / 32768.0;
     }
-    energy += mix[i] * mix[i];
   }
-  l.effectsPower = mix.empty() ? 0.0 : energy / mix.size();
-  l.effects = static_cast<int>(log.starts.size());
-  return l;
+  return mix;
 }
 
+std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> out(std::max(a.size(), b.size()), 0.0);
+  for (size_t i = 0; i < a.size(); ++i) out[i] += a[i];
+  for (size_t i = 0; i < b.size(); ++i) out[i] += b[i];
+  return out;
+}
+
+// What a player hears of a mix: at the device's rate, through the mix limiter.
+struct Heard {
+  double lufs = SILENT_LUFS;
+  double truePeakDb = -200;
+  double lowestGainDb = 0;  // the limiter's deepest lowering
+  double limitedShare = 0;  // of the time it lowered the mix at all
+};
+
+Heard Hear(const std::vector<double>& mix, int rate) {
+  const int deviceRate = rate * DEVICE_RATE_FACTOR;
+  std::vector<float> device;
+  {
+    const std::vector<double> resampled = Oversampled(mix, DEVICE_RATE_FACTOR);
+    device.assign(resampled.begin(), resampled.end());
+  }
+  MixLimiter limiter;
+  ResetMixLimiter(limiter, deviceRate, 1);
+  device.resize(device.size() + limiter.delay, 0.0f);
+  LimitMix(limiter, device.data(), static_cast<int>(device.size()));
+  const std::vector<double> heard(device.begin() + limiter.delay, device.end());
+  Heard h;
+  h.lufs = IntegratedLoudness(heard, deviceRate, SPEAKERS);
+  h.truePeakDb = DecibelsOf(TruePeak(heard));
+  h.lowestGainDb = DecibelsOf(limiter.lowestGain);
+  h.limitedShare = heard.empty() ? 0.0 : static_cast<double>(limiter.limitedFrames) / heard.size();
+  return h;
+}
+
+struct SceneSound {
+  int se = 0, music = 0;            // the first start's volumes
+  double effectsLufs = SILENT_LUFS;  // at those volumes, each on its own
+  double musicLufs = SILENT_LUFS;
+  Heard first;  // the whole mix at those volumes
+  Heard full;   // and at full volumes
+};
+
+SceneSound MeasureScene(const std::string& name, const SceneLog& log) {
+  SceneSound m;
+  std::map<std::string, Samples> cache;
+  const int rate = log.music.empty() ? 0 : CachedSound(cache, log.music.front().track).rate;
+  EXPECT_GT(rate, 0) << name << ": no track was played";
+  if (rate <= 0) return m;
+  m.se = OptionValue("volumese.dat");
+  m.music = OptionValue("volumemusic.dat");
+  const std::vector<double> effects = MixEffects(log, cache, rate, m.se), tracks = MixMusic(log, cache, rate, m.music);
+  m.effectsLufs = IntegratedLoudness(effects, rate, SPEAKERS);
+  m.musicLufs = IntegratedLoudness(tracks, rate, SPEAKERS);
+  m.first = Hear(Sum(effects, tracks), rate);
+  m.full = Hear(Sum(MixEffects(log, cache, rate, FULL_VOLUME), MixMusic(log, cache, rate, FULL_VOLUME)), rate);
+  std::printf("%s: %d frames, %d effects, %zu tracks started\n"
+              "  at %d/%d: %.1f LUFS (effects %.1f, music %.1f), true peak %.1f dBTP, limiter down to %.1f dB, "
+              "%.2f %% of the time\n"
+              "  at %d/%d: %.1f LUFS, true peak %.1f dBTP, limiter down to %.1f dB, %.2f %% of the time\n",
+              name.c_str(), log.frames, static_cast<int>(log.starts.size()), log.music.size(), m.se, m.music,
+              m.first.lufs, m.effectsLufs, m.musicLufs, m.first.truePeakDb, m.first.lowestGainDb,
+              100 * m.first.limitedShare, FULL_VOLUME, FULL_VOLUME, m.full.lufs, m.full.truePeakDb,
+              m.full.lowestGainDb, 100 * m.full.limitedShare);
+  return m;
+}
+
+void ExpectCleanAtFullVolume(const std::string& name, const SceneSound& m) {
+  EXPECT_LE(m.full.truePeakDb, FULL_VOLUME_TRUE_PEAK_DBTP) << name << ": the mix reaches full scale at full volumes";
+  EXPECT_EQ(m.first.lowestGainDb, 0.0) << name << ": the limiter lowers the mix at the first start's volumes";
+  EXPECT_GE(m.full.lowestGainDb, LIMITER_DEEPEST_DB) << name << ": the limiter squeezes the mix at full volumes";
+}
+
+// A scene of play: loud enough and balanced at the first start's volumes,
+// clean and clearly louder at full volumes.
 void ExpectLevels(const std::string& name, const SceneLog& log) {
   ASSERT_GT(log.frames, 600) << name;
   ASSERT_FALSE(log.starts.empty()) << name << ": no effect was played";
-  ASSERT_FALSE(log.musicFrames.empty()) << name << ": no track was played";
-  const SceneLevels l = LevelsOf(log);
-  const double full = MixGain(FULL_VOLUME);
-  const double loudest = l.effectsPeak * full + l.musicPeak * full;
-  const int se = OptionValue("volumese.dat"), music = OptionValue("volumemusic.dat");
-  const double effectsDb = Db(l.effectsPower * MixGain(se) * MixGain(se));
-  const double musicDb = Db(l.musicPower * MixGain(music) * MixGain(music));
-  std::printf("%s: %d frames, %d effects; loudest overlap (%.1f s in) at %d/%d: effects %.3f + music %.3f = %.3f; "
-              "at %d/%d: effects %.1f dBFS, music %.1f dBFS\n",
-              name.c_str(), log.frames, l.effects, l.effectsPeakAt, FULL_VOLUME, FULL_VOLUME, l.effectsPeak * full,
-              l.musicPeak * full, loudest, se, music, effectsDb, musicDb);
-  EXPECT_LE(loudest, MIX_CEILING) << name << ": overlapping sounds reach full scale at full volumes";
-  EXPECT_LE(std::fabs(effectsDb - musicDb), BALANCE_DB)
-      << name << ": effects " << effectsDb << " dBFS against music " << musicDb << " dBFS";
+  ASSERT_FALSE(log.music.empty()) << name << ": no track was played";
+  const SceneSound m = MeasureScene(name, log);
+  EXPECT_GE(m.first.lufs, FIRST_START_LUFS_LOW) << name << ": too quiet at the first start's volumes";
+  EXPECT_LE(m.first.lufs, FIRST_START_LUFS_HIGH) << name << ": too loud at the first start's volumes";
+  EXPECT_LE(std::fabs(m.effectsLufs - m.musicLufs), BALANCE_LU)
+      << name << ": effects " << m.effectsLufs << " LUFS against music " << m.musicLufs << " LUFS";
+  ExpectCleanAtFullVolume(name, m);
+  EXPECT_GE(m.full.lufs - m.first.lufs, VOLUME_LAW_LU) << name << ": full volumes are hardly louder";
 }
 
 // ---- The idle title and its demo ----
@@ -386,6 +479,7 @@ void EndingHook(int frame) {
     CloseHeadlessStage(e.watch);
   }
   if (FollowHeadlessStage(e.watch, frame, [] {})) {
+    if (e.trackStart >= 0 && e.sceneEnd < 0) NoteSceneFrame();
     if (e.trackStart < 0 && musicSet == ENDING_STAGE && musicTrack == e.track) {
       e.trackStart = frame;
       const std::vector<std::string> oggs = OpenedOf(".ogg");
@@ -404,6 +498,7 @@ void PlayEnding(int16_t good) {
   ending.track = static_cast<int16_t>(good != 0 ? ENDING_MUSIC_GOOD : ENDING_MUSIC_BAD);
   ending.watch.stage = ENDING_STAGE;
   ending.watch.frameLimit = 20000;
+  scene = SceneLog{};
   NoteOpenedFiles noting;
   HeadlessStageStart start;
   start.stage = ENDING_STAGE;
@@ -449,17 +544,25 @@ SceneLog PlayClear(int stage, int difficulty) {
 
 }  // namespace
 
-TEST(AudioLevels, IdleDemoMixesUnderFullScaleAndBalanced) {
+TEST(AudioLevels, IdleDemoIsLoudBalancedAndCleanAtFullVolume) {
   std::string why;
   if (!PlayIdleTitle(why)) GTEST_SKIP() << why;
   ASSERT_TRUE(title.inDemo) << "the title never started its demo";
   ExpectLevels("idle demo", scene);
 }
 
+TEST(AudioLevels, EndingsAreCleanAtFullVolume) {
+  for (int16_t good : {int16_t{0}, int16_t{1}}) {
+    PlayEnding(good);
+    const std::string name = good != 0 ? "good ending" : "bad ending";
+    ExpectCleanAtFullVolume(name, MeasureScene(name, scene));
+  }
+}
+
 class AudioLevelsOfClear : public ::testing::TestWithParam<int> {};
 
 // Each stage's clear on NORMAL: its fights at their heaviest and its bosses' deaths.
-TEST_P(AudioLevelsOfClear, MixesUnderFullScaleAndBalanced) {
+TEST_P(AudioLevelsOfClear, IsLoudBalancedAndCleanAtFullVolume) {
   const int stage = GetParam();
   const SceneLog log = PlayClear(stage, 1);
   ExpectLevels("stage " + std::to_string(stage) + " clear", log);
