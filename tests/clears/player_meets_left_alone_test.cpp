@@ -1,0 +1,62 @@
+// What a player meets who presses nothing: every stage on every difficulty
+// flown from its start with no shot and no flit, the ship kept alive
+// (left_alone.h) and each enemy's life followed (player_meets.h), to the
+// stage's end (its bosses leave at their time limit):
+//   - every formation (weaving pairs, looping and zigzag flyers, big weaving
+//     flyers, orbit gunships) flies its whole pattern without a member ending
+//     in rock or on a solid object;
+//   - stage 5's floor water stays below the view, where its setter puts it,
+//     and no water covers the whole view;
+//   - each swimmer a waterfall lets go reaches the water and swims before it
+//     can burst on rock;
+//   - every kind the stage spawns is alive on screen (some kinds come only
+//     where nothing is shot before it comes in), but for the kinds never drawn.
+// One test per stage and difficulty, so that they run side by side.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+
+#include "left_alone.h"
+#include "player_meets.h"
+#include "stage_clear_playback.h"
+
+namespace {
+
+constexpr int DIFFICULTY_COUNT = 5;
+constexpr int STAGE_COUNT = 7;
+
+class PlayerMeetsLeftAlone : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(PlayerMeetsLeftAlone, FormationsWaterAndSwimmers) {
+  const auto [stage, difficulty] = GetParam();
+  const LeftAloneFlight flight(stage, difficulty, "left_alone");
+  if (!flight.skip.empty()) GTEST_SKIP() << flight.skip;
+  ASSERT_EQ(flight.error, "");
+  MeetingLog log(stage);
+  const PilotTally tally = flight.Fly([&log] {
+    log.Note();
+    KeepShipAlive();
+    return true;
+  });
+  const std::string name = "s" + std::to_string(stage) + "_" + DifficultyCaseName(difficulty) + " left alone";
+  std::printf("%s: %d frames, cleared %d; kinds spawned %s, met %s", name.c_str(), log.frames, tally.cleared ? 1 : 0,
+              KindList(log.KindsSpawned()).c_str(), KindList(log.KindsMet()).c_str());
+  if (stage == 5) std::printf("; swimmers made %d", log.SwimmersMade());
+  std::printf("\n");
+  EXPECT_TRUE(tally.cleared) << name << ": the stage did not come to its end in " << log.frames << " frames";
+  for (const std::string& f : log.FormationMembersCrashed()) ADD_FAILURE() << name << ": a formation crashes: " << f;
+  for (const std::string& w : log.WaterFaults()) ADD_FAILURE() << name << ": " << w;
+  for (const std::string& s : log.SwimmersBurstBeforeSwimming()) ADD_FAILURE() << name << ": " << s;
+  for (const std::string& k : KindsNotMetAsListed(stage, log.KindsSpawned(), log.KindsMet(), name)) ADD_FAILURE() << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, PlayerMeetsLeftAlone,
+                         ::testing::Combine(::testing::Range(1, STAGE_COUNT + 1), ::testing::Range(0, DIFFICULTY_COUNT)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                           return "s" + std::to_string(std::get<0>(info.param)) + "_" +
+                                  DifficultyCaseName(std::get<1>(info.param));
+                         });
+
+}  // namespace
