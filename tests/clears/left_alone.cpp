@@ -6,6 +6,7 @@
 #include "core/input.h"
 #include "core/player.h"
 #include "support/file_bytes.h"
+#include "stage_clear_playback.h"
 #include "support/run_folder.h"
 #include "tools/record_clears_file.h"
 
@@ -54,4 +55,8 @@ void KeepShipAlive() {
   // A full shield would answer a hit with its burst, a shot of the ship's.
   if (player.shieldGauge >= SHIELD_GAUGE_FULL) player.shieldGauge = SHIELD_GAUGE_FULL - 1;
   if (player.lives < 1) player.lives = 1;
+}
+
+std::string StageAndDifficultyName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+  return "s" + std::to_string(std::get<0>(info.param)) + "_" + DifficultyCaseName(std::get<1>(info.param));
 }

@@ -14,8 +14,11 @@
 // there (the playback then runs out of input and leaves the game). A flight
 // ends by itself at the stage's result, at a game over, or after
 // LEFT_ALONE_MAX_FRAMES stage frames.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "tools/pilot.h"
 
@@ -39,3 +42,7 @@ struct LeftAloneFlight {
 // that holds it still goes on to the stage's end. Its shield is kept just
 // short of full, so that no hit is answered with the shield's burst.
 void KeepShipAlive();
+
+// A test for each stage (1-7) and difficulty (0-4), named "s5_Normal".
+inline auto EveryStageAndDifficulty() { return ::testing::Combine(::testing::Range(1, 8), ::testing::Range(0, 5)); }
+std::string StageAndDifficultyName(const ::testing::TestParamInfo<std::tuple<int, int>>& info);

@@ -292,6 +292,11 @@ std::vector<std::string> MeetingLog::FormationMembersCrashed() const {
   return found;
 }
 
+const EnemyLife* MeetingLog::LifeOfSlot(int slot) const {
+  if (slot < 0 || slot >= ENEMY_POOL_SIZE || slotLife_[slot] < 0) return nullptr;
+  return &lives[static_cast<size_t>(slotLife_[slot])];
+}
+
 int MeetingLog::SwimmersMade() const {
   return stage != 5 ? 0 : static_cast<int>(std::count_if(lives.begin(), lives.end(), [](const EnemyLife& l) {
     return l.kind == STAGE5_ENEMY_SWIMMER;

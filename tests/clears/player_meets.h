@@ -92,6 +92,9 @@ class MeetingLog {
   // the view on frames f-g (view left x to y), its level l to m".
   std::vector<std::string> WaterFaults() const;
 
+  // The life of the record in an enemy slot as last noted, nullptr for a free slot.
+  const EnemyLife* LifeOfSlot(int slot) const;
+
   // The boss-group members that came into view without a boss track starting
   // within BOSS_TRACK_GRACE_FRAMES: "kind k in view at frame f, track t".
   std::vector<std::string> BossesWithoutTheirTrack() const;

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int DIFFICULTY_COUNT = 5;
-constexpr int STAGE_COUNT = 7;
-
 class PlayerMeetsLeftAlone : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(PlayerMeetsLeftAlone, FormationsWaterAndSwimmers) {
@@ -52,11 +49,6 @@ TEST_P(PlayerMeetsLeftAlone, FormationsWaterAndSwimmers) {
   for (const std::string& k : KindsNotMetAsListed(stage, log.KindsSpawned(), log.KindsMet(), name)) ADD_FAILURE() << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, PlayerMeetsLeftAlone,
-                         ::testing::Combine(::testing::Range(1, STAGE_COUNT + 1), ::testing::Range(0, DIFFICULTY_COUNT)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-                           return "s" + std::to_string(std::get<0>(info.param)) + "_" +
-                                  DifficultyCaseName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Stages, PlayerMeetsLeftAlone, EveryStageAndDifficulty(), StageAndDifficultyName);
 
 }  // namespace
