@@ -10,19 +10,41 @@
 //   - each swimmer a waterfall lets go reaches the water and swims before it
 //     can burst on rock;
 //   - every kind the stage spawns is alive on screen (some kinds come only
-//     where nothing is shot before it comes in), but for the kinds never drawn.
+//     where nothing is shot before it comes in), but for the kinds never
+//     drawn, and the kinds of LONG_MEETINGS long enough to do what they do.
 // One test per stage and difficulty, so that they run side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <tuple>
 
+#include "core/records.h"
 #include "left_alone.h"
 #include "player_meets.h"
 #include "stage_clear_playback.h"
 
 namespace {
+
+// Kinds a player must meet for longer than a glimpse: one of the stage's
+// records of the kind alive on screen for this many frames at least.
+struct LongMeeting {
+  int stage;
+  int32_t kind;
+  int frames;
+  const char* why;
+};
+const LongMeeting LONG_MEETINGS[] = {
+    {2, ENEMY_KIND_BURST_GUN_WALKER, 64, "the burst-gun walker fires a burst once in 64 frames, walking"},
+};
+
+int LongestOnScreen(const MeetingLog& log, int32_t kind) {
+  int longest = 0;
+  for (const EnemyLife& l : log.lives)
+    if (l.kind == kind) longest = std::max(longest, l.framesOnScreen);
+  return longest;
+}
 
 class PlayerMeetsLeftAlone : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
@@ -47,6 +69,11 @@ TEST_P(PlayerMeetsLeftAlone, FormationsWaterAndSwimmers) {
   for (const std::string& w : log.WaterFaults()) ADD_FAILURE() << name << ": " << w;
   for (const std::string& s : log.SwimmersBurstBeforeSwimming()) ADD_FAILURE() << name << ": " << s;
   for (const std::string& k : KindsNotMetAsListed(stage, log.KindsSpawned(), log.KindsMet(), name)) ADD_FAILURE() << k;
+  for (const LongMeeting& m : LONG_MEETINGS)
+    if (m.stage == stage)
+      EXPECT_GE(LongestOnScreen(log, m.kind), m.frames)
+          << name << ": no record of kind " << m.kind << " is alive on screen for " << m.frames  << " frames (" << m.why
+          << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, PlayerMeetsLeftAlone, EveryStageAndDifficulty(), StageAndDifficultyName);
