@@ -70,12 +70,14 @@ struct Member {
   const PatternRule* rule;
   Difficulty difficulty = NORMAL;
   double viewX = 0, viewY = 0, mapX = 0, mapY = 0;
-  double speed = 0, heading = 0, travel = 0;  // travel: the heading it set out on
+  double speed = 0, heading = 0;
+  double startHeading = 0;  // the heading it set out on
+  double flown = 0;         // an orbit gunship's way flown in its phase
   double auxA = 0, auxB = 0, auxC = 0;
   int phase = 0, counter = 0;
 
-  Member(const PatternRule& r, Difficulty d, double heading, int b) : rule(&r), difficulty(d), heading(heading) {
-    travel = heading;
+  Member(const PatternRule& r, Difficulty d, double heading, int b)
+      : rule(&r), difficulty(d), heading(heading), startHeading(heading) {
     switch (r.pattern) {
       case Pattern::ZIGZAG: speed = 3.2; break;
       case Pattern::LOOP:
@@ -140,7 +142,7 @@ struct Member {
           heading = Wrap(heading + auxA);
           if (std::fabs(AngleBetween(heading, auxC)) < 128) phase = 2;
         } else {
-          heading = TurnToward(travel, heading, std::fabs(auxA));
+          heading = TurnToward(startHeading, heading, std::fabs(auxA));
         }
         return;
       case Pattern::BRAKING_WEAVE:
@@ -155,13 +157,13 @@ struct Member {
         return;
       case Pattern::GUNSHIP:
         if (phase == 0) {
-          travel += std::fabs(speed);
-          if (travel > 96 && (speed = StepToward(speed, 0.8, 0)) == 0)
-            phase = 1, heading = Wrap(std::trunc(heading) + 256), travel = 0, auxB = mapX, auxC = mapY;
+          flown += std::fabs(speed);
+          if (flown > 96 && (speed = StepToward(speed, 0.8, 0)) == 0)
+            phase = 1, heading = Wrap(std::trunc(heading) + 256), flown = 0, auxB = mapX, auxC = mapY;
         } else if (phase == 1) {
           speed = StepToward(speed, 0.1, 1.6);
-          travel += std::fabs(speed);
-          if (travel > 24) phase = 2;
+          flown += std::fabs(speed);
+          if (flown > 24) phase = 2;
         } else {
           const double toCentre = std::atan2(auxC - mapY, auxB - mapX) * 512 / 3.14159265358979323846;
           heading = Wrap(std::round(toCentre) + 256);
