@@ -40,6 +40,13 @@ struct EnemyLife {
   bool crashed = false;    // destroyed with hit points left: by rock or a solid enemy, not by the ship
   bool destroyed = false;  // went through state 3
   bool bossGroup = false;
+  // A formation's member (its leader known, or a lone kind-0 flyer); its
+  // leader's first map position is the cell the formation was placed at.
+  bool member = false;
+  int16_t lastPhase = 0;  // its phase when it was last alive
+  bool everInWater = false;  // a swimmer that reached its swimming phase
+  double firstMapX = 0, firstMapY = 0;  // when first seen
+  double lastMapX = 0, lastMapY = 0;    // when it was last alive
   double lastViewX = 0, lastViewY = 0;  // when it was last alive
   bool Met() const { return framesOnScreen >= MET_FRAMES; }
 };
@@ -70,6 +77,24 @@ class MeetingLog {
   // or a solid enemy: "kind k from frame f: n of n".
   std::vector<std::string> FormationsAllCrashed() const;
 
+  // Every formation member that ended in rock or a solid enemy, one line a
+  // formation: "kind k placed at cell (c, r) from frame f: n of m members
+  // crashed, the first at map (x, y) on frame g".
+  std::vector<std::string> FormationMembersCrashed() const;
+
+  // Stage 5's swimmers that burst before they ever swam: "swimmer made at
+  // map (x, y) on frame f burst at map (x, y) on frame g".
+  std::vector<std::string> SwimmersBurstBeforeSwimming() const;
+  int SwimmersMade() const;
+
+  // Stage 5's water against the view, stretch by stretch: floor water (mode
+  // +1) risen into the view, and water over the whole view: "floor water in
+  // the view on frames f-g (view left x to y), its level l to m".
+  std::vector<std::string> WaterFaults() const;
+
+  // The life of the record in an enemy slot as last noted, nullptr for a free slot.
+  const EnemyLife* LifeOfSlot(int slot) const;
+
   // The boss-group members that came into view without a boss track starting
   // within BOSS_TRACK_GRACE_FRAMES: "kind k in view at frame f, track t".
   std::vector<std::string> BossesWithoutTheirTrack() const;
@@ -78,7 +103,25 @@ class MeetingLog {
   int slotLife_[ENEMY_POOL_SIZE];
   int32_t slotFrameCount_[ENEMY_POOL_SIZE];
   int emptyRun_ = 0, emptyFrom_ = 0;
+  void NoteWater();
+  struct WaterStretch {
+    const char* what = nullptr;  // none: the water is where it may be
+    int from = 0, to = 0;
+    double fromLeft = 0, toLeft = 0, low = 0, high = 0;
+    std::string Describe() const;
+  } water_;
+  std::vector<std::string> waterFaults_;
 };
+
+// Why a kind of the stage is never seen (a record without a picture of its
+// own), nullptr for a kind a player sees.
+const char* WhyUnseen(int stage, int32_t kind);
+// "3 10 27", "none".
+std::string KindList(const std::set<int32_t>& kinds);
+// The kinds spawned but never met in the plays named by where, and the kinds
+// listed as unseen that were met: one line each.
+std::vector<std::string> KindsNotMetAsListed(int stage, const std::set<int32_t>& spawned, const std::set<int32_t>& met,
+                                             const std::string& where);
 
 // The music set's boss tracks of a stage: track 1 (its intro played first),
 // and on stage 7 the last boss's track 1 and the rush's track 2.

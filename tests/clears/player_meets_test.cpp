@@ -30,10 +30,7 @@
 #include "core/records.h"
 #include "player_meets.h"
 #include "stage_clear_playback.h"
-#include "stages/stage1/stage1_kinds.h"
-#include "stages/stage2/stage2_kinds.h"
 #include "stages/stage5/stage5_kinds.h"
-#include "stages/stage6/stage6.h"
 #include "support/run_folder.h"
 #include "tools/recorded_game.h"
 
@@ -43,43 +40,6 @@ namespace {
 
 constexpr int DIFFICULTY_COUNT = 5;
 constexpr int STAGE_COUNT = 7;
-
-// The kinds no player sees, by the rules that make them: each is a record
-// that acts on the stage without a picture of its own.
-//
-// Other hidden records share their kind with seen ones, and the kind is met
-// through those: the formation leaders (kinds 0, 10 and 12 hide themselves
-// once they start spawning; their members are what is met), stage 5's
-// gravity switch and gunship pod (kind 26, with the seen gravity generators)
-// and its floor-water setter (kind 27, with the waterfalls and the body of
-// water the controllers draw). A record that ends on the frame it is made
-// (the gravity switch, the floor-water setter, stage 2's placement relay) is
-// never alive after a frame and is not counted as spawned.
-struct UnseenKind {
-  int stage;  // 0: every stage
-  int32_t kind;
-  const char* why;
-};
-const UnseenKind UNSEEN_KINDS[] = {
-    {0, ENEMY_KIND_MUSIC_CHANGE, "the music switch hides itself at its set-up and has no parts"},
-    {1, STAGE1_ENEMY_CONTAINER_SPAWNER, "the container dispenser is invisible: the containers it lets go are met"},
-    {2, STAGE2_ENEMY_DRONE_LAUNCHER, "the drone launcher is invisible: the drones it launches are met"},
-    {2, STAGE2_ENEMY_EXTRA_SPAWNER, "the placement relay for NORMAL and above only places the enemies that are met"},
-    {6, STAGE6_ENEMY_WALL_ANCHOR, "a regenerating wall's anchor is invisible: its wall frames carry the blocks met"},
-    {6, STAGE6_ENEMY_DASHER_EMITTER, "a dasher emitter sits invisible inside the wall: the dashers it lets out are met"},
-};
-
-const char* WhyUnseen(int stage, int32_t kind) {
-  for (const UnseenKind& u : UNSEEN_KINDS)
-    if ((u.stage == 0 || u.stage == stage) && u.kind == kind) return u.why;
-  return nullptr;
-}
-
-std::string KindList(const std::set<int32_t>& kinds) {
-  std::string s;
-  for (int32_t k : kinds) s += (s.empty() ? "" : " ") + std::to_string(k);
-  return s.empty() ? "none" : s;
-}
 
 // What every play of a stage must show, whatever the others show.
 void ExpectWhatEveryPlayMeets(const MeetingLog& log, const std::string& name) {
@@ -118,16 +78,8 @@ TEST_P(PlayerMeetsOnStage, EveryKindAndStretchOfItsClears) {
     played += 1;
   }
   if (played == 0) GTEST_SKIP() << "no recording of stage " << stage;
-  for (int32_t kind : spawned) {
-    const char* why = WhyUnseen(stage, kind);
-    if (why == nullptr) {
-      EXPECT_TRUE(met.count(kind)) << "stage " << stage << "'s kind " << kind
-                                   << " is spawned but never alive on screen in any of its clears";
-    } else {
-      EXPECT_FALSE(met.count(kind)) << "stage " << stage << "'s kind " << kind
-                                    << " is seen, though listed as unseen (" << why << ")";
-    }
-  }
+  for (const std::string& k : KindsNotMetAsListed(stage, spawned, met, "any of its clears"))
+    ADD_FAILURE() << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Clears, PlayerMeetsOnStage, ::testing::Range(1, STAGE_COUNT + 1),
