@@ -5,6 +5,7 @@
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ constexpr int FIRST_CHECKPOINT_MARKER = 80;
 constexpr int LAST_CHECKPOINT_MARKER = 88;
 constexpr double SLOW_ZONE_FIRST = 2848, SLOW_ZONE_LAST = 3360;
 constexpr double WATER_SECTION_END = 8640;
+constexpr double DRY_LEVEL = -224, FLOOR_LEVEL = 224;  // view y of the surface above and below the view
+constexpr double RISE_PER_PIXEL = 0.2, RECEDE_PER_PIXEL = 0.6;  // at the scroll of a pixel a frame
+constexpr double CELL = 32, VIEW_HALF_HEIGHT = 192;
 constexpr int RESET_REACH = 32;  // columns after a checkpoint within which gravity and water are set again
 constexpr int MAZE_COLUMNS = 16;  // the maze map's width: 8 blocks of 2 x 2 cells
 // The falling maze holds the scroll at full speed as long as it lives, until
@@ -141,21 +145,152 @@ int WaterSetBy(const Placed& p) {
   return p.param == FLOOR_WATER ? 1 : 0;
 }
 
+// Whether a restart at the checkpoint makes the placement: the restart
+// spawns what lies in its view (a row more above and below it, for a
+// rightward scroll).
+bool InRestartView(const Placed& p, const Checkpoint& c) {
+  return p.col >= c.col && p.col < c.col + VIEW_COLUMNS && p.row >= c.row - 1 && p.row <= c.row + VIEW_ROWS;
+}
+// Made by a restart at the checkpoint, or come in since.
+bool SinceCheckpoint(const Placed& p, const Checkpoint& c) {
+  return p.col >= c.col + VIEW_COLUMNS || InRestartView(p, c);
+}
+
 // Gravity and water as a placement comes in, however the stage got there:
-// from its checkpoint's reset (gravity down, no water) through what comes in
-// before it since.
+// from its checkpoint's reset (gravity down, no water) through what the
+// restart makes and what comes in before it since.
 void StateAt(const std::vector<Placed>& enemies, const std::vector<Checkpoint>& checkpoints, const Placed& at,
              int& pull, int& water) {
   const Checkpoint stretch = StretchOf(checkpoints, at.col);
   std::vector<const Placed*> before;
   for (const Placed& p : enemies)
-    if (p.col >= stretch.col + VIEW_COLUMNS && p.col < at.col) before.push_back(&p);
+    if (p.col < at.col && SinceCheckpoint(p, stretch)) before.push_back(&p);
   std::stable_sort(before.begin(), before.end(), [](const Placed* a, const Placed* b) { return a->col < b->col; });
   pull = 1, water = 0;
   for (const Placed* p : before) {
     if (int g = GravitySetBy(*p, checkpoints)) pull = g;
     if (int w = WaterSetBy(*p)) water = w;
   }
+}
+
+// The water as the view scrolls on a pixel a frame, from what sets it:
+// the rising controller floods the upper side from above the view by 0.2
+// pixels a frame down to its level T (-16 on the easy map, +16 on the hard
+// one); the set-level controller floods it to T at once, unless the water
+// already stands there (then it ends, changing nothing); once the view's
+// left edge has passed map x 8640 the flood recedes by 0.6 pixels a frame
+// and ends above the view; the floor-water setter puts the surface below
+// the view, on the lower side.
+enum class Water { DRY, FLOOD, FLOOR };
+struct WaterState {
+  Water water = Water::DRY;
+  double level = DRY_LEVEL;  // view y of a flood's surface
+  double left = 0;           // the view's left edge (map x) it was followed to
+  double target = 0;         // T
+  // What went wrong as it was followed ("" none): a floor-water setter or
+  // a set-level controller that came in while a flood was still below T.
+  std::string fault;
+  int faultCol = 0, faultRow = 0;
+
+  explicit WaterState(bool hard, double viewLeft) : left(viewLeft), target(hard ? 16 : -16) {}
+  void ScrollTo(double viewLeft) {
+    if (viewLeft <= left) return;
+    if (water == Water::FLOOD && left < WATER_SECTION_END)
+      level = std::min(target, level + RISE_PER_PIXEL * (std::min(viewLeft, WATER_SECTION_END) - left));
+    if (water == Water::FLOOD && viewLeft > WATER_SECTION_END) {
+      level -= RECEDE_PER_PIXEL * (viewLeft - std::max(left, WATER_SECTION_END));
+      if (level <= DRY_LEVEL) water = Water::DRY, level = DRY_LEVEL;
+    }
+    left = viewLeft;
+  }
+  void ComesIn(const Placed& p, double viewLeft) {
+    ScrollTo(viewLeft);
+    if (p.band < 2 || p.kind != KIND_WATER) return;
+    if (p.param == WATER_RISING) water = Water::FLOOD, level = DRY_LEVEL;
+    if (p.param == WATER_SET_LEVEL && !(water == Water::FLOOD && level >= target)) {
+      if (water == Water::FLOOD)
+        Fault("set-level: a set-level controller comes in while the flood stands below its level (rising or "
+              "receding): it floods the view to that level at once, and two controllers hold it",
+              p);
+      water = Water::FLOOD, level = target;
+    }
+    if (p.param == FLOOR_WATER) {
+      if (water == Water::FLOOD)
+        Fault("floor-water: the floor water is set while the flood's controller lives (until the view's left "
+              "edge has passed map x " + std::to_string(static_cast<int>(FloodGoneAt(target))) +
+              "), which steps its level on toward its own end above the view and floods the whole view from below",
+              p);
+      water = Water::FLOOR, level = FLOOR_LEVEL;
+    }
+  }
+  void Fault(const std::string& what, const Placed& p) {
+    if (!fault.empty()) return;
+    fault = what;
+    faultCol = p.col, faultRow = p.row;
+  }
+  // Water alike, as a player meets it: the same side, a flood's surface
+  // less than a cell apart.
+  bool SameAs(const WaterState& o) const {
+    return water == o.water && (water != Water::FLOOD || std::fabs(level - o.level) < CELL);
+  }
+  std::string Describe() const {
+    if (water == Water::DRY) return "no water";
+    if (water == Water::FLOOR) return "the floor water";
+    return "the flood at view y " + std::to_string(static_cast<int>(std::lround(level)));
+  }
+  static double FloodGoneAt(double target) { return WATER_SECTION_END + (target - DRY_LEVEL) / RECEDE_PER_PIXEL; }
+};
+
+// The view's left edge (map x) as a placement of the column sets up, the
+// view moving right.
+double ComesInAt(int col) { return MapX(col) - VIEW_WIDTH - SET_UP_BEYOND_VIEW; }
+
+// The same in an unbroken run, which comes to a checkpoint that ends a
+// shaft (the checkpoint before it in the same column) down the shaft: the
+// scroll down reads a column more on each side, so that a placement in the
+// column right of the checkpoint's view comes in as the view's bottom edge
+// reaches its row, before the view is at the checkpoint (a pixel a frame).
+double ComesInUnbroken(const Placed& p, const std::vector<Checkpoint>& checkpoints) {
+  for (size_t k = 1; k < checkpoints.size(); ++k) {
+    const Checkpoint &c = checkpoints[k], &before = checkpoints[k - 1];
+    if (before.col != c.col || before.row >= c.row || p.col != c.col + VIEW_COLUMNS) continue;
+    if (p.row > before.row && p.row < c.row + VIEW_ROWS)
+      return c.col * CELL - std::max(0, c.row + VIEW_ROWS - 1 - p.row) * CELL;
+  }
+  return ComesInAt(p.col);
+}
+
+// Gravity and water of a run as the column comes in (as the restart is made,
+// for a column of its view): an unbroken run (checkpoint null), or one
+// restarted at the checkpoint, whose reset leaves gravity down and no water
+// and whose view's placements all come in at once.
+struct RunState {
+  int pull = 1;
+  WaterState water;
+};
+RunState RunStateAt(const std::vector<Placed>& enemies, const std::vector<Checkpoint>& checkpoints,
+                    const Checkpoint* restart, int col, bool hard) {
+  struct Event {
+    double left;
+    const Placed* p;
+  };
+  std::vector<Event> events;
+  const double start = restart != nullptr ? restart->col * CELL : 0;
+  for (const Placed& p : enemies) {
+    // The restart makes its whole view at once.
+    if (restart != nullptr && InRestartView(p, *restart)) events.push_back({start, &p});
+    if (p.col >= col) continue;
+    if (restart == nullptr) events.push_back({ComesInUnbroken(p, checkpoints), &p});
+    else if (p.col >= restart->col + VIEW_COLUMNS) events.push_back({ComesInAt(p.col), &p});
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.left < b.left; });
+  RunState s{1, WaterState(hard, start)};
+  for (const Event& e : events) {
+    if (int g = GravitySetBy(*e.p, checkpoints)) s.pull = g;
+    s.water.ComesIn(*e.p, e.left);
+  }
+  s.water.ScrollTo(ComesInAt(col));
+  return s;
 }
 
 std::string CheckPods(const std::vector<Placed>& enemies, const std::vector<Checkpoint>& checkpoints) {
@@ -235,6 +370,110 @@ std::string CheckBossMusic(const std::vector<Placed>& enemies, const std::vector
   return {};
 }
 
+
+// The water followed through an unbroken run and through a restart at each
+// checkpoint: what the floor-water setter and the set-level controller find
+// as they come in (floor-water, set-level).
+std::string CheckWaterSetters(const std::vector<Placed>& enemies, const std::vector<Checkpoint>& checkpoints,
+                              int width, bool hard) {
+  const RunState unbroken = RunStateAt(enemies, checkpoints, nullptr, width, hard);
+  if (!unbroken.water.fault.empty()) return unbroken.water.fault + AtCell(unbroken.water.faultCol, unbroken.water.faultRow);
+  for (size_t k = 1; k < checkpoints.size(); ++k) {
+    if (checkpoints[k].col < 0) continue;
+    const RunState restarted = RunStateAt(enemies, checkpoints, &checkpoints[k], width, hard);
+    if (!restarted.water.fault.empty())
+      return restarted.water.fault + " after a restart at checkpoint " + std::to_string(k) +
+             AtCell(restarted.water.faultCol, restarted.water.faultRow);
+  }
+  return {};
+}
+
+std::string DescribePull(int pull) { return pull > 0 ? "gravity down" : "gravity up"; }
+
+// checkpoint-state: a restart gives its stretch the gravity and water an
+// unbroken run has there, from the first column that comes in after the
+// restart's view up to the next checkpoint's view (the rightward stretches:
+// a shaft's columns all lie in its checkpoint's view). Gravity the mid-boss
+// leaves either way is not compared.
+std::string CheckCheckpointStates(const std::vector<Placed>& enemies, const std::vector<Checkpoint>& checkpoints,
+                                  int width, bool hard) {
+  for (size_t k = 1; k < checkpoints.size(); ++k) {
+    const Checkpoint& c = checkpoints[k];
+    if (c.col < 0) continue;
+    const int end = k + 1 < checkpoints.size() && checkpoints[k + 1].col >= 0 ? checkpoints[k + 1].col + VIEW_COLUMNS
+                                                                            : width;
+    for (int col = c.col + VIEW_COLUMNS; col < end; ++col) {
+      const RunState unbroken = RunStateAt(enemies, checkpoints, nullptr, col, hard);
+      const RunState restarted = RunStateAt(enemies, checkpoints, &c, col, hard);
+      const bool pullDiffers = unbroken.pull != UNKNOWN && restarted.pull != UNKNOWN && unbroken.pull != restarted.pull;
+      if (!pullDiffers && restarted.water.SameAs(unbroken.water)) continue;
+      return "checkpoint-state: a restart at checkpoint " + std::to_string(k) + " has " +
+             (pullDiffers ? DescribePull(restarted.pull) : restarted.water.Describe()) + " where an unbroken run has " +
+             (pullDiffers ? DescribePull(unbroken.pull) : unbroken.water.Describe()) + " as the column comes in" +
+             AtCell(col, c.row);
+    }
+  }
+  return {};
+}
+
+// waterfall-swimmers: a waterfall's swimmers, let go at view y 224 under
+// upward gravity, rise faster and faster (3.2 pixels a frame, and 0.12 more
+// each frame) until they are 16 pixels inside the flood, then brake by 0.8 a
+// frame and swim once they stand still. Each must stand still in the water
+// clear of the rock above its column (radius 6, and a margin), with the
+// flood as shallow as it is when the waterfall comes in, in an unbroken run
+// and after every restart that makes the waterfall or comes before it.
+constexpr double SWIMMER_START = 224, SWIMMER_SPEED = 3.2, SWIMMER_PULL = 0.12, SWIMMER_BRAKE = 0.8;
+constexpr double SWIMMER_INSIDE = 16, SWIMMER_RADIUS = 6, SWIMMER_CLEARANCE = 8;
+constexpr int SWIMMER_MAX_FRAMES = 400;
+
+// The view y where a swimmer rising from below stops in a flood with its
+// surface at level, or a value at or above ceiling when it reaches that first.
+double SwimmerStop(double level, double ceiling) {
+  double y = SWIMMER_START, speed = SWIMMER_SPEED;
+  for (int frame = 0; frame < SWIMMER_MAX_FRAMES; ++frame) {
+    y -= speed;
+    if (y - SWIMMER_RADIUS - SWIMMER_CLEARANCE <= ceiling) return ceiling;
+    if (y < level - SWIMMER_INSIDE) {
+      speed = std::max(0.0, speed - SWIMMER_BRAKE);
+      if (speed == 0) return y;
+    } else {
+      speed += SWIMMER_PULL;
+    }
+  }
+  return ceiling;
+}
+
+std::string CheckSwimmers(const MapImage& map, const std::vector<Placed>& enemies,
+                          const std::vector<Checkpoint>& checkpoints, bool hard) {
+  for (const Placed& fall : enemies) {
+    if (!IsWaterfall(fall)) continue;
+    const Checkpoint stretch = StretchOf(checkpoints, fall.col);
+    const int col = fall.col + WATERFALL_SHIFT_CELLS;
+    int rockBelow = fall.row;  // the first open row under the rock above the waterfall
+    while (rockBelow > 0 && !IsRock(map.GetCode(LAYER_COLLISION, col, rockBelow - 1))) --rockBelow;
+    const double ceiling = rockBelow * CELL - stretch.row * CELL - VIEW_HALF_HEIGHT;
+    std::vector<const Checkpoint*> runs = {nullptr};
+    for (const Checkpoint& c : checkpoints)
+      if (c.col >= 0 && SinceCheckpoint(fall, c)) runs.push_back(&c);
+    for (const Checkpoint* run : runs) {
+      const RunState s = RunStateAt(enemies, checkpoints, run, fall.col, hard);
+      if (s.pull == UNKNOWN) continue;
+      const std::string after = run == nullptr ? "" : " after a restart at checkpoint " +
+                                                      std::to_string(run - checkpoints.data());
+      if (s.pull > 0 || s.water.water != Water::FLOOD)
+        return "waterfall-swimmers: a waterfall lets its swimmers go where " +
+               std::string(s.pull > 0 ? "gravity pulls down" : "no flood stands") +
+               ", so that they never reach water to swim in" + after + AtCell(fall.col, fall.row);
+      if (SwimmerStop(s.water.level, ceiling) <= ceiling)
+        return "waterfall-swimmers: the flood stands at view y " +
+               std::to_string(static_cast<int>(std::lround(s.water.level))) +
+               " as a waterfall comes in, too shallow to stop its swimmers before the rock at view y " +
+               std::to_string(static_cast<int>(ceiling)) + after + AtCell(fall.col, fall.row);
+    }
+  }
+  return {};
+}
 }  // namespace
 
 // The falling maze: its blocks stand on its first 16 columns, and it rises
@@ -277,7 +516,9 @@ std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
       if (MapX(p.col) < SLOW_ZONE_FIRST || MapX(p.col) > SLOW_ZONE_LAST)
         return "maze-zone: the falling maze outside map x 2848-3360" + AtCell(p.col, p.row);
     }
-    if ((p.kind == 27 && (p.param == 0 || p.param == 4)) || p.kind == 33) {
+    // The set-level controller need only come in before the flood recedes.
+    if ((p.kind == 27 && p.param == 0) || p.kind == 33 || (p.kind == 27 && p.param == 4 &&
+                                                             ComesInAt(p.col) >= WATER_SECTION_END)) {
       if (MapX(p.col) >= WATER_SECTION_END)
         return std::string("water-section: ") + (p.kind == 33 ? "the carrier" : "a water controller") +
                " past map x 8640" + AtCell(p.col, p.row);
@@ -311,5 +552,9 @@ std::string CheckStage5Map(const MapImage& map, const MapRules& rules) {
   if (error.empty()) error = CheckWaterfalls(map, enemies, checkpoints);
   if (error.empty()) error = CheckCarrierPath(map, enemies, rules.hard);
   if (error.empty()) error = CheckBossMusic(enemies, checkpoints);
+  if (error.empty()) error = CheckWaterSetters(enemies, checkpoints, map.width, rules.hard);
+  if (error.empty()) error = CheckCheckpointStates(enemies, checkpoints, map.width, rules.hard);
+  if (error.empty()) error = CheckSwimmers(map, enemies, checkpoints, rules.hard);
+  if (error.empty()) error = CheckFormationsInOpenAir(map, rules, Stage5PlacedSolids(map));
   return error;
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <string>
 
+#include "core/records.h"
 #include "tools/maps.h"
 
 namespace {
@@ -73,8 +75,9 @@ void MoveBossToBand3(MapImage& map) {
 // Stage 5: about four minutes. A first cave where gravity turns for the
 // first time, the falling maze where the scroll slows, the mid-boss's arena,
 // the flooded section with its waterfalls and the carrier, the floor water and
-// the boss's arena. Each checkpoint after the first is followed by what puts
-// gravity and water back as the section needs them (a restart resets both).
+// the boss's arena. A restart resets gravity and water: each checkpoint's
+// view, or the stretch after it, holds what puts them back as an unbroken
+// run has them there.
 StageDescription DescribeStage5() {
   StageDescription d = BaseStageDescription(5, 1, 3);
   d.path = {{SCROLL_RIGHT, 60, 18, true}, {SCROLL_RIGHT, 90, 18, true}, {SCROLL_DOWN, 20, 18, true},
@@ -123,45 +126,104 @@ StageDescription DescribeStage5() {
       // The flooded section (checkpoints at cells 170 and 230); the water
       // recedes once the view has passed map x 8640. Its generators stand
       // in the upper half: gravity pulls toward the water, so the drops and
-      // swimmers of the waterfalls rise from below up to its surface.
-      InBand(5, KIND_WATER, 172, WATER_RISING, 6),
+      // swimmers of the waterfalls rise from below up to its surface. The
+      // water rises from above the view by 0.2 pixels a frame: the first
+      // waterfall comes in 24 cells after it, once the surface has come
+      // down to about view y -70, so that a swimmer rising to it is stopped
+      // in the water before the ceiling rock (in shallower water it bursts
+      // on the rock before it ever swims). The carrier comes after it, so
+      // that a few of its swimmers are let go on EASY too (none are while
+      // a carrier lives there), and before the view of the checkpoint of
+      // cell 230, which a restart would make with the carrier in it. The
+      // controller comes in just past the view of the checkpoint of cell
+      // 170, which the shaft down reads a column wider: a restart there
+      // meets it as an unbroken run does, a column after its view.
+      InBand(5, KIND_WATER, 171, WATER_RISING, 6),
       InBand(5, KIND_GRAVITY, 174, GRAVITY_GENERATOR, 3),
       InBand(2, KIND_SPIN_BOMB, 180, 0, 2),
-      InBand(5, KIND_WATER, 186, WATERFALL, 6),
+      InBand(5, KIND_WATER, 195, WATERFALL, 6),
+      // Before that view too: a restart would make this launcher above the
+      // ship, whose bombs sink slowly through the flood onto it.
+      InBand(2, KIND_SPIN_BOMB, 204, 0, 2, true),
       // Near the view's middle height, where its hull (80 pixels round its
       // middle) clears the flat floor and ceiling as it sails across.
-      InBand(3, KIND_CARRIER, 196, -1, 6),
-      InBand(5, KIND_WATER, 206, WATERFALL, 6),
-      InBand(2, KIND_SPIN_BOMB, 216, 0, 2, true),
-      InBand(5, KIND_WATER, 232, WATER_SET_LEVEL, 6),
-      InBand(5, KIND_GRAVITY, 234, GRAVITY_GENERATOR, 3),
-      InBand(5, KIND_WATER, 240, WATERFALL, 6),
+      InBand(3, KIND_CARRIER, 205, -1, 6),
+      // In the view of the checkpoint of cell 230, so that a restart there
+      // has the flood at its level and gravity up from its first frame, as
+      // an unbroken run has them (the controller ends at once when the
+      // water already stands at its level; the switch changes nothing when
+      // gravity already pulls up).
+      InBand(5, KIND_WATER, 226, WATER_SET_LEVEL, 6),
+      InBand(3, KIND_GRAVITY, 227, GRAVITY_SWITCH, 6),
+      // The waterfalls after that view: the swimmers of one in it would be
+      // let go beside a ship restarting there, in the flood, and hunt it.
+      InBand(5, KIND_WATER, 232, WATERFALL, 6),
+      InBand(5, KIND_WATER, 243, WATERFALL, 6),
       InBand(2, KIND_SPIN_BOMB, 246, 0, 2),
       InBand(5, KIND_WATER, 252, WATERFALL, 6, true),
-      // Past the flood (checkpoint at 280): the floor water, and the way to
-      // the arena (checkpoint at 340).
-      InBand(5, KIND_GRAVITY, 284, GRAVITY_GENERATOR, 8),
-      InBand(5, KIND_WATER, 290, FLOOR_WATER, 6),
+      // Past the flood (checkpoint at 280), in that checkpoint's view: the
+      // flood at its level until it recedes with the rest, and the
+      // generator that turns gravity down for the floor water, which an
+      // unbroken run meets before the checkpoint.
+      InBand(5, KIND_WATER, 276, WATER_SET_LEVEL, 6),
+      InBand(5, KIND_GRAVITY, 278, GRAVITY_GENERATOR, 8),
       InAir(KIND_PULSE_FLYER, 296, -1, 7),
+      // The floor water: once the flood's controller has ended (it recedes
+      // from map x 8640 by 0.6 pixels a frame, from as low as +16, and ends
+      // with the view's left edge at 9040 at the latest); while it lives it
+      // would keep stepping the level toward its own end, 224 above the
+      // setter's, and flood the whole view from below.
+      InBand(5, KIND_WATER, 302, FLOOR_WATER, 6),
       OnCeiling(KIND_WALL_HATCH, 318, -1),
       InAir(KIND_PULSE_FLYER, 324, -1, 5, true),
+      // The way to the arena (checkpoint at 340): the floor water again in
+      // that checkpoint's view.
+      InBand(5, KIND_WATER, 336, FLOOR_WATER, 6),
       InBand(5, KIND_GRAVITY, 342, GRAVITY_GENERATOR, 8),
-      InBand(5, KIND_WATER, 344, FLOOR_WATER, 6),
   };
   std::vector<EnemyPlacement> common = SprinkleEnemies(d.enemySet, PathCells(d));
-  // Three of the common placements come in elsewhere. Two would be built
-  // right beside a ship restarting at the checkpoints of cells 230 and 340
-  // and touch it on its first frame (the large medal block; the floor
-  // walker, on the hard map's higher floor): they come in a few cells before
-  // those restart views. The weave pair of cell 80 would come in at the
-  // falling maze's right wall, which its members fly into on their first
-  // frames: it comes in once the maze (map columns 91-106) is well behind
-  // the view's left edge, so that its members swing along the open middle of
-  // the corridor and leave the view on the left before they could reach it.
-  const struct { int from, to; } moves[] = {{212, 200}, {322, 312}, {80, 110}};
+  // Some of the common placements come in elsewhere (at another row where
+  // one is given):
+  // - Two would be built right beside a ship restarting at the checkpoints
+  //   of cells 230 and 340 and touch it on its first frame (the large medal
+  //   block; the floor walker, on the hard map's higher floor): they come in
+  //   before those restart views.
+  // - The cycloid flyer at the foot of the shaft down would be built in the
+  //   view of a ship restarting at cell 170, below it, and shoot it still
+  //   at rest (on ULTRA within 75 frames): it comes in after that view.
+  // - The weave pair of cell 80 would come in at the falling maze's right
+  //   wall, which its members fly into on their first frames: it comes in
+  //   once the maze (map columns 91-106) is well behind the view's left
+  //   edge, so that its members swing along the open middle of the
+  //   corridor and leave the view on the left before they could reach it.
+  // - A looping formation's members fly into the view, loop once, 160
+  //   pixels across, toward the view's middle line, and fly on out to the
+  //   left. The one of cell 344 would loop into the narrow way to the arena
+  //   and end on its floor: it comes in at cell 314, over the open corridor
+  //   after the flood, where it loops from view row 3 through the view's
+  //   middle. The one of cell 14 loops in the first cave of the easy map; the
+  //   hard map's cave is a row lower (six rows, just what a loop spans), so
+  //   that there its members end in the rock: on the hard map it comes in at
+  //   cell 292, past the flood, again from view row 3.
+  const struct { int from, to, row; } moves[] = {
+      {212, 186, -1}, {322, 312, -1}, {168, 176, -1}, {80, 110, -1}, {344, 314, 3}};
   for (EnemyPlacement& e : common)
     for (const auto& move : moves)
-      if (e.at == move.from) e.at = move.to;
+      if (e.at == move.from) {
+        e.at = move.to;
+        if (move.row >= 0) e.offset = move.row;
+        break;
+      }
+  constexpr int FIRST_LOOPS_AT = 14, HARD_FIRST_LOOPS_AT = 292, HARD_FIRST_LOOPS_ROW = 3;
+  const auto firstLoops = std::find_if(common.begin(), common.end(), [](const EnemyPlacement& e) {
+    return e.at == FIRST_LOOPS_AT && e.kind == ENEMY_KIND_FORMATION_FLYER;
+  });
+  if (firstLoops != common.end()) {
+    EnemyPlacement hard = *firstLoops;
+    hard.at = HARD_FIRST_LOOPS_AT, hard.offset = HARD_FIRST_LOOPS_ROW, hard.hardOnly = true;
+    *firstLoops = OnEasyMapOnly(*firstLoops);
+    common.push_back(hard);
+  }
   d.enemies.insert(d.enemies.end(), common.begin(), common.end());
   d.carve = [d](MapImage& map, bool) { OpenWaterfallShafts(map, d); };
   d.finish = [](MapImage& map, bool) { MoveBossToBand3(map); };

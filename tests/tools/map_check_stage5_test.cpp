@@ -253,4 +253,93 @@ TEST(Stage5MapRules, BossMusicTakesNoSwitchBeforeTheBosssCheckpoint) {
   }
 }
 
+// The first cell of code (and param, -1 any) at or right of column from.
+FoundCell FindCodeFrom(const MapImage& map, int code, int param, int from) {
+  for (int col = from; col < map.width; ++col)
+    for (int row = 0; row < map.height; ++row)
+      if (map.GetCode(LAYER_ENEMY, col, row) == code + 1 &&
+          (param < 0 || map.GetCode(LAYER_MARKER, col, row) == 32 + param))
+        return {col, row};
+  return {};
+}
+
+// The water and gravity as a player meets them who does not stop: the
+// floor water after the flood has gone, what a restart at each checkpoint
+// gives back, the swimmers let go into a flood deep enough to stop them;
+// and the formations' flights in open air.
+// Each case as the map was, or as it easily would be; on both maps (the
+// flood stands 32 pixels lower on the hard one).
+TEST(Stage5MapRules, WhatAPlayerMeetsLeftAloneOrRestartingNamesItsRule) {
+  constexpr int WATER = 208 + 27, SWITCH = 112 + 26, GENERATOR = 208 + 26, LOOPING_FLYERS = 64 + 0;
+  constexpr int RISING = 0, WATERFALL = 1, FLOOR = 3, SET_LEVEL = 4, GRAVITY_SWITCH = 2;
+  constexpr int CHECKPOINT_3 = 80 + 3, CHECKPOINT_4 = 80 + 4, CHECKPOINT_5 = 80 + 5, CHECKPOINT_6 = 80 + 6;
+  auto moveTo = [](MapImage& m, FoundCell from, int toCol) {
+    ASSERT_GE(from.col, 0);
+    MoveEnemyCell(m, from, {toCol, from.row});
+  };
+  struct Case {
+    const char* rule;
+    const char* what;
+    std::function<void(MapImage&)> breakIt;
+  } cases[] = {
+      {"floor-water", "the first floor water at column 297, as it was: the receding flood lifts it over the view",
+       [&](MapImage& m) { moveTo(m, FindCodeFrom(m, WATER, FLOOR, 0), 297); }},
+      {"set-level", "a set-level controller 8 columns after the rising one, whose water is still high above",
+       [&](MapImage& m) {
+         const FoundCell rising = FindCodeFrom(m, WATER, RISING, 0);
+         moveTo(m, FindCodeFrom(m, WATER, SET_LEVEL, 0), rising.col + 8);
+       }},
+      {"checkpoint-state", "no set-level controller in checkpoint 5's view: a restart there is dry",
+       [&](MapImage& m) {
+         const FoundCell c = FindCodeFrom(m, WATER, SET_LEVEL, FindMarker(m, CHECKPOINT_5).col);
+         ASSERT_GE(c.col, 0);
+         m.Set(LAYER_ENEMY, c.col, c.row, FMF_EMPTY);
+       }},
+      {"checkpoint-state", "checkpoint 4's set-level controller and switch just after its view, as they were",
+       [&](MapImage& m) {
+         const int view = FindMarker(m, CHECKPOINT_4).col;
+         moveTo(m, FindCodeFrom(m, WATER, SET_LEVEL, view), view + 26);
+         moveTo(m, FindCodeFrom(m, SWITCH, GRAVITY_SWITCH, view), view + 28);
+       }},
+      {"checkpoint-state", "checkpoint 5's generator just after its view, as it was: gravity down on a restart "
+       "where an unbroken run has it up",
+       [&](MapImage& m) {
+         const int view = FindMarker(m, CHECKPOINT_5).col;
+         moveTo(m, FindCodeFrom(m, GENERATOR, -1, view), view + 28);
+       }},
+      {"checkpoint-state", "checkpoint 6's floor water just after its view, as it was",
+       [&](MapImage& m) {
+         const int view = FindMarker(m, CHECKPOINT_6).col;
+         moveTo(m, FindCodeFrom(m, WATER, FLOOR, view), view + 28);
+       }},
+      {"checkpoint-state", "the rising controller in the column right of checkpoint 3's view, which the shaft down "
+       "reads: an unbroken run floods 160 frames sooner than a restart there",
+       [&](MapImage& m) {
+         const FoundCell rising = FindCodeFrom(m, WATER, RISING, 0);
+         moveTo(m, rising, FindMarker(m, CHECKPOINT_3).col + 24);
+       }},
+      {"formation-air", "the looping formation after the flood back in the way to the arena, at cell (351, 28) as "
+       "it was: its loop ends on the floor",
+       [&](MapImage& m) {
+         const FoundCell loops = FindCodeFrom(m, LOOPING_FLYERS, 4, FindMarker(m, CHECKPOINT_5).col + 24);
+         ASSERT_GE(loops.col, 0);
+         MoveEnemyCell(m, loops, {351, 28});
+       }},
+      {"waterfall-swimmers", "the first waterfall at column 193, as it was (its shaft opened there)",
+       [&](MapImage& m) {
+         const FoundCell fall = FindCodeFrom(m, WATER, WATERFALL, 0);
+         moveTo(m, fall, 193);
+         for (int row = fall.row; row < m.height; ++row) m.Set(LAYER_COLLISION, 193 + 2, row, FMF_EMPTY);
+       }},
+  };
+  const StageDescription d = DescribeStage(5);
+  for (bool hard : {false, true})
+    for (const Case& c : cases) {
+      MapImage map = BuildStageMap(d, hard);
+      c.breakIt(map);
+      const std::string error = CheckStage5Map(map, Stage5Rules(hard));
+      EXPECT_EQ(error.substr(0, error.find(':')), c.rule) << (hard ? "map_h: " : "map_e: ") << c.what << "\n" << error;
+    }
+}
+
 }  // namespace
