@@ -471,3 +471,40 @@ std::string CheckBossMusicAhead(const MapImage& map) {
   }
   return {};
 }
+
+std::string CheckRestartViewFlyers(const MapImage& map, const MapRules& rules) {
+  constexpr int VIEW_COLUMNS = 24, VIEW_ROWS = 12, CHECKPOINT_MARKER = 80, CHECKPOINTS = 9;
+  constexpr double SHIP_X = 224, SHIP_Y = 192;  // the restarted ship, from the view's top-left corner
+  constexpr double NEAR = 192;                  // a quarter of the view's width
+  constexpr double BEHIND = 64;                 // two cells
+  // The kinds that fly at the ship, by enemy set.
+  auto Flyer = [&rules](int kind) {
+    if (kind == 0 || kind == 5 || kind == 9 || kind == 10 || kind == 11 || kind == 12) return true;
+    return rules.enemySet == 1 ? kind == 8 || kind == 15 : kind == 14;
+  };
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      const int k = map.GetCode(LAYER_MARKER, col, row) - CHECKPOINT_MARKER;
+      if (k < 0 || k >= CHECKPOINTS) continue;
+      // The cells the restart spawns: the view, and a cell beyond it on the
+      // sides across the scroll (a cell all round, here).
+      const double shipX = col * 32.0 + SHIP_X, shipY = row * 32.0 + SHIP_Y;
+      for (int r = row - 1; r <= row + VIEW_ROWS; ++r)
+        for (int c = col - 1; c <= col + VIEW_COLUMNS; ++c) {
+          const int e = map.Inside(c, r) ? map.GetCode(LAYER_ENEMY, c, r) : 0;
+          const int kind = e >= 1 ? KindOfSpawnCode(e - 1) : -1;
+          if (kind < 0 || !Flyer(kind)) continue;
+          // Where it sends its members from: the big weaving flyers' leader
+          // steps 48 pixels right first.
+          const double x = c * 32.0 + 16 + (rules.enemySet == 0 && kind == 12 ? 48 : 0), y = r * 32.0 + 16;
+          if (std::hypot(x - shipX, y - shipY) >= NEAR) continue;
+          // The first set's weaving members fly left whatever their heading:
+          // from two cells behind the ship they fly away from it.
+          if (rules.enemySet == 0 && (kind == 10 || kind == 12) && x < shipX - BEHIND) continue;
+          return RuleFailure("restart-flyers", "a restart at checkpoint " + std::to_string(k) + " makes a flyer (kind " +
+                                                   std::to_string(kind) + ") beside the ship",
+                             c, r);
+        }
+    }
+  return {};
+}

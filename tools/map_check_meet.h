@@ -39,3 +39,12 @@ std::vector<std::string> FormationsMeetingRock(const MapImage& map, const MapRul
 // frame) ends about as the boss comes into view. "" when it does, or when
 // the map holds no such boss.
 std::string CheckBossMusicAhead(const MapImage& map);
+
+// restart-flyers: no flyer (a formation's leader or a lone flyer of the
+// map's enemy set) is placed among the cells a restart at a checkpoint
+// spawns at once within a quarter of the view's width of the restarted
+// ship (the first set's weaving pairs behind it fly away): made there, it
+// is on the ship before the player has it in hand.
+// "" when none is, else "restart-flyers: ..." naming the checkpoint and the
+// flyer's cell.
+std::string CheckRestartViewFlyers(const MapImage& map, const MapRules& rules);

@@ -22,6 +22,12 @@
 //   boss-arena      a loop starts within 32 cells after the boss, so that its arena
 //                   lasts its whole time limit
 //   boss-music      the switch to the boss track lies 6 to 12 cells ahead of the boss
+//   weave-air       the weaving pairs swing in open air across the view, clear of the
+//                   rock and of the wall slabs and the falling ceiling in their way
+//   formation-air   every other formation (the zigzag flyers, the big weaving flyers)
+//                   flies its whole pattern in open air, clear of the same machines
+//   restart-flyers  no flyer is made by a checkpoint's restart within a quarter of
+//                   the view's width of the ship
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -197,6 +203,27 @@ std::string CheckPlacements(const MapImage& map, const std::vector<Placed>& kind
   return {};
 }
 
+// The solid machines a flyer may run into: each wall slab over the height it
+// slides to fetch its turrets, and the falling ceiling's twelve segments over
+// the height they fall.
+std::vector<PlacedSolid> StageOneSolids(const std::vector<Placed>& kinds) {
+  constexpr double SLAB_SHIFT = 48, SLAB_HALF_WIDTH = 64, SLAB_HALF_HEIGHT = 16, SLAB_FETCH = 96;
+  constexpr double SEGMENT = 64, SEGMENTS = 12, CEILING_LANDS_AT = 288;
+  std::vector<PlacedSolid> solids;
+  for (const Placed& p : kinds) {
+    const double x = p.col * CELL + 16, y = p.row * CELL + 16;
+    if (p.kind == KIND_SLAB) {
+      const double fetchY = y + (p.param == 1 ? SLAB_FETCH : -SLAB_FETCH);
+      solids.push_back({p.col, p.row, x + SLAB_SHIFT - SLAB_HALF_WIDTH, std::fmin(y, fetchY) - SLAB_HALF_HEIGHT,
+                        x + SLAB_SHIFT + SLAB_HALF_WIDTH, std::fmax(y, fetchY) + SLAB_HALF_HEIGHT, "a wall slab"});
+    }
+    if (p.kind == KIND_CEILING && p.param == 0)
+      solids.push_back({p.col, p.row, x - SEGMENT / 2, y - SEGMENT / 2, x + SEGMENT * (SEGMENTS - 0.5),
+                        std::fmax(y, CEILING_LANDS_AT) + SEGMENT / 2, "the falling ceiling"});
+  }
+  return solids;
+}
+
 }  // namespace
 
 std::string CheckStage1Map(const MapImage& map, const MapRules& rules) {
@@ -206,5 +233,8 @@ std::string CheckStage1Map(const MapImage& map, const MapRules& rules) {
   if (bad.empty()) bad = CheckRide(map, kinds);
   if (bad.empty()) bad = CheckContainers(map, kinds);
   if (bad.empty()) bad = CheckBossMusicAhead(map);
+  if (bad.empty()) bad = CheckWeavePairsInOpenAir(map, rules, StageOneSolids(kinds));
+  if (bad.empty()) bad = CheckFormationsInOpenAir(map, rules, StageOneSolids(kinds));
+  if (bad.empty()) bad = CheckRestartViewFlyers(map, rules);
   return bad;
 }

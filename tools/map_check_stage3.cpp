@@ -23,6 +23,8 @@
 //   weave-air     the weaving pairs swing in open air across the
 //                 view, clear of the rock and of the rings and mazes turning
 //                 in their way
+//   restart-flyers no flyer is made by a checkpoint's restart within a quarter
+//                 of the view's width of the ship
 //   boss-music    the switch to the boss track lies 6 to 12 rows below the wheel
 namespace {
 
@@ -94,7 +96,8 @@ std::string CheckStage(const MapImage& map, const MapRules& rules) {
   // where they pass beside a maze that never reaches them. Only the weaving
   // pairs are held to the squares; the rest to the rock.
   for (const std::string& bad : {CheckWeavePairsInOpenAir(map, rules, Stage3PlacedSolids(map)),
-                                 CheckFormationsInOpenAir(map, rules, {}), CheckBossMusicAhead(map)})
+                                 CheckFormationsInOpenAir(map, rules, {}), CheckRestartViewFlyers(map, rules),
+                                 CheckBossMusicAhead(map)})
     if (!bad.empty()) return bad;
   return {};
 }

@@ -147,7 +147,9 @@ void PlaceStageKinds(const std::vector<PathSegment>& path, MapImage& map, bool h
     Put(map, 28, 3, v.col + VIEW_COLUMNS, FloorRow(map, v.col + VIEW_COLUMNS, v.row + 6));
   }
   if (hard) {
-    v = ViewAt(path, AT_WALKERS + 46);
+    // Short of the mid-boss's checkpoint: a walker its restart makes would
+    // fire on the ship at once.
+    v = ViewAt(path, AT_WALKERS + 14);
     Put(map, 28, 3, v.col + VIEW_COLUMNS, FloorRow(map, v.col + VIEW_COLUMNS, v.row + 6));
   }
   v = ViewAt(path, AT_WALKERS + 20);
@@ -202,10 +204,13 @@ StageDescription DescribeStage1() {
       InAir(5, 26, -1, 6),      // hover drone
       OnFloor(6, 32, -1),       // gun turret on the floor
       OnCeiling(6, 36, -1),     // and one on the ceiling
-      InAir(10, 44, 2, 5),      // weaving pairs
+      // Weaving pairs. HARD's swing, twice as tall as NORMAL's, finds no room
+      // in this cave nor past the mid-boss: the hard map has its pairs at the
+      // second cave's start and on the approach.
+      OnEasyMapOnly(InAir(10, 44, 2, 5)),
       InAir(23, 50, 1, 7),      // medal block
       OnFloor(3, 58, -1),       // medium walker
-      InAir(0, 64, 4, 8, true),
+      InAir(0, 64, 4, 4, true),  // its turn toward the ship stays clear of the floor
       InAir(9, 70, -1, 3),      // ram pod
       // Second stretch: heavier ground forces.
       OnFloor(8, 74, -1),       // mortar walker
@@ -221,17 +226,21 @@ StageDescription DescribeStage1() {
       InAir(23, 160, 5, 6),
       InAir(9, 166, -1, 5, true),
       // Second cave: the big walkers.
+      InAir(10, 164, 2, 5, true),
       OnFloor(2, 184, -1),      // biped walker
-      InAir(12, 200, 3, 5),     // big weaving flyers
+      // Big weaving flyers, gone before the wall slabs come in, and short of
+      // the view a restart at the mid-boss's checkpoint makes.
+      InAir(12, 170, 3, 5),
       OnFloor(13, 220, -1),     // heavy biped walker
-      InAir(10, 236, 3, 4),
+      OnEasyMapOnly(InAir(10, 236, 3, 4)),
       InAir(23, 244, 1, 8),
       OnFloor(3, 252, -1, true),
       InAir(14, 262, -1, 5),
       // Climb and the approach.
       InAir(5, 274, -1, 4),
-      InAir(11, 286, -1, 6),
+      InAir(11, 276, -1, 6),  // above the view a restart at the approach makes
       InAir(0, 296, 5, 3),
+      InAir(10, 297, 3, 5, true),
       OnFloor(6, 300, -1),
       InAir(23, 302, 0, 6),
       OnFloor(15, 306, -1, true),

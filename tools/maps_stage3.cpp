@@ -100,9 +100,12 @@ StageDescription DescribeStage3() {
       // The shaft up: the big ring.
       Stage3Kind(KIND_BIG_RING, 124, 0, 3), InAir(5, 140, -1, 6, true),
       // The second cave: rings, walkers, and the second maze with the mid-boss;
-      // the hard map's weaving pairs come in at the top of the shaft.
-      InAir(10, 152, 2, 5, true), InAir(11, 156, -1, 5), OnFloor(2, 164, -1), Stage3Kind(KIND_SMALL_RING, 174, 2, 5),
-      InAir(14, 190, -1, 6), Stage3Kind(KIND_SMALL_RING, 194, 0, 5, true), OnFloor(13, 200, -1, true),
+      // the hard map's weaving pairs come in at the top of the shaft. The
+      // sprayer backs off to the right, gone before the first ring comes in;
+      // nothing stands in the view a restart at the maze's checkpoint makes
+      // (cells 182 to 205), where it would ram or shoot the ship at once.
+      InAir(10, 152, 2, 5, true), InAir(11, 156, -1, 5), InAir(14, 160, -1, 6), OnFloor(2, 164, -1),
+      Stage3Kind(KIND_SMALL_RING, 174, 2, 5), OnFloor(13, 169, -1, true), Stage3Kind(KIND_SMALL_RING, 181, 0, 5, true),
       Stage3Kind(KIND_MAZE, 212, 1, 5),
       // The last stretch and the climb to the wheel.
       InAir(12, 240, 3, 5), OnFloor(8, 248, -1), InAir(0, 256, 4, 8, true), OnFloor(7, 262, -1),

@@ -8,6 +8,7 @@
 #include "map_edit.h"
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 #include "tools/maps.h"
 
 namespace {
@@ -120,6 +121,41 @@ TEST(StageOneMapRules, BrokenMapsNameTheirRule) {
     c.breakIt(map, rules);
     const std::string why = Check(map, rules);
     EXPECT_EQ(why.rfind(c.rule, 0), 0u) << why;
+  }
+}
+
+// The places stage 1's flyers had before they were moved are refused: the
+// weaving pairs of the first cave and of the mid-boss's stretch swing into
+// the hard map's rock, the big weaving flyers stand beside the ship a
+// restart at the mid-boss's checkpoint makes (they also pass a wall slab's
+// reach there), and the hard map's tile-guided flyer beside the one a
+// restart at the approach makes.
+TEST(StageOneMapRules, FlyersWhereTheyMeetRockOrARestartedShipAreRefused) {
+  using Rule = std::string (*)(const MapImage&, const MapRules&);
+  const Rule all = [](const MapImage& m, const MapRules& r) { return Check(m, r); };
+  const Rule restart = [](const MapImage& m, const MapRules& r) { return CheckRestartViewFlyers(m, r); };
+  struct Case {
+    int kind, at;
+    EnemyPlacement was;
+    bool hard;
+    Rule rule;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {10, 44, InAir(10, 44, 2, 5), true, all, "weave-air: a member of the weaving pairs flies into rock at column 71, row 8"},
+      {10, 297, InAir(10, 236, 3, 4), true, all, "weave-air: a member of the weaving pairs flies into rock at column 227, row 43"},
+      {12, 170, InAir(12, 200, 3, 5), false, all, "formation-air: a member of the big weaving flyers flies into a wall slab"},
+      {12, 170, InAir(12, 200, 3, 5), false, restart, "restart-flyers: a restart at checkpoint 4 makes a flyer (kind 12) beside the ship at column 191, row 44"},
+      {12, 170, InAir(12, 200, 3, 5), true, restart, "restart-flyers: a restart at checkpoint 4 makes a flyer (kind 12)"},
+      {11, 276, InAir(11, 286, -1, 6), true, all, "restart-flyers: a restart at checkpoint 5 makes a flyer (kind 11) beside the ship at column 241, row 15"},
+  };
+  for (const Case& c : cases) {
+    const StageDescription d = WithPlacementReplaced(DescribeStage(1), c.kind, c.at, c.was);
+    MapRules rules = RulesForStage(d);
+    rules.hard = c.hard;
+    const std::string why = c.rule(BuildStageMap(d, c.hard), rules);
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " at " + std::to_string(c.was.at) + (c.hard ? " hard" : " easy"));
+    EXPECT_EQ(why.rfind(c.refusal, 0), 0u) << why;
   }
 }
 

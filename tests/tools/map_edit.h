@@ -37,3 +37,11 @@ inline StageDescription WithWeavePairsAt(StageDescription d, int at, int row) {
   d.enemies = others;
   return d;
 }
+
+// The description with the placement of `kind` at path cell `at` replaced
+// by `by` (the placement a map had before it was moved, say).
+inline StageDescription WithPlacementReplaced(StageDescription d, int kind, int at, const EnemyPlacement& by) {
+  for (EnemyPlacement& e : d.enemies)
+    if (e.kind == kind && e.at == at) e = by;
+  return d;
+}

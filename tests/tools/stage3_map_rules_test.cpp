@@ -163,4 +163,17 @@ TEST(Stage3MapRules, BrokenMazesAreRefusedNamingTheRule) {
   }
 }
 
+// The sprayer where it stood before it was moved, a cell beside the ship a
+// restart at the second maze's checkpoint makes, is refused on both maps.
+TEST(Stage3MapRules, AFlyerBesideARestartedShipIsRefused) {
+  const StageDescription d = WithPlacementReplaced(DescribeStage(3), 14, 160, InAir(14, 190, -1, 6));
+  for (bool hard : {false, true}) {
+    MapRules rules = RulesForStage(d);
+    rules.hard = hard;
+    const std::string why = CheckMap(EncodeFmf(BuildStageMap(d, hard)), rules);
+    EXPECT_EQ(why, "restart-flyers: a restart at checkpoint 2 makes a flyer (kind 14) beside the ship at column 187, row 45")
+        << hard;
+  }
+}
+
 }  // namespace
