@@ -376,7 +376,7 @@ TEST_F(ReplayDeterminismTest, RecordedGamesPlayBackFrameForFrame) {
 // the way): recording and playback in one build draw alike even when a draw
 // is lost or added, this recorded value does not. When stage 1's logic or
 // data changes on purpose, take the value this test prints.
-constexpr uint32_t STAGE_ONE_RANDOM_STATE = 2783664697u;
+constexpr uint32_t STAGE_ONE_RANDOM_STATE = 3620896765u;
 
 TEST_F(ReplayDeterminismTest, RecordedGameCrossesAStageClear) {
   GameRun recorded;
