@@ -5,6 +5,7 @@
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 
 // Stage 4's own map rules:
 //
@@ -23,6 +24,9 @@
 //                      from a ceiling (256) in a stretch that scrolls on to
 //                      the right, so that it passes the view's left edge
 //   stage4-flyer       homing flyers are placed in bands 2 to 5
+//   weave-air          the braking weave pairs swing in open air across the
+//                      view, clear of the rock (the stage places no solid
+//                      objects)
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -240,5 +244,5 @@ std::string CheckStage4Map(const MapImage& map, const MapRules& rules) {
     std::string failure = check(map, enemies);
     if (!failure.empty()) return failure;
   }
-  return {};
+  return CheckWeavePairsInOpenAir(map, rules, {});
 }

@@ -41,6 +41,17 @@ TEST(Stage4MapRules, TheBuiltMapsKeepThemAndTheHardOneHoldsMore) {
   EXPECT_GT(CountKind(hard), CountKind(easy));
 }
 
+// The hard map's braking weave pairs of the second cave: in row 7 HARD's
+// swing meets the ceiling of row 5 as they are made, in row 8 it passes.
+TEST(Stage4MapRules, WeavePairsUnderTheCeilingAreRefused) {
+  for (int row : {4, 5}) {
+    SCOPED_TRACE(row);
+    const std::string why = Check(BuildStageMap(WithWeavePairsAt(DescribeStage(4), 220, row), true), true);
+    EXPECT_EQ(why.rfind("weave-air: a member of the weaving pairs flies into rock", 0), row == 4 ? 0u : std::string::npos)
+        << why;
+  }
+}
+
 TEST(Stage4MapRules, ABrokenMapIsRefusedNamingTheRule) {
   struct Case {
     const char* rule;
