@@ -21,6 +21,29 @@ std::string RuleFailure(const char* rule, const std::string& what, int col, int 
   return RuleFailure(rule, what + AtCell(col, row));
 }
 
+// Sine and cosine of a scroll direction with the axis values exact and the
+// slanted directions at exact 1:2 slopes, as the game's tables hold them.
+void DirectionVector(int direction, double& c, double& s) {
+  direction &= 1023;
+  switch (direction) {
+    case 0: c = 1, s = 0; return;
+    case 256: c = 0, s = 1; return;
+    case 512: c = -1, s = 0; return;
+    case 768: c = 0, s = -1; return;
+    default: break;
+  }
+  double a = direction * 2 * 3.14159265358979323846 / 1024;
+  c = std::cos(a), s = std::sin(a);
+}
+
+int SnapDirection(int direction) {
+  static const int FROM[8] = {64, 192, 320, 448, 576, 704, 832, 960};
+  static const int TO[8] = {76, 180, 332, 436, 588, 692, 844, 948};
+  for (int k = 0; k < 8; ++k)
+    if (direction == FROM[k]) return TO[k];
+  return direction;
+}
+
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -68,29 +91,6 @@ struct Markers {
   int loopEndCol[2] = {-1, -1}, loopEndRow[2] = {-1, -1};
 };
 
-// Sine and cosine of a scroll direction with the axis values exact and the
-// slanted directions at exact 1:2 slopes, as the game's tables hold them.
-void DirectionVector(int direction, double& c, double& s) {
-  direction &= 1023;
-  switch (direction) {
-    case 0: c = 1, s = 0; return;
-    case 256: c = 0, s = 1; return;
-    case 512: c = -1, s = 0; return;
-    case 768: c = 0, s = -1; return;
-    default: break;
-  }
-  double a = direction * 2 * 3.14159265358979323846 / 1024;
-  c = std::cos(a), s = std::sin(a);
-}
-
-int SnapDirection(int direction) {
-  static const int FROM[8] = {64, 192, 320, 448, 576, 704, 832, 960};
-  static const int TO[8] = {76, 180, 332, 436, 588, 692, 844, 948};
-  for (int k = 0; k < 8; ++k)
-    if (direction == FROM[k]) return TO[k];
-  return direction;
-}
-
 // Follows the camera from checkpoint 0 the way the game streams command cells,
 // taking each loop once.
 struct ScrollSimulation {
@@ -107,6 +107,8 @@ struct ScrollSimulation {
   int activeLoop = -1;
   bool loopTaken[2] = {false, false};
   std::vector<MapCell> views{};  // top-left cells of the views the scroll shows, each once
+  std::vector<ScrollFrame>* track = nullptr;  // when given: the camera after every frame
+  std::vector<MapCell> holds{};  // with the track: cells whose object holds the scroll, then lets it go at 1
 
   int Marker(int col, int row) const { return map.GetCode(LAYER_MARKER, col, row); }
 
@@ -177,6 +179,7 @@ struct ScrollSimulation {
     distX = static_cast<int>(-cameraX) + (cs * speed < 0 ? 1 : cs * speed > 0 ? -1 : 0);
     distY = static_cast<int>(-cameraY) + (sn * speed < 0 ? 1 : sn * speed > 0 ? -1 : 0);
     distXPrev = distX + 768, distYPrev = distY + 384;
+    if (track != nullptr) track->push_back({cameraX, cameraY, direction, speed});
     int reached = 0;
     for (int frame = 0; frame < MAX_SIMULATED_FRAMES; ++frame) {
       if (speed <= 0.0 && TakeRestart()) continue;
@@ -199,6 +202,9 @@ struct ScrollSimulation {
         return RuleFailure("scroll-path", "the view leaves the map (or comes within 2 cells of its "
                                    "top or left edge)" + AtCell(c0, r0));
       if (views.empty() || views.back().col != c0 || views.back().row != r0) views.push_back({c0, r0});
+      for (MapCell& h : holds)
+        if (h.col >= c0 - 1 && h.col <= c0 + VIEW_COLUMNS && h.row >= r0 - 1 && h.row <= r0 + VIEW_ROWS)
+          speed = 1.0, h = {-VIEW_COLUMNS - 2, -VIEW_ROWS - 2};  // once
       int right = c0 + VIEW_COLUMNS - 1, bottom = r0 + VIEW_ROWS - 1;
       if (reached + 1 < checkpoints && std::abs(c0 - marks.checkpointCol[reached + 1]) <= 1 &&
           std::abs(r0 - marks.checkpointRow[reached + 1]) <= 1)
@@ -209,6 +215,7 @@ struct ScrollSimulation {
       if (sn > 0 && distY / 32 >= r0 && r0 > rOld) ReadCommands(c0 - 1, right + 1, r0, r0);
       if (sn < 0 && distYPrev / 32 <= r0 + 12 && r0 + 12 < bottomOld)
         ReadCommands(c0 - 1, right + 1, bottom + 1, bottom + 1);
+      if (track != nullptr) track->push_back({cameraX, cameraY, direction, speed});
     }
     return RuleFailure("scroll-path", "the scroll never comes to a stop");
   }
@@ -427,6 +434,29 @@ std::string CheckStageRules(const MapImage& map, const MapRules& rules) {
 }
 
 }  // namespace
+
+std::vector<ScrollFrame> FollowScrollPath(const MapImage& map, const MapRules& rules,
+                                          const std::vector<MapCell>& holds) {
+  Markers marks;
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) {
+      const int m = map.GetCode(LAYER_MARKER, col, row);
+      if (m >= 80 && m <= 88 && marks.checkpointCount[m - 80]++ == 0)
+        marks.checkpointCol[m - 80] = col, marks.checkpointRow[m - 80] = row;
+      const int z = (m - 98) / 2;
+      if (m >= 98 && m <= 101 && (m - 98) % 2 == 0) marks.loopStartCol[z] = col, marks.loopStartRow[z] = row;
+      if (m >= 98 && m <= 101 && (m - 98) % 2 == 1) marks.loopEndCol[z] = col, marks.loopEndRow[z] = row;
+    }
+  int checkpoints = 0;
+  while (checkpoints < MAX_CHECKPOINTS && marks.checkpointCount[checkpoints] > 0) ++checkpoints;
+  std::vector<ScrollFrame> track;
+  if (checkpoints == 0) return track;
+  ScrollSimulation sim{map, marks, checkpoints, rules};
+  sim.track = &track;
+  sim.holds = holds;
+  sim.Run();
+  return track;
+}
 
 int KindOfSpawnCode(int code) {
   if (code < 32) return code + 24;

@@ -92,6 +92,26 @@ struct MapCell {
 std::string FindTerrainRepeat(const MapImage& map, const std::vector<MapCell>& views,
                               const std::vector<MapCell>& allowed);
 
+// Sine and cosine of a direction (1024 units a turn) with the axis values
+// exact, and a marker's direction (a multiple of 64) snapped to the exact
+// 1:2 slopes the game's tables hold.
+void DirectionVector(int direction, double& c, double& s);
+int SnapDirection(int direction);
+
+// The camera after each frame of the scroll from checkpoint 0, as the
+// scroll-path rule follows it (a stop the stage's code restarts from is gone
+// through at once), up to its final stop; empty without checkpoint 0. An
+// object placed in one of the cells `holds` (a mid-boss) holds the scroll
+// when it comes into the view's border and lets it go on at 1 pixel a frame:
+// the scroll goes on at that speed from then.
+struct ScrollFrame {
+  double cameraX = 0, cameraY = 0;  // the view's top-left map point is (-cameraX, -cameraY)
+  int direction = 0;                // 1024 units a turn
+  double speed = 0;
+};
+std::vector<ScrollFrame> FollowScrollPath(const MapImage& map, const MapRules& rules,
+                                          const std::vector<MapCell>& holds = {});
+
 // The enemy kind the allocator stores for a spawn code (an enemy-layer cell's code - 1).
 int KindOfSpawnCode(int spawnCode);
 
@@ -114,6 +134,7 @@ struct PlacedHarm {
   void Centre(int scrollDirection, double& x, double& y) const;
 };
 std::vector<PlacedHarm> PlacedContactHarms(const MapImage& map);
+std::vector<PlacedSolid> Stage3PlacedSolids(const MapImage& map);  // the rings and mazes as they may turn
 std::vector<PlacedSolid> Stage5PlacedSolids(const MapImage& map);
 std::vector<PlacedSolid> Stage6PlacedSolids(const MapImage& map);
 

@@ -42,8 +42,10 @@ bool RockWithin(const MapImage& map, double x, double y, double radius, int& col
   return false;
 }
 
+}  // namespace
+
 // The rings and mazes of the map, as the square each may sweep while it turns.
-std::vector<PlacedSolid> TurningSolids(const MapImage& map) {
+std::vector<PlacedSolid> Stage3PlacedSolids(const MapImage& map) {
   std::vector<PlacedSolid> solids;
   for (int row = 0; row < map.height; ++row)
     for (int col = 0; col < map.width; ++col) {
@@ -59,6 +61,8 @@ std::vector<PlacedSolid> TurningSolids(const MapImage& map) {
     }
   return solids;
 }
+
+namespace {
 
 std::string CheckStage(const MapImage& map, const MapRules& rules) {
   int hubs[2] = {0, 0}, wheels = 0;
@@ -85,8 +89,14 @@ std::string CheckStage(const MapImage& map, const MapRules& rules) {
     return "maze-hubs: the map has " + std::to_string(hubs[0]) + " first and " + std::to_string(hubs[1]) +
            " second mazes, needs one of each";
   if (wheels != 1) return "boss-wheel: the map has " + std::to_string(wheels) + " wheels, needs 1";
-  const std::string weave = CheckWeavePairsInOpenAir(map, rules, TurningSolids(map));
-  return weave.empty() ? CheckBossMusicAhead(map) : weave;
+  // The square a maze may sweep is the most it can reach, half the view's
+  // height about its hub: the other formations, held to it, would be refused
+  // where they pass beside a maze that never reaches them. Only the weaving
+  // pairs are held to the squares; the rest to the rock.
+  for (const std::string& bad : {CheckWeavePairsInOpenAir(map, rules, Stage3PlacedSolids(map)),
+                                 CheckFormationsInOpenAir(map, rules, {}), CheckBossMusicAhead(map)})
+    if (!bad.empty()) return bad;
+  return {};
 }
 
 // The half extents of a rider's block in the hub's frame, from the cell

@@ -2,6 +2,7 @@
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 
 // Stage 7's own map rules. The rush keeper (kind 24) is the whole stage: it
 // must come into view on a scroll to the right that carries it, after its
@@ -132,5 +133,5 @@ std::string CheckStage7Map(const MapImage& map, const MapRules& rules) {
   if (loopStartCol * 32 < RESTART_EDGE_X)
     return RuleFailure("rush-loop", "the loop starts before map x 960, inside the standstill of the rush");
   if (music < 1) return RuleFailure("rush-music", "no music switch for the rush");
-  return {};
+  return CheckFormationsInOpenAir(map, rules, {});
 }

@@ -69,11 +69,12 @@ TEST_P(PlayerMeetsLeftAlone, FormationsWaterAndSwimmers) {
   for (const std::string& w : log.WaterFaults()) ADD_FAILURE() << name << ": " << w;
   for (const std::string& s : log.SwimmersBurstBeforeSwimming()) ADD_FAILURE() << name << ": " << s;
   for (const std::string& k : KindsNotMetAsListed(stage, log.KindsSpawned(), log.KindsMet(), name)) ADD_FAILURE() << k;
-  for (const LongMeeting& m : LONG_MEETINGS)
-    if (m.stage == stage)
-      EXPECT_GE(LongestOnScreen(log, m.kind), m.frames)
-          << name << ": no record of kind " << m.kind << " is alive on screen for " << m.frames  << " frames (" << m.why
-          << ")";
+  for (const LongMeeting& m : LONG_MEETINGS) {
+    if (m.stage != stage) continue;
+    EXPECT_GE(LongestOnScreen(log, m.kind), m.frames)
+        << name << ": no record of kind " << m.kind << " is alive on screen for " << m.frames << " frames (" << m.why
+        << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, PlayerMeetsLeftAlone, EveryStageAndDifficulty(), StageAndDifficultyName);

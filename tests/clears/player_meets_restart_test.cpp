@@ -136,7 +136,7 @@ TEST_P(PlayerMeetsRestart, FromEveryCheckpoint) {
 
   for (int checkpoint = 1; checkpoint < static_cast<int>(reachedAt.size()); ++checkpoint) {
     const std::string where = name + " restart at checkpoint " + std::to_string(checkpoint);
-    int frame = 0, restartFrame = 0;  // restart frame 1: the first after the restart
+    int restartFrame = 0;  // 1: the frame of the restart
     bool killed = false;
     std::string touched, nearBefore;
     size_t match = 0;  // the unbroken frame at the restart's place
@@ -144,7 +144,6 @@ TEST_P(PlayerMeetsRestart, FromEveryCheckpoint) {
     std::string difference, firstDifference;
     MeetingLog log(stage);
     flight.Fly([&] {
-      frame += 1;
       if (!killed) {
         KeepShipAlive();
         if (checkpointIndex < checkpoint) return true;

@@ -90,7 +90,8 @@ TEST(Stage3MapRules, BrokenStageMapsAreRefusedNamingTheRule) {
 }
 
 // The weaving pairs need their whole swing open all the way across the view:
-// on the hard map four rows either way of their row.
+// on the hard map four rows either way of their row, on the easy map the
+// swings of EASY and of NORMAL both.
 TEST(Stage3MapRules, WeavePairsWithoutRoomToSwingAreRefused) {
   struct Case {
     int at, row;
@@ -103,6 +104,8 @@ TEST(Stage3MapRules, WeavePairsWithoutRoomToSwingAreRefused) {
       {50, 3, true, "weave-air"},
       {63, 5, true, "weave-air"},  // past the ring: HARD's swing meets the cave's rock
       {152, 5, true, ""},           // the top of the shaft up
+      {154, 7, true, "weave-air"},  // the lower swing meets the rock below the pairs, the upper has room
+      {10, 4, false, "weave-air"},  // NORMAL's swing meets the rock, EASY's shorter one has room
   };
   for (const Case& c : cases) {
     const StageDescription d = WithWeavePairsAt(DescribeStage(3), c.at, c.row);
