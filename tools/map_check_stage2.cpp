@@ -27,6 +27,8 @@
 //   weave-air        the weaving pairs swing in open air across the view,
 //                    clear of the rock and of every trap that may stand in
 //                    their way (Stage2Traps)
+//   formation-air    every formation flies its whole pattern in open air and
+//                    leaves the view (the guillotine walls on their clock)
 #include <string>
 #include <vector>
 
@@ -291,7 +293,8 @@ std::string CheckStage2Map(const MapImage& map, const MapRules& rules) {
   for (const std::string& error : {m.Bands(), m.Kinds(), m.Boss(), m.CeilingFloors(), m.LauncherSpace(),
                                    rules.hard ? std::string() : m.ExtraHammers(), m.HubStop(), m.MidBoss2(),
                                    m.BossLoop(), CheckBossMusicAhead(map),
-                                   CheckWeavePairsInOpenAir(map, rules, Stage2Traps(m, rules.hard))})
+                                   CheckWeavePairsInOpenAir(map, rules, Stage2Traps(m, rules.hard)),
+                                   CheckFormationsInOpenAir(map, rules, {})})
     if (!error.empty()) return error;
   return {};
 }

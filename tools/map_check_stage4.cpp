@@ -27,6 +27,9 @@
 //   weave-air          the braking weave pairs swing in open air across the
 //                      view, clear of the rock (the stage places no solid
 //                      objects)
+//   formation-air      every formation (the looping flyers, the orbit
+//                      gunships) flies its whole pattern in open air and
+//                      leaves the view
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -244,5 +247,6 @@ std::string CheckStage4Map(const MapImage& map, const MapRules& rules) {
     std::string failure = check(map, enemies);
     if (!failure.empty()) return failure;
   }
-  return CheckWeavePairsInOpenAir(map, rules, {});
+  const std::string weave = CheckWeavePairsInOpenAir(map, rules, {});
+  return weave.empty() ? CheckFormationsInOpenAir(map, rules, {}) : weave;
 }

@@ -52,6 +52,15 @@ TEST(Stage4MapRules, WeavePairsUnderTheCeilingAreRefused) {
   }
 }
 
+// The hard map's looping formation of four where it used to be made, at
+// cell (33, 91): its loop meets the floor of row 96.
+TEST(Stage4MapRules, ALoopIntoTheFloorIsRefused) {
+  MapImage hard = BuildStageMap(DescribeStage(4), true);
+  MoveEnemyCell(hard, {42, 90}, {33, 91});
+  const std::string why = Check(hard, true);
+  EXPECT_EQ(why.rfind("formation-air", 0), 0u) << why;
+}
+
 TEST(Stage4MapRules, ABrokenMapIsRefusedNamingTheRule) {
   struct Case {
     const char* rule;
