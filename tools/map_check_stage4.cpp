@@ -24,12 +24,10 @@
 //                      from a ceiling (256) in a stretch that scrolls on to
 //                      the right, so that it passes the view's left edge
 //   stage4-flyer       homing flyers are placed in bands 2 to 5
-//   weave-air          the braking weave pairs swing in open air across the
-//                      view, clear of the rock (the stage places no solid
-//                      objects)
-//   formation-air      every formation (the looping flyers, the orbit
-//                      gunships) flies its whole pattern in open air and
-//                      leaves the view
+//   weave-air,         every formation (the braking weave pairs, the looping
+//   formation-air      flyers, the orbit gunships) flies its whole pattern in
+//                      open air, clear of the rock (the stage places no solid
+//                      objects), and leaves the view
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -247,6 +245,5 @@ std::string CheckStage4Map(const MapImage& map, const MapRules& rules) {
     std::string failure = check(map, enemies);
     if (!failure.empty()) return failure;
   }
-  const std::string weave = CheckWeavePairsInOpenAir(map, rules, {});
-  return weave.empty() ? CheckFormationsInOpenAir(map, rules, {}) : weave;
+  return CheckFormationsInOpenAir(map, rules, {});
 }
