@@ -24,6 +24,11 @@
 //                    open stretch without enemies or scroll commands
 //   boss-music       the switch to the boss track lies 6 to 12 cells ahead
 //                    of the boss
+//   weave-air        the weaving pairs swing in open air across the view,
+//                    clear of the rock and of every trap that may stand in
+//                    their way (Stage2Traps)
+//   formation-air    every formation flies its whole pattern in open air and
+//                    leaves the view (the guillotine walls on their clock)
 #include <string>
 #include <vector>
 
@@ -228,6 +233,58 @@ struct Stage2Map {
   }
 };
 
+// The stage's solid traps, each as the box it may fill whenever a flyer
+// passes: a guillotine wall (its box 96 wide from its cell's left edge) and a
+// hanging ceiling's slab (n cells: 2n columns from its cell) rise and fall
+// through their columns at every height; a hammer sweeps a half disc of its
+// head's reach (256, the head's box 96 and 256 more) on its side of the
+// pivot (half a cell down and aside from its cell's middle); a wall blade
+// lies along its direction, drawn back or shot out, within 112 of a point a
+// quarter cell down and right of its cell's middle and 40 across (a slanted
+// one within 128 every way). On EASY and NORMAL the first hammer adds two
+// more at fixed map points.
+constexpr double GUILLOTINE_WIDTH = 96, SLAB_CELL_WIDTH = 64, HAMMER_REACH = 256 + 96 + 256,
+                 HAMMER_HEAD_HALF_WIDTH = 96, HAMMER_PIVOT_SHIFT = 16, BLADE_SHIFT = 8,
+                 BLADE_HALF_LENGTH = 112, BLADE_HALF_WIDTH = 40, SLANTED_BLADE_REACH = 128;
+constexpr int KIND_HAMMER = 27, KIND_BLADE = 31, KIND_GUILLOTINE = 32;
+
+PlacedSolid HammerSweep(int col, int row, double pivotX, double pivotY, bool rightSide) {
+  const double left = rightSide ? pivotX - HAMMER_HEAD_HALF_WIDTH : pivotX - HAMMER_REACH;
+  const double right = rightSide ? pivotX + HAMMER_REACH : pivotX + HAMMER_HEAD_HALF_WIDTH;
+  return {col, row, left, pivotY - HAMMER_REACH, right, pivotY + HAMMER_REACH, "a hammer"};
+}
+
+std::vector<PlacedSolid> Stage2Traps(const Stage2Map& m, bool hardMap) {
+  std::vector<PlacedSolid> traps;
+  const double height = m.map.height * 32.0;
+  for (const Cell& c : m.cells) {
+    const double x = c.col * 32.0, y = c.row * 32.0;
+    if (c.kind == KIND_GUILLOTINE) traps.push_back({c.col, c.row, x, 0, x + GUILLOTINE_WIDTH, height, "a guillotine wall"});
+    if (c.kind == KIND_CEILING)
+      traps.push_back({c.col, c.row, x, 0, x + SLAB_CELL_WIDTH * (c.param < 1 ? 1 : c.param), height, "a hanging ceiling"});
+    if (c.kind == KIND_BLADE) {
+      const int code = m.map.GetCode(LAYER_COLLISION, c.col, c.row);
+      const int direction = code >= 224 && code < 240 ? (code - 224) * 64 : -1;
+      const bool across = direction == 0 || direction == 512, along = direction == 256 || direction == 768;
+      const double rx = across ? BLADE_HALF_LENGTH : along ? BLADE_HALF_WIDTH : SLANTED_BLADE_REACH;
+      const double ry = along ? BLADE_HALF_LENGTH : across ? BLADE_HALF_WIDTH : SLANTED_BLADE_REACH;
+      const double cx = x + 16 + BLADE_SHIFT, cy = y + 16 + BLADE_SHIFT;
+      traps.push_back({c.col, c.row, cx - rx, cy - ry, cx + rx, cy + ry, "a wall blade"});
+    }
+    if (c.kind == KIND_HAMMER) {
+      const bool rightSide = c.param <= 0;
+      traps.push_back(HammerSweep(c.col, c.row, x + 16 + (rightSide ? -HAMMER_PIVOT_SHIFT : HAMMER_PIVOT_SHIFT),
+                                  y + 16 + HAMMER_PIVOT_SHIFT, rightSide));
+    }
+  }
+  if (!hardMap) {
+    // The extra hammers' pivots: (4432, 1904) through the left side, (4272, 2416) through the right.
+    traps.push_back(HammerSweep(138, 59, 4432 + HAMMER_PIVOT_SHIFT, 1904 + HAMMER_PIVOT_SHIFT, false));
+    traps.push_back(HammerSweep(133, 75, 4272 - HAMMER_PIVOT_SHIFT, 2416 + HAMMER_PIVOT_SHIFT, true));
+  }
+  return traps;
+}
+
 }  // namespace
 
 std::string CheckStage2Map(const MapImage& map, const MapRules& rules) {
@@ -235,7 +292,9 @@ std::string CheckStage2Map(const MapImage& map, const MapRules& rules) {
   const Stage2Map m(map);
   for (const std::string& error : {m.Bands(), m.Kinds(), m.Boss(), m.CeilingFloors(), m.LauncherSpace(),
                                    rules.hard ? std::string() : m.ExtraHammers(), m.HubStop(), m.MidBoss2(),
-                                   m.BossLoop(), CheckBossMusicAhead(map)})
+                                   m.BossLoop(), CheckBossMusicAhead(map),
+                                   CheckWeavePairsInOpenAir(map, rules, Stage2Traps(m, rules.hard)),
+                                   CheckFormationsInOpenAir(map, rules, {})})
     if (!error.empty()) return error;
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include "tools/fmf.h"
 #include "tools/map_check.h"
+#include "tools/map_check_meet.h"
 
 // Stage 4's own map rules:
 //
@@ -23,6 +24,10 @@
 //                      from a ceiling (256) in a stretch that scrolls on to
 //                      the right, so that it passes the view's left edge
 //   stage4-flyer       homing flyers are placed in bands 2 to 5
+//   weave-air,         every formation (the braking weave pairs, the looping
+//   formation-air      flyers, the orbit gunships) flies its whole pattern in
+//                      open air, clear of the rock (the stage places no solid
+//                      objects), and leaves the view
 namespace {
 
 constexpr int VIEW_COLUMNS = 24;
@@ -240,5 +245,5 @@ std::string CheckStage4Map(const MapImage& map, const MapRules& rules) {
     std::string failure = check(map, enemies);
     if (!failure.empty()) return failure;
   }
-  return {};
+  return CheckFormationsInOpenAir(map, rules, {});
 }

@@ -20,8 +20,10 @@
 //                    128..143) whose route leads into the open or ends on a
 //                    stop cell (144), within the map
 //   stage6-wall-guns a wall gun (kind 34) faces into the open with rock behind it
-//   weave-air        the braking weave pairs swing in open air across the
-//                    view, clear of the rock, the regenerating walls and pipes
+//   weave-air,       every formation (the braking weave pairs, the looping
+//   formation-air    flyers) flies its whole pattern in open air, clear of the
+//                    rock, the regenerating walls and pipes, and leaves the
+//                    view
 //   boss-music       the switch to the boss track lies 6 to 12 cells ahead of
 //                    the airship
 namespace {
@@ -196,6 +198,8 @@ std::string CheckStage6Map(const MapImage& map, const MapRules& rules) {
       return RuleFailure("stage6-midboss", "the scroll restarts from a stop the mid-boss does not enter with",
                   stop.col, stop.row);
   }
-  const std::string weave = CheckWeavePairsInOpenAir(map, rules, Stage6PlacedSolids(map));
-  return weave.empty() ? CheckBossMusicAhead(map) : weave;
+  const std::vector<PlacedSolid> solids = Stage6PlacedSolids(map);
+  for (const std::string& bad : {CheckFormationsInOpenAir(map, rules, solids), CheckBossMusicAhead(map)})
+    if (!bad.empty()) return bad;
+  return {};
 }

@@ -71,7 +71,6 @@ StageDescription DescribeStage2() {
       OnFloor(RELAY, 32, -1),
       InAir(GUILLOTINE, 38, -1, 6),
       OnCeiling(BLADE, 44, 1),
-      InAir(10, 47, 2, 5),
       OnFloor(LAUNCHER, 52, -1),
       OnFloor(1, 56, -1),
       OnCeiling(CEILING, 60, 1),
@@ -97,11 +96,13 @@ StageDescription DescribeStage2() {
       InAir(GUILLOTINE, 200, -1, 6),
       OnFloor(LAUNCHER, 206, -1),
       OnFloor(BLADE, 212, 1),
-      InAir(0, 215, 4, 3),
       OnCeiling(CEILING, 218, 3),
+      // The zigzag formation turns back and leaves the view over the
+      // guillotine of column 157 once the view has passed it (it came in two
+      // cells sooner, and on HARD the guillotine met half of it as it left).
+      InAir(0, 220, 4, 3),
       InAir(GUILLOTINE, 224, -1, 5, true),
       OnFloor(RELAY, 230, -1),
-      OnFloor(15, 234, -1),
       // The second mid-boss's shaft: wall blocks across its dash.
       In(BOSS, 3, 253, Place::AIR, 1, 2),
       In(BOSS, 3, 254, Place::AIR, 2, 4),
@@ -132,8 +133,16 @@ StageDescription DescribeStage2() {
       InAir(5, 336, -1, 4),
       OnFloor(6, 338, -1),
       OnCeiling(CEILING, 338, 4),  // its slab reaches over columns 255-262
+      // The burst-gun walker walks this flat floor along with the view until
+      // the boss comes, firing its bursts (it came at the last cave's end,
+      // over the second mid-boss's shaft, and fell out of the view), and the
+      // weaving pairs swing in its open air on every difficulty (in the first
+      // cave they met the guillotine of column 65 on NORMAL and the ceiling
+      // on HARD).
       InAir(0, 389, 5, 3),
+      OnFloor(15, 391, -1),
       InAir(5, 392, -1, 8),
+      InAir(10, 394, 2, 6),
       InAir(9, 396, -1, 6),
       InAir(14, 398, -1, 5, true),
       // The boss comes into view at the end of the flat stretch.

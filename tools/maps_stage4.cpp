@@ -41,7 +41,12 @@ StageDescription DescribeStage4() {
             {SCROLL_RIGHT, 24, 18, false}};
   d.enemies = {
       // First cave.
-      InAir(0, 6, 4, 4),                   // looping formation of four
+      // The looping formation of four; on the hard map, whose floor lies a
+      // row higher, it loops down from row 90 over the dip in the floor of
+      // columns 31-37 (from cell 33 in row 91 its loop met the floor of row
+      // 96).
+      OnEasyMapOnly(InAir(0, 6, 4, 4)),
+      InAir(0, 15, 4, 3, true),
       OnFloor(EGG_POD, 8, -1),             // large egg pod on the floor
       OnCeiling(EGG_POD, 12, SMALL_EGG),   // small one under the ceiling
       OnFloor(1, 14, -1),                  // small walker
@@ -57,7 +62,11 @@ StageDescription DescribeStage4() {
       InAir(10, 38, 2, 5),                 // braking weave pairs
       OnFloor(EGG_POD, 40, SMALL_EGG, true),
       OnCeiling(17, 42, -1),               // four-legged ceiling walker
-      InAir(HOMING_FLYER, 44, -1, 8),
+      // On the hard map left of where checkpoint 1 restarts the ship (from
+      // column 67 on): a restart made it beside the ship, and its first
+      // shots met a still ship on ULTRA.
+      OnEasyMapOnly(InAir(HOMING_FLYER, 44, -1, 8)),
+      InAir(HOMING_FLYER, 35, -1, 8, true),
       InAir(23, 40, 1, 7),                 // large medal block, clear of where checkpoint 1 restarts the ship
       OnFloor(3, 50, -1),                  // medium walker
       OnCeiling(EGG_POD, 36, -1),
@@ -90,13 +99,14 @@ StageDescription DescribeStage4() {
       InAir(15, 208, -1, 5),               // spread gunship
       OnCeiling(EGG_POD, 212, SMALL_EGG),
       OnFloor(BURST_POD, 214, -1),
-      // The looping formation of three comes in a row above the hard map's
-      // higher floor (row 8 lay on it, and its members died where they were
-      // made) and a cell later, so that the top of each member's loop passes
-      // clear of the hard map's ceiling slope of columns 149-150.
-      InAir(0, 217, 3, 7),
+      // The looping formation of three loops down in row 10 on the easy map;
+      // on the hard map, whose floor lies higher there, in row 7 and eight
+      // cells sooner, where the loop passes clear of the ceiling slope of
+      // columns 149-150 and its bottom of the floor.
+      OnEasyMapOnly(InAir(0, 217, 3, 7)),
+      InAir(0, 209, 3, 4, true),
       OnFloor(16, 218, -1, true),
-      InAir(10, 220, 3, 4, true),
+      InAir(10, 220, 3, 5, true),          // the pairs' swing clear of the ceiling of row 5
       OnCeiling(BURST_POD, 221, -1, true),
       OnFloor(1, 226, -1),
       InAir(23, 228, 0, 6),

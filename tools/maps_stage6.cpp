@@ -212,8 +212,11 @@ StageDescription DescribeStage6() {
   d.scrollRestarts = {{stopCol, viewTop + 4, SCROLL_RIGHT, 1.0}};
   d.enemies = {
       InAir(5, 10, -1, 3),    // hover drone
-      InAir(0, 34, 4, 5),     // looping formation
       OnFloor(16, 46, -1),    // four-legged walker
+      // The looping formation after the mid-boss, where it loops above the
+      // mouth of the shaft: in the long cave its loop met the floor and its
+      // way out the pipes.
+      InAir(0, 99, 4, 4),
       InAir(23, 100, 1, 4),   // medal block
       // Braking weave pairs, as the view turns out of the shaft: clear of
       // the walls and pipes of the last stretch over their whole flight.

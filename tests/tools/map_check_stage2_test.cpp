@@ -151,4 +151,31 @@ TEST(StageTwoMapRules, ExtraHammerRoomOnlyOnTheEasyMap) {
   EXPECT_EQ(Check(map, true), "");
 }
 
+// The weaving pairs (kind 10) need their swing's rows open and no trap in
+// their way across the view: in the first cave's cell 47, where they used
+// to come, the blade of column 71 and the guillotine wall of column 65
+// stand in it and the hard map's ceiling cuts HARD's wider swing; at the
+// foot of the hammer shaft the easy map's extra hammer sweeps it. The flat
+// stretch before the boss gives them room on both maps.
+TEST(StageTwoMapRules, WeavePairsWithoutRoomToSwingAreRefused) {
+  const struct {
+    int at, row;
+    bool hard;
+    const char* hit;  // what the first member to meet something flies into, "" none
+  } cases[] = {
+      {47, 5, false, "a wall blade"}, {47, 5, true, "rock"}, {192, 5, false, "a hammer"},
+      {192, 5, true, ""},             {394, 6, false, ""},    {394, 6, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at) + (c.hard ? " hard" : " easy"));
+    const StageDescription d = WithWeavePairsAt(DescribeStage(2), c.at, c.row);
+    const std::string why = Check(BuildStageMap(d, c.hard), c.hard);
+    if (*c.hit == 0) {
+      EXPECT_EQ(why, "");
+    } else {
+      EXPECT_EQ(why.rfind(std::string("weave-air: a member of the weaving pairs flies into ") + c.hit, 0), 0u) << why;
+    }
+  }
+}
+
 }  // namespace

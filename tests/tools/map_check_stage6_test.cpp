@@ -72,6 +72,20 @@ TEST(MapCheckStage6, WeavePairsFlyingIntoAWallAreRefused) {
   }
 }
 
+// The looping formation where it used to be made, in the long cave at cell
+// (61, 8): its loop meets the floor and its way out the pipes.
+TEST(MapCheckStage6, ALoopingFormationInTheLongCaveIsRefused) {
+  const StageDescription d = DescribeStage(6);
+  MapRules rules = RulesForStage(d);
+  for (bool hard : {false, true}) {
+    rules.hard = hard;
+    MapImage map = BuildStageMap(d, hard);
+    MoveEnemyCell(map, {126, 7}, {61, 8});
+    const std::string why = CheckStage6Map(map, rules);
+    EXPECT_EQ(why.rfind("formation-air", 0), 0u) << why;
+  }
+}
+
 TEST(MapCheckStage6, RefusesBrokenMapsNamingTheRule) {
   struct Case {
     const char* rule;

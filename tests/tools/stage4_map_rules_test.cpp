@@ -41,6 +41,26 @@ TEST(Stage4MapRules, TheBuiltMapsKeepThemAndTheHardOneHoldsMore) {
   EXPECT_GT(CountKind(hard), CountKind(easy));
 }
 
+// The hard map's braking weave pairs of the second cave: in row 7 HARD's
+// swing meets the ceiling of row 5 as they are made, in row 8 it passes.
+TEST(Stage4MapRules, WeavePairsUnderTheCeilingAreRefused) {
+  for (int row : {4, 5}) {
+    SCOPED_TRACE(row);
+    const std::string why = Check(BuildStageMap(WithWeavePairsAt(DescribeStage(4), 220, row), true), true);
+    EXPECT_EQ(why.rfind("weave-air: a member of the weaving pairs flies into rock", 0), row == 4 ? 0u : std::string::npos)
+        << why;
+  }
+}
+
+// The hard map's looping formation of four where it used to be made, at
+// cell (33, 91): its loop meets the floor of row 96.
+TEST(Stage4MapRules, ALoopIntoTheFloorIsRefused) {
+  MapImage hard = BuildStageMap(DescribeStage(4), true);
+  MoveEnemyCell(hard, {42, 90}, {33, 91});
+  const std::string why = Check(hard, true);
+  EXPECT_EQ(why.rfind("formation-air", 0), 0u) << why;
+}
+
 TEST(Stage4MapRules, ABrokenMapIsRefusedNamingTheRule) {
   struct Case {
     const char* rule;
