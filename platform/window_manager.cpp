@@ -328,10 +328,12 @@ std::string NeverMapped() {
   return text;
 }
 
-bool IsMapped(Display* display, ::Window window) {
+// The window's map state as the X server has it now (IsUnmapped, IsUnviewable
+// in a window that is not mapped itself, or IsViewable).
+int MapState(Display* display, ::Window window) {
   XSync(display, False);
   XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsUnmapped;
+  return XGetWindowAttributes(display, window, &attributes) ? attributes.map_state : IsUnmapped;
 }
 
 // Maps the window and waits until it is mapped, asking again where the
@@ -342,7 +344,7 @@ bool MapAndAwait(Display* display, ::Window window) {
   Uint32 wait = FIRST_MAP_WAIT_MS;
   for (int request = 0; request < MAP_REQUESTS; request++, wait *= 2) {
     XMapRaised(display, window);
-    if (AwaitManager([&] { return IsMapped(display, window); }, wait)) return true;
+    if (AwaitManager([&] { return MapState(display, window) != IsUnmapped; }, wait)) return true;
   }
   return false;
 }
@@ -352,22 +354,14 @@ bool MapAndAwait(Display* display, ::Window window) {
 // keeps a window it has from moving there.
 void ShowAgainAt(Display* display, ::Window window, SDL_Point place) {
   XWithdrawWindow(display, window, DefaultScreen(display));
-  XWindowAttributes attributes{};
-  AwaitManager([&] {
-    XSync(display, False);
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsUnmapped &&
-           !InManagerWindow(display, window);
-  });
+  AwaitManager([&] { return MapState(display, window) == IsUnmapped && !InManagerWindow(display, window); });
   XMoveWindow(display, window, place.x, place.y);
   if (!MapAndAwait(display, window)) {
     std::fprintf(stderr, "brisoke_flit: %s, after it was shown again to be placed; the game goes on\n",
                  NeverMapped().c_str());
     return;
   }
-  AwaitManager([&] {
-    XSync(display, False);
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-  });
+  AwaitManager([&] { return MapState(display, window) == IsViewable; });
 }
 
 // Moves the window so that its frame's top-left is at place and waits, at
@@ -438,6 +432,17 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
     if (kept && !ownPlaceAsked) return;
     request = SDL_Point{request.x + place.x - now.x, request.y + place.y - now.y};
   }
+}
+
+// Whether the library may change the window's border now: its change waits
+// without end for a window it takes for shown to be viewable. So it is made
+// where the window is viewable (at most a moment is waited for that), or
+// where the library has learnt from the window's events that it is not
+// shown; elsewhere it is left for the next placement.
+bool BorderMayChange(Display* display, ::Window window) {
+  if (AwaitManager([&] { return MapState(display, window) == IsViewable; })) return true;
+  SDL_PumpEvents();  // the events stay queued for the game's own pump
+  return (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_HIDDEN) != 0;
 }
 
 // Makes the window one the manager can put in its full screen: a window of
@@ -512,7 +517,9 @@ void PlaceWindow() {
   const SDL_Rect want = WantedWindowRect();
   const bool bordered = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_BORDERLESS) == 0;
   const bool reframed = bordered != backend.windowed;
-  if (reframed) SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);
+  if (reframed && (!x11 || BorderMayChange(display, window))) {
+    SDL_SetWindowBordered(backend.window, backend.windowed ? SDL_TRUE : SDL_FALSE);
+  }
   // The size the window has (the library's may be one it had in full
   // screen, and its resize of a window already of the size is a move to
   // where it last had it).

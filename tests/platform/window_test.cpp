@@ -511,6 +511,7 @@ class ManagedDisplay {
   // window of the test's own. The failure's reason goes to *why.
   bool Start(const char* manager, std::string* why, Awaited awaited = Awaited::DESKTOP) {
     testedManager = manager ? manager : "no window manager";
+    BoundedStep step("the start of the X server and the manager");
     home = std::string(FLIT_TEST_TMP) + "/wm_home_" + (manager ? manager : "none") + "_" + std::to_string(getpid());
     std::filesystem::create_directories(home);
     int fds[2];
@@ -525,7 +526,7 @@ class ManagedDisplay {
     char c = 0;
     while (poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (number.empty()) return Fail(why, "Xvfb did not start");
+    if (number.empty()) return Fail(why, "Xvfb did not start within 10 s");
     name = ":" + number;
     const char* old = std::getenv("DISPLAY");
     oldDisplay = old ? old : "";
@@ -649,11 +650,14 @@ class ManagedDisplay {
   }
 
   void Stop() {
+    {
+      BoundedStep step("the end of the manager and the X server");
+      if (x) XCloseDisplay(x);
+      x = nullptr;
+      EndProgram(wm);
+      EndProgram(server);
+    }
     testedManager = "no window manager";
-    if (x) XCloseDisplay(x);
-    x = nullptr;
-    EndProgram(wm);
-    EndProgram(server);
     if (!name.empty()) {
       if (hadDisplay) {
         setenv("DISPLAY", oldDisplay.c_str(), 1);
@@ -788,6 +792,16 @@ class ManagedDisplay {
     XSync(x, False);
   }
 
+  // Unmaps the window from outside the game, and maps it again.
+  void Unmap(SDL_Window* window) {
+    XUnmapWindow(x, XWindowOf(window));
+    XSync(x, False);
+  }
+  void Map(SDL_Window* window) {
+    XMapWindow(x, XWindowOf(window));
+    XSync(x, False);
+  }
+
   // Moves and sizes the window from outside the game.
   void Reshape(SDL_Window* window, const SDL_Rect& r) {
     XMoveResizeWindow(x, XWindowOf(window), r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
@@ -895,6 +909,7 @@ void PresentFilledFrame(Uint32 color) {
 // answers come in as events); true when it held.
 template <class Done>
 bool FramesUntil(Uint32 color, int ms, Done done) {
+  BoundedStep step("frames for up to " + std::to_string(ms) + " ms");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     PresentFilledFrame(color);
@@ -1161,6 +1176,23 @@ TEST_P(PlatformWindowManaged, WindowModeOnFromAFullScreenStartGivesACentredFrame
   }
 }
 
+// Whether the screen shows the colour all along the middle row of the
+// picture in the window (a frame filled with it, letterboxed there).
+bool ShowsColour(ManagedDisplay& display, SDL_Window* window, Uint32 color) {
+  const SDL_Rect r = display.WindowRect(window);
+  const SDL_Rect picture = LetterboxRect(r.w, r.h, GetScreenWidth(), GetScreenHeight());
+  if (picture.w < 1 || picture.h < 1) return false;
+  int w = 0, h = 0;
+  const std::vector<unsigned int> screen = display.Screen(&w, &h);
+  const int y = r.y + picture.y + picture.h / 2;
+  if (screen.empty() || y < 0 || y >= h) return false;
+  int shown = 0, inside = 0;
+  for (int x = std::max(0, r.x + picture.x); x < std::min(w, r.x + picture.x + picture.w); x++, inside++) {
+    shown += screen[static_cast<size_t>(y) * w + x] == (color & 0xFFFFFFu);
+  }
+  return inside > 0 && shown == inside;
+}
+
 // Without a window manager: from a full-screen start, WINDOW MODE ON puts the
 // window centred on the screen, and so does each change of size after it; a
 // window of the screen's own size stands at its corner, all of it on the
@@ -1193,6 +1225,32 @@ TEST(PlatformWindowUnmanaged, WindowModeOnFromAFullScreenStartAndEachSizeCentreT
     SetWindowed(true);
     SetSize(SDL_Point{640, 480});
   }
+}
+
+// A window unmapped from outside the game just before a switch (its events
+// not yet taken in, so the window library still takes it for shown): the
+// switch to full screen, which takes the border away, ends, the game's
+// frames go on, and the window mapped again covers the screen.
+TEST(PlatformWindowUnmanaged, ASwitchEndsWhileTheWindowIsUnmapped) {
+  ManagedDisplay display;
+  std::string why;
+  ASSERT_TRUE(display.Start(nullptr, &why)) << why;
+  SDL_Window* window = StartWindowIn(true, GAME_SIZES[0]);
+  ASSERT_NE(window, nullptr);
+  const Uint32 color = GetColor(200, 200, 60);
+  FramesUntil(color, 50, [] { return false; });
+  display.Unmap(window);
+  SetWindowed(false);
+  FramesUntil(color, 50, [] { return false; });
+  display.Map(window);
+  const SDL_Rect whole{0, 0, MANAGED_SCREEN_WIDTH, MANAGED_SCREEN_HEIGHT};
+  EXPECT_TRUE(FramesUntil(color, 2000, [&] {
+    const SDL_Rect r = display.WindowRect(window);
+    return SDL_RectEquals(&r, &whole) && ShowsColour(display, window, color);
+  })) << "the window mapped again does not show the game over the screen";
+  EndLibrary();
+  SetWindowed(true);
+  SetSize(GAME_SIZES[0]);
 }
 
 // A window manager that has gone leaves its word on the root window (its
@@ -1262,23 +1320,6 @@ TEST_P(PlatformWindowFrameless, NoPlacementWaitsForAFrame) {
     }
     EndLibrary();
   }
-}
-
-// Whether the screen shows the colour all along the middle row of the
-// picture in the window (a frame filled with it, letterboxed there).
-bool ShowsColour(ManagedDisplay& display, SDL_Window* window, Uint32 color) {
-  const SDL_Rect r = display.WindowRect(window);
-  const SDL_Rect picture = LetterboxRect(r.w, r.h, GetScreenWidth(), GetScreenHeight());
-  if (picture.w < 1 || picture.h < 1) return false;
-  int w = 0, h = 0;
-  const std::vector<unsigned int> screen = display.Screen(&w, &h);
-  const int y = r.y + picture.y + picture.h / 2;
-  if (screen.empty() || y < 0 || y >= h) return false;
-  int shown = 0, inside = 0;
-  for (int x = std::max(0, r.x + picture.x); x < std::min(w, r.x + picture.x + picture.w); x++, inside++) {
-    shown += screen[static_cast<size_t>(y) * w + x] == (color & 0xFFFFFFu);
-  }
-  return inside > 0 && shown == inside;
 }
 
 // How long a start, with its first frame, may take where the manager drops
