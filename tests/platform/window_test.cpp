@@ -700,6 +700,7 @@ class ManagedDisplay {
         std::fclose(config);
       }
     }
+    if (std::strcmp(manager, "fluxbox") == 0) UseFluxboxStyleWithoutWallpaper();
     if (std::strcmp(manager, "xfwm4") == 0) return {"dbus-run-session", "--", "xfwm4"};
     if (std::strcmp(manager, "frameless") == 0) return {FLIT_FRAMELESS_MANAGER};
     if (std::strcmp(manager, "frameless-framed") == 0) return {FLIT_FRAMELESS_MANAGER, "--frames"};
@@ -708,6 +709,36 @@ class ManagedDisplay {
       return {FLIT_FRAMELESS_MANAGER, "--frames", "--drop-first-map"};
     }
     return {manager};
+  }
+
+  // Fluxbox's packaged style with a plain background: its picture is set by
+  // a helper that, without a program to set wallpapers with (none of the
+  // tests' packages), puts up a message window a moment after the manager
+  // has started, over whatever is on the screen then.
+  void UseFluxboxStyleWithoutWallpaper() {
+    const std::filesystem::path packaged = "/usr/share/fluxbox/styles/Squared_for_Debian";
+    const std::filesystem::path style = home + "/.fluxbox/style";
+    std::error_code ec;
+    std::filesystem::create_directories(style, ec);
+    std::filesystem::copy(packaged, style, std::filesystem::copy_options::recursive, ec);
+    std::FILE* in = std::fopen((packaged / "theme.cfg").c_str(), "r");
+    std::FILE* out = std::fopen((style / "theme.cfg").c_str(), "w");
+    char line[512];
+    while (in && out && std::fgets(line, sizeof line, in)) {
+      if (std::strncmp(line, "background", 10) != 0) std::fputs(line, out);
+    }
+    if (out) std::fputs("background: flat\nbackground.color: #303030\n", out);
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
+    // The packaged settings, the style named there ours.
+    in = std::fopen("/etc/X11/fluxbox/init", "r");
+    out = std::fopen((home + "/.fluxbox/init").c_str(), "w");
+    while (in && out && std::fgets(line, sizeof line, in)) {
+      if (std::strncmp(line, "session.styleFile:", 18) != 0) std::fputs(line, out);
+    }
+    if (out) std::fprintf(out, "session.styleFile: %s\n", style.c_str());
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
   }
 
   // The window's top-left on the root window and its size, as this
