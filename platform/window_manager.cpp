@@ -49,6 +49,11 @@ namespace {
 // The longest wait for the window manager's answer to one request: a
 // manager that does not answer costs a moment, never a hang.
 constexpr Uint32 MANAGER_ANSWER_MS = 500;
+// The longest wait for an answer that comes from every manager asked (one
+// that keeps windows in its full screen puts the window there or takes it
+// out when asked, and gives back the frame it took away), late on a loaded
+// machine: a request made before it would be undone by it.
+constexpr Uint32 SURE_ANSWER_MS = 2000;
 // How long a window already where it is asked to be is watched for a move
 // (the manager's answer to the library's own resize, which moves the window
 // to where it last had it): as long as the library waits for its own
@@ -279,7 +284,8 @@ NoticeWatch NoticesSince(Display* display, ::Window window, unsigned long serial
 // once it has taken the window out of its full screen: leftSerial is the
 // request that asked for that, 0 where none did). One that puts the window
 // back in its full screen by itself (as some do with a window of the
-// display's size at its corner) is asked once more to take it out.
+// display's size at its corner) is asked once more to take it out. The
+// size and the frame come from every manager, if late on a loaded machine.
 void AwaitWindowedFrame(Display* display, ::Window window, bool frameChanges, unsigned long leftSerial) {
   bool askedAgain = false;
   bool sized = false;
@@ -297,7 +303,7 @@ void AwaitWindowedFrame(Display* display, ::Window window, bool frameChanges, un
     if (f.left + f.right + f.top + f.bottom > 0 || !InManagerWindow(display, window)) return true;
     if (!frameChanges) return HasProperty(display, window, "_NET_FRAME_EXTENTS");
     return managerDrawsNoFrame || (leftSerial != 0 && NoticesSince(display, window, leftSerial).extentsAfterState);
-  });
+  }, SURE_ANSWER_MS);
   // A frame that stays empty in a window is the manager's way.
   if (sized && (answered || frameChanges)) managerDrawsNoFrame = f.left + f.right + f.top + f.bottom == 0;
 }
@@ -307,7 +313,7 @@ void AwaitWindowedFrame(Display* display, ::Window window, bool frameChanges, un
 bool LeaveManagerFullScreenNow(Display* display, ::Window window) {
   if (!InManagerFullScreen(display, window)) return false;
   LeaveManagerFullScreen(display, window);
-  AwaitManager([&] { return !InManagerFullScreen(display, window); });
+  AwaitManager([&] { return !InManagerFullScreen(display, window); }, SURE_ANSWER_MS);
   return true;
 }
 
@@ -502,7 +508,7 @@ void PlaceWindow() {
         if (!InManagerFullScreen(display, window)) OpenToManagerFullScreen(display, window);
         SDL_SetWindowFullscreen(backend.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
       }
-      AwaitManager([&] { return InManagerFullScreen(display, window); });
+      AwaitManager([&] { return InManagerFullScreen(display, window); }, SURE_ANSWER_MS);
       return;
     }
   }
@@ -575,8 +581,14 @@ void PlaceWindow() {
                           screen.y + std::max(0, (screen.h - want.h - f.top - f.bottom) / 2)};
     MoveFrameTo(display, window, place, managed, resized || newWindow);
     windowedPlace = SDL_Rect{place.x, place.y, want.w, want.h};
-    const FrameExtents now = WindowFrame(display, window, WindowOnScreen(display, window));
-    if (!managed || (now.left == f.left && now.right == f.right && now.top == f.top && now.bottom == f.bottom)) return;
+    if (!managed) return;
+    FrameExtents now{};
+    auto changed = [&] {
+      now = WindowFrame(display, window, WindowOnScreen(display, window));
+      return now.left != f.left || now.right != f.right || now.top != f.top || now.bottom != f.bottom;
+    };
+    // A window just made is watched a moment for its second frame.
+    if (!(newWindow ? AwaitManager(changed, SETTLE_MS) : changed())) return;
     f = now;
   }
 }

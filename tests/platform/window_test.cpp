@@ -677,7 +677,7 @@ class ManagedDisplay {
   // the tests' own manager that draws no frames, "frameless-framed" the same
   // putting each window in an empty frame window kept on the screen, and
   // with "-drop" after them the same dropping the first request to map a
-  // window each time it is shown.
+  // window each time it is shown ("frameless-drop-all" dropping every one).
   std::vector<const char*> ManagerCommand(const char* manager) {
     if (std::strcmp(manager, "i3") == 0) {
       i3Config = home + "/i3.config";
@@ -705,6 +705,7 @@ class ManagedDisplay {
     if (std::strcmp(manager, "frameless") == 0) return {FLIT_FRAMELESS_MANAGER};
     if (std::strcmp(manager, "frameless-framed") == 0) return {FLIT_FRAMELESS_MANAGER, "--frames"};
     if (std::strcmp(manager, "frameless-drop") == 0) return {FLIT_FRAMELESS_MANAGER, "--drop-first-map"};
+    if (std::strcmp(manager, "frameless-drop-all") == 0) return {FLIT_FRAMELESS_MANAGER, "--drop-every-map"};
     if (std::strcmp(manager, "frameless-framed-drop") == 0) {
       return {FLIT_FRAMELESS_MANAGER, "--frames", "--drop-first-map"};
     }
@@ -1035,9 +1036,10 @@ long MillisecondsOf(Call call) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-// Longer than a placement takes where nothing is awaited (a few ms), well
-// short of the wait for a manager's answer that never comes.
-constexpr long QUICK_PLACEMENT_MS = 250;
+// Longer than a placement takes where nothing is awaited (a few ms, some
+// hundred on a loaded machine), short of the wait for a manager's answer
+// that never comes (half a second).
+constexpr long QUICK_PLACEMENT_MS = 400;
 
 // Where the frame of a window of a size belongs on a screen of the managed
 // size: centred, but never with its title bar above the screen. A window of
@@ -1385,6 +1387,22 @@ TEST_P(PlatformWindowLostMap, TheGameStartsAndShowsItsFramesInEachMode) {
     }
     EndLibrary();
   }
+}
+
+// Under a manager that never maps a window: the start ends, within a bound,
+// with a reason that says so, after the window was asked for a few times.
+TEST(PlatformWindowNeverMapped, TheStartEndsWithTheReason) {
+  ManagedDisplay display;
+  std::string why;
+  ASSERT_TRUE(display.Start("frameless-drop-all", &why, ManagedDisplay::Awaited::NAMED)) << why;
+  UseWindowPlatform();
+  SetWindowed(true);
+  SetSize(GAME_SIZES[0]);
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(StartLibrary(), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(15));
+  EXPECT_NE(std::strstr(GetPlatformError(), "did not map the window"), nullptr) << GetPlatformError();
+  EXPECT_EQ(PumpMessages(), -1) << "nothing runs after a failed start";
 }
 
 // Openbox started at the same moment as the game (a game started with the

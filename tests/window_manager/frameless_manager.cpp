@@ -11,7 +11,8 @@
 // the window where it stays), as a manager whose frames are left undrawn
 // does. With --drop-first-map (alone or after --frames) it drops the first
 // request to map a window each time the window is to be shown (made, or
-// withdrawn since), taking the next one, as a manager still starting does.
+// withdrawn since), taking the next one, as a manager still starting does;
+// with --drop-every-map it maps no window at all.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -67,14 +68,16 @@ void SetFullScreenState(Display* d, const Atoms& a, Window w, bool on) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool frames = false, dropFirstMap = false;
+  bool frames = false, dropFirstMap = false, dropEveryMap = false;
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "--frames") == 0) {
       frames = true;
     } else if (std::strcmp(argv[i], "--drop-first-map") == 0) {
       dropFirstMap = true;
+    } else if (std::strcmp(argv[i], "--drop-every-map") == 0) {
+      dropEveryMap = true;
     } else {
-      std::fprintf(stderr, "usage: frameless_manager [--frames] [--drop-first-map]\n");
+      std::fprintf(stderr, "usage: frameless_manager [--frames] [--drop-first-map | --drop-every-map]\n");
       return 2;
     }
   }
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
     XNextEvent(d, &e);
     if (e.type == MapRequest) {
       const Window w = e.xmaprequest.window;
-      if (dropFirstMap && dropped.insert(w).second) continue;
+      if (dropEveryMap || (dropFirstMap && dropped.insert(w).second)) continue;
       if (frames && !frameOf.count(w)) {
         XWindowAttributes at;
         if (!XGetWindowAttributes(d, w, &at)) continue;
