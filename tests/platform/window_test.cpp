@@ -728,7 +728,7 @@ class ManagedDisplay {
     while (in && out && std::fgets(line, sizeof line, in)) {
       if (std::strncmp(line, "background", 10) != 0) std::fputs(line, out);
     }
-    if (out) std::fputs("background: flat\nbackground.color: #303030\n", out);
+    if (out) std::fputs("\nbackground: flat\nbackground.color: #303030\n", out);
     if (in) std::fclose(in);
     if (out) std::fclose(out);
     // The packaged settings, the style named there ours.
@@ -737,7 +737,7 @@ class ManagedDisplay {
     while (in && out && std::fgets(line, sizeof line, in)) {
       if (std::strncmp(line, "session.styleFile:", 18) != 0) std::fputs(line, out);
     }
-    if (out) std::fprintf(out, "session.styleFile: %s\n", style.c_str());
+    if (out) std::fprintf(out, "\nsession.styleFile: %s\n", style.c_str());  // the last line may have no end
     if (in) std::fclose(in);
     if (out) std::fclose(out);
   }
