@@ -29,7 +29,7 @@ case "${1:-}" in
     packages+=(
       googletest libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth x11-utils openbox jwm marco mate-settings-daemon-common metacity
-      i3-wm xfwm4 dbus-daemon fvwm fluxbox icewm
+      i3-wm xfwm4 dbus-daemon fvwm fluxbox icewm awesome
       clang libclang-rt-14-dev
     )
     ;;

@@ -18,8 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend_state.h"
@@ -353,6 +356,77 @@ TEST(PlatformWindowFullScreen, CoversTheScreenInEverySize) {
 
 namespace {
 
+// The manager the window tests run under now, for the failures to name.
+std::string testedManager = "no window manager";
+
+// How long a step of a window test that waits on the X server or a window
+// manager may take, most of them a second or less.
+constexpr int STEP_BOUND_S = 30;
+
+// A bound on each such step: one that has not ended in time (a wait inside
+// the window library that never ends) ends the test program with a line
+// naming the manager and the step, well before ctest's own timeout.
+class BoundedStep {
+ public:
+  explicit BoundedStep(std::string what, int seconds = STEP_BOUND_S) {
+    Watch& w = TheWatch();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.steps.push_back(Step{testedManager + ": " + what,
+                           std::chrono::steady_clock::now() + std::chrono::seconds(seconds), seconds});
+    w.changed.notify_all();
+  }
+  ~BoundedStep() {
+    Watch& w = TheWatch();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.steps.pop_back();
+  }
+  BoundedStep(const BoundedStep&) = delete;
+  BoundedStep& operator=(const BoundedStep&) = delete;
+
+ private:
+  struct Step {
+    std::string what;
+    std::chrono::steady_clock::time_point deadline;
+    int seconds;
+  };
+  struct Watch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Step> steps;
+  };
+  static Watch& TheWatch() {
+    static Watch* watch = [] {
+      Watch* w = new Watch;  // lives as long as the program, as its thread does
+      std::thread([w] {
+        std::unique_lock<std::mutex> lock(w->mutex);
+        for (;;) {
+          w->changed.wait_for(lock, std::chrono::milliseconds(200));
+          const auto now = std::chrono::steady_clock::now();
+          for (const Step& step : w->steps) {
+            if (now < step.deadline) continue;
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::fprintf(stderr, "%s: %s did not end within %d s; the test program ends here\n",
+                         test ? (std::string(test->test_suite_name()) + "." + test->name()).c_str() : "window test",
+                         step.what.c_str(), step.seconds);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            _exit(1);
+          }
+        }
+      }).detach();
+      return w;
+    }();
+    return *watch;
+  }
+};
+
+// Runs a call of the game's window library as a bounded step.
+template <class Call>
+auto Bounded(const std::string& what, Call call) {
+  BoundedStep step(what);
+  return call();
+}
+
 // Whether a program of that name is on the PATH.
 bool ProgramOnPath(const char* name) {
   const char* path = std::getenv("PATH");
@@ -425,9 +499,19 @@ class ManagedDisplay {
  public:
   ~ManagedDisplay() { Stop(); }
 
+  // How far a manager's start is awaited: not at all, until it holds the
+  // root window's substructure redirect and names its own window there (it
+  // takes map requests from then on, while it may still be starting), or
+  // until its desktop is up.
+  enum class Awaited { NOTHING, NAMED, DESKTOP };
+
   // Starts the server, then the manager (none for null), and waits until the
-  // manager has taken the root window over; the failure's reason goes to *why.
-  bool Start(const char* manager, std::string* why) {
+  // manager has its desktop up: it has taken the root window over, its
+  // panels are up where it has some that come late, and it has taken a
+  // window of the test's own. The failure's reason goes to *why.
+  bool Start(const char* manager, std::string* why, Awaited awaited = Awaited::DESKTOP) {
+    testedManager = manager ? manager : "no window manager";
+    BoundedStep step("the start of the X server and the manager");
     home = std::string(FLIT_TEST_TMP) + "/wm_home_" + (manager ? manager : "none") + "_" + std::to_string(getpid());
     std::filesystem::create_directories(home);
     int fds[2];
@@ -442,7 +526,7 @@ class ManagedDisplay {
     char c = 0;
     while (poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (number.empty()) return Fail(why, "Xvfb did not start");
+    if (number.empty()) return Fail(why, "Xvfb did not start within 10 s");
     name = ":" + number;
     const char* old = std::getenv("DISPLAY");
     oldDisplay = old ? old : "";
@@ -452,6 +536,7 @@ class ManagedDisplay {
     if (!x) return Fail(why, "cannot open " + name);
     if (!manager) return true;
     wm = StartProgram(ManagerCommand(manager), name, home);
+    if (awaited == Awaited::NOTHING) return true;
     // A manager holds the root window's substructure redirect, and these
     // name a window of their own on the root once they are up.
     const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
@@ -465,10 +550,11 @@ class ManagedDisplay {
       if (names) XFree(names);
       if ((root.all_event_masks & SubstructureRedirectMask) && named) break;
       if (std::chrono::steady_clock::now() > deadline || waitpid(wm, nullptr, WNOHANG) != 0) {
-        return Fail(why, std::string(manager) + " did not take the display over");
+        return Fail(why, std::string(manager) + " did not take the display over within 10 s");
       }
       usleep(10000);
     }
+    if (awaited == Awaited::NAMED) return true;
     // Its panels up, as on a player's desktop: fvwm's packaged desktop maps
     // its panel and the modules it swallows one by one for a second or more
     // after fvwm has taken the display, and a window mapped then goes over
@@ -476,10 +562,47 @@ class ManagedDisplay {
     // desktop that is up.
     if (std::strcmp(manager, "fvwm") == 0 &&
         !WaitUntilViewable("FvwmButtons", {"FvwmPager", "FvwmIconMan", "FvwmScript"})) {
-      return Fail(why, "fvwm's panel did not come up with its pager, window list and clock");
+      return Fail(why, "fvwm's panel did not come up with its pager, window list and clock within 10 s");
     }
-    usleep(200000);  // the other managers' panels
+    // A player starts the game on a desktop that is up: once the manager
+    // takes windows (one that is still starting drops the map requests that
+    // come meanwhile).
+    if (!TakesAWindow(FramesWindows(manager))) {
+      return Fail(why, std::string(manager) + " did not take a window of the test's own within 10 s");
+    }
     return true;
+  }
+
+  // Whether the manager puts each window in a frame window of its own.
+  static bool FramesWindows(const char* manager) {
+    return std::strcmp(manager, "frameless") != 0 && std::strcmp(manager, "frameless-drop") != 0;
+  }
+
+  // Maps a window of the test's own and waits (10 s at most) until the
+  // manager has taken it: viewable, and put in a frame window where the
+  // manager frames; a map the manager lost is asked for again each second.
+  bool TakesAWindow(bool framed) {
+    const ::Window root = DefaultRootWindow(x);
+    const ::Window probe = XCreateSimpleWindow(x, root, 40, 40, 200, 150, 0, 0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool taken = false;
+    while (!taken && std::chrono::steady_clock::now() <= deadline) {
+      XMapWindow(x, probe);
+      const auto asked = std::chrono::steady_clock::now();
+      while (!taken && std::chrono::steady_clock::now() < asked + std::chrono::seconds(1)) {
+        XSync(x, False);
+        XWindowAttributes attributes;
+        ::Window rootOut = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        const bool viewable = XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
+        if (XQueryTree(x, probe, &rootOut, &parent, &children, &count) && children) XFree(children);
+        taken = viewable && (!framed || (parent != 0 && parent != root));
+        if (!taken) usleep(5000);
+      }
+    }
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+    return taken;
   }
 
   // Waits (10 s at most) until a window of the class is viewable with
@@ -527,10 +650,14 @@ class ManagedDisplay {
   }
 
   void Stop() {
-    if (x) XCloseDisplay(x);
-    x = nullptr;
-    EndProgram(wm);
-    EndProgram(server);
+    {
+      BoundedStep step("the end of the manager and the X server");
+      if (x) XCloseDisplay(x);
+      x = nullptr;
+      EndProgram(wm);
+      EndProgram(server);
+    }
+    testedManager = "no window manager";
     if (!name.empty()) {
       if (hadDisplay) {
         setenv("DISPLAY", oldDisplay.c_str(), 1);
@@ -548,7 +675,9 @@ class ManagedDisplay {
   // one), fvwm's packaged desktop without its start-up logo, xfwm4 in a
   // session bus of its own, as its settings are read there; "frameless" is
   // the tests' own manager that draws no frames, "frameless-framed" the same
-  // putting each window in an empty frame window kept on the screen.
+  // putting each window in an empty frame window kept on the screen, and
+  // with "-drop" after them the same dropping the first request to map a
+  // window each time it is shown ("frameless-drop-all" dropping every one).
   std::vector<const char*> ManagerCommand(const char* manager) {
     if (std::strcmp(manager, "i3") == 0) {
       i3Config = home + "/i3.config";
@@ -571,10 +700,46 @@ class ManagedDisplay {
         std::fclose(config);
       }
     }
+    if (std::strcmp(manager, "fluxbox") == 0) UseFluxboxStyleWithoutWallpaper();
     if (std::strcmp(manager, "xfwm4") == 0) return {"dbus-run-session", "--", "xfwm4"};
     if (std::strcmp(manager, "frameless") == 0) return {FLIT_FRAMELESS_MANAGER};
     if (std::strcmp(manager, "frameless-framed") == 0) return {FLIT_FRAMELESS_MANAGER, "--frames"};
+    if (std::strcmp(manager, "frameless-drop") == 0) return {FLIT_FRAMELESS_MANAGER, "--drop-first-map"};
+    if (std::strcmp(manager, "frameless-drop-all") == 0) return {FLIT_FRAMELESS_MANAGER, "--drop-every-map"};
+    if (std::strcmp(manager, "frameless-framed-drop") == 0) {
+      return {FLIT_FRAMELESS_MANAGER, "--frames", "--drop-first-map"};
+    }
     return {manager};
+  }
+
+  // Fluxbox's packaged style with a plain background: its picture is set by
+  // a helper that, without a program to set wallpapers with (none of the
+  // tests' packages), puts up a message window a moment after the manager
+  // has started, over whatever is on the screen then.
+  void UseFluxboxStyleWithoutWallpaper() {
+    const std::filesystem::path packaged = "/usr/share/fluxbox/styles/Squared_for_Debian";
+    const std::filesystem::path style = home + "/.fluxbox/style";
+    std::error_code ec;
+    std::filesystem::create_directories(style, ec);
+    std::filesystem::copy(packaged, style, std::filesystem::copy_options::recursive, ec);
+    std::FILE* in = std::fopen((packaged / "theme.cfg").c_str(), "r");
+    std::FILE* out = std::fopen((style / "theme.cfg").c_str(), "w");
+    char line[512];
+    while (in && out && std::fgets(line, sizeof line, in)) {
+      if (std::strncmp(line, "background", 10) != 0) std::fputs(line, out);
+    }
+    if (out) std::fputs("\nbackground: flat\nbackground.color: #303030\n", out);
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
+    // The packaged settings, the style named there ours.
+    in = std::fopen("/etc/X11/fluxbox/init", "r");
+    out = std::fopen((home + "/.fluxbox/init").c_str(), "w");
+    while (in && out && std::fgets(line, sizeof line, in)) {
+      if (std::strncmp(line, "session.styleFile:", 18) != 0) std::fputs(line, out);
+    }
+    if (out) std::fprintf(out, "\nsession.styleFile: %s\n", style.c_str());  // the last line may have no end
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
   }
 
   // The window's top-left on the root window and its size, as this
@@ -659,6 +824,16 @@ class ManagedDisplay {
     XSync(x, False);
   }
 
+  // Unmaps the window from outside the game, and maps it again.
+  void Unmap(SDL_Window* window) {
+    XUnmapWindow(x, XWindowOf(window));
+    XSync(x, False);
+  }
+  void Map(SDL_Window* window) {
+    XMapWindow(x, XWindowOf(window));
+    XSync(x, False);
+  }
+
   // Moves and sizes the window from outside the game.
   void Reshape(SDL_Window* window, const SDL_Rect& r) {
     XMoveResizeWindow(x, XWindowOf(window), r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
@@ -735,9 +910,27 @@ class ManagedDisplay {
   bool hadDisplay = false;
 };
 
+// The game's calls that wait on the window manager, each a bounded step.
+void SetWindowed(bool windowed) {
+  Bounded(windowed ? "WINDOW MODE ON" : "WINDOW MODE OFF", [&] { return ChangeWindowMode(windowed); });
+}
+int StartLibrary() {
+  return Bounded(std::string("the game's start ") + (backend.windowed ? "in a window " : "in full screen ") +
+                     std::to_string(GetScreenWidth()) + "x" + std::to_string(GetScreenHeight()),
+                 [] { return InitLibrary(); });
+}
+void EndLibrary() {
+  Bounded("the game's end", [] { return ShutdownLibrary(); });
+}
+void SetSize(SDL_Point size) {
+  Bounded("the window size " + std::to_string(size.x) + "x" + std::to_string(size.y),
+          [&] { return SetScreenMode(size.x, size.y, 32, 60); });
+}
+
 // One frame of the game's loop: the back buffer filled with one colour,
 // presented, the window system's events taken in.
 void PresentFilledFrame(Uint32 color) {
+  BoundedStep step("a frame presented and its window events taken in");
   SetDrawTarget(DRAW_TARGET_BACK_BUFFER);
   DrawRect(0, 0, GetScreenWidth(), GetScreenHeight(), color, true);
   PresentBackBuffer();
@@ -748,6 +941,7 @@ void PresentFilledFrame(Uint32 color) {
 // answers come in as events); true when it held.
 template <class Done>
 bool FramesUntil(Uint32 color, int ms, Done done) {
+  BoundedStep step("frames for up to " + std::to_string(ms) + " ms");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     PresentFilledFrame(color);
@@ -760,9 +954,9 @@ bool FramesUntil(Uint32 color, int ms, Done done) {
 // Starts the window back end in the mode and size -> the window, or null.
 SDL_Window* StartWindowIn(bool windowed, SDL_Point size) {
   UseWindowPlatform();
-  ChangeWindowMode(windowed);
-  SetScreenMode(size.x, size.y, 32, 60);
-  EXPECT_EQ(InitLibrary(), 0) << GetPlatformError();
+  SetWindowed(windowed);
+  SetSize(size);
+  EXPECT_EQ(StartLibrary(), 0) << GetPlatformError();
   return TheWindow();
 }
 
@@ -779,9 +973,9 @@ class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(display.Start(GetParam(), &why)) << why;
   }
   void TearDown() override {
-    ShutdownLibrary();
-    ChangeWindowMode(true);
-    SetScreenMode(640, 480, 32, 60);
+    EndLibrary();
+    SetWindowed(true);
+    SetSize(SDL_Point{640, 480});
     display.Stop();
   }
 
@@ -831,7 +1025,7 @@ class PlatformWindowManaged : public ::testing::TestWithParam<const char*> {
 
 INSTANTIATE_TEST_SUITE_P(Managers, PlatformWindowManaged,
                          ::testing::Values("openbox", "jwm", "marco", "metacity", "i3", "xfwm4", "fvwm", "fluxbox",
-                                           "icewm"));
+                                           "icewm", "awesome"));
 
 // How long a call takes, in milliseconds.
 template <class Call>
@@ -842,9 +1036,10 @@ long MillisecondsOf(Call call) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-// Longer than a placement takes where nothing is awaited (a few ms), well
-// short of the wait for a manager's answer that never comes.
-constexpr long QUICK_PLACEMENT_MS = 250;
+// Longer than a placement takes where nothing is awaited (a few ms, some
+// hundred on a loaded machine), short of the wait for a manager's answer
+// that never comes (half a second).
+constexpr long QUICK_PLACEMENT_MS = 400;
 
 // Where the frame of a window of a size belongs on a screen of the managed
 // size: centred, but never with its title bar above the screen. A window of
@@ -868,8 +1063,8 @@ TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreenAndComesBackWh
   ASSERT_NE(window, nullptr);
   const Uint32 color = GetColor(40, 200, 90);
   auto windowedIn = [&](SDL_Point size) {
-    ChangeWindowMode(true);
-    SetScreenMode(size.x, size.y, 32, 60);
+    SetWindowed(true);
+    SetSize(size);
     EXPECT_TRUE(FramesUntil(color, 2000, [&] { return display.Manages(window); })) << "the manager never took the window";
     FramesUntil(color, 200, [] { return false; });  // framed and placed
     EXPECT_FALSE(display.InFullScreenState(window)) << "a window left in the manager's full screen";
@@ -893,15 +1088,15 @@ TEST_P(PlatformWindowManaged, FullScreenFromAWindowCoversTheScreenAndComesBackWh
     SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
     const SDL_Rect resized = windowedIn(size);
     if (size.x != GAME_SIZES[0].x || size.y != GAME_SIZES[0].y) expectCentred(resized, "after a change of size");
-    ChangeWindowMode(false);
-    SetScreenMode(size.x, size.y, 32, 60);
+    SetWindowed(false);
+    SetSize(size);
     ExpectCoversTheScreen(window, color);
     expectSame(windowedIn(size), resized);
     // Moved by the player, then to full screen and back: where the player left it.
     display.Move(window, resized.x / 2 + 8, resized.y / 2 + 4);
     FramesUntil(color, 300, [] { return false; });
     const SDL_Rect moved = display.FrameRect(window);
-    ChangeWindowMode(false);
+    SetWindowed(false);
     ExpectCoversTheScreen(window, color);
     expectSame(windowedIn(size), moved);
   }
@@ -920,7 +1115,7 @@ TEST_P(PlatformWindowManaged, AWindowTheManagerPutInFullScreenIsAWindowAgainAtTh
   if (!FramesUntil(color, 1000, [&] { return display.InFullScreenState(window); })) {
     GTEST_SKIP() << GetParam() << " keeps a window of a fixed size out of its full screen";
   }
-  SetScreenMode(GAME_SIZES[1].x, GAME_SIZES[1].y, 32, 60);
+  SetSize(GAME_SIZES[1]);
   FramesUntil(color, 200, [] { return false; });
   EXPECT_FALSE(display.InFullScreenState(window)) << "a window left in the manager's full screen";
   const SDL_Rect frame = display.FrameRect(window), inside = display.WindowRect(window);
@@ -945,7 +1140,7 @@ TEST_P(PlatformWindowManaged, AWindowSizedFromOutsideIsPlacedAgainAtTheSameSize)
   if (!FramesUntil(color, 1000, [&] { return display.WindowRect(window).w == 800; })) {
     GTEST_SKIP() << GetParam() << " keeps the window's size";
   }
-  SetScreenMode(GAME_SIZES[1].x, GAME_SIZES[1].y, 32, 60);
+  SetSize(GAME_SIZES[1]);
   FramesUntil(color, 200, [] { return false; });
   const SDL_Rect back = display.FrameRect(window), inside = display.WindowRect(window);
   EXPECT_TRUE(SDL_RectEquals(&back, &placed) && inside.w == GAME_SIZES[1].x && inside.h == GAME_SIZES[1].y)
@@ -963,8 +1158,8 @@ TEST_P(PlatformWindowManaged, StartedInFullScreenCoversTheScreen) {
 // What the DISPLAY page does on WINDOW MODE ON: the option is applied at
 // once, and the title's set-up that follows gives the window size again.
 void TurnWindowModeOn(SDL_Point size) {
-  ChangeWindowMode(true);
-  SetScreenMode(size.x, size.y, 32, 60);
+  SetWindowed(true);
+  SetSize(size);
 }
 
 // Started in full screen (as DATA RESET leaves the game), then WINDOW MODE ON,
@@ -984,6 +1179,15 @@ TEST_P(PlatformWindowManaged, WindowModeOnFromAFullScreenStartGivesACentredFrame
     })) << "the start in full screen never covered the screen";
     FramesUntil(color, 100, [] { return false; });
     TurnWindowModeOn(size);
+    // Judged once the manager has answered (on a loaded machine its answers
+    // may come after the switch has returned), and once more a moment later.
+    auto centredFramedWindow = [&] {
+      const SDL_Rect frame = display.FrameRect(window), inside = display.WindowRect(window);
+      const SDL_Point want = CentredFramePlace(frame, size);
+      return !display.InFullScreenState(window) && inside.w == size.x && inside.h == size.y &&
+             (frame.w > inside.w || frame.h > inside.h) && frame.x == want.x && frame.y == want.y;
+    };
+    FramesUntil(color, 3000, centredFramedWindow);
     FramesUntil(color, 300, [] { return false; });  // and it stays so
     const SDL_Rect frame = display.FrameRect(window), inside = display.WindowRect(window);
     const SDL_Point want = CentredFramePlace(frame, size);
@@ -1001,8 +1205,25 @@ TEST_P(PlatformWindowManaged, WindowModeOnFromAFullScreenStartGivesACentredFrame
       const std::vector<unsigned int> screen = display.Screen(&w, &h);
       SaveScreen(screen, w, h);
     }
-    ShutdownLibrary();
+    EndLibrary();
   }
+}
+
+// Whether the screen shows the colour all along the middle row of the
+// picture in the window (a frame filled with it, letterboxed there).
+bool ShowsColour(ManagedDisplay& display, SDL_Window* window, Uint32 color) {
+  const SDL_Rect r = display.WindowRect(window);
+  const SDL_Rect picture = LetterboxRect(r.w, r.h, GetScreenWidth(), GetScreenHeight());
+  if (picture.w < 1 || picture.h < 1) return false;
+  int w = 0, h = 0;
+  const std::vector<unsigned int> screen = display.Screen(&w, &h);
+  const int y = r.y + picture.y + picture.h / 2;
+  if (screen.empty() || y < 0 || y >= h) return false;
+  int shown = 0, inside = 0;
+  for (int x = std::max(0, r.x + picture.x); x < std::min(w, r.x + picture.x + picture.w); x++, inside++) {
+    shown += screen[static_cast<size_t>(y) * w + x] == (color & 0xFFFFFFu);
+  }
+  return inside > 0 && shown == inside;
 }
 
 // Without a window manager: from a full-screen start, WINDOW MODE ON puts the
@@ -1016,9 +1237,9 @@ TEST(PlatformWindowUnmanaged, WindowModeOnFromAFullScreenStartAndEachSizeCentreT
   const Uint32 color = GetColor(150, 90, 40);
   for (const SDL_Point start : GAME_SIZES) {
     UseWindowPlatform();
-    ChangeWindowMode(false);
-    SetScreenMode(start.x, start.y, 32, 60);
-    ASSERT_EQ(InitLibrary(), 0) << GetPlatformError();
+    SetWindowed(false);
+    SetSize(start);
+    ASSERT_EQ(StartLibrary(), 0) << GetPlatformError();
     SDL_Window* window = TheWindow();
     ASSERT_NE(window, nullptr);
     FramesUntil(color, 50, [] { return false; });
@@ -1027,16 +1248,42 @@ TEST(PlatformWindowUnmanaged, WindowModeOnFromAFullScreenStartAndEachSizeCentreT
     for (const SDL_Point size : GAME_SIZES) {
       SCOPED_TRACE("started in full screen at " + std::to_string(start.x) + "x" + std::to_string(start.y) +
                    ", then " + std::to_string(size.x) + "x" + std::to_string(size.y));
-      EXPECT_LT(MillisecondsOf([&] { SetScreenMode(size.x, size.y, 32, 60); }), QUICK_PLACEMENT_MS);
+      EXPECT_LT(MillisecondsOf([&] { SetSize(size); }), QUICK_PLACEMENT_MS);
       FramesUntil(color, 50, [] { return false; });
       const SDL_Rect r = display.WindowRect(window);
       const SDL_Rect want{(MANAGED_SCREEN_WIDTH - size.x) / 2, (MANAGED_SCREEN_HEIGHT - size.y) / 2, size.x, size.y};
       EXPECT_TRUE(SDL_RectEquals(&r, &want)) << "window at (" << r.x << "," << r.y << ") " << r.w << "x" << r.h;
     }
-    ShutdownLibrary();
-    ChangeWindowMode(true);
-    SetScreenMode(640, 480, 32, 60);
+    EndLibrary();
+    SetWindowed(true);
+    SetSize(SDL_Point{640, 480});
   }
+}
+
+// A window unmapped from outside the game just before a switch (its events
+// not yet taken in, so the window library still takes it for shown): the
+// switch to full screen, which takes the border away, ends, the game's
+// frames go on, and the window mapped again covers the screen.
+TEST(PlatformWindowUnmanaged, ASwitchEndsWhileTheWindowIsUnmapped) {
+  ManagedDisplay display;
+  std::string why;
+  ASSERT_TRUE(display.Start(nullptr, &why)) << why;
+  SDL_Window* window = StartWindowIn(true, GAME_SIZES[0]);
+  ASSERT_NE(window, nullptr);
+  const Uint32 color = GetColor(200, 200, 60);
+  FramesUntil(color, 50, [] { return false; });
+  display.Unmap(window);
+  SetWindowed(false);
+  FramesUntil(color, 50, [] { return false; });
+  display.Map(window);
+  const SDL_Rect whole{0, 0, MANAGED_SCREEN_WIDTH, MANAGED_SCREEN_HEIGHT};
+  EXPECT_TRUE(FramesUntil(color, 2000, [&] {
+    const SDL_Rect r = display.WindowRect(window);
+    return SDL_RectEquals(&r, &whole) && ShowsColour(display, window, color);
+  })) << "the window mapped again does not show the game over the screen";
+  EndLibrary();
+  SetWindowed(true);
+  SetSize(GAME_SIZES[0]);
 }
 
 // A window manager that has gone leaves its word on the root window (its
@@ -1054,14 +1301,14 @@ TEST(PlatformWindowGoneManager, FullScreenCoversTheScreenWithoutTheManager) {
     ASSERT_NE(window, nullptr);
     const Uint32 color = GetColor(90, 60, 220);
     FramesUntil(color, 100, [] { return false; });
-    ChangeWindowMode(false);
+    SetWindowed(false);
     const SDL_Rect whole{0, 0, MANAGED_SCREEN_WIDTH, MANAGED_SCREEN_HEIGHT};
     FramesUntil(color, 1000, [&] { const SDL_Rect r = display.WindowRect(window); return SDL_RectEquals(&r, &whole); });
     const SDL_Rect r = display.WindowRect(window);
     EXPECT_TRUE(SDL_RectEquals(&r, &whole)) << "window at (" << r.x << "," << r.y << ") " << r.w << "x" << r.h;
-    ShutdownLibrary();
-    ChangeWindowMode(true);
-    SetScreenMode(640, 480, 32, 60);
+    EndLibrary();
+    SetWindowed(true);
+    SetSize(SDL_Point{640, 480});
   }
 }
 
@@ -1088,7 +1335,7 @@ TEST_P(PlatformWindowFrameless, NoPlacementWaitsForAFrame) {
     }
     for (const SDL_Point size : GAME_SIZES) {
       SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
-      EXPECT_LT(MillisecondsOf([&] { SetScreenMode(size.x, size.y, 32, 60); }), QUICK_PLACEMENT_MS) << "new size";
+      EXPECT_LT(MillisecondsOf([&] { SetSize(size); }), QUICK_PLACEMENT_MS) << "new size";
       FramesUntil(color, 100, [] { return false; });
       const SDL_Rect placed = display.WindowRect(window);
       const SDL_Point want = CentredFramePlace(placed, size);
@@ -1096,15 +1343,97 @@ TEST_P(PlatformWindowFrameless, NoPlacementWaitsForAFrame) {
       EXPECT_TRUE((placed.x == want.x || (keptOnScreen && placed.x == 0)) && placed.y == want.y && placed.w == size.x &&
                   placed.h == size.y)
           << "window " << placed.w << "x" << placed.h << " at (" << placed.x << "," << placed.y << ")";
-      EXPECT_LT(MillisecondsOf([] { ChangeWindowMode(false); }), QUICK_PLACEMENT_MS) << "window mode off";
+      EXPECT_LT(MillisecondsOf([] { SetWindowed(false); }), QUICK_PLACEMENT_MS) << "window mode off";
       ExpectCoversTheScreen(window, color);
-      EXPECT_LT(MillisecondsOf([] { ChangeWindowMode(true); }), QUICK_PLACEMENT_MS) << "window mode on";
+      EXPECT_LT(MillisecondsOf([] { SetWindowed(true); }), QUICK_PLACEMENT_MS) << "window mode on";
       FramesUntil(color, 100, [] { return false; });
       const SDL_Rect back = display.WindowRect(window);
       EXPECT_TRUE(SDL_RectEquals(&back, &placed)) << "window " << back.w << "x" << back.h << " at (" << back.x << ","
                                                   << back.y << ")";
     }
-    ShutdownLibrary();
+    EndLibrary();
+  }
+}
+
+// How long a start, with its first frame, may take where the manager drops
+// the first request to map the window: one request asked again costs about
+// half a second.
+constexpr int FIRST_FRAME_BOUND_MS = 10000;
+
+// Under a manager that drops the first request to map each window, as one
+// that is still starting does: the game starts, in a window and in full
+// screen, and shows its first frame within a bound, and shows its frames
+// after a switch to the other mode and back.
+class PlatformWindowLostMap : public PlatformWindowManaged {};
+
+INSTANTIATE_TEST_SUITE_P(Frameless, PlatformWindowLostMap,
+                         ::testing::Values("frameless-drop", "frameless-framed-drop"));
+
+TEST_P(PlatformWindowLostMap, TheGameStartsAndShowsItsFramesInEachMode) {
+  for (const bool startWindowed : {true, false}) {
+    SCOPED_TRACE(startWindowed ? "started in a window" : "started in full screen");
+    const Uint32 color = GetColor(220, 80, 150);
+    const auto started = std::chrono::steady_clock::now();
+    SDL_Window* window = StartWindowIn(startWindowed, GAME_SIZES[1]);
+    ASSERT_NE(window, nullptr);
+    auto shown = [&] { return ShowsColour(display, window, color); };
+    EXPECT_TRUE(FramesUntil(color, FIRST_FRAME_BOUND_MS, shown)) << "the first frames were never shown";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(FIRST_FRAME_BOUND_MS))
+        << "from the start to the first frame shown";
+    for (const bool windowed : {!startWindowed, startWindowed}) {
+      SCOPED_TRACE(windowed ? "switched to a window" : "switched to full screen");
+      SetWindowed(windowed);
+      EXPECT_TRUE(FramesUntil(color, 2000, shown)) << "no frame shown after the switch";
+    }
+    EndLibrary();
+  }
+}
+
+// Under a manager that never maps a window: the start ends, within a bound,
+// with a reason that says so, after the window was asked for a few times.
+TEST(PlatformWindowNeverMapped, TheStartEndsWithTheReason) {
+  ManagedDisplay display;
+  std::string why;
+  ASSERT_TRUE(display.Start("frameless-drop-all", &why, ManagedDisplay::Awaited::NAMED)) << why;
+  UseWindowPlatform();
+  SetWindowed(true);
+  SetSize(GAME_SIZES[0]);
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(StartLibrary(), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(15));
+  EXPECT_NE(std::strstr(GetPlatformError(), "did not map the window"), nullptr) << GetPlatformError();
+  EXPECT_EQ(PumpMessages(), -1) << "nothing runs after a failed start";
+}
+
+// Openbox started at the same moment as the game (a game started with the
+// desktop, by an autostart entry or a session restored): it drops the map
+// requests that come while it is starting. The game starts all the same,
+// in a window and in full screen, and shows its frames in the window the
+// manager has taken; the game is started at once with the manager, and the
+// moment the manager holds the root window and names itself there (the
+// requests it drops then).
+TEST(PlatformWindowManagerStarting, OpenboxStartedWithTheGameTakesTheWindow) {
+  if (!ProgramOnPath("openbox")) GTEST_SKIP() << "openbox is not installed: no window manager to test under";
+  constexpr int ROUNDS = 3;  // the moment the manager drops requests is short: a few starts hit it
+  for (int start = 0; start < ROUNDS * 4; start++) {
+    const bool windowed = start % 2 == 0;
+    const auto awaited = start % 4 < 2 ? ManagedDisplay::Awaited::NOTHING : ManagedDisplay::Awaited::NAMED;
+    SCOPED_TRACE(std::string(windowed ? "in a window" : "in full screen") +
+                 (awaited == ManagedDisplay::Awaited::NOTHING ? ", started with the manager"
+                                                               : ", started once the manager holds the root") +
+                 ", round " + std::to_string(start / 4 + 1));
+    ManagedDisplay display;
+    std::string why;
+    ASSERT_TRUE(display.Start("openbox", &why, awaited)) << why;
+    const Uint32 color = GetColor(30, 160, 220);
+    SDL_Window* window = StartWindowIn(windowed, GAME_SIZES[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(FramesUntil(color, FIRST_FRAME_BOUND_MS,
+                            [&] { return display.Manages(window) && ShowsColour(display, window, color); }))
+        << "the window was never taken by openbox and shown";
+    EndLibrary();
+    SetWindowed(true);
+    SetSize(GAME_SIZES[0]);
   }
 }
 

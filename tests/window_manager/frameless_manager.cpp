@@ -9,7 +9,10 @@
 // (again after each change of state, as it would a frame it redraws) and
 // keeps frames on the screen, refusing a place left of or above it (it tells
 // the window where it stays), as a manager whose frames are left undrawn
-// does.
+// does. With --drop-first-map (alone or after --frames) it drops the first
+// request to map a window each time the window is to be shown (made, or
+// withdrawn since), taking the next one, as a manager still starting does;
+// with --drop-every-map it maps no window at all.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -64,7 +68,19 @@ void SetFullScreenState(Display* d, const Atoms& a, Window w, bool on) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool frames = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
+  bool frames = false, dropFirstMap = false, dropEveryMap = false;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--frames") == 0) {
+      frames = true;
+    } else if (std::strcmp(argv[i], "--drop-first-map") == 0) {
+      dropFirstMap = true;
+    } else if (std::strcmp(argv[i], "--drop-every-map") == 0) {
+      dropEveryMap = true;
+    } else {
+      std::fprintf(stderr, "usage: frameless_manager [--frames] [--drop-first-map | --drop-every-map]\n");
+      return 2;
+    }
+  }
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "frameless_manager: no display\n");
@@ -95,6 +111,9 @@ int main(int argc, char** argv) {
   // each window is in (with --frames).
   std::map<Window, XRectangle> before;
   std::map<Window, Window> frameOf;
+  // The windows whose first map request since they were made or withdrawn
+  // was dropped (with --drop-first-map).
+  std::set<Window> dropped;
   // Where a window's frame is (the window itself without frames), and its size.
   auto geometry = [&](Window w, XRectangle* r) {
     Window top = frameOf.count(w) ? frameOf[w] : w, rootOut = 0;
@@ -122,6 +141,7 @@ int main(int argc, char** argv) {
     XNextEvent(d, &e);
     if (e.type == MapRequest) {
       const Window w = e.xmaprequest.window;
+      if (dropEveryMap || (dropFirstMap && dropped.insert(w).second)) continue;
       if (frames && !frameOf.count(w)) {
         XWindowAttributes at;
         if (!XGetWindowAttributes(d, w, &at)) continue;
@@ -180,9 +200,12 @@ int main(int argc, char** argv) {
       }
       SetFullScreenState(d, a, m.window, want);
       if (frameOf.count(m.window)) SetNoFrameExtents(d, a, m.window);
-    } else if (e.type == UnmapNotify && !e.xunmap.send_event && frameOf.count(e.xunmap.window)) {
-      // Given up by the window (withdrawn): back on the root, its frame gone.
+    } else if (e.type == UnmapNotify && !e.xunmap.send_event) {
+      // Given up by the window (withdrawn): its next show starts with a
+      // request dropped; back on the root, its frame gone.
       const Window w = e.xunmap.window;
+      dropped.erase(w);
+      if (!frameOf.count(w)) continue;
       XRectangle at{};
       geometry(w, &at);
       XReparentWindow(d, w, root, at.x, at.y);
@@ -191,6 +214,7 @@ int main(int argc, char** argv) {
       frameOf.erase(w);
     } else if (e.type == DestroyNotify) {
       before.erase(e.xdestroywindow.window);
+      dropped.erase(e.xdestroywindow.window);
       if (frameOf.count(e.xdestroywindow.window)) XDestroyWindow(d, frameOf[e.xdestroywindow.window]);
       frameOf.erase(e.xdestroywindow.window);
     }
