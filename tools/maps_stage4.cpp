@@ -81,8 +81,10 @@ StageDescription DescribeStage4() {
       // The mid-boss, spawned with the shaft's last row before the loop.
       {MIDBOSS, 1, LOOP0_START - 1, Place::AIR, -1, 6, false},
       // After the loop.
+      // After the loop, on both maps: a mid-boss destroyed early leaves
+      // the climb to the second cave to these two.
       InAir(9, 134, -1, 4),                // ram pod
-      InAir(5, 140, -1, 6, true),
+      InAir(5, 140, -1, 6),                // hover drone
       // Second cave: heavier ground forces.
       OnFloor(4, 160, 0),                  // six-legged walker on the floor
       OnFloor(7, 166, -1),                 // launcher hatch
