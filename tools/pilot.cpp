@@ -71,7 +71,7 @@ constexpr int BOSS_DEATH_EFFECT = 4;   // the flash of a mid-boss's or boss's de
 constexpr int GAUGE_GAP = 240;         // frames the boss gauge is down between two fights
 constexpr int SAME_SPOT = 30;          // a failure this close to the furthest one is at the same spot
 constexpr int TRIES_PER_SPOT = 32;     // tries at one spot before its death is kept
-constexpr int TIME_OVERS_KEPT_AFTER = 6;  // fights left at their time limit in a row before the time over is kept
+constexpr int TIME_OVERS_KEPT_AFTER = 32;  // fights left at their time limit in a row before the time over is kept
 constexpr int FIRST_BACK_STEP = 30;    // frames gone back before a failure, doubling at the same spot
 // Up to a fight's whole time limit: a fight lost late (a boss not destroyed
 // before its attacks speed up) is flown again from before it came in.
