@@ -435,7 +435,14 @@ void MoveFrameTo(Display* display, ::Window window, SDL_Point place, bool manage
       ShowAgainAt(display, window, place);
       return;
     }
-    if (kept && !ownPlaceAsked) return;
+    // Neither moved nor answered: a manager still busy with the window's way
+    // out of its full screen may drop a request that comes meanwhile (as
+    // fvwm does under load, and takes the same request made again), so it
+    // is made once more; a second one left unanswered is the answer.
+    if (kept && !ownPlaceAsked) {
+      if (!managed || !backend.windowed || moved || attempt > 0) return;
+      continue;  // the same request again
+    }
     request = SDL_Point{request.x + place.x - now.x, request.y + place.y - now.y};
   }
 }
